@@ -1,0 +1,58 @@
+# vq_library(NAME [GBK] [SOURCES ...] [LIBS ...])
+#   One static library per code folder. Without SOURCES it takes every .cpp below the calling folder.
+#   GBK compiles the system's own text literals to GBK bytes, as every subsystem folder does;
+#   platform folders leave it out and keep UTF-8.
+function(vq_library name)
+  cmake_parse_arguments(A "GBK" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT A_SOURCES)
+    file(GLOB_RECURSE A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  if(NOT A_SOURCES)
+    # Headers only so far: the folder still has a target to link against.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${A_LIBS})
+    return()
+  endif()
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_LIBS})
+  if(A_GBK)
+    vq_use_gbk(${name})
+  endif()
+endfunction()
+
+function(vq_use_gbk target)
+  target_compile_options(${target} PRIVATE -finput-charset=UTF-8 -fexec-charset=GBK)
+endfunction()
+
+# vq_test(NAME LABEL unit|integration|ui [GBK] [GUI] SOURCES ... [LIBS ...])
+#   A GoogleTest program registered test by test with CTest. GUI tests get a main that builds a
+#   QApplication on the offscreen platform; the others a QCoreApplication-free plain main.
+function(vq_test name)
+  cmake_parse_arguments(A "GBK;GUI;CORE" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT A_LABEL)
+    set(A_LABEL unit)
+  endif()
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} vq_test_support GTest::gtest GTest::gmock)
+  if(A_GUI)
+    target_link_libraries(${name} PRIVATE vq_test_main_gui)
+  elseif(A_CORE)
+    target_link_libraries(${name} PRIVATE vq_test_main_core)
+  else()
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  if(A_GBK)
+    vq_use_gbk(${name})
+  endif()
+  target_compile_definitions(${name} PRIVATE VQ_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VQ_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  include(GoogleTest)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS ${A_LABEL} TIMEOUT ${A_TIMEOUT}
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+endfunction()

@@ -1,0 +1,181 @@
+#include "platform/win/message_core.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QThread>
+
+#include <atomic>
+#include <future>
+#include <mutex>
+#include <unordered_map>
+
+namespace win {
+namespace {
+
+const QEvent::Type kPostedType = static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type kSentType = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+std::atomic<int> g_pending{0};
+
+struct PostedEvent : QEvent {
+  PostedEvent(HWND h, UINT m, WPARAM w, LPARAM l, std::shared_ptr<void> p)
+      : QEvent(kPostedType), hwnd(h), msg(m), wParam(w), lParam(l), payload(std::move(p)) {
+    ++g_pending;
+  }
+  // Runs also when Qt discards the event at shutdown, so the count and the payload never leak.
+  ~PostedEvent() override { --g_pending; }
+  HWND hwnd;
+  UINT msg;
+  WPARAM wParam;
+  LPARAM lParam;
+  std::shared_ptr<void> payload;
+};
+
+struct SentEvent : QEvent {
+  SentEvent(HWND h, UINT m, WPARAM w, LPARAM l) : QEvent(kSentType), hwnd(h), msg(m), wParam(w), lParam(l) {}
+  ~SentEvent() override {
+    if (!answered) result.set_value(0);
+  }
+  void Answer(LRESULT r) {
+    result.set_value(r);
+    answered = true;
+  }
+  HWND hwnd;
+  UINT msg;
+  WPARAM wParam;
+  LPARAM lParam;
+  std::promise<LRESULT> result;
+  bool answered = false;
+};
+
+class Dispatcher;
+
+// The handle table and the dispatcher pointer. Posting threads only touch the dispatcher under
+// the mutex, so the application object can be torn down while workers still post.
+struct Core {
+  std::mutex mutex;
+  std::unordered_map<std::uintptr_t, MessageTarget*> windows;
+  std::uintptr_t nextId = 0x10000;
+  Dispatcher* dispatcher = nullptr;
+};
+
+Core& core() {
+  static Core instance;  // function-local: outlives every window and the application object
+  return instance;
+}
+
+LRESULT Deliver(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  MessageTarget* target = LookupWindowHandle(hwnd);
+  return target ? target->OnMessage(msg, wParam, lParam) : 0;
+}
+
+class Dispatcher : public QObject {
+ public:
+  explicit Dispatcher(QObject* parent) : QObject(parent) {}
+  ~Dispatcher() override {
+    std::lock_guard lock(core().mutex);
+    core().dispatcher = nullptr;
+  }
+
+  bool event(QEvent* e) override {
+    if (e->type() == kPostedType) {
+      auto* p = static_cast<PostedEvent*>(e);
+      if (p->msg == WM_QUIT && p->hwnd == nullptr) {
+        QCoreApplication::exit(static_cast<int>(p->wParam));
+      } else {
+        Deliver(p->hwnd, p->msg, p->wParam, p->lParam);
+      }
+      return true;
+    }
+    if (e->type() == kSentType) {
+      auto* s = static_cast<SentEvent*>(e);
+      s->Answer(Deliver(s->hwnd, s->msg, s->wParam, s->lParam));
+      return true;
+    }
+    return QObject::event(e);
+  }
+};
+
+// Made on the GUI thread on first use, parented to the application object so it dies with it.
+Dispatcher* EnsureDispatcher() {
+  auto* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() != app->thread()) return nullptr;
+  std::lock_guard lock(core().mutex);
+  if (!core().dispatcher) core().dispatcher = new Dispatcher(app);
+  return core().dispatcher;
+}
+
+// Hands the event to Qt while the dispatcher is known alive; takes ownership either way.
+bool PostToDispatcher(std::unique_ptr<QEvent> e) {
+  std::lock_guard lock(core().mutex);
+  if (!core().dispatcher) return false;
+  QCoreApplication::postEvent(core().dispatcher, e.release());
+  return true;
+}
+
+}  // namespace
+
+HWND RegisterWindowHandle(MessageTarget& target) {
+  EnsureDispatcher();
+  std::lock_guard lock(core().mutex);
+  const std::uintptr_t id = core().nextId++;
+  core().windows.emplace(id, &target);
+  return reinterpret_cast<HWND>(id);
+}
+
+void UnregisterWindowHandle(HWND hwnd) {
+  std::lock_guard lock(core().mutex);
+  core().windows.erase(reinterpret_cast<std::uintptr_t>(hwnd));
+}
+
+MessageTarget* LookupWindowHandle(HWND hwnd) {
+  std::lock_guard lock(core().mutex);
+  auto it = core().windows.find(reinterpret_cast<std::uintptr_t>(hwnd));
+  return it == core().windows.end() ? nullptr : it->second;
+}
+
+bool IsGuiThread() {
+  auto* app = QCoreApplication::instance();
+  return app && QThread::currentThread() == app->thread();
+}
+
+int RunMessageLoop() {
+  if (!EnsureDispatcher()) return -1;
+  return QCoreApplication::exec();
+}
+
+int PendingMessageCount() { return g_pending.load(); }
+
+namespace detail {
+BOOL PostWithPayload(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, std::shared_ptr<void> payload) {
+  if (!hwnd) return FALSE;
+  return PostToDispatcher(std::make_unique<PostedEvent>(hwnd, msg, wParam, lParam, std::move(payload))) ? TRUE
+                                                                                                       : FALSE;
+}
+}  // namespace detail
+
+}  // namespace win
+
+BOOL IsWindow(HWND hwnd) {
+  std::lock_guard lock(win::core().mutex);
+  return win::core().windows.count(reinterpret_cast<std::uintptr_t>(hwnd)) ? TRUE : FALSE;
+}
+
+BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return win::detail::PostWithPayload(hwnd, msg, wParam, lParam, nullptr);
+}
+
+LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!hwnd) return 0;
+  if (win::IsGuiThread()) return win::Deliver(hwnd, msg, wParam, lParam);
+  auto event = std::make_unique<win::SentEvent>(hwnd, msg, wParam, lParam);
+  std::future<LRESULT> result = event->result.get_future();
+  if (!win::PostToDispatcher(std::move(event))) return 0;
+  return result.get();
+}
+
+void PostQuitMessage(int exitCode) {
+  win::PostToDispatcher(
+      std::make_unique<win::PostedEvent>(nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0, nullptr));
+}
