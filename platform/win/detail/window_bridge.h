@@ -1,0 +1,33 @@
+// Internal (Qt) meeting point of the two halves of the window layer: the windows (QWidget per
+// window, paint events) and the painting (device contexts). Not for subsystem code.
+#pragma once
+
+#include <QImage>
+#include <QRect>
+
+#include "platform/win/types.h"
+
+class QWidget;
+
+namespace win::detail {
+
+// The widget behind a window handle; set when the window is created, cleared when it dies.
+void BindWidget(HWND hwnd, QWidget* widget);
+void UnbindWidget(HWND hwnd);
+QWidget* WidgetOf(HWND hwnd);
+HWND HandleOf(const QWidget* widget);
+
+// What a window paints into while the window layer dispatches its WM_PAINT: an ARGB32
+// premultiplied image of the client size that already holds the pixels beneath the window (so
+// transparent drawing and read-back behave as on screen), and the area being repainted.
+// BeginPaint/CPaintDC of the painting layer draw into it; the window layer shows it afterwards.
+struct PaintTarget {
+  QImage* image = nullptr;
+  QRect update;
+};
+void SetPaintTarget(HWND hwnd, const PaintTarget& target);
+void ClearPaintTarget(HWND hwnd);
+// The target of a paint in progress, or an empty one.
+PaintTarget CurrentPaintTarget(HWND hwnd);
+
+}  // namespace win::detail
