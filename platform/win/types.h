@@ -27,3 +27,31 @@ constexpr WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0
 constexpr LPARAM MAKELPARAM(WORD lo, WORD hi) {
   return static_cast<LPARAM>(static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16));
 }
+
+// Handles of the painting and window layers: opaque ids, defined where each object lives.
+struct HDC__;
+struct HGDIOBJ__;
+struct HMENU__;
+struct HICON__;
+struct HCURSOR__;
+struct HINSTANCE__;
+using HDC = HDC__*;
+using HGDIOBJ = HGDIOBJ__*;  // fonts, pens, brushes, bitmaps and regions share one handle space
+using HFONT = HGDIOBJ;
+using HPEN = HGDIOBJ;
+using HBRUSH = HGDIOBJ;
+using HBITMAP = HGDIOBJ;
+using HRGN = HGDIOBJ;
+using HMENU = HMENU__*;
+using HICON = HICON__*;
+using HCURSOR = HCURSOR__*;
+using HINSTANCE = HINSTANCE__*;
+
+// 0x00BBGGRR, as Windows keeps it. Never Qt's 0xAARRGGBB.
+using COLORREF = DWORD;
+constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
+  return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) | (static_cast<COLORREF>(b) << 16);
+}
+constexpr BYTE GetRValue(COLORREF c) { return static_cast<BYTE>(c & 0xFF); }
+constexpr BYTE GetGValue(COLORREF c) { return static_cast<BYTE>((c >> 8) & 0xFF); }
+constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xFF); }
