@@ -58,3 +58,11 @@ BOOL PostMessageOwned(HWND hwnd, UINT msg, WPARAM wParam, T payload) {
   const auto lParam = reinterpret_cast<LPARAM>(owned.get());
   return win::detail::PostWithPayload(hwnd, msg, wParam, lParam, std::move(owned));
 }
+
+// The same with the payload's address in wParam, for messages whose receivers read it there.
+template <class T>
+BOOL PostMessageOwnedWParam(HWND hwnd, UINT msg, T payload, LPARAM lParam) {
+  auto owned = std::make_shared<T>(std::move(payload));
+  const auto wParam = reinterpret_cast<WPARAM>(owned.get());
+  return win::detail::PostWithPayload(hwnd, msg, wParam, lParam, std::move(owned));
+}
