@@ -13,6 +13,7 @@
 
 #include "comm/util/Md5.h"
 #include "comm/util/TextUtil.h"
+#include "platform/sys/mbcs.h"
 #include "platform/sys/system_error.h"
 
 namespace {
@@ -127,14 +128,12 @@ int HttpPostForm(const std::string& host, const std::string& path, const std::st
 int DownloadFile(const std::string& url, const std::string& folder, std::string& path) {
   if (url.empty() || path.empty()) return -1;
   std::string relative = path;
-  for (char& c : relative)
-    if (c == '\\') c = '/';
+  sys::NormalizeSeparators(relative);
   if (relative.front() != '/') relative.insert(relative.begin(), '/');
   if (LeavesItsFolder(relative)) return sys::kErrorInvalidName;
 
   std::string base = folder;
-  for (char& c : base)
-    if (c == '\\') c = '/';
+  sys::NormalizeSeparators(base);
   while (base.size() > 1 && base.back() == '/') base.pop_back();
   if (base.empty()) base = CurrentFolder();
   path = base + relative;

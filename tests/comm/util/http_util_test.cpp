@@ -6,10 +6,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "comm/util/ClientIdentity.h"
 #include "comm/util/HttpUtil.h"
 #include "platform/sys/system_error.h"
 #include "tests/support/standin.h"
@@ -127,6 +129,20 @@ TEST_F(HttpUtil, PostFormToAnUnreachableHostFails) {
   char reply[1024] = "untouched";
   EXPECT_EQ(HttpPostForm("127.0.0.1:" + std::to_string(FreePort()), "/x", "a=1", reply), 0);
   EXPECT_STREQ(reply, "untouched");
+}
+
+TEST_F(HttpUtil, UnbindDeviceSendsTheIdentityAndTheChannel) {
+  ClientIdentity id{};
+  std::snprintf(id.updateHost, sizeof id.updateHost, "%s", Host().c_str());
+  std::snprintf(id.contextPath, sizeof id.contextPath, "vq/");
+  id.clientType = 4;
+  std::snprintf(id.mac, sizeof id.mac, "001A2B3C4D5E");
+  std::snprintf(id.ip, sizeof id.ip, "10.0.0.2");
+  UnbindDevice(id, 12);
+  const auto r = server_.WaitForRecords("request", 1).at(0);
+  EXPECT_EQ(r["method"].asString(), "GET");
+  EXPECT_EQ(r["path"].asString(),
+            "/vq/api/device/unbind?clientIdentity=001A2B3C4D5E&clientType=4&deviceIp=10.0.0.2&assignedChannel=12");
 }
 
 class Download : public HttpUtil {
