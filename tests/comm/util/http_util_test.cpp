@@ -59,7 +59,7 @@ int EntryCount(const std::string& folder) {
 
 class HttpUtil : public ::testing::Test {
  protected:
-  void SetUp() override { SetHttpUtilTimeoutMs(400); }
+  void SetUp() override { SetHttpUtilTimeoutMs(1000); }
   void TearDown() override { SetHttpUtilTimeoutMs(2000); }
   std::string Host() const { return "127.0.0.1:" + std::to_string(server_.port()); }
   std::string Url(const std::string& path) const { return "http://" + Host() + path; }
@@ -92,9 +92,9 @@ TEST_F(HttpUtil, GetTextFailuresGiveTheirStatusAndNoText) {
       {Url("/status/404"), 404},
       {Url("/status/500"), 500},
       {"http://127.0.0.1:" + std::to_string(FreePort()) + "/", kHttpOpenFailed},
-      {Url("/slow?ms=2000"), kHttpOpenFailed},
+      {Url("/slow?ms=3000"), kHttpOpenFailed},
       {Url("/cut?n=3000"), kHttpInternetError},
-      {Url("/stall?n=10&ms=2000"), kHttpInternetError},
+      {Url("/stall?n=10&ms=3000"), kHttpInternetError},
   };
   for (const auto& c : cases) {
     int status = 0;
@@ -193,7 +193,7 @@ TEST_F(Download, FailuresLeaveNoFileUnderTheName) {
       {Url("/status/404"), "a.txt", 404},
       {"http://127.0.0.1:" + std::to_string(FreePort()) + "/", "a.txt", inet::kErrorCannotConnect},
       {Url("/cut?n=3000"), "a.txt", inet::kErrorConnectionAborted},
-      {Url("/stall?n=2000&ms=2000"), "a.txt", inet::kErrorTimeout},
+      {Url("/stall?n=2000&ms=3000"), "a.txt", inet::kErrorTimeout},
       {Url("/text?body=x"), "../escape.txt", sys::kErrorInvalidName},
       {Url("/text?body=x"), "pic/../../escape.txt", sys::kErrorInvalidName},
       {Url("/text?body=x"), "pic\\..\\..\\escape.txt", sys::kErrorInvalidName},

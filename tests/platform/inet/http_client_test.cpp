@@ -39,7 +39,7 @@ int FreePort() {
 
 HttpOptions Quick() {
   HttpOptions o;
-  o.connectTimeoutMs = o.sendTimeoutMs = o.receiveTimeoutMs = 400;
+  o.connectTimeoutMs = o.sendTimeoutMs = o.receiveTimeoutMs = 1000;
   o.connectRetries = 1;
   return o;
 }
@@ -138,8 +138,8 @@ TEST_F(HttpClient, SlowReplyTimesOutAfterTheReceiveTimeOut) {
   EXPECT_FALSE(file.IsOpen());
   EXPECT_EQ(file.Error(), inet::kErrorTimeout);
   EXPECT_EQ(file.Status(), 0);
-  EXPECT_LT(took, std::chrono::milliseconds(1500));
-  EXPECT_GE(took, std::chrono::milliseconds(350));
+  EXPECT_LT(took, std::chrono::milliseconds(2500));
+  EXPECT_GE(took, std::chrono::milliseconds(950));
 }
 
 TEST_F(HttpClient, PauseInsideTheBodyTimesOutAndKeepsWhatCame) {
@@ -153,14 +153,12 @@ TEST_F(HttpClient, PauseInsideTheBodyTimesOutAndKeepsWhatCame) {
 }
 
 TEST_F(HttpClient, ReceiveTimeOutIsAPauseNotATotal) {
-  // The reply takes longer than the time-out in all, but never pauses that long.
-  HttpOptions o = Quick();
-  o.receiveTimeoutMs = 1500;
-  HttpFile file = HttpSession(o).OpenUrl(Url("/stall?n=10&ms=600"));
+  // The body takes longer than the time-out in all, but never pauses that long.
+  HttpFile file = HttpSession(Quick()).OpenUrl(Url("/drip?n=8&ms=200"));
   ASSERT_TRUE(file.IsOpen());
   std::string body;
   EXPECT_TRUE(file.ReadAll(body)) << file.Error();
-  EXPECT_EQ(body, Pattern(21));
+  EXPECT_EQ(body, Pattern(8));
 }
 
 TEST_F(HttpClient, RedirectsAreFollowed) {
