@@ -112,6 +112,21 @@ Status Fill(detail::GraphicsImpl& g, const Brush* brush, const QPainterPath& pat
   return WithPainter(g, true, [&](QPainter& p) { p.fillPath(path, brush->impl().brush); });
 }
 
+template <class P>
+QPainterPath PolyPath(const P* points, INT count, bool closed) {
+  QPainterPath path;
+  path.addPolygon(Polygon(points, count));
+  if (closed) path.closeSubpath();
+  return path;
+}
+
+QPainterPath BoxPath(const RectF& r, bool ellipse) {
+  QPainterPath path;
+  if (ellipse) path.addEllipse(ToQ(r));
+  else path.addRect(ToQ(r));
+  return path;
+}
+
 QPainterPath ArcPath(const RectF& r, REAL start, REAL sweep, bool pie) {
   QPainterPath path;
   const QRectF box = ToQ(r);
@@ -429,36 +444,16 @@ Status Graphics::DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2) {
 }
 Status Graphics::DrawLines(const Pen* pen, const PointF* pts, INT count) {
   if (!pts || count < 2) return last_ = InvalidParameter;
-  QPainterPath path;
-  path.addPolygon(Polygon(pts, count));
-  return last_ = Stroke(*impl_, pen, path);
+  return last_ = Stroke(*impl_, pen, PolyPath(pts, count, false));
 }
 Status Graphics::DrawLines(const Pen* pen, const Point* pts, INT count) {
   if (!pts || count < 2) return last_ = InvalidParameter;
-  QPainterPath path;
-  path.addPolygon(Polygon(pts, count));
-  return last_ = Stroke(*impl_, pen, path);
+  return last_ = Stroke(*impl_, pen, PolyPath(pts, count, false));
 }
-Status Graphics::DrawRectangle(const Pen* pen, const RectF& r) {
-  QPainterPath path;
-  path.addRect(ToQ(r));
-  return last_ = Stroke(*impl_, pen, path);
-}
-Status Graphics::FillRectangle(const Brush* brush, const RectF& r) {
-  QPainterPath path;
-  path.addRect(ToQ(r));
-  return last_ = Fill(*impl_, brush, path);
-}
-Status Graphics::DrawEllipse(const Pen* pen, const RectF& r) {
-  QPainterPath path;
-  path.addEllipse(ToQ(r));
-  return last_ = Stroke(*impl_, pen, path);
-}
-Status Graphics::FillEllipse(const Brush* brush, const RectF& r) {
-  QPainterPath path;
-  path.addEllipse(ToQ(r));
-  return last_ = Fill(*impl_, brush, path);
-}
+Status Graphics::DrawRectangle(const Pen* pen, const RectF& r) { return last_ = Stroke(*impl_, pen, BoxPath(r, false)); }
+Status Graphics::FillRectangle(const Brush* brush, const RectF& r) { return last_ = Fill(*impl_, brush, BoxPath(r, false)); }
+Status Graphics::DrawEllipse(const Pen* pen, const RectF& r) { return last_ = Stroke(*impl_, pen, BoxPath(r, true)); }
+Status Graphics::FillEllipse(const Brush* brush, const RectF& r) { return last_ = Fill(*impl_, brush, BoxPath(r, true)); }
 Status Graphics::DrawArc(const Pen* pen, const RectF& r, REAL start, REAL sweep) {
   return last_ = Stroke(*impl_, pen, ArcPath(r, start, sweep, false));
 }
@@ -470,28 +465,23 @@ Status Graphics::FillPie(const Brush* brush, const RectF& r, REAL start, REAL sw
 }
 Status Graphics::DrawPolygon(const Pen* pen, const PointF* pts, INT count) {
   if (!pts || count < 2) return last_ = InvalidParameter;
-  QPainterPath path;
-  path.addPolygon(Polygon(pts, count));
-  path.closeSubpath();
-  return last_ = Stroke(*impl_, pen, path);
+  return last_ = Stroke(*impl_, pen, PolyPath(pts, count, true));
 }
 Status Graphics::DrawPolygon(const Pen* pen, const Point* pts, INT count) {
   if (!pts || count < 2) return last_ = InvalidParameter;
-  std::vector<PointF> f(pts, pts + count);
-  return DrawPolygon(pen, f.data(), count);
+  return last_ = Stroke(*impl_, pen, PolyPath(pts, count, true));
 }
 Status Graphics::FillPolygon(const Brush* brush, const PointF* pts, INT count, FillMode mode) {
   if (!pts || count < 3) return last_ = InvalidParameter;
-  QPainterPath path;
+  QPainterPath path = PolyPath(pts, count, true);
   path.setFillRule(mode == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
-  path.addPolygon(Polygon(pts, count));
-  path.closeSubpath();
   return last_ = Fill(*impl_, brush, path);
 }
 Status Graphics::FillPolygon(const Brush* brush, const Point* pts, INT count, FillMode mode) {
   if (!pts || count < 3) return last_ = InvalidParameter;
-  std::vector<PointF> f(pts, pts + count);
-  return FillPolygon(brush, f.data(), count, mode);
+  QPainterPath path = PolyPath(pts, count, true);
+  path.setFillRule(mode == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
+  return last_ = Fill(*impl_, brush, path);
 }
 Status Graphics::DrawPath(const Pen* pen, const GraphicsPath* path) {
   if (!path) return last_ = InvalidParameter;
