@@ -29,10 +29,19 @@ using vqtest::PumpUntil;
 
 class WebClient : public ::testing::Test {
  protected:
+  // log.txt goes to the working folder: each test works in its own.
   void SetUp() override {
     setenv("TZ", "Asia/Shanghai", 1);
     tzset();
     ASSERT_TRUE(server.ok());
+    saved_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+  }
+  void TearDown() override { std::filesystem::current_path(saved_); }
+
+  std::string LogText() const {
+    std::ifstream in(dir.File("log.txt"));
+    return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
   WebApiSettings Settings() const {
@@ -81,6 +90,7 @@ class WebClient : public ::testing::Test {
   vqtest::StandIn server{"webapi_server.py"};
   vqtest::TempDir dir;
   vqtest::RecorderWindow window, mainWindow;
+  std::filesystem::path saved_;
 };
 
 std::string Gbk(const char* s) { return s; }  // literals of this file are GBK already
@@ -198,6 +208,9 @@ TEST_F(WebClient, FailedRequestsEndInAStatusAndAnEmptyText) {
     else EXPECT_NE(status, 0);
     ASSERT_TRUE(server.Clear(c.fault));
   }
+  const std::string log = LogText();
+  EXPECT_NE(log.find("  404\n"), std::string::npos) << "a failed schedule logs its status: " << log;
+  EXPECT_NE(log.find("  12002\n"), std::string::npos) << log;
   // A host nobody listens on: the connect error, an empty text.
   const int closedPort = [&] {
     vqtest::StandIn gone("webapi_server.py");
@@ -480,6 +493,9 @@ TEST_F(WebClient, FailedTeachersAndHotCoursesAreToldToo) {
   client->RequestHotCourses(window.hwnd());
   ASSERT_TRUE(WaitFor(window, WM_WEBDATA_READY, REQ_HOT_COURSES, 1)) << "code 4 follows a failure as well";
   EXPECT_EQ(Count(window, WM_WEBDATA_READY, REQ_TEACHERS), 0u);
+  const std::string log = LogText();
+  EXPECT_NE(log.find(Gbk("  错误ID: 500   返回的老师信息为空\n")), std::string::npos) << log;
+  EXPECT_NE(log.find(Gbk("  错误ID: 500   返回的推荐课程信息为空\n")), std::string::npos) << log;
 }
 
 TEST_F(WebClient, LessonsOneToNineteenMinutesAheadAreAnnouncedOnceEach) {
