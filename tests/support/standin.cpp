@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <cstdlib>
 #include <fstream>
 #include <poll.h>
@@ -30,7 +31,7 @@ StandIn::StandIn(const std::string& script, const std::vector<std::string>& args
   std::remove(recordPath_.c_str());
 
   int in[2], out[2];
-  if (pipe(in) != 0 || pipe(out) != 0) {
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {  // no other stand-in inherits them
     ADD_FAILURE() << "pipe failed";
     return;
   }
