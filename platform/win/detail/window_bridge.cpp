@@ -1,5 +1,8 @@
 #include "platform/win/detail/window_bridge.h"
 
+#include <QVariant>
+#include <QWidget>
+
 #include <unordered_map>
 
 #include "platform/win/message_core.h"
@@ -11,14 +14,24 @@ std::unordered_map<HWND, QWidget*>& Widgets() {
   static std::unordered_map<HWND, QWidget*> map;
   return map;
 }
+constexpr char kHandleProperty[] = "vq_hwnd";
+PaintingHooks& Hooks() {
+  static PaintingHooks hooks;
+  return hooks;
+}
 std::unordered_map<HWND, PaintTarget>& Targets() {
   static std::unordered_map<HWND, PaintTarget> map;
   return map;
 }
 }  // namespace
 
-void BindWidget(HWND hwnd, QWidget* widget) { Widgets()[hwnd] = widget; }
+void BindWidget(HWND hwnd, QWidget* widget) {
+  Widgets()[hwnd] = widget;
+  if (widget) widget->setProperty(kHandleProperty, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(hwnd)));
+}
 void UnbindWidget(HWND hwnd) {
+  auto it = Widgets().find(hwnd);
+  if (it != Widgets().end() && it->second) it->second->setProperty(kHandleProperty, QVariant());
   Widgets().erase(hwnd);
   Targets().erase(hwnd);
 }
@@ -27,10 +40,13 @@ QWidget* WidgetOf(HWND hwnd) {
   return it == Widgets().end() ? nullptr : it->second;
 }
 HWND HandleOf(const QWidget* widget) {
-  for (const auto& [h, w] : Widgets())
-    if (w == widget) return h;
-  return nullptr;
+  if (!widget) return nullptr;
+  const QVariant v = widget->property(kHandleProperty);
+  return v.isValid() ? reinterpret_cast<HWND>(v.value<quintptr>()) : nullptr;
 }
+
+void SetPaintingHooks(const PaintingHooks& hooks) { Hooks() = hooks; }
+const PaintingHooks& GetPaintingHooks() { return Hooks(); }
 
 void SetPaintTarget(HWND hwnd, const PaintTarget& target) { Targets()[hwnd] = target; }
 void ClearPaintTarget(HWND hwnd) { Targets().erase(hwnd); }

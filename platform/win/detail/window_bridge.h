@@ -8,6 +8,8 @@
 #include "platform/win/types.h"
 
 class QWidget;
+class QFont;
+class CDC;
 
 namespace win::detail {
 
@@ -29,5 +31,22 @@ void SetPaintTarget(HWND hwnd, const PaintTarget& target);
 void ClearPaintTarget(HWND hwnd);
 // The target of a paint in progress, or an empty one.
 PaintTarget CurrentPaintTarget(HWND hwnd);
+
+// What the painting layer lends the window layer, so that window messages carry its objects:
+// WM_ERASEBKGND's wParam and DRAWITEMSTRUCT.hDC (a DC on the current PaintTarget), the DC of a
+// WM_CTLCOLOR* request (read back for the text colour, background colour and mode the handler
+// set), the colour of a returned brush, the CDC of a handle and the QFont of a font handle.
+// Until it installs them, those DCs are null and controls keep their own colours and font.
+struct PaintingHooks {
+  HDC (*beginPaintDc)(HWND hwnd) = nullptr;
+  void (*endPaintDc)(HWND hwnd, HDC dc) = nullptr;
+  HDC (*beginColorDc)(HWND control) = nullptr;
+  void (*endColorDc)(HDC dc, COLORREF* text, COLORREF* back, bool* transparent) = nullptr;
+  bool (*brushColor)(HBRUSH brush, COLORREF* color) = nullptr;
+  CDC* (*dcFromHandle)(HDC dc) = nullptr;
+  bool (*fontOf)(HFONT font, QFont* out) = nullptr;
+};
+void SetPaintingHooks(const PaintingHooks& hooks);
+const PaintingHooks& GetPaintingHooks();
 
 }  // namespace win::detail
