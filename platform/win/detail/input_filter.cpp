@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -289,10 +290,10 @@ class InputFilter : public QObject {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
       case QEvent::MouseButtonDblClick:
-      case QEvent::MouseMove: return Once(ev, [&] { return Mouse(obj, static_cast<QMouseEvent*>(ev)); });
-      case QEvent::Wheel: return Once(ev, [&] { return Wheel(obj, static_cast<QWheelEvent*>(ev)); });
+      case QEvent::MouseMove: return Once(obj, ev, [&] { return Mouse(obj, static_cast<QMouseEvent*>(ev)); });
+      case QEvent::Wheel: return Once(obj, ev, [&] { return Wheel(obj, static_cast<QWheelEvent*>(ev)); });
       case QEvent::KeyPress:
-      case QEvent::KeyRelease: return Once(ev, [&] { return Key(obj, static_cast<QKeyEvent*>(ev)); });
+      case QEvent::KeyRelease: return Once(obj, ev, [&] { return Key(obj, static_cast<QKeyEvent*>(ev)); });
       case QEvent::Leave:
         if (HWND h = BoundAncestor(obj); h && HandleOf(static_cast<QWidget*>(obj)) == h) {
           QWidget* w = static_cast<QWidget*>(obj);
@@ -304,14 +305,20 @@ class InputFilter : public QObject {
   }
 
  private:
-  // Qt hands an event ignored by a child on to its parent: translate each event once only.
+  // Qt hands an event a child ignored on to its parent (the same event object, an ancestor as
+  // receiver): translate each event once only.
   template <class F>
-  bool Once(QEvent* ev, F&& f) {
-    if (ev == last_ && ev->type() == lastType_) return lastResult_;
-    last_ = ev;
+  bool Once(QObject* obj, QEvent* ev, F&& f) {
+    auto* w = qobject_cast<QWidget*>(obj);
+    auto* prev = qobject_cast<QWidget*>(lastReceiver_.data());
+    if (ev == last_ && ev->type() == lastType_ && w && prev && w != prev && w->isAncestorOf(prev)) return lastResult_;
+    const bool consumed = f();
+    // Only an event left to a Qt control can come back through its parents.
+    last_ = consumed ? nullptr : ev;
     lastType_ = ev->type();
-    lastResult_ = f();
-    return lastResult_;
+    lastReceiver_ = obj;
+    lastResult_ = consumed;
+    return consumed;
   }
 
   bool Mouse(QObject* obj, QMouseEvent* me) {
@@ -411,6 +418,7 @@ class InputFilter : public QObject {
   }
 
   QEvent* last_ = nullptr;
+  QPointer<QObject> lastReceiver_;
   QEvent::Type lastType_ = QEvent::None;
   bool lastResult_ = false;
 };
