@@ -7,6 +7,7 @@
 #include "platform/win/controls/static.h"
 #include "platform/win/cursor.h"
 #include "tests/platform/win/windows/window_test_support.h"
+#include "tests/support/pump.h"
 
 using wintest::Recorder;
 
@@ -77,7 +78,8 @@ TEST_F(Input, TrackMouseEventLeaveAndHoverFireOnce) {
   t.hwndTrack = a.m_hWnd;
   t.dwHoverTime = 20;
   ASSERT_TRUE(TrackMouseEvent(&t));
-  wintest::Pump(80);
+  EXPECT_TRUE(vqtest::PumpUntil([&] { return a.Count(WM_MOUSEHOVER) > 0; }, 2000));
+  wintest::Pump(40);
   EXPECT_EQ(a.Count(WM_MOUSEHOVER), 1);
   EXPECT_EQ(a.Count(WM_MOUSELEAVE), 0);
   wintest::Mouse(top, QEvent::MouseMove, At(b, 10, 10));
