@@ -93,7 +93,7 @@ std::vector<CWnd*> TabStops(CWnd& dialog) {
   for (QObject* o : w->children()) {
     auto* cw = qobject_cast<QWidget*>(o);
     CWnd* c = cw ? WndOf(cw) : nullptr;
-    if (c && (c->GetStyle() & WS_CHILD) && (c->GetStyle() & WS_TABSTOP) && c->IsWindowVisible() &&
+    if (c && (c->GetStyle() & WS_CHILD) && (c->GetStyle() & WS_TABSTOP) && (c->GetStyle() & WS_VISIBLE) &&
         c->IsWindowEnabled())
       out.push_back(c);
   }
