@@ -38,6 +38,7 @@ TEST(Paint, AChildStartsWithItsParentsPixelsAndDrawsOverThem) {
   child.color = Qt::blue;
   child.area = QRect(0, 0, 10, 10);
   parent.ShowWindow(SW_SHOW);
+  wintest::Pump(30);  // exposed
   const QImage shot = wintest::Grab(parent);
   EXPECT_EQ(shot.pixelColor(55, 55), QColor(Qt::blue));   // the child's own square
   EXPECT_EQ(shot.pixelColor(80, 80), QColor(Qt::red));    // the parent shows through the child
@@ -57,6 +58,9 @@ TEST(Paint, EraseComesBeforePaintUnlessTheInvalidationSaysNot) {
   Painter w;
   ASSERT_TRUE(w.CreateTop(0, 0, 50, 50));
   w.ShowWindow(SW_SHOW);
+  wintest::Pump(30);
+  w.Clear();
+  w.Invalidate();
   w.UpdateWindow();
   EXPECT_EQ(w.Messages({WM_ERASEBKGND, WM_PAINT}), (std::vector<UINT>{WM_ERASEBKGND, WM_PAINT}));
   w.Clear();
