@@ -56,7 +56,8 @@ void HelloWorldConsumer::start() {
 void HelloWorldConsumer::run() {
   {
     std::lock_guard l(mu_);
-    if (closing_ || running_) return;
+    if (closing_ || ran_) return;  // one attempt: no retry after a failure
+    ran_ = true;
     running_ = true;
   }
   try {

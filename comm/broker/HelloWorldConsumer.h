@@ -35,7 +35,7 @@ class HelloWorldConsumer : public cms::ExceptionListener, public cms::MessageLis
   // Starts the connect thread, which runs `run` once.
   void start();
 
-  // Connects and subscribes; a failure is printed and ends the step for good (no retry).
+  // Connects and subscribes, once; a failure is printed and ends the step for good (no retry).
   void run() override;
   void onMessage(const cms::Message* message) override;
   void onException(const cms::CMSException& ex) override;
@@ -61,6 +61,7 @@ class HelloWorldConsumer : public cms::ExceptionListener, public cms::MessageLis
   std::condition_variable runDone_;
   HWND mainWindow_ = nullptr;
   cms::ConnectionFactory* factory_ = nullptr;  // while `run` connects
+  bool ran_ = false;
   bool running_ = false;
   bool closing_ = false;
   bool cleanedUp_ = false;

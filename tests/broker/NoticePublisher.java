@@ -6,6 +6,7 @@
 //   bytes [z] HEX           a bytes message
 //   burst N                 N map messages, title "notice <i>", content "body <i>", in order
 //   timed N                 N map messages whose content is the send time in epoch microseconds
+//   dest NAME               later messages go to topic NAME ("queue://NAME": a queue)
 //   quit
 // With "consume N" as the fifth argument it subscribes instead, takes N timed messages and prints
 // "latency_us median p99 rate_per_s".
@@ -64,7 +65,7 @@ public class NoticePublisher {
       connection.close();
       return;
     }
-    MessageProducer producer = session.createProducer(topic);
+    MessageProducer producer = session.createProducer(null);
     producer.setDeliveryMode(DeliveryMode.NON_PERSISTENT);
     System.out.println("ready");
     System.out.flush();
@@ -81,22 +82,26 @@ public class NoticePublisher {
         if (compressed) first = 2;
         connection.setUseCompression(compressed);
         switch (words[0]) {
+          case "dest":
+            topic = words[1].startsWith("queue://")
+                ? session.createQueue(words[1].substring(8)) : session.createTopic(words[1]);
+            break;
           case "map": {
             MapMessage m = session.createMapMessage();
             for (int i = first; i < words.length; i++) {
               int eq = words[i].indexOf('=');
               m.setString(words[i].substring(0, eq), unhex(words[i].substring(eq + 1)));
             }
-            producer.send(m);
+            producer.send(topic, m);
             break;
           }
           case "text":
-            producer.send(session.createTextMessage(first < words.length ? unhex(words[first]) : ""));
+            producer.send(topic, session.createTextMessage(first < words.length ? unhex(words[first]) : ""));
             break;
           case "bytes": {
             BytesMessage m = session.createBytesMessage();
             if (first < words.length) m.writeBytes(unhexBytes(words[first]));
-            producer.send(m);
+            producer.send(topic, m);
             break;
           }
           case "burst": {
@@ -106,7 +111,7 @@ public class NoticePublisher {
               m.setString("title", "notice " + i);
               m.setString("content", "body " + i);
               m.setString("buttons", "http://127.0.0.1/notice/" + i);
-              producer.send(m);
+              producer.send(topic, m);
             }
             break;
           }
@@ -117,7 +122,7 @@ public class NoticePublisher {
               m.setString("title", "timed " + i);
               m.setString("content", Long.toString(nowMicros()));
               m.setString("buttons", "http://127.0.0.1/");
-              producer.send(m);
+              producer.send(topic, m);
             }
             break;
           }

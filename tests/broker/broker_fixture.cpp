@@ -200,7 +200,7 @@ Broker::Broker() {
   }
   port_ = FreeLoopbackPort();
   const std::vector<std::string> argv = {
-      "java", "-Xms32m", "-Xmx160m", "-XX:+UseSerialGC", "-Djava.awt.headless=true",
+      "java", "-Xms32m", "-Xmx160m", "-XX:+UseSerialGC", "-XX:TieredStopAtLevel=1", "-Djava.awt.headless=true",
       "-Dvq.port=" + std::to_string(port_), "-Dvq.data=" + dir_ + "/data", std::string("-Dvq.user=") + kBrokerUser,
       std::string("-Dvq.password=") + kBrokerPassword, "-Dactivemq.home=/usr/share/activemq",
       "-Dactivemq.base=" + dir_, "-Dactivemq.conf=" + dir_, "-Dactivemq.data=" + dir_ + "/data",
@@ -239,8 +239,12 @@ namespace {
 
 class BrokerEnvironment : public testing::Environment {
  public:
-  void TearDown() override { broker.reset(); }
+  void TearDown() override {
+    publisher.reset();
+    broker.reset();
+  }
   std::unique_ptr<Broker> broker;
+  std::unique_ptr<JavaPublisher> publisher;
 };
 
 BrokerEnvironment* environment = nullptr;
@@ -254,6 +258,12 @@ Broker& SharedBroker() {
   }
   if (!environment->broker) environment->broker = std::make_unique<Broker>();
   return *environment->broker;
+}
+
+JavaPublisher& SharedPublisher() {
+  Broker& broker = SharedBroker();
+  if (!environment->publisher) environment->publisher = std::make_unique<JavaPublisher>(broker.uri());
+  return *environment->publisher;
 }
 
 // ---- JavaPublisher ----
@@ -341,6 +351,7 @@ void TcpRelay::Loop() {
     if (fds[0].revents & POLLIN) {
       const int client = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
       if (client >= 0) {
+        accepted_.fetch_add(1);
         const int upstream = ConnectTo(target_);
         if (upstream >= 0) {
           pairs.emplace_back(client, upstream);

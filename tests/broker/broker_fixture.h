@@ -60,6 +60,10 @@ class Broker {
 // The one broker of this test program, started on first use and stopped at exit.
 Broker& SharedBroker();
 
+// The one publisher of this test program, on the shared broker, starting on the notice topic.
+class JavaPublisher;
+JavaPublisher& SharedPublisher();
+
 // tests/broker/NoticePublisher.java on its own connection (see there for the commands).
 class JavaPublisher {
  public:
@@ -72,6 +76,8 @@ class JavaPublisher {
   bool Map(const std::vector<std::pair<std::string, std::string>>& entries, bool compressed = false);
   bool Text(const std::string& text, bool compressed = false);
   bool BytesBody(const std::string& bytes, bool compressed = false);
+  // Later messages go to this topic ("queue://name" for a queue).
+  bool To(const std::string& destination) { return Command("dest " + destination); }
 
  private:
   std::unique_ptr<ChildProcess> process_;
@@ -107,9 +113,11 @@ class TcpRelay {
   ~TcpRelay();
   int port() const { return port_; }
   void Cut();
+  int accepted() const { return accepted_.load(); }
 
  private:
   void Loop();
+  std::atomic<int> accepted_{0};
   int listen_ = -1;
   int port_ = 0;
   int target_;

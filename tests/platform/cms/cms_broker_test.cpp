@@ -110,8 +110,8 @@ TEST_F(CmsBroker, MapTextAndBytesMessagesArriveDecoded) {
   Collector collector;
   consumer->setMessageListener(&collector);
 
-  vqtest::JavaPublisher publisher(vqtest::SharedBroker().uri(), vqtest::kBrokerUser, vqtest::kBrokerPassword,
-                                  "cms.kinds");
+  auto& publisher = vqtest::SharedPublisher();
+  ASSERT_TRUE(publisher.To("cms.kinds"));
   const std::string chinese = "\xE9\x80\x9A\xE7\x9F\xA5";  // UTF-8
   const std::string big(20000, 'w');                       // a big string (type 13) that compresses
   ASSERT_TRUE(publisher.Map({{"title", chinese}}));
@@ -144,8 +144,8 @@ TEST_F(CmsBroker, MessagesBeforeTheListenerWaitForIt) {
   auto session = connection->createSession();
   auto topic = session->createTopic("cms.early");
   auto consumer = session->createConsumer(*topic);
-  vqtest::JavaPublisher publisher(vqtest::SharedBroker().uri(), vqtest::kBrokerUser, vqtest::kBrokerPassword,
-                                  "cms.early");
+  auto& publisher = vqtest::SharedPublisher();
+  ASSERT_TRUE(publisher.To("cms.early"));
   ASSERT_TRUE(publisher.Command("burst 3"));
   std::this_thread::sleep_for(200ms);
   Collector collector;
@@ -157,8 +157,8 @@ TEST_F(CmsBroker, MessagesBeforeTheListenerWaitForIt) {
 
 TEST_F(CmsBroker, AcknowledgedAndCommittedMessagesAreNotSentAgain) {
   // On a queue the broker sends again whatever was not acknowledged or committed.
-  vqtest::JavaPublisher publisher(vqtest::SharedBroker().uri(), vqtest::kBrokerUser, vqtest::kBrokerPassword,
-                                  "queue://cms.acks");
+  auto& publisher = vqtest::SharedPublisher();
+  ASSERT_TRUE(publisher.To("queue://cms.acks"));
   struct Mode {
     cms::Session::AcknowledgeMode mode;
     int commitLimit;  // transacted: commits made, the rest stays open
@@ -257,9 +257,9 @@ TEST_F(CmsBroker, CancelEndsAConnectInProgress) {
 }
 
 TEST_F(CmsBroker, KeepAlivesHoldAnIdleConnectionOpen) {
-  // A 600 ms window: without keep-alives both sides would drop the connection after it.
+  // A 400 ms window: without keep-alives both sides would drop the connection after it.
   auto connection = Connect(vqtest::SharedBroker().uri() +
-                            "?wireFormat.maxInactivityDuration=600&wireFormat.maxInactivityDurationInitalDelay=100");
+                            "?wireFormat.maxInactivityDuration=400&wireFormat.maxInactivityDurationInitalDelay=100");
   CountingExceptions errors;
   connection->setExceptionListener(&errors);
   connection->start();
@@ -267,9 +267,9 @@ TEST_F(CmsBroker, KeepAlivesHoldAnIdleConnectionOpen) {
   auto consumer = session->createConsumer(*session->createTopic("cms.idle"));
   Collector collector;
   consumer->setMessageListener(&collector);
-  std::this_thread::sleep_for(2500ms);
-  vqtest::JavaPublisher publisher(vqtest::SharedBroker().uri(), vqtest::kBrokerUser, vqtest::kBrokerPassword,
-                                  "cms.idle");
+  std::this_thread::sleep_for(1600ms);
+  auto& publisher = vqtest::SharedPublisher();
+  ASSERT_TRUE(publisher.To("cms.idle"));
   ASSERT_TRUE(publisher.Command("burst 1"));
   EXPECT_TRUE(collector.WaitFor(1));
   EXPECT_EQ(errors.count, 0) << errors.last;
@@ -300,8 +300,8 @@ TEST_F(CmsBroker, CloseWaitsForARunningListener) {
   Collector collector;
   collector.delay = 300ms;
   consumer->setMessageListener(&collector);
-  vqtest::JavaPublisher publisher(vqtest::SharedBroker().uri(), vqtest::kBrokerUser, vqtest::kBrokerPassword,
-                                  "cms.slow");
+  auto& publisher = vqtest::SharedPublisher();
+  ASSERT_TRUE(publisher.To("cms.slow"));
   ASSERT_TRUE(publisher.Command("burst 5"));
   std::this_thread::sleep_for(100ms);  // the first call is asleep in the listener
   connection->close();
