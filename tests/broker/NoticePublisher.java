@@ -5,7 +5,8 @@
 //   text [z] HEX            a text message
 //   bytes [z] HEX           a bytes message
 //   burst N                 N map messages, title "notice <i>", content "body <i>", in order
-//   timed N                 N map messages whose content is the send time in epoch microseconds
+//   timed N [GAP]           N map messages whose content is the send time in epoch microseconds,
+//                           GAP microseconds apart (none: as fast as possible)
 //   dest NAME               later messages go to topic NAME ("queue://NAME": a queue)
 //   quit
 // With "consume N" as the fifth argument it subscribes instead, takes N timed messages and prints
@@ -117,7 +118,9 @@ public class NoticePublisher {
           }
           case "timed": {
             int n = Integer.parseInt(words[first]);
+            long gap = words.length > first + 1 ? Long.parseLong(words[first + 1]) : 0;
             for (int i = 0; i < n; i++) {
+              if (gap > 0) java.util.concurrent.locks.LockSupport.parkNanos(gap * 1000);
               MapMessage m = session.createMapMessage();
               m.setString("title", "timed " + i);
               m.setString("content", Long.toString(nowMicros()));

@@ -260,6 +260,10 @@ Broker& SharedBroker() {
   return *environment->broker;
 }
 
+void StopSharedBroker() {
+  if (environment) environment->TearDown();
+}
+
 JavaPublisher& SharedPublisher() {
   Broker& broker = SharedBroker();
   if (!environment->publisher) environment->publisher = std::make_unique<JavaPublisher>(broker.uri());

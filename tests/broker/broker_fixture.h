@@ -57,8 +57,10 @@ class Broker {
   std::unique_ptr<ChildProcess> process_;
 };
 
-// The one broker of this test program, started on first use and stopped at exit.
+// The one broker of this test program, started on first use and stopped at the end of the tests
+// (programs without a test run, such as benchmarks, call StopSharedBroker).
 Broker& SharedBroker();
+void StopSharedBroker();
 
 // The one publisher of this test program, on the shared broker, starting on the notice topic.
 class JavaPublisher;

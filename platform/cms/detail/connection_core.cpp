@@ -337,19 +337,23 @@ void ConnectionCore::WriteNext() {
     flushWaiters_.clear();
     return;
   }
+  // Everything queued goes out in one write: acknowledgements come one per message.
   writing_ = true;
+  std::vector<asio::const_buffer> buffers;
+  buffers.reserve(writeQueue_.size());
+  for (const auto& frame : writeQueue_) buffers.emplace_back(asio::buffer(frame));
+  const std::size_t frames = writeQueue_.size();
   auto self = shared_from_this();
-  asio::async_write(socket_, asio::buffer(writeQueue_.front()),
-                    [this, self](const boost::system::error_code& ec, std::size_t) {
-                      writing_ = false;
-                      if (ec) {
-                        if (ec != asio::error::operation_aborted) Fail("write to the broker failed: " + ec.message());
-                        return;
-                      }
-                      if (!writeQueue_.empty()) writeQueue_.pop_front();
-                      wroteSinceCheck_ = true;
-                      WriteNext();
-                    });
+  asio::async_write(socket_, buffers, [this, self, frames](const boost::system::error_code& ec, std::size_t) {
+    writing_ = false;
+    if (ec) {
+      if (ec != asio::error::operation_aborted) Fail("write to the broker failed: " + ec.message());
+      return;
+    }
+    writeQueue_.erase(writeQueue_.begin(), writeQueue_.begin() + static_cast<long>(std::min(frames, writeQueue_.size())));
+    wroteSinceCheck_ = true;
+    WriteNext();
+  });
 }
 
 void ConnectionCore::ReadHeader() {
