@@ -101,7 +101,8 @@ void HelloWorldConsumer::run() {
       consumer_->setMessageListener(this);
     }
   } catch (const cms::CMSException& e) {
-    e.printStackTrace();
+    std::lock_guard l(mu_);
+    if (!closing_) e.printStackTrace();  // an exit that cut the step short is no error
   }
   std::lock_guard l(mu_);
   running_ = false;

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -193,9 +194,10 @@ void ChildProcess::Stop(int graceMs) {
 Broker::Broker() {
   dir_ = TempDir::Base() + "/vq-broker-" + std::to_string(getpid()) + "-" +
          std::to_string(Clock::now().time_since_epoch().count());
-  std::string mk = "mkdir -p '" + dir_ + "/data'";
-  if (std::system(mk.c_str()) != 0) {
-    ADD_FAILURE() << "cannot make " << dir_;
+  std::error_code ec;
+  std::filesystem::create_directories(dir_ + "/data", ec);
+  if (ec) {
+    ADD_FAILURE() << "cannot make " << dir_ << ": " << ec.message();
     return;
   }
   port_ = FreeLoopbackPort();
@@ -223,8 +225,8 @@ Broker::Broker() {
 Broker::~Broker() {
   process_.reset();
   if (!dir_.empty()) {
-    const std::string rm = "rm -rf '" + dir_ + "'";
-    (void)std::system(rm.c_str());
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
   }
 }
 
