@@ -1,7 +1,5 @@
 #include "comm/util/HttpUtil.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,6 +11,7 @@
 
 #include "comm/util/Md5.h"
 #include "comm/util/TextUtil.h"
+#include "platform/sys/atomic_file.h"
 #include "platform/sys/mbcs.h"
 #include "platform/sys/system_error.h"
 
@@ -42,13 +41,9 @@ std::string CurrentFolder() {
 
 // Writes the reply into a hidden file beside `full` and renames it into place when complete.
 int WriteBody(inet::HttpFile& file, const std::string& full) {
-  std::string temp = full;
-  const std::size_t slash = temp.rfind('/');
-  temp.insert(slash + 1, ".");
-  temp += ".XXXXXX";
-  const int fd = mkstemp(temp.data());
+  std::string temp;
+  const int fd = sys::CreateTempBeside(full, temp);
   if (fd < 0) return sys::SystemErrorFromErrno(errno);
-  fchmod(fd, 0644);
 
   int result = 0;
   char chunk[1024];

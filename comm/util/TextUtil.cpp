@@ -45,6 +45,13 @@ std::string Base64Encode(const char* alphabet, const void* data, std::size_t len
 }
 
 void AnsiToUtf8String(std::string& out, const char* gbk, std::size_t length) {
+  // Well-formed GBK converts the same way whole as pair by pair; only a text with a bad pair
+  // needs the walk below.
+  std::string whole = sys::GbkToUtf8(std::string_view(gbk, length));
+  if (whole.find("\xEF\xBF\xBD") == std::string::npos) {
+    out = std::move(whole);
+    return;
+  }
   out.clear();
   out.reserve(length * 3 / 2);
   std::size_t i = 0;

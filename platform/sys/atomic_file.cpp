@@ -10,14 +10,19 @@
 
 namespace sys {
 
-bool ReplaceFile(const std::string& path, std::string_view contents, unsigned mode) {
-  std::string temp = path;
-  const auto slash = temp.rfind('/');
-  temp.insert(slash == std::string::npos ? 0 : slash + 1, ".");
-  temp += ".XXXXXX";
+int CreateTempBeside(const std::string& path, std::string& temp, unsigned mode) {
+  const auto slash = path.rfind('/');
+  const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
+  temp = path.substr(0, name) + "." + path.substr(name) + ".XXXXXX";
   const int fd = mkstemp(temp.data());
+  if (fd >= 0) fchmod(fd, static_cast<mode_t>(mode));
+  return fd;
+}
+
+bool ReplaceFile(const std::string& path, std::string_view contents, unsigned mode) {
+  std::string temp;
+  const int fd = CreateTempBeside(path, temp, mode);
   if (fd < 0) return false;
-  fchmod(fd, static_cast<mode_t>(mode));
   bool ok = true;
   for (std::size_t done = 0; ok && done < contents.size();) {
     const ssize_t n = write(fd, contents.data() + done, contents.size() - done);

@@ -10,6 +10,10 @@ namespace sys {
 // changed) on failure.
 bool ReplaceFile(const std::string& path, std::string_view contents, unsigned mode = 0644);
 
+// Creates a fresh hidden file in the folder of `path` (".name.XXXXXX") with the given mode and
+// returns its descriptor (-1 on failure, errno set); `temp` gets its name.
+int CreateTempBeside(const std::string& path, std::string& temp, unsigned mode = 0644);
+
 // The whole file; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& contents);
 

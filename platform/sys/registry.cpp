@@ -125,7 +125,10 @@ bool Save(RegistryRoot root, const Hive& hive) {
   std::string text;
   for (const auto& key : hive) {
     text += "[";
-    for (std::size_t i = 0; i < key.path.size(); ++i) text += (i ? "/" : "") + Escape(key.path[i]);
+    for (std::size_t i = 0; i < key.path.size(); ++i) {
+      if (i) text += '/';
+      text += Escape(key.path[i]);
+    }
     text += "]\n";
     for (const auto& v : key.values) text += Escape(v.name) + "=" + std::to_string(v.type) + ":" + Escape(v.data) + "\n";
   }
