@@ -145,22 +145,27 @@ BOOL TransparentBlt(HDC hdest, int x, int y, int w, int h, HDC hsrc, int sx, int
   if (!dst || !src || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return FALSE;
   const QRect from = SourceRect(*src, sx, sy, sw, sh);
   if (!src->surface->rect().contains(from)) return FALSE;
-  // Nearest source pixel for each target pixel; the key colour becomes fully transparent.
+  // Only the part of the target on its surface: nearest source pixel for each target pixel, the
+  // key colour fully transparent.
+  const QRect target = QRect(x, y, w, h).translated(dst->state.origin).intersected(dst->surface->rect());
+  if (target.isEmpty()) return TRUE;
   const QImage source = src->surface->convertToFormat(QImage::Format_RGB32);
-  QImage mask(w, h, QImage::Format_ARGB32_Premultiplied);
+  QImage mask(target.size(), QImage::Format_ARGB32_Premultiplied);
+  if (mask.isNull()) return FALSE;
   const QRgb key = qRgb(GetRValue(transparent), GetGValue(transparent), GetBValue(transparent)) & 0xFFFFFF;
-  for (int j = 0; j < h; ++j) {
-    const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(from.top() + j * sh / h));
+  const int ox = target.left() - (x + dst->state.origin.x()), oy = target.top() - (y + dst->state.origin.y());
+  for (int j = 0; j < target.height(); ++j) {
+    const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(from.top() + int(std::int64_t(oy + j) * sh / h)));
     auto* out = reinterpret_cast<QRgb*>(mask.scanLine(j));
-    for (int i = 0; i < w; ++i) {
-      const QRgb px = in[from.left() + i * sw / w] & 0xFFFFFF;
+    for (int i = 0; i < target.width(); ++i) {
+      const QRgb px = in[from.left() + int(std::int64_t(ox + i) * sw / w)] & 0xFFFFFF;
       out[i] = px == key ? 0 : (px | 0xFF000000);
     }
   }
   QPainter& p = dst->Painter();
   p.save();
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  p.drawImage(QPoint(x, y), mask);
+  p.drawImage(target.topLeft() - dst->state.origin, mask);
   p.restore();
   return TRUE;
 }
