@@ -49,6 +49,10 @@ bool PatternOnly(Dc& dst, int x, int y, int w, int h, DWORD rop) {
   }
 }
 
+void Limit(std::initializer_list<int*> values) {
+  for (int* v : values) *v = ClampCoord(*v);
+}
+
 void Normalise(int& x, int& w, bool& mirrored) {
   if (w < 0) {
     x += w + 1;
@@ -61,6 +65,7 @@ BOOL Stretch(HDC hdest, int x, int y, int w, int h, HDC hsrc, int sx, int sy, in
              bool smoothAllowed) {
   Dc* dst = FindDc(hdest);
   if (!dst) return FALSE;
+  Limit({&x, &y, &w, &h, &sx, &sy, &sw, &sh});
   if (PatternOnly(*dst, x, y, w, h, rop)) return TRUE;
   Dc* src = FindDc(hsrc);
   if (!src || w == 0 || h == 0 || sw == 0 || sh == 0) return FALSE;
@@ -106,6 +111,7 @@ BOOL StretchBlt(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy, i
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
   Dc* dc = FindDc(hdc);
   if (!dc) return FALSE;
+  Limit({&x, &y, &w, &h});
   if (w < 0) {
     x += w;
     w = -w;
@@ -122,6 +128,7 @@ BOOL AlphaBlend(HDC hdest, int x, int y, int w, int h, HDC hsrc, int sx, int sy,
   Dc* dst = FindDc(hdest);
   Dc* src = FindDc(hsrc);
   if (!dst || !src || blend.BlendOp != AC_SRC_OVER) return FALSE;
+  Limit({&x, &y, &w, &h, &sx, &sy, &sw, &sh});
   if (w < 0 || h < 0 || sw < 0 || sh < 0) return FALSE;
   const QRect from = SourceRect(*src, sx, sy, sw, sh);
   if (!src->surface->rect().contains(from)) return FALSE;  // Windows refuses sources off the bitmap
@@ -143,6 +150,7 @@ BOOL TransparentBlt(HDC hdest, int x, int y, int w, int h, HDC hsrc, int sx, int
   Dc* dst = FindDc(hdest);
   Dc* src = FindDc(hsrc);
   if (!dst || !src || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return FALSE;
+  Limit({&x, &y, &w, &h, &sx, &sy, &sw, &sh});
   const QRect from = SourceRect(*src, sx, sy, sw, sh);
   if (!src->surface->rect().contains(from)) return FALSE;
   // Only the part of the target on its surface: nearest source pixel for each target pixel, the
