@@ -3,6 +3,8 @@
 // A source is read as stored: a 32-bit copy moves the bytes, alpha included, and AlphaBlend with
 // AC_SRC_ALPHA reads them as premultiplied colours (a picture not premultiplied looks too bright,
 // as on Windows).
+#include <cstring>
+
 #include "platform/win/gdi/detail/gdi_state.h"
 
 namespace win::gdi {
@@ -29,6 +31,7 @@ QPainter::CompositionMode RopMode(DWORD rop) {
 
 // Operations that need no source.
 bool PatternOnly(Dc& dst, int x, int y, int w, int h, DWORD rop) {
+  if (rop != BLACKNESS && rop != WHITENESS && rop != PATCOPY && rop != DSTINVERT) return false;
   QPainter& p = dst.Painter();
   const QRect r(x, y, w, h);
   switch (rop) {
@@ -61,6 +64,47 @@ void Normalise(int& x, int& w, bool& mirrored) {
   }
 }
 
+bool Raw32(const QImage& img) {
+  const auto f = img.format();
+  return f == QImage::Format_ARGB32_Premultiplied || f == QImage::Format_ARGB32 || f == QImage::Format_RGB32;
+}
+
+// Nearest-pixel SRCCOPY between two 32-bit surfaces, byte for byte, when the target's clip is a
+// rectangle: the common case of double buffers and band columns, without the painter's set-up.
+bool DirectCopy(Dc& dst, const Dc& src, int x, int y, int w, int h, const QRect& from) {
+  if (!Raw32(*dst.surface) || !Raw32(*src.surface) || dst.surface == src.surface) return false;
+  QRect allowed = dst.surface->rect();
+  if (const auto clip = dst.EffectiveClip()) {
+    if (clip->rectCount() > 1) return false;
+    allowed = allowed.intersected(clip->boundingRect());
+  }
+  const QRect target = QRect(x + dst.state.origin.x(), y + dst.state.origin.y(), w, h).intersected(allowed);
+  const QRect source = src.surface->rect();
+  if (target.isEmpty()) return true;
+  uchar* const outBits = dst.surface->bits();  // one detach check, not one per row
+  const uchar* const inBits = src.surface->constBits();
+  const qsizetype outStride = dst.surface->bytesPerLine(), inStride = src.surface->bytesPerLine();
+  const int ox = x + dst.state.origin.x(), oy = y + dst.state.origin.y();
+  const bool sameWidth = from.width() == w && from.left() >= 0 && from.left() + w <= source.width();
+  for (int ty = target.top(); ty <= target.bottom(); ++ty) {
+    const int sy = from.top() + static_cast<int>(std::int64_t(ty - oy) * from.height() / h);
+    if (sy < source.top() || sy > source.bottom()) continue;
+    const auto* in = reinterpret_cast<const QRgb*>(inBits + sy * inStride);
+    auto* out = reinterpret_cast<QRgb*>(outBits + ty * outStride);
+    if (sameWidth) {
+      const QRgb* first = in + from.left() + (target.left() - ox);
+      if (target.width() == 1) out[target.left()] = *first;
+      else std::memcpy(out + target.left(), first, sizeof(QRgb) * static_cast<size_t>(target.width()));
+      continue;
+    }
+    for (int tx = target.left(); tx <= target.right(); ++tx) {
+      const int sx = from.left() + static_cast<int>(std::int64_t(tx - ox) * from.width() / w);
+      if (sx >= source.left() && sx <= source.right()) out[tx] = in[sx];
+    }
+  }
+  return true;
+}
+
 BOOL Stretch(HDC hdest, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw, int sh, DWORD rop,
              bool smoothAllowed) {
   Dc* dst = FindDc(hdest);
@@ -74,6 +118,10 @@ BOOL Stretch(HDC hdest, int x, int y, int w, int h, HDC hsrc, int sx, int sy, in
   Normalise(y, h, mirrorY);
   Normalise(sx, sw, mirrorX);
   Normalise(sy, sh, mirrorY);
+  if (rop == SRCCOPY && !mirrorX && !mirrorY &&
+      (!(smoothAllowed && dst->state.stretchMode == HALFTONE) || (sw == w && sh == h)) &&
+      DirectCopy(*dst, *src, x, y, w, h, SourceRect(*src, sx, sy, sw, sh)))
+    return TRUE;
   QImage image = SourceImage(*src, *dst, dst->surface->format());
   QRect from = SourceRect(*src, sx, sy, sw, sh);
   if (mirrorX || mirrorY) {
