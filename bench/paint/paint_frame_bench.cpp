@@ -95,6 +95,43 @@ void BM_GdiFrame(benchmark::State& state) {
   DeleteDC(target);
 }
 
+// The parts of a frame on their own: the band's 1920 one-column stretches, the pictures, the texts.
+void BM_GdiBandColumns(benchmark::State& state) {
+  Scene& s = TheScene();
+  CDC mem;
+  mem.CreateCompatibleDC(nullptr);
+  CBitmap buffer;
+  buffer.CreateCompatibleBitmap(&mem, W, H);
+  CBitmap* old = mem.SelectObject(&buffer);
+  CDC bandDc;
+  bandDc.CreateCompatibleDC(&mem);
+  CBitmap* oldBand = bandDc.SelectObject(&s.band);
+  for (auto _ : state)
+    for (int x = 0; x < W; ++x) mem.StretchBlt(x, 0, 1, 102, &bandDc, 0, 0, 1, 102, SRCCOPY);
+  bandDc.SelectObject(oldBand);
+  mem.SelectObject(old);
+}
+
+void BM_GdiPicturesAndTexts(benchmark::State& state) {
+  Scene& s = TheScene();
+  CDC mem;
+  mem.CreateCompatibleDC(nullptr);
+  CBitmap buffer;
+  buffer.CreateCompatibleBitmap(&mem, W, H);
+  CBitmap* old = mem.SelectObject(&buffer);
+  CFont* oldFont = mem.SelectObject(&s.font);
+  mem.SetBkMode(TRANSPARENT);
+  for (auto _ : state) {
+    for (int i = 0; i < kButtons; ++i) s.pictures[i % 4].Draw(mem, 20 + (i % 20) * 95, 14 + (i / 20) * 500);
+    for (int i = 0; i < kRuns; ++i) {
+      CRect r(40 + (i % 8) * 230, 130 + (i / 8) * 35, 40 + (i % 8) * 230 + 220, 165 + (i / 8) * 35);
+      mem.DrawText(s.texts[i], &r, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+    }
+  }
+  mem.SelectObject(oldFont);
+  mem.SelectObject(old);
+}
+
 void BM_BareQPainterFrame(benchmark::State& state) {
   Scene& s = TheScene();
   QImage surface(W, H, QImage::Format_ARGB32_Premultiplied);
@@ -122,6 +159,8 @@ void BM_BareQPainterFrame(benchmark::State& state) {
 
 BENCHMARK(BM_GdiFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareQPainterFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GdiBandColumns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GdiPicturesAndTexts)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);

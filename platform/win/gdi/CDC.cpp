@@ -125,10 +125,10 @@ void CDC::FillSolidRect(LPCRECT rc, COLORREF color) {
   Dc* dc = FindDc(m_hDC);
   if (!dc) return;
   // Normalised, as the opaque ExtTextOut under MFC's version does (Draw3dRect relies on it).
-  CRect r(*rc);
+  CRect r(Clamped(*rc));
   r.NormalizeRect();
   if (r.IsRectEmpty()) return;
-  dc->Painter().fillRect(QRect(r.left, r.top, r.Width(), r.Height()), ToQColor(color));
+  dc->Painter().fillRect(ToQRect(r), ToQColor(color));
 }
 void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color) {
   const RECT rc{x, y, x + cx, y + cy};

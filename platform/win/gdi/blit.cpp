@@ -3,6 +3,8 @@
 // A source is read as stored: a 32-bit copy moves the bytes, alpha included, and AlphaBlend with
 // AC_SRC_ALPHA reads them as premultiplied colours (a picture not premultiplied looks too bright,
 // as on Windows).
+#include <cstring>
+
 #include "platform/win/gdi/detail/gdi_state.h"
 
 namespace win::gdi {
@@ -29,6 +31,7 @@ QPainter::CompositionMode RopMode(DWORD rop) {
 
 // Operations that need no source.
 bool PatternOnly(Dc& dst, int x, int y, int w, int h, DWORD rop) {
+  if (rop != BLACKNESS && rop != WHITENESS && rop != PATCOPY && rop != DSTINVERT) return false;
   QPainter& p = dst.Painter();
   const QRect r(x, y, w, h);
   switch (rop) {
@@ -49,6 +52,10 @@ bool PatternOnly(Dc& dst, int x, int y, int w, int h, DWORD rop) {
   }
 }
 
+void Limit(std::initializer_list<int*> values) {
+  for (int* v : values) *v = ClampCoord(*v);
+}
+
 void Normalise(int& x, int& w, bool& mirrored) {
   if (w < 0) {
     x += w + 1;
@@ -57,10 +64,52 @@ void Normalise(int& x, int& w, bool& mirrored) {
   }
 }
 
+bool Raw32(const QImage& img) {
+  const auto f = img.format();
+  return f == QImage::Format_ARGB32_Premultiplied || f == QImage::Format_ARGB32 || f == QImage::Format_RGB32;
+}
+
+// Nearest-pixel SRCCOPY between two 32-bit surfaces, byte for byte, when the target's clip is a
+// rectangle: the common case of double buffers and band columns, without the painter's set-up.
+bool DirectCopy(Dc& dst, const Dc& src, int x, int y, int w, int h, const QRect& from) {
+  if (!Raw32(*dst.surface) || !Raw32(*src.surface) || dst.surface == src.surface) return false;
+  QRect allowed = dst.surface->rect();
+  if (const auto clip = dst.EffectiveClip()) {
+    if (clip->rectCount() > 1) return false;
+    allowed = allowed.intersected(clip->boundingRect());
+  }
+  const QRect target = QRect(x + dst.state.origin.x(), y + dst.state.origin.y(), w, h).intersected(allowed);
+  const QRect source = src.surface->rect();
+  if (target.isEmpty()) return true;
+  uchar* const outBits = dst.surface->bits();  // one detach check, not one per row
+  const uchar* const inBits = src.surface->constBits();
+  const qsizetype outStride = dst.surface->bytesPerLine(), inStride = src.surface->bytesPerLine();
+  const int ox = x + dst.state.origin.x(), oy = y + dst.state.origin.y();
+  const bool sameWidth = from.width() == w && from.left() >= 0 && from.left() + w <= source.width();
+  for (int ty = target.top(); ty <= target.bottom(); ++ty) {
+    const int sy = from.top() + static_cast<int>(std::int64_t(ty - oy) * from.height() / h);
+    if (sy < source.top() || sy > source.bottom()) continue;
+    const auto* in = reinterpret_cast<const QRgb*>(inBits + sy * inStride);
+    auto* out = reinterpret_cast<QRgb*>(outBits + ty * outStride);
+    if (sameWidth) {
+      const QRgb* first = in + from.left() + (target.left() - ox);
+      if (target.width() == 1) out[target.left()] = *first;
+      else std::memcpy(out + target.left(), first, sizeof(QRgb) * static_cast<size_t>(target.width()));
+      continue;
+    }
+    for (int tx = target.left(); tx <= target.right(); ++tx) {
+      const int sx = from.left() + static_cast<int>(std::int64_t(tx - ox) * from.width() / w);
+      if (sx >= source.left() && sx <= source.right()) out[tx] = in[sx];
+    }
+  }
+  return true;
+}
+
 BOOL Stretch(HDC hdest, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw, int sh, DWORD rop,
              bool smoothAllowed) {
   Dc* dst = FindDc(hdest);
   if (!dst) return FALSE;
+  Limit({&x, &y, &w, &h, &sx, &sy, &sw, &sh});
   if (PatternOnly(*dst, x, y, w, h, rop)) return TRUE;
   Dc* src = FindDc(hsrc);
   if (!src || w == 0 || h == 0 || sw == 0 || sh == 0) return FALSE;
@@ -69,6 +118,10 @@ BOOL Stretch(HDC hdest, int x, int y, int w, int h, HDC hsrc, int sx, int sy, in
   Normalise(y, h, mirrorY);
   Normalise(sx, sw, mirrorX);
   Normalise(sy, sh, mirrorY);
+  if (rop == SRCCOPY && !mirrorX && !mirrorY &&
+      (!(smoothAllowed && dst->state.stretchMode == HALFTONE) || (sw == w && sh == h)) &&
+      DirectCopy(*dst, *src, x, y, w, h, SourceRect(*src, sx, sy, sw, sh)))
+    return TRUE;
   QImage image = SourceImage(*src, *dst, dst->surface->format());
   QRect from = SourceRect(*src, sx, sy, sw, sh);
   if (mirrorX || mirrorY) {
@@ -106,6 +159,7 @@ BOOL StretchBlt(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy, i
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
   Dc* dc = FindDc(hdc);
   if (!dc) return FALSE;
+  Limit({&x, &y, &w, &h});
   if (w < 0) {
     x += w;
     w = -w;
@@ -122,6 +176,7 @@ BOOL AlphaBlend(HDC hdest, int x, int y, int w, int h, HDC hsrc, int sx, int sy,
   Dc* dst = FindDc(hdest);
   Dc* src = FindDc(hsrc);
   if (!dst || !src || blend.BlendOp != AC_SRC_OVER) return FALSE;
+  Limit({&x, &y, &w, &h, &sx, &sy, &sw, &sh});
   if (w < 0 || h < 0 || sw < 0 || sh < 0) return FALSE;
   const QRect from = SourceRect(*src, sx, sy, sw, sh);
   if (!src->surface->rect().contains(from)) return FALSE;  // Windows refuses sources off the bitmap
@@ -143,24 +198,30 @@ BOOL TransparentBlt(HDC hdest, int x, int y, int w, int h, HDC hsrc, int sx, int
   Dc* dst = FindDc(hdest);
   Dc* src = FindDc(hsrc);
   if (!dst || !src || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return FALSE;
+  Limit({&x, &y, &w, &h, &sx, &sy, &sw, &sh});
   const QRect from = SourceRect(*src, sx, sy, sw, sh);
   if (!src->surface->rect().contains(from)) return FALSE;
-  // Nearest source pixel for each target pixel; the key colour becomes fully transparent.
+  // Only the part of the target on its surface: nearest source pixel for each target pixel, the
+  // key colour fully transparent.
+  const QRect target = QRect(x, y, w, h).translated(dst->state.origin).intersected(dst->surface->rect());
+  if (target.isEmpty()) return TRUE;
   const QImage source = src->surface->convertToFormat(QImage::Format_RGB32);
-  QImage mask(w, h, QImage::Format_ARGB32_Premultiplied);
+  QImage mask(target.size(), QImage::Format_ARGB32_Premultiplied);
+  if (mask.isNull()) return FALSE;
   const QRgb key = qRgb(GetRValue(transparent), GetGValue(transparent), GetBValue(transparent)) & 0xFFFFFF;
-  for (int j = 0; j < h; ++j) {
-    const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(from.top() + j * sh / h));
+  const int ox = target.left() - (x + dst->state.origin.x()), oy = target.top() - (y + dst->state.origin.y());
+  for (int j = 0; j < target.height(); ++j) {
+    const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(from.top() + int(std::int64_t(oy + j) * sh / h)));
     auto* out = reinterpret_cast<QRgb*>(mask.scanLine(j));
-    for (int i = 0; i < w; ++i) {
-      const QRgb px = in[from.left() + i * sw / w] & 0xFFFFFF;
+    for (int i = 0; i < target.width(); ++i) {
+      const QRgb px = in[from.left() + int(std::int64_t(ox + i) * sw / w)] & 0xFFFFFF;
       out[i] = px == key ? 0 : (px | 0xFF000000);
     }
   }
   QPainter& p = dst->Painter();
   p.save();
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  p.drawImage(QPoint(x, y), mask);
+  p.drawImage(target.topLeft() - dst->state.origin, mask);
   p.restore();
   return TRUE;
 }

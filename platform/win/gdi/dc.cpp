@@ -328,11 +328,10 @@ BOOL GetViewportOrgEx(HDC hdc, LPPOINT origin) {
 }
 
 namespace {
-QRect ToQRect(int l, int t, int r, int b) { return QRect(QPoint(l, t), QPoint(r - 1, b - 1)); }
 int ChangeClip(HDC hdc, int l, int t, int r, int b, bool exclude) {
   Dc* dc = FindDc(hdc);
   if (!dc) return ERROR;
-  const QRect rect = ToQRect(l, t, r, b).translated(dc->state.origin);
+  const QRect rect = ToQRect(RECT{l, t, r, b}).translated(dc->state.origin);
   QRegion clip = dc->state.clip ? *dc->state.clip : QRegion(dc->surface->rect());
   clip = exclude ? clip.subtracted(rect) : clip.intersected(rect);
   dc->state.clip = clip;

@@ -2,6 +2,8 @@
 // window region that shapes a window.
 #include <QPolygon>
 
+#include <algorithm>
+
 #include "platform/win/detail/window_bridge.h"
 #include "platform/win/gdi/detail/gdi_state.h"
 
@@ -20,7 +22,12 @@ QRegion* RegionOf(HRGN rgn) {
   return obj && obj->kind == Kind::Region ? &obj->region.region : nullptr;
 }
 
+// Regions are kept within +-2^16 pixels so that a huge ellipse cannot exhaust memory.
+constexpr int kRegionLimit = 1 << 16;
+int ClampRegion(int v) { return std::clamp(v, -kRegionLimit, kRegionLimit); }
+
 QRegion RowsRegion(int l, int t, int r, int b, int cw, int ch) {
+  l = ClampRegion(l), t = ClampRegion(t), r = ClampRegion(r), b = ClampRegion(b);
   if (l > r) std::swap(l, r);
   if (t > b) std::swap(t, b);
   if (cw == 0 || ch == 0) return r > l && b > t ? QRegion(l, t, r - l, b - t) : QRegion();
@@ -49,7 +56,7 @@ HRGN CreateRoundRectRgn(int l, int t, int r, int b, int cw, int ch) {
   return NewRegion(RowsRegion(l, t, r, b, cw, ch));
 }
 HRGN CreateEllipticRgn(int l, int t, int r, int b) {
-  return NewRegion(RowsRegion(l, t, r, b, std::abs(r - l), std::abs(b - t)));
+  return NewRegion(RowsRegion(l, t, r, b, kFullCorner, kFullCorner));
 }
 HRGN CreatePolygonRgn(const POINT* pts, int count, int fillMode) {
   if (!pts || count < 3) return nullptr;

@@ -70,8 +70,6 @@ class RectBatch {
   std::vector<QRect> rects_;
 };
 
-Span RowSpan(const QRect& r) { return r.isEmpty() ? Span{} : Span{r.left(), r.right() + 1}; }
-
 // Dash patterns of 1-pixel pens (on, off, ...), as Windows draws them.
 const std::vector<int>& DashPattern(int style) {
   static const std::vector<int> none;
@@ -87,6 +85,7 @@ const std::vector<int>& DashPattern(int style) {
 
 // A 1-pixel line from (x0, y0) towards (x1, y1) in logical coordinates, end pixel left out.
 void ThinLine(Dc& dc, int x0, int y0, int x1, int y1, const PenData& pen) {
+  x0 = ClampCoord(x0), y0 = ClampCoord(y0), x1 = ClampCoord(x1), y1 = ClampCoord(y1);
   const COLORREF color = PenColor(dc, pen);
   const auto& pattern = DashPattern(pen.style);
   const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
@@ -100,6 +99,18 @@ void ThinLine(Dc& dc, int x0, int y0, int x1, int y1, const PenData& pen) {
   }
   int period = 0;
   for (int v : pattern) period += v;
+  if (n > (1 << 16)) {
+    // Far longer than any surface: let the painter clip it rather than step every pixel.
+    QPen qpen(ToQColor(color), 1, Qt::SolidLine, Qt::FlatCap);
+    if (period) qpen.setDashPattern(QList<qreal>(pattern.begin(), pattern.end()));
+    QPainter& p = dc.Painter();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(qpen);
+    p.drawLine(QPoint(x0, y0), QPoint(x1, y1));
+    p.restore();
+    return;
+  }
   const int sx = x1 > x0 ? 1 : -1, sy = y1 > y0 ? 1 : -1;
   const int ox = dc.state.origin.x(), oy = dc.state.origin.y();
   int x = x0, y = y0, err = dx - dy;
@@ -150,10 +161,17 @@ void StrokePolyline(Dc& dc, const POINT* pts, int count, bool closed) {
   else p.drawPolyline(poly);
 }
 
-// Rectangle, RoundRect and Ellipse: fill and outline from the rows of one shape.
+Span ShapeRow(const RoundRectShape& shape, int y) {
+  const auto [x0, x1] = shape.Row(y);
+  return Span{x0, x1};
+}
+
+// Rectangle, RoundRect and Ellipse: fill and outline from the rows of one shape, computed only
+// for the rows that can be seen.
 BOOL DrawBox(HDC hdc, int l, int t, int r, int b, int cw, int ch) {
   Dc* dc = FindDc(hdc);
   if (!dc) return FALSE;
+  l = ClampCoord(l), t = ClampCoord(t), r = ClampCoord(r), b = ClampCoord(b);
   if (l > r) std::swap(l, r);
   if (t > b) std::swap(t, b);
   const PenData& pen = dc->state.pen->pen;
@@ -163,44 +181,39 @@ BOOL DrawBox(HDC hdc, int l, int t, int r, int b, int cw, int ch) {
     --b;
   }
   if (r <= l || b <= t) return TRUE;
-  const auto rows = RoundRectRows(l, t, r, b, cw, ch);
+  const RoundRectShape shape(l, t, r, b, cw, ch);
+  const int w = pen.width;
+  const RoundRectShape inner(l + w, t + w, r - w, b - w, std::max(0, std::abs(cw) - 2 * w), std::max(0, std::abs(ch) - 2 * w));
+  QRect visible = dc->surface->rect();
+  if (const auto clip = dc->EffectiveClip()) visible = visible.intersected(clip->boundingRect());
+  const int from = std::max(t, visible.top() - dc->state.origin.y());
+  const int to = std::min(b, visible.bottom() + 1 - dc->state.origin.y());
   const auto brush = BrushColor(*dc);
   RectBatch fill, outline;
-  if (!stroked) {
-    for (const QRect& row : rows) fill.Add(row.top(), RowSpan(row));
-  } else if (pen.width <= 1) {
-    for (size_t i = 0; i < rows.size(); ++i) {
-      const Span s = RowSpan(rows[i]);
-      Span in;
-      if (i > 0 && i + 1 < rows.size()) {
-        const Span up = RowSpan(rows[i - 1]), down = RowSpan(rows[i + 1]);
+  for (int y = from; y < to; ++y) {
+    const Span s = ShapeRow(shape, y);
+    if (s.empty()) continue;
+    if (!stroked) {
+      fill.Add(y, s);
+      continue;
+    }
+    Span in;
+    if (w <= 1) {
+      // Border pixels: those with a neighbour outside the shape.
+      if (y > t && y + 1 < b) {
+        const Span up = ShapeRow(shape, y - 1), down = ShapeRow(shape, y + 1);
         in = Span{std::max({s.x0 + 1, up.x0, down.x0}), std::min({s.x1 - 1, up.x1, down.x1})};
       }
-      const int y = rows[i].top();
-      if (in.empty()) {
-        outline.Add(y, s);
-        continue;
-      }
-      outline.Add(y, Span{s.x0, in.x0});
-      outline.Add(y, Span{in.x1, s.x1});
-      fill.Add(y, in);
+    } else {
+      in = ShapeRow(inner, y);
     }
-  } else {
-    const int w = pen.width;
-    const auto inner = RoundRectRows(l + w, t + w, r - w, b - w, std::max(0, cw - 2 * w), std::max(0, ch - 2 * w));
-    size_t k = 0;
-    for (const QRect& row : rows) {
-      const Span s = RowSpan(row);
-      while (k < inner.size() && inner[k].top() < row.top()) ++k;
-      const Span in = (k < inner.size() && inner[k].top() == row.top()) ? RowSpan(inner[k]) : Span{};
-      if (in.empty()) {
-        outline.Add(row.top(), s);
-        continue;
-      }
-      outline.Add(row.top(), Span{s.x0, in.x0});
-      outline.Add(row.top(), Span{in.x1, s.x1});
-      fill.Add(row.top(), in);
+    if (in.empty()) {
+      outline.Add(y, s);
+      continue;
     }
+    outline.Add(y, Span{s.x0, in.x0});
+    outline.Add(y, Span{in.x1, s.x1});
+    fill.Add(y, in);
   }
   if (brush) fill.Fill(*dc, *brush);
   if (stroked) outline.Fill(*dc, PenColor(*dc, pen));
@@ -209,27 +222,45 @@ BOOL DrawBox(HDC hdc, int l, int t, int r, int b, int cw, int ch) {
 
 }  // namespace
 
+RoundRectShape::RoundRectShape(int l, int t, int r, int b, int cw, int ch)
+    : l_(ClampCoord(l)), t_(ClampCoord(t)), r_(ClampCoord(r)), b_(ClampCoord(b)) {
+  const double width = std::max<double>(0, double(r_) - l_), height = std::max<double>(0, double(b_) - t_);
+  rx_ = std::min<double>(std::abs(double(cw)), width) / 2.0;
+  ry_ = std::min<double>(std::abs(double(ch)), height) / 2.0;
+}
+
+std::pair<int, int> RoundRectShape::Row(int y) const {
+  if (y < t_ || y >= b_ || r_ <= l_) return {0, 0};
+  const double yc = y + 0.5;
+  double d = 0;
+  if (yc < t_ + ry_) d = t_ + ry_ - yc;
+  else if (yc > b_ - ry_) d = yc - (b_ - ry_);
+  double inset = 0;
+  if (d > 0 && ry_ > 0) {
+    const double k = d / ry_;
+    inset = k >= 1 ? rx_ : rx_ - rx_ * std::sqrt(1 - k * k);
+  }
+  // Pixels whose centres lie inside the shape, symmetric about its middle.
+  const int x0 = l_ + static_cast<int>(std::ceil(inset - 0.5 - 1e-9));
+  const int x1 = static_cast<int>(std::int64_t(r_) - (std::int64_t(x0) - l_));
+  return {x0, x1};
+}
+
 std::vector<QRect> RoundRectRows(int l, int t, int r, int b, int cw, int ch) {
   std::vector<QRect> rows;
-  if (r <= l || b <= t) return rows;
-  cw = std::min(std::abs(cw), r - l);
-  ch = std::min(std::abs(ch), b - t);
-  const double rx = cw / 2.0, ry = ch / 2.0;
-  rows.reserve(static_cast<size_t>(b - t));
-  for (int y = t; y < b; ++y) {
-    const double yc = y + 0.5;
-    double d = 0;
-    if (yc < t + ry) d = t + ry - yc;
-    else if (yc > b - ry) d = yc - (b - ry);
-    double inset = 0;
-    if (d > 0 && ry > 0) {
-      const double k = d / ry;
-      inset = k >= 1 ? rx : rx - rx * std::sqrt(1 - k * k);
+  const RoundRectShape shape(l, t, r, b, cw, ch);
+  const int top = shape.top(), bottom = shape.bottom();
+  for (int y = top; y < bottom; ++y) {
+    const auto [x0, x1] = shape.Row(y);
+    if (x1 <= x0) continue;
+    // The straight middle is one band: every row there spans the whole box.
+    const int corner = (std::abs(ch) + 1) / 2 + 1;
+    if (y >= top + corner && y < bottom - corner) {
+      rows.emplace_back(QPoint(x0, y), QPoint(x1 - 1, bottom - corner - 1));
+      y = bottom - corner - 1;
+      continue;
     }
-    // Pixels whose centres lie inside the shape.
-    const int x0 = l + static_cast<int>(std::ceil(inset - 0.5 - 1e-9));
-    const int x1 = r - (x0 - l);
-    if (x1 > x0) rows.emplace_back(QPoint(x0, y), QPoint(x1 - 1, y));
+    rows.emplace_back(QPoint(x0, y), QPoint(x1 - 1, y));
   }
   return rows;
 }
@@ -282,7 +313,7 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
 BOOL Rectangle(HDC hdc, int l, int t, int r, int b) { return DrawBox(hdc, l, t, r, b, 0, 0); }
 BOOL RoundRect(HDC hdc, int l, int t, int r, int b, int cw, int ch) { return DrawBox(hdc, l, t, r, b, cw, ch); }
 BOOL Ellipse(HDC hdc, int l, int t, int r, int b) {
-  return DrawBox(hdc, l, t, r, b, std::abs(r - l), std::abs(b - t));
+  return DrawBox(hdc, l, t, r, b, kFullCorner, kFullCorner);
 }
 
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
@@ -291,13 +322,14 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   if (!dc || !rect || !obj || obj->kind != Kind::Brush) return 0;
   if (rect->right <= rect->left || rect->bottom <= rect->top || obj->brush.hollow) return 1;
   const COLORREF c = obj->brush.dcBrush ? dc->state.dcBrushColor : obj->brush.color;
-  dc->Painter().fillRect(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top), ToQColor(c));
+  dc->Painter().fillRect(ToQRect(*rect), ToQColor(c));
   return 1;
 }
 
 int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   if (!rect) return 0;
-  const int l = rect->left, t = rect->top, r = rect->right, b = rect->bottom;
+  const RECT c = Clamped(*rect);
+  const int l = c.left, t = c.top, r = c.right, b = c.bottom;
   if (r <= l || b <= t) return 1;
   const RECT sides[4] = {{l, t, r, t + 1}, {l, b - 1, r, b}, {l, t, l + 1, b}, {r - 1, t, r, b}};
   for (const RECT& s : sides)
@@ -361,6 +393,7 @@ BOOL FrameRgn(HDC hdc, HRGN rgn, HBRUSH brush, int w, int h) {
 BOOL DrawFrameControl(HDC hdc, LPRECT rect, UINT type, UINT state) {
   Dc* dc = FindDc(hdc);
   if (!dc || !rect || type != DFC_BUTTON) return FALSE;
+  *rect = Clamped(*rect);
   const int w = rect->right - rect->left, h = rect->bottom - rect->top;
   const int side = std::min(w, h);
   if (side < 3) return FALSE;

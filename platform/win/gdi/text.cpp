@@ -164,7 +164,7 @@ int DrawTextImpl(HDC hdc, const QString& text, LPRECT rect, UINT fmt) {
   Dc* dc = FindDc(hdc);
   if (!dc || !rect) return 0;
   const FontData& font = CurrentFont(*dc);
-  const std::vector<Line> lines = Layout(text, *rect, fmt, font);
+  const std::vector<Line> lines = Layout(text, Clamped(*rect), fmt, font);
   const int lineHeight = font.height;
   const int total = static_cast<int>(lines.size()) * lineHeight;
   if (fmt & DT_CALCRECT) {
@@ -174,7 +174,7 @@ int DrawTextImpl(HDC hdc, const QString& text, LPRECT rect, UINT fmt) {
     rect->bottom = rect->top + total;
     return total;
   }
-  const RECT rc = *rect;
+  const RECT rc = Clamped(*rect);
   int y = rc.top;
   if (fmt & DT_SINGLELINE) {
     if (fmt & DT_VCENTER) y = (rc.top + rc.bottom - lineHeight) / 2;
@@ -183,7 +183,7 @@ int DrawTextImpl(HDC hdc, const QString& text, LPRECT rect, UINT fmt) {
   const int shownBottom = (fmt & DT_EDITCONTROL) ? rc.bottom : INT32_MAX;
   QPainter& p = dc->Painter();
   p.save();
-  if (!(fmt & DT_NOCLIP)) p.setClipRect(QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top), Qt::IntersectClip);
+  if (!(fmt & DT_NOCLIP)) p.setClipRect(ToQRect(rc), Qt::IntersectClip);
   p.setFont(font.font);
   p.setPen(ToQColor(dc->state.textColor));
   p.setRenderHint(QPainter::TextAntialiasing, true);

@@ -142,8 +142,36 @@ COLORREF FromQRgb(QRgb premultiplied);
 // A QImage sharing the bytes of `image` read as `format` (both 32-bit), or a converted copy.
 QImage ViewAs(const QImage& image, QImage::Format format);
 
-// Pixel rows of a rounded rectangle (an ellipse when the corners span it) whose box is
-// [l, r) x [t, b); one rectangle per row, top to bottom.
+// Coordinates are limited to +-2^27, as GDI's are; shapes beyond are cut there.
+constexpr int kCoordLimit = 1 << 27;
+// A corner size that spans any box: the shape is the inscribed ellipse.
+constexpr int kFullCorner = 1 << 30;
+inline int ClampCoord(int v) { return v < -kCoordLimit ? -kCoordLimit : v > kCoordLimit ? kCoordLimit : v; }
+// A rectangle with its edges so limited, as a QRect (empty when right <= left).
+inline QRect ToQRect(const RECT& r) {
+  const int l = ClampCoord(r.left), t = ClampCoord(r.top), rr = ClampCoord(r.right), b = ClampCoord(r.bottom);
+  return QRect(l, t, rr > l ? rr - l : 0, b > t ? b - t : 0);
+}
+inline RECT Clamped(const RECT& r) {
+  return RECT{ClampCoord(r.left), ClampCoord(r.top), ClampCoord(r.right), ClampCoord(r.bottom)};
+}
+
+// A rounded rectangle (an ellipse when the corners span it) whose box is [l, r) x [t, b): the
+// pixels whose centres lie inside it, row by row.
+class RoundRectShape {
+ public:
+  RoundRectShape(int l, int t, int r, int b, int cornerWidth, int cornerHeight);
+  // [x0, x1) of row y; x1 <= x0 when the row is outside the shape.
+  std::pair<int, int> Row(int y) const;
+  int top() const { return t_; }
+  int bottom() const { return b_; }
+
+ private:
+  int l_, t_, r_, b_;
+  double rx_, ry_;
+};
+
+// The rows of a shape as region rectangles: one per corner row, one for the straight middle.
 std::vector<QRect> RoundRectRows(int l, int t, int r, int b, int cornerWidth, int cornerHeight);
 
 // NULLREGION, SIMPLEREGION (one rectangle) or COMPLEXREGION.

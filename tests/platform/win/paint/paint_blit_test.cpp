@@ -22,6 +22,28 @@ TEST(PaintBlit, BitBltCopiesARectangle) {
   EXPECT_EQ(dst.At(4, 4), kWhite);
 }
 
+TEST(PaintBlit, CopiesKeepToTheClipAndTheSource) {
+  vqtest::MemSurface src(10, 10, kRed);
+  for (const bool complexClip : {false, true}) {
+    vqtest::MemSurface dst(10, 10);
+    CRgn clip;
+    clip.CreateRectRgn(0, 0, 4, 10);
+    if (complexClip) {
+      CRgn more;
+      more.CreateRectRgn(6, 0, 10, 2);
+      clip.CombineRgn(&clip, &more, RGN_OR);
+    }
+    dst.dc.SelectClipRgn(&clip);
+    dst.dc.BitBlt(0, 0, 10, 10, &src.dc, 5, 5, SRCCOPY);  // half of the source lies off the bitmap
+    dst.dc.SelectClipRgn(nullptr);
+    EXPECT_EQ(dst.At(0, 0), kRed);
+    EXPECT_EQ(dst.At(3, 4), kRed);
+    EXPECT_EQ(dst.At(4, 0), kWhite);
+    EXPECT_EQ(dst.At(2, 7), kWhite);  // beyond the source's last row
+    EXPECT_EQ(dst.At(7, 1), kWhite);  // off the source to the right, clip or not
+  }
+}
+
 TEST(PaintBlit, BitBltWithinOneSurfaceScrolls) {
   vqtest::MemSurface s(10, 4);
   for (int x = 0; x < 10; ++x) s.dc.SetPixel(x, 0, RGB(x * 20, 0, 0));

@@ -73,6 +73,13 @@ TEST(PaintResource, CompiledInPictures) {
     EXPECT_EQ(image.GetWidth(), c.width) << c.id;
     EXPECT_EQ(image.GetHeight(), c.height) << c.id;
   }
+  // The program's icon, as the tray loads it.
+  HICON icon = LoadIcon(nullptr, MAKEINTRESOURCE(128));
+  ASSERT_NE(icon, nullptr);
+  const auto iconBytes = win::resource::IconBytes(icon);
+  EXPECT_EQ(QImage::fromData(iconBytes.data(), static_cast<int>(iconBytes.size())).size(), QSize(64, 64));
+  EXPECT_TRUE(DestroyIcon(icon));
+  EXPECT_EQ(LoadIcon(nullptr, MAKEINTRESOURCE(129)), nullptr);
   // The close button is transparent around its white cross.
   CImage close;
   const auto bytes = win::resource::Find("PNG", 425);

@@ -25,8 +25,9 @@ struct Fonts {
     body.CreateFont(19, 0, 0, 0, 300, 0, 0, 0, 0, 0, 0, 0, 0x20, face.c_str());
     big.CreateFont(23, 0, 0, 0, 500, 0, 0, 0, 0, 0, 0, 0, 0x20, face.c_str());
     heavy.CreateFont(30, 0, 0, 0, 1500, 0, 0, 0, 0, 0, 0, 0, 0x20, face.c_str());
+    title.CreateFont(30, 0, 0, 0, 500, 0, 0, 0, 0, 0, 0, 0, 0x20, face.c_str());
   }
-  CFont body, big, heavy;
+  CFont body, big, heavy, title;
 };
 
 void DrawPicture(CDC& dc, UINT id, int x, int y) {
@@ -143,6 +144,32 @@ void MessageBox(CDC& dc, Fonts& f, const CRect& box) {
   dc.FrameRect(&box, &border);
 }
 
+// The notice pop-up's web layout: a title line and a body wrapped onto at most two lines.
+void Notice(CDC& dc, Fonts& f, const CRect& box) {
+  dc.FillSolidRect(&box, RGB(255, 255, 255));
+  dc.FillSolidRect(box.left, box.top, box.Width(), 35, RGB(52, 52, 52));
+  dc.SelectObject(&f.body);
+  dc.SetBkMode(TRANSPARENT);
+  dc.SetTextColor(RGB(255, 255, 255));
+  CRect caption(box.left + 12, box.top, box.right, box.top + 35);
+  dc.DrawText(G("直播提醒"), &caption, 0x24);
+  dc.SelectObject(&f.title);
+  dc.SetTextColor(RGB(152, 36, 36));
+  const std::string title = G("今晚八点：主力资金与趋势密码实战解析");
+  const CSize t = dc.GetTextExtent(title);
+  CRect titleRect(box.left + 20, box.top + 35 + 20, box.right - 20, box.top + 35 + 20 + t.cy);
+  dc.DrawText(title, &titleRect, 0x8031);
+  dc.SelectObject(&f.body);
+  dc.SetTextColor(RGB(0, 0, 0));
+  const std::string body = G("本次直播将由资深讲师带领大家复盘本周行情，讲解如何识别主力资金的进出信号，并现场演示模拟交易的操作要点，欢迎提前进入直播间。");
+  const CSize b = dc.GetTextExtent(body);
+  const int y = box.top + 35 + t.cy + 6;
+  CRect bodyRect(box.left + 20, y + 20, box.right - 20, y + 20 + 2 * b.cy);
+  dc.DrawText(body, &bodyRect, 0xA014);
+  CBrush border(RGB(52, 52, 52));
+  dc.FrameRect(&box, &border);
+}
+
 void Chart(CDC& dc, Fonts& f, const CRect& area) {
   dc.FillSolidRect(&area, RGB(255, 255, 255));
   const CRect plot(area.left + 60, area.top + 10, area.right - 60, area.bottom - 30);
@@ -193,7 +220,7 @@ void Chart(CDC& dc, Fonts& f, const CRect& area) {
 }
 
 TEST(PaintScreenshot, TestWindow) {
-  constexpr int W = 800, H = 520;
+  constexpr int W = 1120, H = 520;
   vqtest::RecorderWindow window;
   QWidget widget;
   widget.resize(W, H);
@@ -206,8 +233,9 @@ TEST(PaintScreenshot, TestWindow) {
     CPaintDC dc(window.hwnd());
     TitleBar(dc, fonts, W);
     FramedPanel(dc, fonts, CRect(20, 120, 390, 330));
-    MessageBox(dc, fonts, CRect(440, 125, 740, 325));
-    Chart(dc, fonts, CRect(20, 345, 780, 510));
+    MessageBox(dc, fonts, CRect(420, 125, 720, 325));
+    Notice(dc, fonts, CRect(760, 125, 1060, 325));
+    Chart(dc, fonts, CRect(20, 345, 1100, 510));
     dc.SelectStockObject(SYSTEM_FONT);
     dc.SelectStockObject(BLACK_PEN);
     dc.SelectStockObject(WHITE_BRUSH);
@@ -219,8 +247,8 @@ TEST(PaintScreenshot, TestWindow) {
 
   auto px = [&](int x, int y) { return surface.pixel(x, y) & 0xFFFFFF; };
   EXPECT_EQ(px(232, 20), 0x2791DEu);        // the checked module button's face
-  EXPECT_EQ(px(440 + 150, 125 + 20), 0x343434u);  // the message box band
-  EXPECT_EQ(px(441, 250), 0xFFFFFFu);       // its white body
+  EXPECT_EQ(px(420 + 150, 125 + 20), 0x343434u);  // the message box band
+  EXPECT_EQ(px(421, 250), 0xFFFFFFu);       // its white body
   EXPECT_EQ(px(20, 200), 0xFFFFFFu);        // the panel's white outline over the band bitmap
   EXPECT_EQ(px(25, 200), 0x000000u);        // the panel's black background
 }

@@ -11,6 +11,7 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
+constexpr COLORREF kMagenta = RGB(255, 0, 255);
 
 struct PixelCase {
   int x, y;
@@ -260,6 +261,25 @@ TEST(PaintShapes, RegionsMatchTheShapesTheyNameAndCombine) {
   t.dc.FillRgn(&ring, &red);
   ExpectPixels(t, {{10, 1, kRed}, {10, 8, kWhite}, {2, 8, kRed}, {0, 0, kWhite}});
   EXPECT_EQ(ring.CombineRgn(&hole, nullptr, RGN_COPY), SIMPLEREGION);
+}
+
+// Coordinates from outside (a corrupted layout, a huge record) must not hang or exhaust memory.
+TEST(PaintShapes, HugeCoordinatesAreCutNotStepped) {
+  vqtest::MemSurface s(20, 20), key(4, 4, kMagenta);
+  CBrush red(kRed);
+  s.dc.SelectObject(&red);
+  EXPECT_TRUE(s.dc.Ellipse(-2000000000, -2000000000, 2000000000, 2000000000));
+  EXPECT_EQ(s.At(10, 10), kRed);
+  EXPECT_TRUE(s.dc.RoundRect(-1000000000, 5, 1000000000, 1000000000, 900000000, 900000000));
+  s.dc.MoveTo(-2000000000, 3);
+  EXPECT_TRUE(s.dc.LineTo(2000000000, 3));
+  EXPECT_EQ(s.At(10, 3), kBlack);
+  CRgn huge;
+  EXPECT_TRUE(huge.CreateEllipticRgn(-2000000000, -2000000000, 2000000000, 2000000000));
+  EXPECT_TRUE(huge.PtInRegion(0, 0));
+  EXPECT_TRUE(s.dc.TransparentBlt(0, 0, 1000000000, 1000000000, &key.dc, 0, 0, 4, 4, kMagenta));
+  CRect r(0, 0, -1000000000, 1000000000);
+  s.dc.DrawText("some words to wrap", &r, DT_WORDBREAK);
 }
 
 }  // namespace
