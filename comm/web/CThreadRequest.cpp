@@ -371,8 +371,10 @@ struct CThreadRequest::State : std::enable_shared_from_this<CThreadRequest::Stat
       if (!path.empty()) {
         picturePaths[category].push_back(path);
         WriteLock own(courseMapLock);
-        for (CourseInfo& course : courses[category])
-          if (!course.picture && web::TextOf(course.picturePath) == path) course.picture = web::LoadWebPicture(path);
+        const auto list = courses.find(category);
+        if (list != courses.end())
+          for (CourseInfo& course : list->second)
+            if (!course.picture && web::TextOf(course.picturePath) == path) course.picture = web::LoadWebPicture(path);
       }
       if (const HWND main = MainWindow()) {
         OutputDebugStringA((std::to_string(hot.position) + "\n").c_str());

@@ -3,6 +3,11 @@
 // the end of the client while workers still run.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -212,9 +217,16 @@ TEST_F(WebClient, FailedRequestsEndInAStatusAndAnEmptyText) {
   EXPECT_NE(log.find("  404\n"), std::string::npos) << "a failed schedule logs its status: " << log;
   EXPECT_NE(log.find("  12002\n"), std::string::npos) << log;
   // A host nobody listens on: the connect error, an empty text.
-  const int closedPort = [&] {
-    vqtest::StandIn gone("webapi_server.py");
-    return gone.port();
+  const int closedPort = [] {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    close(fd);
+    return static_cast<int>(ntohs(a.sin_port));
   }();
   client->RequestLogin("http://127.0.0.1:" + std::to_string(closedPort) + "/acct/dl", window.hwnd());
   ASSERT_TRUE(WaitFor(window, WM_WEBDATA_READY, REQ_LOGIN, failures + 1));
