@@ -396,28 +396,23 @@ TEST_F(WebClient, RefreshTimersRunWithTheirSettings) {
 }
 
 TEST_F(WebClient, HotCoursesCodeFourComesOnceAfterTheStep) {
-  auto client = Client();
-  client->RequestTeachers(window.hwnd());
-  ASSERT_TRUE(WaitFor(window, WM_WEBDATA_READY, REQ_TEACHERS, 1));
-  client->RequestHotCourses(window.hwnd());
-  client->RequestHotCourses(window.hwnd());
+  WebApiSettings s = Settings();
+  s.hotCourseStepMs = 800;
+  WebApiHooks hooks = Hooks();
+  std::atomic<int> fetched{0};
+  hooks.fetch = [&fetched](const std::string&) {
+    ++fetched;
+    return WebFetchResult{0, R"({"result":[]})"};
+  };
+  CThreadRequest client(s, std::move(hooks));
+  client.RequestHotCourses(window.hwnd());
+  client.RequestHotCourses(window.hwnd());
   ASSERT_TRUE(WaitFor(window, WM_WEBDATA_READY, REQ_HOT_COURSES, 1));
-  server.WaitForRecords("request", 3);
+  EXPECT_EQ(fetched, 2) << "both completed while the step was pending";
   vqtest::PumpFor(300);
   EXPECT_EQ(Count(window, WM_WEBDATA_READY, REQ_HOT_COURSES), 1u) << "a completion while the timer waits arms none";
-  client->RequestHotCourses(window.hwnd());
-  ASSERT_TRUE(WaitFor(window, WM_WEBDATA_READY, REQ_HOT_COURSES, 2));
-
-  const CourseMap courses = client->GetCourseMap();
-  ASSERT_EQ(courses.size(), 8u);
-  EXPECT_EQ(courses.begin()->first.substr(0, 2), "1-");
-  size_t total = 0;
-  for (const auto& [category, list] : courses) total += list.size();
-  EXPECT_EQ(total, 20u) << "the course of an unknown category is dropped";
-  const CourseInfo& first = courses.begin()->second.front();
-  EXPECT_EQ(TextOf(first.name), Gbk("股票账户开户与交易规则"));
-  EXPECT_EQ(TextOf(first.teacherName), Gbk("王牧之"));
-  EXPECT_EQ(TextOf(first.picturePath), dir.path() + "/latestCoursePic/K0001.png");
+  client.RequestHotCourses(window.hwnd());
+  ASSERT_TRUE(WaitFor(window, WM_WEBDATA_READY, REQ_HOT_COURSES, 2)) << "the next completion arms a new one";
 }
 
 TEST_F(WebClient, CoursePicturesAndSeriesReachTheMainWindow) {
@@ -433,6 +428,17 @@ TEST_F(WebClient, CoursePicturesAndSeriesReachTheMainWindow) {
   client.RequestHotCourses(window.hwnd());
   ASSERT_TRUE(WaitFor(mainWindow, WM_COURSES_READY, -1, 40, 10000)) << "once per course and once per picture";
   EXPECT_EQ(Count(mainWindow, WM_SERIES_READY), 4u) << "once per category, the empty one too";
+
+  const CourseMap courses = client.GetCourseMap();
+  ASSERT_EQ(courses.size(), 8u);
+  EXPECT_EQ(courses.begin()->first.substr(0, 2), "1-");
+  size_t total = 0;
+  for (const auto& [category, list] : courses) total += list.size();
+  EXPECT_EQ(total, 20u) << "the course of an unknown category is dropped";
+  const CourseInfo& first = courses.begin()->second.front();
+  EXPECT_EQ(TextOf(first.name), Gbk("股票账户开户与交易规则"));
+  EXPECT_EQ(TextOf(first.teacherName), Gbk("王牧之"));
+  EXPECT_EQ(TextOf(first.picturePath), dir.path() + "/latestCoursePic/K0001.png");
 
   size_t withPicture = 0;
   for (const auto& [category, list] : client.GetCourseMap())
