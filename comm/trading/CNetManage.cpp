@@ -7,6 +7,7 @@
 #include <cassert>
 
 #include "comm/protocol/WireCodec.h"
+#include "comm/trading/PacketWalk.h"
 #include "comm/trading/TradeCommands.h"
 #include "platform/sys/debug_output.h"
 
@@ -95,8 +96,9 @@ void CNetManage::SendRequest(int command, const std::vector<char>& body, bool de
 }
 
 bool CNetManage::IsDuplicate(const NetRequest& request) const {
+  // The handler test is the cheap one; most requests fail it before their bytes are compared.
   const auto same = [&request](const Request& other) {
-    return other->deduplicate && other->SameKey(request) && other->handler.SameAs(request.handler);
+    return other->deduplicate && other->handler.SameAs(request.handler) && other->SameKey(request);
   };
   return std::any_of(waiting_.begin(), waiting_.end(), same) || std::any_of(sent_.begin(), sent_.end(), same);
 }
@@ -141,21 +143,13 @@ void CNetManage::Pump() {
 }
 
 void CNetManage::OnData(char* payload, int length) {
-  constexpr int kHead = static_cast<int>(sizeof(_tag_pag_NET_HEAD));
-  if (payload == nullptr || length < kHead) return;
-  int offset = 0;
-  while (length - offset >= kHead) {
-    char* packet = payload + offset;
-    const _tag_pag_NET_HEAD head = wire::DecodeNetHead(packet);
-    const int room = length - offset - kHead;
-    // A negative or over-running body length ends the walk: nothing after it can be trusted.
-    if (head.bodyLength < 0 || head.bodyLength > room) break;
+  // A payload shorter than one header holds nothing; the walk stops at the first bad length.
+  ForEachPacket(payload, length, [this](char* packet, const _tag_pag_NET_HEAD& head, char* body, int bodyLength) {
     if (Request request = TakePending(head.seqLow)) {
       // The header type is packed (alignment 1), so a pointer into the payload is sound.
-      request->handler(reinterpret_cast<_tag_pag_NET_HEAD*>(packet), packet + kHead, head.bodyLength);
+      request->handler(reinterpret_cast<_tag_pag_NET_HEAD*>(packet), body, bodyLength);
     }
-    offset += kHead + head.bodyLength;
-  }
+  });
 }
 
 void CNetManage::OnClose() { boost::asio::post(strand_, [this] { ArmReconnect(); }); }

@@ -73,6 +73,9 @@ void CNetSocket::OnConnected(unsigned generation, const boost::system::error_cod
     Lock lock(lock_, true);
     if (generation != generation_ || !socket_.is_open()) return;
     connected_ = true;
+    // Requests are small and answered one by one: do not let them wait for earlier ACKs.
+    boost::system::error_code ignored;
+    socket_.set_option(tcp::no_delay(true), ignored);
     StartReadHeader(generation);
   }
   onState_(true);
