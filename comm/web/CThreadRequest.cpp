@@ -9,6 +9,7 @@
 #include <ctime>
 #include <mutex>
 #include <shared_mutex>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -127,8 +128,18 @@ struct CThreadRequest::State : std::enable_shared_from_this<CThreadRequest::Stat
 
   void Start(int type, std::string address) {
     if (closing || address.empty()) return;
-    std::thread([self = shared_from_this(), type, address = std::move(address)] { self->RequestUrl(type, address); })
-        .detach();
+    try {
+      std::thread([self = shared_from_this(), type, address = std::move(address)] {
+        // Nothing a reply holds may end the worker, and with it the program.
+        try {
+          self->RequestUrl(type, address);
+        } catch (const std::exception& e) {
+          WriteLog(e.what());
+        }
+      }).detach();
+    } catch (const std::system_error& e) {
+      WriteLog(e.what());  // no thread left to run it: the request is dropped
+    }
   }
 
   void RequestUrl(int type, const std::string& address) {
@@ -360,8 +371,10 @@ struct CThreadRequest::State : std::enable_shared_from_this<CThreadRequest::Stat
       if (!path.empty()) {
         picturePaths[category].push_back(path);
         WriteLock own(courseMapLock);
-        for (CourseInfo& course : courses[category])
-          if (!course.picture && web::TextOf(course.picturePath) == path) course.picture = web::LoadWebPicture(path);
+        const auto list = courses.find(category);
+        if (list != courses.end())
+          for (CourseInfo& course : list->second)
+            if (!course.picture && web::TextOf(course.picturePath) == path) course.picture = web::LoadWebPicture(path);
       }
       if (const HWND main = MainWindow()) {
         OutputDebugStringA((std::to_string(hot.position) + "\n").c_str());
@@ -440,7 +453,10 @@ void CThreadRequest::RequestClazzStockAccounts(const std::string& classId, HWND 
 void CThreadRequest::RequestStockAccounts(HWND window, const std::vector<int32_t>& accounts) {
   if (accounts.empty()) return;
   std::string joined;
-  for (int32_t account : accounts) joined += (joined.empty() ? "" : ",") + std::to_string(account);
+  for (int32_t account : accounts) {
+    if (!joined.empty()) joined.push_back(',');
+    joined.append(std::to_string(account));
+  }
   state_->stockAccountsWindow = window;
   state_->Start(REQ_STOCK_ACCOUNTS, web::RequestAddress(state_->settings, REQ_STOCK_ACCOUNTS, {joined}));
 }

@@ -23,7 +23,7 @@ LiveInfo LessonAt(int64_t beginSeconds, const char* id) {
 
 }  // namespace
 
-TEST(LessonReminder, OneToNineteenWholeMinutesAhead) {
+TEST(WebApiReminder, OneToNineteenWholeMinutesAhead) {
   struct {
     int64_t ahead;
     bool reminded;
@@ -34,7 +34,7 @@ TEST(LessonReminder, OneToNineteenWholeMinutesAhead) {
   EXPECT_TRUE(web::NeedsReminder((kNow + 60) * 1000 + 999, kNow)) << "milliseconds are cut, not rounded";
 }
 
-TEST(LessonReminder, TheNoticeOpensTheLesson) {
+TEST(WebApiReminder, TheNoticeOpensTheLesson) {
   setenv("TZ", "Asia/Shanghai", 1);
   tzset();
   WebApiSettings settings;

@@ -22,7 +22,7 @@ using web::TextOf;
 // Replies are UTF-8; this file's own literals are GBK.
 std::string U8(std::u8string_view s) { return std::string(s.begin(), s.end()); }
 
-class ShanghaiTime : public ::testing::Test {
+class WebApiRepliesInShanghai : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("TZ", "Asia/Shanghai", 1);
@@ -44,7 +44,7 @@ std::string Lesson(const std::string& id, int64_t begin, int status, const std::
 
 }  // namespace
 
-TEST_F(ShanghaiTime, ScheduleFilesEachGroupUnderItsLastLessonsDay) {
+TEST_F(WebApiRepliesInShanghai, ScheduleFilesEachGroupUnderItsLastLessonsDay) {
   const std::string reply = "[" R"({"key":"2026-03-02","value":[)" + Lesson("A", kMonday9, 5) + "," +
                             Lesson("B", kMonday9 + 3600000, 2) + "]}," R"({"key":"x","value":null},)"
                             R"({"key":"y","value":{"liveId":"skipped"}},)" R"({"key":"2026-03-03","value":[)" +
@@ -71,7 +71,7 @@ TEST_F(ShanghaiTime, ScheduleFilesEachGroupUnderItsLastLessonsDay) {
   EXPECT_EQ(TextOf(teachers[0].picturePath), "./videoPicture/teacherinfo/T1.bmp");
 }
 
-TEST_F(ShanghaiTime, ALaterGroupOfTheSameDayReplacesTheEarlierOne) {
+TEST_F(WebApiRepliesInShanghai, ALaterGroupOfTheSameDayReplacesTheEarlierOne) {
   const std::string reply = "[" R"({"value":[)" + Lesson("A", kMonday9, 1) + "]}," R"({"value":[)" +
                             Lesson("B", kMonday9 + 60000, 1) + "]}]";
   LessonMap lessons;
@@ -81,7 +81,7 @@ TEST_F(ShanghaiTime, ALaterGroupOfTheSameDayReplacesTheEarlierOne) {
   EXPECT_EQ(TextOf(lessons[20260302][0].liveId), "B");
 }
 
-TEST(ReplyParsers, BadFormsNeverThrowAndLeaveTheStoreAlone) {
+TEST(WebApiReplies, BadFormsNeverThrowAndLeaveTheStoreAlone) {
   std::string deep(100000, '[');
   deep += std::string(100000, ']');
   const char* kNotParsed[] = {"", "<html>502</html>", R"({"result":[{"userId":"1"})", R"({"a":1} trailing)"};
@@ -104,7 +104,7 @@ TEST(ReplyParsers, BadFormsNeverThrowAndLeaveTheStoreAlone) {
   EXPECT_EQ(lessons.size(), 1u);
 }
 
-TEST_F(ShanghaiTime, FieldsOfTheWrongKindReadAsEmptyOrZero) {
+TEST_F(WebApiRepliesInShanghai, FieldsOfTheWrongKindReadAsEmptyOrZero) {
   const std::string reply = R"([{"value":[{"liveId":12,"liveTitle":{"a":1},"beginTime":"1772413200000",)"
                             R"("liveStatus":[5],"teacherId":null,"vodUrl":true}, 7, "text"]}])";
   LessonMap lessons;
@@ -131,7 +131,7 @@ TEST_F(ShanghaiTime, FieldsOfTheWrongKindReadAsEmptyOrZero) {
   EXPECT_TRUE(opinions.empty());
 }
 
-TEST(ReplyParsers, LongTextsAreCutAtTheFieldWithoutHalfACharacter) {
+TEST(WebApiReplies, LongTextsAreCutAtTheFieldWithoutHalfACharacter) {
   // 70 Chinese characters: 140 GBK bytes into a 128-byte field.
   std::string name;
   for (int i = 0; i < 70; ++i) name += "\xe4\xb8\xad";
@@ -143,7 +143,7 @@ TEST(ReplyParsers, LongTextsAreCutAtTheFieldWithoutHalfACharacter) {
   EXPECT_EQ(TextOf(clazzes[0].classId), "C1");
 }
 
-TEST(ReplyParsers, StockAccountNamesComeFromTheNumberedKeys) {
+TEST(WebApiReplies, StockAccountNamesComeFromTheNumberedKeys) {
   std::vector<StockAccountInfo> accounts;
   ASSERT_TRUE(web::ParseStockAccounts(R"({"status":1,"result":[{"1":3,"2":"\u5f20\u4f1f","3":500123}]})", accounts));
   ASSERT_EQ(accounts.size(), 1u);
@@ -154,7 +154,7 @@ TEST(ReplyParsers, StockAccountNamesComeFromTheNumberedKeys) {
   EXPECT_EQ(accounts.size(), 1u);
 }
 
-TEST(ReplyParsers, HotCoursesKeepKnownCategoriesWithTeacherAndCounts) {
+TEST(WebApiReplies, HotCoursesKeepKnownCategoriesWithTeacherAndCounts) {
   std::vector<TeacherInfo> teachers(2);
   web::CopyText(teachers[0].userId, "T1");
   web::CopyText(teachers[0].name, "旧名");
@@ -185,7 +185,7 @@ TEST(ReplyParsers, HotCoursesKeepKnownCategoriesWithTeacherAndCounts) {
   EXPECT_EQ(courses[1].photoPath, "") << "a photo address without a file name gives no path";
 }
 
-TEST(ReplyParsers, OpinionsKeepTheFirstHundredWithTheirImages) {
+TEST(WebApiReplies, OpinionsKeepTheFirstHundredWithTheirImages) {
   std::string list;
   for (int i = 0; i < 150; ++i) {
     list += std::string(i ? "," : "") + R"({"publishTime":)" + std::to_string(1772413200000 + i) +
@@ -213,7 +213,7 @@ TEST(ReplyParsers, OpinionsKeepTheFirstHundredWithTheirImages) {
   EXPECT_EQ(copy[99].images[0].thumbnailUrl, "http://img/op/t.png") << "copies own their images";
 }
 
-TEST_F(ShanghaiTime, ShortVideosOfOneDayKeepTheLaterOne) {
+TEST_F(WebApiRepliesInShanghai, ShortVideosOfOneDayKeepTheLaterOne) {
   const std::string reply =
       R"({"status":1,"result":{"result":[{"publishTime":1772460600000,"teacher":"\u6797","videoVu":"v1"},)"
       R"({"publishTime":1772464200000,"teacher":"t2","videoVu":"v2"},{"publishTime":1772547000000,"videoVu":"v3"}]}})";
@@ -228,7 +228,7 @@ TEST_F(ShanghaiTime, ShortVideosOfOneDayKeepTheLaterOne) {
   EXPECT_EQ(videos.size(), 2u);
 }
 
-TEST(WebFileName, NamesNeverLeaveTheirFolder) {
+TEST(WebApiFileName, NamesNeverLeaveTheirFolder) {
   struct {
     const char* in;
     const char* name;

@@ -68,7 +68,7 @@ std::string SignStringOf(const WebApiSettings& s, const Case& c) {
 
 }  // namespace
 
-TEST(RequestUrl, EveryTypeHasItsAddressSignStringAndSign) {
+TEST(WebApiUrl, EveryTypeHasItsAddressSignStringAndSign) {
   const WebApiSettings s;
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.type);
@@ -82,12 +82,12 @@ TEST(RequestUrl, EveryTypeHasItsAddressSignStringAndSign) {
   }
 }
 
-TEST(RequestUrl, SignStringSortsNamesByBytesAndKeepsValuesAsTheyStand) {
+TEST(WebApiUrl, SignStringSortsNamesByBytesAndKeepsValuesAsTheyStand) {
   EXPECT_EQ(web::SignString("b=2&a=%2F&B=x&a2=", "S"), "B" "x" "a" "%2F" "a2" "b2" "S");
   EXPECT_EQ(web::SignString("", "S"), "S");
 }
 
-TEST(RequestUrl, ValuesFromOutsideCannotAddParameters) {
+TEST(WebApiUrl, ValuesFromOutsideCannotAddParameters) {
   const WebApiSettings s;
   const std::string address = web::RequestAddress(s, REQ_CLAZZ_ACCOUNTS, {"12&userId=1"});
   EXPECT_NE(address.find("clazzId=12%26userId%3D1&clientType=4"), std::string::npos) << address;
@@ -95,7 +95,7 @@ TEST(RequestUrl, ValuesFromOutsideCannotAddParameters) {
   EXPECT_EQ(web::RequestAddress(s, REQ_TEACHERS_FAILED), "");
 }
 
-TEST(RequestUrl, HostsMayCarryAPortAndAScheme) {
+TEST(WebApiUrl, HostsMayCarryAPortAndAScheme) {
   WebApiSettings s;
   s.webHost = "127.0.0.1:8080";
   s.courseHost = "https://course.example:8443";
@@ -103,6 +103,6 @@ TEST(RequestUrl, HostsMayCarryAPortAndAScheme) {
   EXPECT_EQ(web::RequestAddress(s, REQ_HOT_COURSES).rfind("https://course.example:8443/publicVod/hotLatest?", 0), 0u);
 }
 
-TEST(RequestUrl, PlayerAddressTakesTheVideoIdAfterVu) {
+TEST(WebApiUrl, PlayerAddressTakesTheVideoIdAfterVu) {
   EXPECT_EQ(web::PlayerAddressFor("http://p/x?uu=u1&vu=&pu=p1&auto_play=1", "abc"), "http://p/x?uu=u1&vu=abc&pu=p1&auto_play=1");
 }

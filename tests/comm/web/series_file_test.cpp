@@ -23,7 +23,7 @@ const char kPng[] = "\x89PNG\r\n\x1a\n-rest-of-a-picture";
 
 }  // namespace
 
-TEST(SeriesFile, ReadsCategoriesCoursesAndRecommendsWithTheirPictures) {
+TEST(WebApiSeriesFile, ReadsCategoriesCoursesAndRecommendsWithTheirPictures) {
   vqtest::TempDir dir;
   Write(dir.File("videoPicture/serisesPicture/s1.png"), std::string(kPng, sizeof kPng - 1));
   Write(dir.File("videoPicture/recomCoursePicture/r1.png"), std::string(kPng, sizeof kPng - 1));
@@ -67,7 +67,7 @@ TEST(SeriesFile, ReadsCategoriesCoursesAndRecommendsWithTheirPictures) {
   EXPECT_EQ(copy.bitmap->bytes.size(), sizeof kPng - 1);
 }
 
-TEST(SeriesFile, AMissingOrBrokenFileLeavesBothContainersEmpty) {
+TEST(WebApiSeriesFile, AMissingOrBrokenFileLeavesBothContainersEmpty) {
   vqtest::TempDir dir;
   std::vector<SeriesCategory> categories(1);
   SeriesMap series{{"x", {}}};

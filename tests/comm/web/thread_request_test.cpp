@@ -3,6 +3,11 @@
 // the end of the client while workers still run.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -27,7 +32,7 @@ namespace {
 using web::TextOf;
 using vqtest::PumpUntil;
 
-class WebClient : public ::testing::Test {
+class WebApiClient : public ::testing::Test {
  protected:
   // log.txt goes to the working folder: each test works in its own.
   void SetUp() override {
@@ -97,7 +102,7 @@ std::string Gbk(const char* s) { return s; }  // literals of this file are GBK a
 
 }  // namespace
 
-TEST_F(WebClient, EveryRequestIsSentAsTheServerExpectsIt) {
+TEST_F(WebApiClient, EveryRequestIsSentAsTheServerExpectsIt) {
   auto client = Client();
   struct {
     std::function<void()> start;
@@ -136,7 +141,7 @@ TEST_F(WebClient, EveryRequestIsSentAsTheServerExpectsIt) {
   EXPECT_EQ(status, 0);
 }
 
-TEST_F(WebClient, ABadSignIsRefusedByTheServer) {
+TEST_F(WebApiClient, ABadSignIsRefusedByTheServer) {
   WebApiSettings s = Settings();
   s.secret140000 = "00000000000000000000000000000000";
   auto client = Client(s);
@@ -145,7 +150,7 @@ TEST_F(WebClient, ABadSignIsRefusedByTheServer) {
   EXPECT_FALSE(server.Records("request").back()["sign_ok"].asBool());
 }
 
-TEST_F(WebClient, TheWeeklyScheduleReachesEveryListenerAfterEachReply) {
+TEST_F(WebApiClient, TheWeeklyScheduleReachesEveryListenerAfterEachReply) {
   auto client = Client();
   vqtest::RecorderWindow second;
   client->AddRequestListener(window.hwnd(), 0);
@@ -183,7 +188,7 @@ TEST_F(WebClient, TheWeeklyScheduleReachesEveryListenerAfterEachReply) {
   EXPECT_EQ(Requests("/video/qVideo/findByVideoByPageNo"), 2u);
 }
 
-TEST_F(WebClient, FailedRequestsEndInAStatusAndAnEmptyText) {
+TEST_F(WebApiClient, FailedRequestsEndInAStatusAndAnEmptyText) {
   WebApiSettings s = Settings();
   s.timeoutMs = 300;
   auto client = Client(s);
@@ -212,9 +217,16 @@ TEST_F(WebClient, FailedRequestsEndInAStatusAndAnEmptyText) {
   EXPECT_NE(log.find("  404\n"), std::string::npos) << "a failed schedule logs its status: " << log;
   EXPECT_NE(log.find("  12002\n"), std::string::npos) << log;
   // A host nobody listens on: the connect error, an empty text.
-  const int closedPort = [&] {
-    vqtest::StandIn gone("webapi_server.py");
-    return gone.port();
+  const int closedPort = [] {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    close(fd);
+    return static_cast<int>(ntohs(a.sin_port));
   }();
   client->RequestLogin("http://127.0.0.1:" + std::to_string(closedPort) + "/acct/dl", window.hwnd());
   ASSERT_TRUE(WaitFor(window, WM_WEBDATA_READY, REQ_LOGIN, failures + 1));
@@ -223,7 +235,7 @@ TEST_F(WebClient, FailedRequestsEndInAStatusAndAnEmptyText) {
   EXPECT_EQ(status, 12029);
 }
 
-TEST_F(WebClient, BadRepliesNeverStopTheWorkersAndLeaveOldDataAlone) {
+TEST_F(WebApiClient, BadRepliesNeverStopTheWorkersAndLeaveOldDataAlone) {
   auto client = Client();
   client->AddRequestListener(window.hwnd(), 0);
   client->SetOpinionsWindow(window.hwnd());
@@ -254,7 +266,7 @@ TEST_F(WebClient, BadRepliesNeverStopTheWorkersAndLeaveOldDataAlone) {
   EXPECT_GE(posted, 1u);
 }
 
-TEST_F(WebClient, FieldsOfTheWrongTypeReadAsEmptyAndZero) {
+TEST_F(WebApiClient, FieldsOfTheWrongTypeReadAsEmptyAndZero) {
   ASSERT_TRUE(server.Set("wrong_types", "1"));
   auto client = Client();
   client->AddRequestListener(window.hwnd(), 0);
@@ -274,7 +286,7 @@ TEST_F(WebClient, FieldsOfTheWrongTypeReadAsEmptyAndZero) {
   EXPECT_EQ(TextOf(accounts[0].displayName), "");
 }
 
-TEST_F(WebClient, UnicodeEscapesGiveTheSameRecordsAsRawText) {
+TEST_F(WebApiClient, UnicodeEscapesGiveTheSameRecordsAsRawText) {
   auto client = Client();
   client->AddRequestListener(window.hwnd(), 0);
   client->RequestLiveData();
@@ -291,7 +303,7 @@ TEST_F(WebClient, UnicodeEscapesGiveTheSameRecordsAsRawText) {
   EXPECT_EQ(TextOf(b.liveTitle).substr(0, 8), Gbk("盘前早参"));
 }
 
-TEST_F(WebClient, ClassesAndAccountNames) {
+TEST_F(WebApiClient, ClassesAndAccountNames) {
   auto client = Client();
   client->RequestTeachers(window.hwnd());  // sets the reply window of code 5
   ASSERT_TRUE(WaitFor(window, WM_WEBDATA_READY, REQ_TEACHERS, 1));
@@ -322,7 +334,7 @@ TEST_F(WebClient, ClassesAndAccountNames) {
   EXPECT_EQ(client->GetAccountDisplayName(8, name), 0);
 }
 
-TEST_F(WebClient, OpinionsAndShortVideos) {
+TEST_F(WebApiClient, OpinionsAndShortVideos) {
   ASSERT_TRUE(server.Set("opinions", "150"));
   auto client = Client();
   client->SetOpinionsWindow(window.hwnd());
@@ -346,7 +358,7 @@ TEST_F(WebClient, OpinionsAndShortVideos) {
   EXPECT_EQ(friday.title, Gbk("昨日晚间10分钟解盘"));
 }
 
-TEST_F(WebClient, RefreshTimersRunWithTheirSettings) {
+TEST_F(WebApiClient, RefreshTimersRunWithTheirSettings) {
   using Clock = std::chrono::steady_clock;
   auto msSince = [](Clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
@@ -383,32 +395,27 @@ TEST_F(WebClient, RefreshTimersRunWithTheirSettings) {
   EXPECT_EQ(server.Records("request").size(), after) << "no timer runs after the end";
 }
 
-TEST_F(WebClient, HotCoursesCodeFourComesOnceAfterTheStep) {
-  auto client = Client();
-  client->RequestTeachers(window.hwnd());
-  ASSERT_TRUE(WaitFor(window, WM_WEBDATA_READY, REQ_TEACHERS, 1));
-  client->RequestHotCourses(window.hwnd());
-  client->RequestHotCourses(window.hwnd());
+TEST_F(WebApiClient, HotCoursesCodeFourComesOnceAfterTheStep) {
+  WebApiSettings s = Settings();
+  s.hotCourseStepMs = 800;
+  WebApiHooks hooks = Hooks();
+  std::atomic<int> fetched{0};
+  hooks.fetch = [&fetched](const std::string&) {
+    ++fetched;
+    return WebFetchResult{0, R"({"result":[]})"};
+  };
+  CThreadRequest client(s, std::move(hooks));
+  client.RequestHotCourses(window.hwnd());
+  client.RequestHotCourses(window.hwnd());
   ASSERT_TRUE(WaitFor(window, WM_WEBDATA_READY, REQ_HOT_COURSES, 1));
-  server.WaitForRecords("request", 3);
+  EXPECT_EQ(fetched, 2) << "both completed while the step was pending";
   vqtest::PumpFor(300);
   EXPECT_EQ(Count(window, WM_WEBDATA_READY, REQ_HOT_COURSES), 1u) << "a completion while the timer waits arms none";
-  client->RequestHotCourses(window.hwnd());
-  ASSERT_TRUE(WaitFor(window, WM_WEBDATA_READY, REQ_HOT_COURSES, 2));
-
-  const CourseMap courses = client->GetCourseMap();
-  ASSERT_EQ(courses.size(), 8u);
-  EXPECT_EQ(courses.begin()->first.substr(0, 2), "1-");
-  size_t total = 0;
-  for (const auto& [category, list] : courses) total += list.size();
-  EXPECT_EQ(total, 20u) << "the course of an unknown category is dropped";
-  const CourseInfo& first = courses.begin()->second.front();
-  EXPECT_EQ(TextOf(first.name), Gbk("股票账户开户与交易规则"));
-  EXPECT_EQ(TextOf(first.teacherName), Gbk("王牧之"));
-  EXPECT_EQ(TextOf(first.picturePath), dir.path() + "/latestCoursePic/K0001.png");
+  client.RequestHotCourses(window.hwnd());
+  ASSERT_TRUE(WaitFor(window, WM_WEBDATA_READY, REQ_HOT_COURSES, 2)) << "the next completion arms a new one";
 }
 
-TEST_F(WebClient, CoursePicturesAndSeriesReachTheMainWindow) {
+TEST_F(WebApiClient, CoursePicturesAndSeriesReachTheMainWindow) {
   vqtest::StandIn shop("webapi_server.py", {"--write-series", dir.path()});
   ASSERT_TRUE(shop.ok());
   WebApiSettings s = Settings();
@@ -421,6 +428,17 @@ TEST_F(WebClient, CoursePicturesAndSeriesReachTheMainWindow) {
   client.RequestHotCourses(window.hwnd());
   ASSERT_TRUE(WaitFor(mainWindow, WM_COURSES_READY, -1, 40, 10000)) << "once per course and once per picture";
   EXPECT_EQ(Count(mainWindow, WM_SERIES_READY), 4u) << "once per category, the empty one too";
+
+  const CourseMap courses = client.GetCourseMap();
+  ASSERT_EQ(courses.size(), 8u);
+  EXPECT_EQ(courses.begin()->first.substr(0, 2), "1-");
+  size_t total = 0;
+  for (const auto& [category, list] : courses) total += list.size();
+  EXPECT_EQ(total, 20u) << "the course of an unknown category is dropped";
+  const CourseInfo& first = courses.begin()->second.front();
+  EXPECT_EQ(TextOf(first.name), Gbk("股票账户开户与交易规则"));
+  EXPECT_EQ(TextOf(first.teacherName), Gbk("王牧之"));
+  EXPECT_EQ(TextOf(first.picturePath), dir.path() + "/latestCoursePic/K0001.png");
 
   size_t withPicture = 0;
   for (const auto& [category, list] : client.GetCourseMap())
@@ -442,7 +460,7 @@ TEST_F(WebClient, CoursePicturesAndSeriesReachTheMainWindow) {
   EXPECT_TRUE(series.at(Gbk("风控体系")).empty());
 }
 
-TEST_F(WebClient, PictureNamesFromTheServerStayInTheirFolder) {
+TEST_F(WebApiClient, PictureNamesFromTheServerStayInTheirFolder) {
   WebApiHooks hooks = Hooks();
   std::vector<std::string> written;
   hooks.download = [&written](const std::string&, const std::string& folder, std::string& path) {
@@ -462,7 +480,7 @@ TEST_F(WebClient, PictureNamesFromTheServerStayInTheirFolder) {
   EXPECT_EQ(written[0], dir.path() + "/latestCoursePic/evil.png");
 }
 
-TEST_F(WebClient, InstalledProgramsAreScannedOnceAndFixed) {
+TEST_F(WebApiClient, InstalledProgramsAreScannedOnceAndFixed) {
   const std::string x86 = dir.File("Program Files (x86)");
   const std::string plain = dir.File("Program Files");
   std::filesystem::create_directories(x86 + "/there");
@@ -485,7 +503,7 @@ TEST_F(WebClient, InstalledProgramsAreScannedOnceAndFixed) {
   EXPECT_EQ(TextOf(programs[1].name), Gbk("同花顺"));
 }
 
-TEST_F(WebClient, FailedTeachersAndHotCoursesAreToldToo) {
+TEST_F(WebApiClient, FailedTeachersAndHotCoursesAreToldToo) {
   ASSERT_TRUE(server.Set("http_500", "1"));
   auto client = Client();
   client->RequestTeachers(window.hwnd());
@@ -498,7 +516,7 @@ TEST_F(WebClient, FailedTeachersAndHotCoursesAreToldToo) {
   EXPECT_NE(log.find(Gbk("  错误ID: 500   返回的推荐课程信息为空\n")), std::string::npos) << log;
 }
 
-TEST_F(WebClient, LessonsOneToNineteenMinutesAheadAreAnnouncedOnceEach) {
+TEST_F(WebApiClient, LessonsOneToNineteenMinutesAheadAreAnnouncedOnceEach) {
   const int64_t now = 1772416800;  // 2026-03-02 10:00 in Shanghai
   std::string at;
   for (int64_t ahead : {59, 60, 1199, 1200, 3000})
@@ -537,7 +555,7 @@ TEST_F(WebClient, LessonsOneToNineteenMinutesAheadAreAnnouncedOnceEach) {
   EXPECT_EQ(untouched.liveStatus, 77);
 }
 
-TEST_F(WebClient, WorkersOutliveTheClientWithoutTouchingFreedStores) {
+TEST_F(WebApiClient, WorkersOutliveTheClientWithoutTouchingFreedStores) {
   struct Gate {
     std::mutex m;
     std::condition_variable cv;
