@@ -217,6 +217,7 @@ CWnd::CWnd() : core_(std::make_unique<WindowCore>()) { core_->wnd = this; }
 
 CWnd::~CWnd() {
   if (m_hWnd) DestroyWindow();
+  for (HandlingFrame* f = handling_; f; f = f->outer) f->deleted = true;
 }
 
 CWnd* CWnd::FromHandle(HWND hwnd) {
@@ -357,7 +358,11 @@ LRESULT CWnd::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   MSG m{m_hWnd, msg, wParam, lParam, 0, {}};
   const MSG* saved = current_;
   current_ = &m;
+  HandlingFrame frame{false, handling_};
+  handling_ = &frame;
   const LRESULT r = WindowProc(msg, wParam, lParam);
+  if (frame.deleted) return r;  // the object is gone
+  handling_ = frame.outer;
   current_ = saved;
   return r;
 }

@@ -28,7 +28,7 @@ bool IsChildCore(const WindowCore& c) { return (c.style & WS_CHILD) != 0; }
 // Raises a widget; the offscreen platform has no stacking of top-level windows to change.
 void Raise(QWidget* w) {
   if (w->isWindow() && QGuiApplication::platformName() == QLatin1String("offscreen")) return;
-  Raise(w);
+  w->raise();
 }
 
 // Shows or hides the widget to match WS_VISIBLE and the iconic state.
