@@ -123,6 +123,12 @@ void WindowSystem::Paint(CWnd* wnd, QWidget* widget, const QRegion& region) {
     image.fill(widget->palette().color(QPalette::Window));
   }
   const HWND hwnd = wnd->m_hWnd;
+  // A top-level window's frame is repainted with it: WM_NCPAINT first (a window may hide itself
+  // there; then nothing more is painted).
+  if (!IsChild(*c)) {
+    wnd->SendMessage(WM_NCPAINT, 1, 0);
+    if (!IsWindow(hwnd) || !(c->style & WS_VISIBLE)) return;
+  }
   SetPaintTarget(hwnd, PaintTarget{&image, region.boundingRect()});
   const auto& hooks = GetPaintingHooks();
   if (c->erasePending) {

@@ -34,6 +34,14 @@ void Raise(QWidget* w) {
 // Shows or hides the widget to match WS_VISIBLE and the iconic state.
 void SyncVisibility(WindowCore& c) {
   if (!c.widget) return;
+  // With a desktop around, a minimised top-level window goes to its task bar; on the offscreen
+  // platform (and with no window manager to give it back) it is simply not shown.
+  const bool desktop = QGuiApplication::platformName() != QLatin1String("offscreen") && !IsChildCore(c);
+  if (desktop && c.iconic && (c.style & WS_VISIBLE)) {
+    if (!c.widget->isMinimized()) c.widget->showMinimized();
+    return;
+  }
+  if (desktop && !c.iconic && c.widget->isMinimized()) c.widget->setWindowState(c.widget->windowState() & ~Qt::WindowMinimized);
   const bool want = (c.style & WS_VISIBLE) && !c.iconic;
   if (want != !c.widget->isHidden()) c.widget->setVisible(want);
 }
