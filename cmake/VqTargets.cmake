@@ -22,8 +22,10 @@ function(vq_library name)
   endif()
 endfunction()
 
+# GB18030 encodes every GBK character with the same bytes; unlike GBK it can also encode the
+# micro sign that C++20 <chrono> (and so boost.asio) has in a literal.
 function(vq_use_gbk target)
-  target_compile_options(${target} PRIVATE -finput-charset=UTF-8 -fexec-charset=GBK)
+  target_compile_options(${target} PRIVATE -finput-charset=UTF-8 -fexec-charset=GB18030)
 endfunction()
 
 # vq_test(NAME LABEL unit|integration|ui [GBK] [GUI] SOURCES ... [LIBS ...])

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -30,7 +31,8 @@ StandIn::StandIn(const std::string& script, const std::vector<std::string>& args
   std::remove(recordPath_.c_str());
 
   int in[2], out[2];
-  if (pipe(in) != 0 || pipe(out) != 0) {
+  // Close-on-exec, so a later stand-in does not inherit this one's stdin and keep it from ending.
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
     ADD_FAILURE() << "pipe failed";
     return;
   }

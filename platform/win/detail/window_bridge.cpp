@@ -23,6 +23,14 @@ std::unordered_map<HWND, PaintTarget>& Targets() {
   static std::unordered_map<HWND, PaintTarget> map;
   return map;
 }
+std::unordered_map<HWND, QImage>& Retained() {
+  static std::unordered_map<HWND, QImage> map;
+  return map;
+}
+std::unordered_map<HWND, QRegion>& Regions() {
+  static std::unordered_map<HWND, QRegion> map;
+  return map;
+}
 }  // namespace
 
 void BindWidget(HWND hwnd, QWidget* widget) {
@@ -34,6 +42,8 @@ void UnbindWidget(HWND hwnd) {
   if (it != Widgets().end() && it->second) it->second->setProperty(kHandleProperty, QVariant());
   Widgets().erase(hwnd);
   Targets().erase(hwnd);
+  Retained().erase(hwnd);
+  Regions().erase(hwnd);
 }
 QWidget* WidgetOf(HWND hwnd) {
   auto it = Widgets().find(hwnd);
@@ -53,6 +63,35 @@ void ClearPaintTarget(HWND hwnd) { Targets().erase(hwnd); }
 PaintTarget CurrentPaintTarget(HWND hwnd) {
   auto it = Targets().find(hwnd);
   return it == Targets().end() ? PaintTarget{} : it->second;
+}
+
+QImage* RetainedSurface(HWND hwnd) {
+  QWidget* w = WidgetOf(hwnd);
+  if (!w) return nullptr;
+  const QSize size = w->size().expandedTo(QSize(1, 1));
+  QImage& img = Retained()[hwnd];
+  if (img.size() != size) {
+    img = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(0xFFFFFFFF);
+  }
+  return &img;
+}
+
+void SetWindowRegion(HWND hwnd, std::optional<QRegion> region) {
+  QWidget* w = WidgetOf(hwnd);
+  if (region) {
+    Regions()[hwnd] = *region;
+    if (w) w->setMask(*region);
+  } else {
+    Regions().erase(hwnd);
+    if (w) w->clearMask();
+  }
+}
+
+std::optional<QRegion> WindowRegion(HWND hwnd) {
+  auto it = Regions().find(hwnd);
+  if (it == Regions().end()) return std::nullopt;
+  return it->second;
 }
 
 }  // namespace win::detail

@@ -4,6 +4,9 @@
 
 #include <QImage>
 #include <QRect>
+#include <QRegion>
+
+#include <optional>
 
 #include "platform/win/types.h"
 
@@ -32,6 +35,14 @@ void ClearPaintTarget(HWND hwnd);
 // The target of a paint in progress, or an empty one.
 PaintTarget CurrentPaintTarget(HWND hwnd);
 
+// Painting layer additions.
+// GetDC outside a paint draws into (and reads from) this image of the widget's size, kept per
+// window until it is unbound; it reaches the screen only through the window's next paint.
+QImage* RetainedSurface(HWND hwnd);
+// SetWindowRgn: the shape is kept here and applied to the widget as its mask; an empty optional
+// removes it.
+void SetWindowRegion(HWND hwnd, std::optional<QRegion> region);
+std::optional<QRegion> WindowRegion(HWND hwnd);
 // What the painting layer lends the window layer, so that window messages carry its objects:
 // WM_ERASEBKGND's wParam and DRAWITEMSTRUCT.hDC (a DC on the current PaintTarget), the DC of a
 // WM_CTLCOLOR* request (read back for the text colour, background colour and mode the handler

@@ -1,0 +1,188 @@
+// The client's trading session: the network threads, channel A to the [TRADE] server and channel B
+// to the [RECORD] server, the simulated-trading account identities and the mode that picks which
+// one requests carry, the login chain, account creation and binding, the stock-name table with
+// stockname.data, the account block, the current contest and the positions cache. Every sender of
+// the trading command set is a member.
+//
+// One session lock guards the identities, the logged-in flag, the stock-name table, the positions
+// cache, the account block, the contest and the session texts. Lock order: session, then channel,
+// then socket; no member takes the session lock while it holds a channel lock.
+#pragma once
+
+#include <tbb/spin_rw_mutex.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "comm/trading/AccountBlock.h"
+#include "comm/trading/CNetManage.h"
+#include "comm/trading/ContestInfo.h"
+#include "comm/trading/IoServicePool.h"
+#include "comm/trading/NetReplyHandler.h"
+#include "comm/trading/PositionRecord.h"
+#include "comm/trading/StockNameRecord.h"
+#include "comm/trading/TradeCommands.h"
+#include "comm/trading/TradingSettings.h"
+#include "platform/win/types.h"
+
+// Posted to the notify window of SetMode: wParam 1 logged in, 2 failed; lParam 0.
+constexpr UINT WM_TRADE_LOGIN_RESULT = 0x0400 + 21;
+
+class CNetPack;
+// Reply handler of a usage event: (reply body, command, value).
+using UsageReplyHandler = std::function<void(CNetPack*, int, int)>;
+
+struct UsageEvent {
+  int command = 0;
+  int kind = 0;
+  std::string text1;
+  std::string text2;
+  UsageReplyHandler handler;
+};
+
+// (group, account); for a contest account the group is the contest number.
+struct AccountIdentity {
+  std::int32_t group = 0;
+  std::int32_t account = 0;
+};
+
+// Texts of the user's session that network threads read (usage events, account binding).
+struct SessionTexts {
+  std::string userId;
+  std::string version;
+  std::string localIp;
+  std::string macAddress;
+};
+
+struct NetAskSettings {
+  TradingSettings channel;
+  std::string stockNamePath = "stockname.data";
+  // Host of the account-binding call, with scheme.
+  std::string messageHost = "http://message.vqschool.com";
+  // The binding's HTTP GET: true on success; `received` gets what came back either way.
+  std::function<bool(const std::string& url, std::string& received)> httpGet;
+  // Where a failed binding's text goes (log.txt).
+  std::function<void(const std::string& text)> writeLog;
+  // Until the usage-event session is attached, events go here.
+  std::function<void(const UsageEvent&)> usageEventSink;
+};
+
+class CNetAsk {
+ public:
+  explicit CNetAsk(NetAskSettings settings = {});
+  // Stops both pools and joins their threads before anything else goes; queued and unanswered
+  // requests are dropped without their handlers being called.
+  ~CNetAsk();
+  CNetAsk(const CNetAsk&) = delete;
+  CNetAsk& operator=(const CNetAsk&) = delete;
+
+  void AddTradeServer(const std::string& host, std::uint16_t port);
+  void AddRecordServer(const std::string& host, std::uint16_t port);
+  void AddLogServer(const std::string& host, std::uint16_t port);
+
+  // Identities and mode.
+  void SetClassAccount(std::int32_t group, std::int32_t account);
+  // After a contest sign-up: the contest pair, and the current identity.
+  void SetContestAccount(std::int32_t contestNumber, std::int32_t account);
+  void SetMode(int mode, HWND notifyWindow);
+  void SessionTick();
+  int GetMode() const { return mode_.load(); }
+  AccountIdentity GetCurrentAccount() const;
+  AccountIdentity GetClassAccount() const;
+  AccountIdentity GetContestAccount() const;
+  bool IsLoggedIn() const;
+  AccountBlock GetAccountBlock() const;
+  ContestInfo GetContestInfo() const;
+  bool IsContestJoined() const;
+  int GetContestState() const;  // 1 before the contest, 2 running (and always in mode 1), 3 over
+  int GetSignUpState() const;   // the same for the sign-up dates
+
+  void SetUserId(const std::string& userId);
+  std::string GetUserId() const;
+  void SetSessionTexts(const SessionTexts& texts);
+  SessionTexts GetSessionTexts() const;
+
+  // Stock names.
+  void LoadStockNames();
+  bool FindStockName(StockNameRecord& out, int code);
+  StockNameMap GetStockNameMap() const;
+
+  // Positions cache (written by the funds handler of the trading summary).
+  bool GetPositions(std::vector<PositionRecord>& positions, FundsSummary& funds) const;
+  void SetPositions(std::vector<PositionRecord> positions, const FundsSummary& funds);
+
+  // The two-thread pool's io_services, round robin, for other parts' timers.
+  IoServicePool::IoService& GetTimerIoService();
+
+  // The trading command set.
+  void SendLogin();
+  void CreateSimAccount();
+  void QueryContest();
+  void QueryTodayOrders(NetReplyHandler handler);
+  void QueryTodayDeals(NetReplyHandler handler);
+  void QueryFunds(NetReplyHandler handler);
+  void PlaceOrder(int code, int quantity, int orderKind, NetReplyHandler handler, double price);
+  void CancelOrder(StockKey key, NetReplyHandler handler, const char* orderNumber);
+  void QueryQuotes(NetReplyHandler handler, const std::vector<StockKey>& keys);
+  void QueryIndexKLine(int fromDate, int toDate, NetReplyHandler handler);
+  void QueryTrend(StockKey key, NetReplyHandler handler);
+  void QueryTrendSignals(NetReplyHandler handler);
+  void QueryProfitCurve(int fromDate, int toDate, NetReplyHandler handler);
+  void QueryFundFlow(int fromDate, int toDate, NetReplyHandler handler);
+  void QueryHistoryDeals(int fromDate, int toDate, NetReplyHandler handler);
+  void QueryAccountInfo(NetReplyHandler handler);
+  void JoinContest(int contestNumber, NetReplyHandler handler);
+  void QueryContestAccount(NetReplyHandler handler);
+  void QueryRanking(int page, int pageSize, NetReplyHandler handler, const std::vector<std::int32_t>& accounts);
+  void QueryClassInfo(NetReplyHandler handler);
+
+  // The session's own reply handler (login, names, creation, account block, contest).
+  void OnReply(_tag_pag_NET_HEAD* head, char* body, int length);
+  // Binds the current account to the user through the web API, up to five tries.
+  void BindStockAccount();
+
+  // Usage events: nothing is sent while the user id is empty.
+  void SendUsageEvent(int command, int kind, const std::string& text1, const std::string& text2,
+                      UsageReplyHandler handler = {});
+
+  CNetManage& ChannelA() { return channelA_; }
+  CNetManage& ChannelB() { return channelB_; }
+
+ private:
+  using Lock = tbb::spin_rw_mutex::scoped_lock;
+
+  NetReplyHandler Own() { return NetReplyHandler(this, &CNetAsk::OnReply); }
+  void SendA(int command, const std::vector<char>& body, bool dedup, NetReplyHandler handler);
+  void SendB(int command, const std::vector<char>& body, bool dedup, NetReplyHandler handler);
+  void OnLoginReply(const char* body, int length);
+  void OnCreateReply(const char* body, int length);
+  void OnStockNamesReply(const char* body, int length);
+  void PostLoginResult(WPARAM result);
+  void ClearRecords();
+  int DateState(int from, int to) const;
+
+  const NetAskSettings settings_;
+  std::atomic<int> mode_{1};
+  IoServicePool pool4_;
+  IoServicePool pool2_;
+  CNetManage channelA_;
+  CNetManage channelB_;
+  StockNameMap stockNames_;
+  mutable tbb::spin_rw_mutex lock_;
+  AccountIdentity current_;
+  AccountIdentity class_;
+  AccountIdentity contest_;
+  std::atomic<int> loginFailures_{0};
+  bool loggedIn_ = false;
+  SessionTexts texts_;
+  std::vector<PositionRecord> positions_;
+  FundsSummary funds_;
+  AccountBlock accountBlock_;
+  ContestInfo contestInfo_;
+  std::atomic<HWND> notifyWindow_{nullptr};
+  std::mutex stockFileMutex_;  // one writer of stockname.data at a time
+};

@@ -1,0 +1,39 @@
+#include "comm/trading/IoServicePool.h"
+
+#include <algorithm>
+
+IoServicePool::IoServicePool(std::size_t count) {
+  for (std::size_t i = 0; i < std::max<std::size_t>(count, 1); ++i) {
+    services_.push_back(std::make_unique<IoService>(1));
+    work_.emplace_back(boost::asio::make_work_guard(*services_.back()));
+  }
+}
+
+IoServicePool::~IoServicePool() { Stop(); }
+
+void IoServicePool::Start() {
+  if (started_ || stopped_) return;
+  started_ = true;
+  for (auto& service : services_) {
+    threads_.emplace_back([s = service.get()] { s->run(); });
+  }
+}
+
+void IoServicePool::Stop() {
+  if (stopped_) return;
+  stopped_ = true;
+  for (auto& w : work_) w.reset();
+  for (auto& service : services_) service->stop();
+  for (auto& t : threads_) {
+    if (t.joinable()) t.join();
+  }
+}
+
+IoServicePool::IoService& IoServicePool::Next() {
+  return *services_[next_.fetch_add(1, std::memory_order_relaxed) % services_.size()];
+}
+
+bool IoServicePool::RunsOnPoolThread() const {
+  const auto self = std::this_thread::get_id();
+  return std::any_of(threads_.begin(), threads_.end(), [self](const std::thread& t) { return t.get_id() == self; });
+}

@@ -1,0 +1,30 @@
+// One request of a trading channel, from MakeRequest until its reply has been handled.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "comm/protocol/WireHeaders.h"
+#include "comm/trading/NetReplyHandler.h"
+
+struct NetRequest {
+  NetReplyHandler handler;
+  std::int32_t sequence = 0;
+  std::vector<char> bytes;  // the 28-byte packet header and the body, as written to the wire
+  bool deduplicate = true;
+
+  std::int32_t command() const {
+    std::int32_t c;
+    std::memcpy(&c, bytes.data() + offsetof(_tag_pag_NET_HEAD, command), sizeof c);
+    return c;
+  }
+
+  // The de-duplication key is the request bytes with the sequence number (bytes 0-7) zeroed:
+  // flags, command, length and body. Comparing from byte 8 is the same test without a copy.
+  bool SameKey(const NetRequest& other) const {
+    constexpr std::size_t kSeq = 8;
+    return bytes.size() == other.bytes.size() &&
+           std::memcmp(bytes.data() + kSeq, other.bytes.data() + kSeq, bytes.size() - kSeq) == 0;
+  }
+};

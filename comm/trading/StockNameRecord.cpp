@@ -1,0 +1,62 @@
+#include "comm/trading/StockNameRecord.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "comm/protocol/WireCodec.h"
+
+namespace {
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+StockNameRecord CleanRecord(const char* raw) {
+  StockNameRecord r;
+  r.key = wire::Get<StockKey>(raw);
+  wire::CopyText(r.name, raw + sizeof(StockKey), sizeof r.name);
+  return r;
+}
+}  // namespace
+
+StockNameFile ReadStockNameFile(const std::string& path) {
+  StockNameFile out;
+  File f(std::fopen(path.c_str(), "rb"));
+  if (!f) return out;
+  out.opened = true;
+  char head[8];
+  if (std::fread(head, 1, sizeof head, f.get()) != sizeof head) return out;
+  out.date = wire::Get<std::int32_t>(head);
+  out.count = wire::Get<std::int32_t>(head + 4);
+  char raw[sizeof(StockNameRecord)];
+  while (std::fread(raw, 1, sizeof raw, f.get()) == sizeof raw) {
+    const StockNameRecord r = CleanRecord(raw);
+    out.records[StockCode(r.key)] = r;
+  }
+  return out;
+}
+
+void WriteStockNameFile(const std::string& path, int date, const StockNameMap& table) {
+  File f(std::fopen(path.c_str(), "wb"));
+  if (!f || table.size() <= static_cast<std::size_t>(kStockNameFreshCount)) return;
+  char head[8];
+  wire::Put<std::int32_t>(head, date);
+  wire::Put<std::int32_t>(head + 4, static_cast<std::int32_t>(table.size()));
+  std::fwrite(head, 1, sizeof head, f.get());
+  for (const auto& [code, record] : table) {
+    std::fwrite(&record, 1, sizeof record, f.get());
+  }
+}
+
+StockNameMap ParseStockNameReply(const char* body, int length) {
+  StockNameMap table;
+  const int count = wire::GetAt<std::int32_t>(body, length, 0);
+  const int fits = length >= 4 ? (length - 4) / static_cast<int>(sizeof(StockNameRecord)) : 0;
+  const int n = count < 0 ? 0 : (count < fits ? count : fits);
+  for (int i = 0; i < n; ++i) {
+    const StockNameRecord r = CleanRecord(body + 4 + i * static_cast<int>(sizeof(StockNameRecord)));
+    const std::uint32_t code = StockCode(r.key);
+    if (KeepsStockName(static_cast<int>(code), StockMarket(r.key))) table[code] = r;
+  }
+  return table;
+}

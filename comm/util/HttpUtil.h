@@ -1,0 +1,40 @@
+// Synchronous HTTP of the client: a GET of a text, the feedback form's POST, a file download and
+// the signature suffix of the web API. They block their caller up to the time-outs per attempt.
+#pragma once
+
+#include <string>
+
+#include "platform/inet/http_client.h"
+
+// Statuses of HttpGetText besides the HTTP status.
+enum : int {
+  kHttpOpenFailed = 1520,    // the address could not be opened (unreachable, time-out, bad URL)
+  kHttpInternetError = 1521  // the transfer failed after the reply began
+};
+
+// The connect, send and receive time-out of these helpers (2000 ms) and their connect attempts
+// (1). Settings, so that tests can run them fast.
+int HttpUtilTimeoutMs();
+void SetHttpUtilTimeoutMs(int ms);
+// The session options HttpGetText and DownloadFile open addresses with.
+inet::HttpOptions HttpUtilOptions();
+
+// GET of `url`. With a status below 400 the body is appended to `text` and true returned; status
+// is then the HTTP status. Otherwise false and status is the HTTP status (0 when none was read),
+// kHttpOpenFailed or kHttpInternetError; `text` is left as it was.
+bool HttpGetText(int& status, const std::string& url, std::string& text);
+
+// HTTP/1.0 POST of a form body to `path` on `host` (port 80 unless the host names one). One read
+// of at most 1023 bytes of the reply lands in `reply`, converted from UTF-8 to GBK. 1 when the
+// request was sent, 0 when it could not be.
+int HttpPostForm(const std::string& host, const std::string& path, const std::string& body, char (&reply)[1024]);
+
+// Downloads `url` into `path` ("\\" or "/" separated, made absolute below `folder` or, without one,
+// below the current folder; `path` is replaced by the full path). 0 on success; -1 for an empty
+// URL or path; the HTTP status when it is 400 or more; otherwise a system error number. A file is
+// only ever complete under its final name: a transfer that fails leaves the old file (or none).
+// A path that would leave its folder ("..") is refused with sys::kErrorInvalidName.
+int DownloadFile(const std::string& url, const std::string& folder, std::string& path);
+
+// Appends "&sign=" and the 32 upper-case hex digits of the MD5 of `signString` to `url`.
+void AppendSign(const std::string& signString, std::string& url);

@@ -1,0 +1,82 @@
+#include "comm/web/JsonReply.h"
+
+#include <json/reader.h>
+
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <memory>
+
+#include "platform/sys/codepage.h"
+
+namespace web {
+namespace {
+
+const Json::Value& EmptyArray() {
+  static const Json::Value empty(Json::arrayValue);
+  return empty;
+}
+
+double NumberOf(const Json::Value& object, const char* key) {
+  const Json::Value& v = Member(object, key);
+  if (!v.isNumeric()) return 0.0;
+  const double d = v.asDouble();
+  return std::isfinite(d) ? std::trunc(d) : 0.0;
+}
+
+}  // namespace
+
+bool ParseJsonReply(std::string_view utf8, Json::Value& root) {
+  Json::CharReaderBuilder builder;
+  builder["collectComments"] = false;
+  builder["stackLimit"] = kJsonStackLimit;
+  builder["failIfExtra"] = true;
+  builder["rejectDupKeys"] = false;
+  try {
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value parsed;
+    std::string errors;
+    if (!reader->parse(utf8.data(), utf8.data() + utf8.size(), &parsed, &errors)) return false;
+    root = std::move(parsed);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+const Json::Value& Member(const Json::Value& object, const char* key) {
+  if (!object.isObject()) return Json::Value::nullSingleton();
+  const Json::Value* found = object.find(key, key + std::char_traits<char>::length(key));
+  return found ? *found : Json::Value::nullSingleton();
+}
+
+const Json::Value& ArrayMember(const Json::Value& object, const char* key) {
+  const Json::Value& v = Member(object, key);
+  return v.isArray() ? v : EmptyArray();
+}
+
+std::string Utf8Text(const Json::Value& object, const char* key) {
+  const Json::Value& v = Member(object, key);
+  if (!v.isString()) return {};
+  const char* begin = nullptr;
+  const char* end = nullptr;
+  if (!v.getString(&begin, &end) || !begin) return {};
+  return std::string(begin, end);
+}
+
+std::string GbkText(const Json::Value& object, const char* key) { return sys::Utf8ToGbk(Utf8Text(object, key)); }
+
+int64_t Int64Of(const Json::Value& object, const char* key) {
+  const double d = NumberOf(object, key);
+  // 2^63 is exact as a double; anything at or past it does not fit.
+  if (d >= 9223372036854775808.0 || d < -9223372036854775808.0) return 0;
+  return static_cast<int64_t>(d);
+}
+
+int32_t Int32Of(const Json::Value& object, const char* key) {
+  const double d = NumberOf(object, key);
+  if (d > std::numeric_limits<int32_t>::max() || d < std::numeric_limits<int32_t>::min()) return 0;
+  return static_cast<int32_t>(d);
+}
+
+}  // namespace web

@@ -1,0 +1,166 @@
+// BitBlt, StretchBlt, PatBlt, AlphaBlend and TransparentBlt between contexts.
+//
+// A source is read as stored: a 32-bit copy moves the bytes, alpha included, and AlphaBlend with
+// AC_SRC_ALPHA reads them as premultiplied colours (a picture not premultiplied looks too bright,
+// as on Windows).
+#include "platform/win/gdi/detail/gdi_state.h"
+
+namespace win::gdi {
+namespace {
+
+// The source pixels of a blit in device coordinates; a copy when source and target are one image.
+QImage SourceImage(Dc& src, Dc& dst, QImage::Format format) {
+  if (src.surface == dst.surface) return src.surface->convertToFormat(format);
+  return ViewAs(*src.surface, format);
+}
+
+QRect SourceRect(const Dc& src, int x, int y, int w, int h) {
+  return QRect(x + src.state.origin.x(), y + src.state.origin.y(), w, h);
+}
+
+QPainter::CompositionMode RopMode(DWORD rop) {
+  switch (rop) {
+    case SRCAND: return QPainter::RasterOp_SourceAndDestination;
+    case SRCPAINT: return QPainter::RasterOp_SourceOrDestination;
+    case SRCINVERT: return QPainter::RasterOp_SourceXorDestination;
+    default: return QPainter::CompositionMode_Source;
+  }
+}
+
+// Operations that need no source.
+bool PatternOnly(Dc& dst, int x, int y, int w, int h, DWORD rop) {
+  QPainter& p = dst.Painter();
+  const QRect r(x, y, w, h);
+  switch (rop) {
+    case BLACKNESS: p.fillRect(r, Qt::black); return true;
+    case WHITENESS: p.fillRect(r, Qt::white); return true;
+    case PATCOPY: {
+      const BrushData& b = dst.state.brush->brush;
+      if (!b.hollow) p.fillRect(r, ToQColor(b.dcBrush ? dst.state.dcBrushColor : b.color));
+      return true;
+    }
+    case DSTINVERT:
+      p.save();
+      p.setCompositionMode(QPainter::RasterOp_NotDestination);
+      p.fillRect(r, Qt::black);
+      p.restore();
+      return true;
+    default: return false;
+  }
+}
+
+void Normalise(int& x, int& w, bool& mirrored) {
+  if (w < 0) {
+    x += w + 1;
+    w = -w;
+    mirrored = !mirrored;
+  }
+}
+
+BOOL Stretch(HDC hdest, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw, int sh, DWORD rop,
+             bool smoothAllowed) {
+  Dc* dst = FindDc(hdest);
+  if (!dst) return FALSE;
+  if (PatternOnly(*dst, x, y, w, h, rop)) return TRUE;
+  Dc* src = FindDc(hsrc);
+  if (!src || w == 0 || h == 0 || sw == 0 || sh == 0) return FALSE;
+  bool mirrorX = false, mirrorY = false;
+  Normalise(x, w, mirrorX);
+  Normalise(y, h, mirrorY);
+  Normalise(sx, sw, mirrorX);
+  Normalise(sy, sh, mirrorY);
+  QImage image = SourceImage(*src, *dst, dst->surface->format());
+  QRect from = SourceRect(*src, sx, sy, sw, sh);
+  if (mirrorX || mirrorY) {
+    image = image.copy(from).mirrored(mirrorX, mirrorY);
+    from = image.rect();
+  }
+  const bool halftone = smoothAllowed && dst->state.stretchMode == HALFTONE;
+  if (halftone && (from.width() > 2 * w || from.height() > 2 * h)) {
+    // Large reductions average whole areas, as HALFTONE does, instead of sampling.
+    image = image.copy(from).scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    from = image.rect();
+  }
+  QPainter& p = dst->Painter();
+  p.save();
+  p.setCompositionMode(RopMode(rop));
+  p.setRenderHint(QPainter::SmoothPixmapTransform, halftone);
+  p.drawImage(QRect(x, y, w, h), image, from);
+  p.restore();
+  return TRUE;
+}
+
+}  // namespace
+}  // namespace win::gdi
+
+using namespace win::gdi;
+
+BOOL BitBlt(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD rop) {
+  return Stretch(dest, x, y, w, h, src, sx, sy, w, h, rop, false);
+}
+
+BOOL StretchBlt(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, DWORD rop) {
+  return Stretch(dest, x, y, w, h, src, sx, sy, sw, sh, rop, true);
+}
+
+BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
+  Dc* dc = FindDc(hdc);
+  if (!dc) return FALSE;
+  if (w < 0) {
+    x += w;
+    w = -w;
+  }
+  if (h < 0) {
+    y += h;
+    h = -h;
+  }
+  return PatternOnly(*dc, x, y, w, h, rop);
+}
+
+BOOL AlphaBlend(HDC hdest, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw, int sh,
+                BLENDFUNCTION blend) {
+  Dc* dst = FindDc(hdest);
+  Dc* src = FindDc(hsrc);
+  if (!dst || !src || blend.BlendOp != AC_SRC_OVER) return FALSE;
+  if (w < 0 || h < 0 || sw < 0 || sh < 0) return FALSE;
+  const QRect from = SourceRect(*src, sx, sy, sw, sh);
+  if (!src->surface->rect().contains(from)) return FALSE;  // Windows refuses sources off the bitmap
+  if (w == 0 || h == 0) return TRUE;
+  const bool perPixel = (blend.AlphaFormat & AC_SRC_ALPHA) && src->surface->depth() == 32;
+  QImage image = SourceImage(*src, *dst, perPixel ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+  QPainter& p = dst->Painter();
+  p.save();
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p.setOpacity(blend.SourceConstantAlpha / 255.0);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, dst->state.stretchMode == HALFTONE);
+  p.drawImage(QRect(x, y, w, h), image, from);
+  p.restore();
+  return TRUE;
+}
+
+BOOL TransparentBlt(HDC hdest, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw, int sh,
+                    UINT transparent) {
+  Dc* dst = FindDc(hdest);
+  Dc* src = FindDc(hsrc);
+  if (!dst || !src || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return FALSE;
+  const QRect from = SourceRect(*src, sx, sy, sw, sh);
+  if (!src->surface->rect().contains(from)) return FALSE;
+  // Nearest source pixel for each target pixel; the key colour becomes fully transparent.
+  const QImage source = src->surface->convertToFormat(QImage::Format_RGB32);
+  QImage mask(w, h, QImage::Format_ARGB32_Premultiplied);
+  const QRgb key = qRgb(GetRValue(transparent), GetGValue(transparent), GetBValue(transparent)) & 0xFFFFFF;
+  for (int j = 0; j < h; ++j) {
+    const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(from.top() + j * sh / h));
+    auto* out = reinterpret_cast<QRgb*>(mask.scanLine(j));
+    for (int i = 0; i < w; ++i) {
+      const QRgb px = in[from.left() + i * sw / w] & 0xFFFFFF;
+      out[i] = px == key ? 0 : (px | 0xFF000000);
+    }
+  }
+  QPainter& p = dst->Painter();
+  p.save();
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p.drawImage(QPoint(x, y), mask);
+  p.restore();
+  return TRUE;
+}

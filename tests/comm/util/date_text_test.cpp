@@ -1,0 +1,49 @@
+// Dates and times of the lesson panels.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "comm/util/DateText.h"
+
+namespace {
+
+TEST(DateText, WeekdayNames) {
+  struct Case {
+    int date;
+    const char* name;
+  } cases[] = {
+      {20151230, "星期三"}, {20151227, "星期日"}, {20160102, "星期六"}, {20000229, "星期二"},
+      {20151332, "星期几"}, {18991231, "星期几"}, {20150001, "星期几"}, {20150100, "星期几"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WeekdayName(c.date), c.name) << c.date;
+}
+
+TEST(DateText, MonthNames) {
+  struct Case {
+    int date;
+    const char* name;
+  } cases[] = {
+      {20151230, "十二月"}, {20150101, "一月"}, {20151101, "十一月"}, {20151301, "几月"}, {20150001, "几月"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MonthName(c.date), c.name) << c.date;
+}
+
+TEST(DateText, TwoDigits) {
+  EXPECT_EQ(FormatTwoDigits(2015), "15");
+  EXPECT_EQ(FormatTwoDigits(7), "07");
+  EXPECT_EQ(FormatTwoDigits(100), "00");
+}
+
+TEST(DateText, TimeRangeInLocalTime) {
+  const char* old = std::getenv("TZ");
+  const std::string saved = old ? old : "";
+  setenv("TZ", "Asia/Shanghai", 1);
+  tzset();
+  // 2015-12-30 01:30:00 and 03:05:59 UTC.
+  EXPECT_EQ(FormatTimeRange(1451439000000LL, 1451444759999LL), "09:30 ~ 11:05");
+  if (old) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
+  tzset();
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// Shortcuts as desktop entries: command-line splitting, Exec quoting both ways, saving and
+// reading an entry, and files that are no application entry.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "platform/sys/shell_link.h"
+#include "tests/platform/sys/env_guard.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+TEST(ShellLink, SplitsWindowsCommandLines) {
+  struct Case {
+    const char* line;
+    std::vector<std::string> words;
+  } cases[] = {
+      {"\"C:\\Program Files\\vq\\vqUpdate.exe\" -auto", {"C:\\Program Files\\vq\\vqUpdate.exe", "-auto"}},
+      {"  a  b\tc ", {"a", "b", "c"}},
+      {"a\\\\\"b c\"", {"a\\b c"}},
+      {"a\\\"b", {"a\"b"}},
+      {"\"\"", {""}},
+      {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sys::SplitCommandLine(c.line), c.words) << c.line;
+}
+
+TEST(ShellLink, ExecLinesRoundTrip) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"/usr/bin/prog", "-auto"},
+      {"/opt/a b/prog", "50%", "$HOME", "back\\slash", "q\"uote"},
+      {"/x", ""},
+  };
+  for (const auto& words : cases) EXPECT_EQ(sys::ParseExecLine(sys::ExecLine(words)), words) << sys::ExecLine(words);
+  EXPECT_EQ(sys::ParseExecLine("/usr/bin/prog %U --x %f"), (std::vector<std::string>{"/usr/bin/prog", "--x"}));
+}
+
+class ShellLinkFiles : public ::testing::Test {
+ protected:
+  void Write(const std::string& name, const std::string& text) { std::ofstream(dir_.File(name)) << text; }
+  vqtest::TempDir dir_;
+};
+
+TEST_F(ShellLinkFiles, SavedLinksReadBack) {
+  sys::ShellLink link;
+  link.target = "/opt/vq/vqUpdate";
+  link.workingDirectory = "/opt/vq";
+  link.description = "\xD4\xCB\xD0\xD0";  // GBK "运行"
+  ASSERT_TRUE(sys::SaveShellLink(dir_.File("run.desktop"), link));
+  sys::ShellLink read;
+  ASSERT_TRUE(sys::LoadShellLink(dir_.File("run.desktop"), read));
+  EXPECT_EQ(read.target, "/opt/vq/vqUpdate");
+  EXPECT_EQ(read.workingDirectory, "/opt/vq");
+  EXPECT_EQ(read.description, "\xE8\xBF\x90\xE8\xA1\x8C") << "desktop entries are UTF-8";
+}
+
+TEST_F(ShellLinkFiles, TargetIsTheProgramTheExecLineStarts) {
+  // A program found in PATH.
+  mkdir(dir_.File("bin").c_str(), 0755);
+  Write("bin/quote", "#!/bin/sh\n");
+  chmod(dir_.File("bin/quote").c_str(), 0755);
+  vqtest::EnvGuard env;
+  env.Set("PATH", dir_.File("bin"));
+
+  struct Case {
+    const char* file;
+    std::string text;
+    std::string target;  // empty: no link
+  } cases[] = {
+      {"a.desktop", "[Desktop Entry]\nType=Application\nName=A\nExec=quote --x %f\n", dir_.File("bin/quote")},
+      {"b.desktop", "[Desktop Entry]\nType=Application\nExec=env WINEPREFIX=/w \"/opt/Tdx W/TdxW\" %u\n", "/opt/Tdx W/TdxW"},
+      {"c.desktop", "[Desktop Entry]\nType=Link\nURL=http://x/\n", ""},
+      {"d.desktop", "[Desktop Entry]\nType=Application\nName=NoExec\n", ""},
+      {"e.desktop", "[Other Group]\nType=Application\nExec=/bin/x\n", ""},
+      {"f.txt", "just text\n", ""},
+  };
+  for (const auto& c : cases) {
+    Write(c.file, c.text);
+    sys::ShellLink link;
+    EXPECT_EQ(sys::LoadShellLink(dir_.File(c.file), link), !c.target.empty()) << c.file;
+    EXPECT_EQ(link.target, c.target) << c.file;
+  }
+  sys::ShellLink none;
+  EXPECT_FALSE(sys::LoadShellLink(dir_.File("missing.desktop"), none));
+}
+
+}  // namespace
