@@ -202,6 +202,7 @@ void WindowSystem::EnsureInstalled() {
   installed = true;
   SetPreTranslateHook(&PreTranslatePosted);
   InstallInputFilter();
+  InstallPaintingLink();
   QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
     HWND to = nullptr;
     for (QWidget* w = now; w && !to; w = w->parentWidget()) to = HandleOf(w);

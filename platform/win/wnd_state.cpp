@@ -12,6 +12,7 @@
 #include "platform/win/detail/widgets.h"
 #include "platform/win/detail/window_bridge.h"
 #include "platform/win/detail/window_core.h"
+#include "platform/win/gdi/gdi.h"
 #include "platform/win/screen.h"
 #include "platform/win/wnd.h"
 
@@ -155,13 +156,13 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
                0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The shape itself is the painting layer's (it keeps the region and masks the widget).
 BOOL CWnd::SetWindowRgn(HRGN region, BOOL redraw) {
   core_->region = region;
-  if (redraw) Invalidate();
-  return TRUE;
+  return ::SetWindowRgn(m_hWnd, region, redraw) != 0 ? TRUE : FALSE;
 }
 
-int CWnd::GetWindowRgn(HRGN) const { return core_->region ? 2 /*SIMPLEREGION*/ : 0 /*ERROR*/; }
+int CWnd::GetWindowRgn(HRGN region) const { return ::GetWindowRgn(m_hWnd, region); }
 HRGN CWnd::GetWindowRgnHandle() const { return core_->region; }
 
 // ---------------------------------------------------------------------------------------------
