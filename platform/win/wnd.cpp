@@ -123,6 +123,12 @@ void WindowSystem::Paint(CWnd* wnd, QWidget* widget, const QRegion& region) {
     image.fill(widget->palette().color(QPalette::Window));
   }
   const HWND hwnd = wnd->m_hWnd;
+  // A top-level window's frame is repainted with it: WM_NCPAINT first (a window may hide itself
+  // there; then nothing more is painted).
+  if (!IsChild(*c)) {
+    wnd->SendMessage(WM_NCPAINT, 1, 0);
+    if (!IsWindow(hwnd) || !(c->style & WS_VISIBLE)) return;
+  }
   SetPaintTarget(hwnd, PaintTarget{&image, region.boundingRect()});
   const auto& hooks = GetPaintingHooks();
   if (c->erasePending) {
@@ -196,6 +202,7 @@ void WindowSystem::EnsureInstalled() {
   installed = true;
   SetPreTranslateHook(&PreTranslatePosted);
   InstallInputFilter();
+  InstallPaintingLink();
   QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
     HWND to = nullptr;
     for (QWidget* w = now; w && !to; w = w->parentWidget()) to = HandleOf(w);
@@ -217,6 +224,7 @@ CWnd::CWnd() : core_(std::make_unique<WindowCore>()) { core_->wnd = this; }
 
 CWnd::~CWnd() {
   if (m_hWnd) DestroyWindow();
+  for (HandlingFrame* f = handling_; f; f = f->outer) f->deleted = true;
 }
 
 CWnd* CWnd::FromHandle(HWND hwnd) {
@@ -357,7 +365,11 @@ LRESULT CWnd::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   MSG m{m_hWnd, msg, wParam, lParam, 0, {}};
   const MSG* saved = current_;
   current_ = &m;
+  HandlingFrame frame{false, handling_};
+  handling_ = &frame;
   const LRESULT r = WindowProc(msg, wParam, lParam);
+  if (frame.deleted) return r;  // the object is gone
+  handling_ = frame.outer;
   current_ = saved;
   return r;
 }

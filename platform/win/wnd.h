@@ -250,6 +250,13 @@ class CWnd : public CObject, public win::MessageTarget {
   std::unordered_map<UINT, std::function<LRESULT(WPARAM, LPARAM)>> messageHandlers_;
   std::unordered_map<DWORD, std::function<void()>> commandHandlers_;
   const MSG* current_ = nullptr;
+  // Messages being handled by this object, innermost first; a window that deletes itself while
+  // handling one (PostNcDestroy) marks them so no frame touches the freed object.
+  struct HandlingFrame {
+    bool deleted = false;
+    HandlingFrame* outer = nullptr;
+  };
+  HandlingFrame* handling_ = nullptr;
   friend struct win::detail::WindowCore;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/win/detail/widgets.h"
 #include "platform/win/detail/window_bridge.h"
 #include "platform/win/detail/window_core.h"
+#include "platform/win/gdi/gdi.h"
 #include "platform/win/screen.h"
 #include "platform/win/wnd.h"
 
@@ -28,12 +29,20 @@ bool IsChildCore(const WindowCore& c) { return (c.style & WS_CHILD) != 0; }
 // Raises a widget; the offscreen platform has no stacking of top-level windows to change.
 void Raise(QWidget* w) {
   if (w->isWindow() && QGuiApplication::platformName() == QLatin1String("offscreen")) return;
-  Raise(w);
+  w->raise();
 }
 
 // Shows or hides the widget to match WS_VISIBLE and the iconic state.
 void SyncVisibility(WindowCore& c) {
   if (!c.widget) return;
+  // With a desktop around, a minimised top-level window goes to its task bar; on the offscreen
+  // platform (and with no window manager to give it back) it is simply not shown.
+  const bool desktop = QGuiApplication::platformName() != QLatin1String("offscreen") && !IsChildCore(c);
+  if (desktop && c.iconic && (c.style & WS_VISIBLE)) {
+    if (!c.widget->isMinimized()) c.widget->showMinimized();
+    return;
+  }
+  if (desktop && !c.iconic && c.widget->isMinimized()) c.widget->setWindowState(c.widget->windowState() & ~Qt::WindowMinimized);
   const bool want = (c.style & WS_VISIBLE) && !c.iconic;
   if (want != !c.widget->isHidden()) c.widget->setVisible(want);
 }
@@ -147,13 +156,13 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
                0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The shape itself is the painting layer's (it keeps the region and masks the widget).
 BOOL CWnd::SetWindowRgn(HRGN region, BOOL redraw) {
   core_->region = region;
-  if (redraw) Invalidate();
-  return TRUE;
+  return ::SetWindowRgn(m_hWnd, region, redraw) != 0 ? TRUE : FALSE;
 }
 
-int CWnd::GetWindowRgn(HRGN) const { return core_->region ? 2 /*SIMPLEREGION*/ : 0 /*ERROR*/; }
+int CWnd::GetWindowRgn(HRGN region) const { return ::GetWindowRgn(m_hWnd, region); }
 HRGN CWnd::GetWindowRgnHandle() const { return core_->region; }
 
 // ---------------------------------------------------------------------------------------------

@@ -33,6 +33,13 @@ void WndWidget::closeEvent(QCloseEvent* event) {
   if (HWND h = HandleOf(this)) ::PostMessage(h, WM_CLOSE, 0, 0);
 }
 
+void WndWidget::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // Given back by the task bar: the window is restored as SW_RESTORE would.
+  if (event->type() == QEvent::WindowStateChange && !isMinimized())
+    if (CWnd* wnd = BoundWnd(this); wnd && wnd->IsIconic()) wnd->ShowWindow(SW_RESTORE);
+}
+
 LineEditWidget::LineEditWidget(QWidget* parent, Qt::WindowFlags flags) : QLineEdit(parent) {
   if (flags) setWindowFlags(flags);
   Prepare(this);

@@ -18,6 +18,7 @@ class WndWidget : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 };
 
 class LineEditWidget : public QLineEdit {

@@ -88,6 +88,8 @@ void KillTimersOfWindow(HWND hwnd);
 void ForgetInputState(HWND hwnd);
 
 void InstallInputFilter();
+// Wires the painting layer's DCs, brushes and fonts into window messages (painting_link.cpp).
+void InstallPaintingLink();
 // Marks that the window's handling of the message being delivered reached DefWindowProc.
 void NoteDefault(HWND hwnd, UINT msg);
 HWND CaptureHandle();

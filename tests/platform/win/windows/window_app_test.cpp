@@ -1,2 +1,138 @@
+// The application object and its loop, the tray icon, the single instance and the work area.
 #include <gtest/gtest.h>
-TEST(Placeholder, Empty) {}
+
+#include <QTimer>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <thread>
+
+#include "platform/win/app.h"
+#include "platform/win/screen.h"
+#include "platform/win/single_instance.h"
+#include "platform/win/tray.h"
+#include "tests/platform/win/windows/window_test_support.h"
+#include "tests/support/pump.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+struct App : CWinApp {
+  std::vector<std::string> steps;
+  bool initResult = true;
+  int idleCalls = 0;
+  wintest::Recorder main;
+  BOOL InitInstance() override {
+    steps.push_back("init");
+    if (!initResult) return FALSE;
+    main.CreateTop(0, 0, 100, 100);
+    m_pMainWnd = &main;
+    // The loop runs: a posted message, idle time, then the main window goes and the loop ends.
+    main.PostMessage(WM_USER + 1);
+    QTimer::singleShot(30, [this] { main.DestroyWindow(); });
+    return TRUE;
+  }
+  BOOL OnIdle(LONG count) override {
+    if (count == 0) ++idleCalls;
+    return CWinApp::OnIdle(count);
+  }
+  int ExitInstance() override {
+    steps.push_back("exit");
+    return 7;
+  }
+};
+
+TEST(Application, InitRunExitInOrderAndTheMainWindowEndsTheLoop) {
+  App app;
+  char arg0[] = "vqClient";
+  char arg1[] = "-auto";
+  char* argv[] = {arg0, arg1, nullptr};
+  EXPECT_EQ(win::RunApplication(2, argv), 7);
+  EXPECT_EQ(app.steps, (std::vector<std::string>{"init", "exit"}));
+  EXPECT_EQ(app.main.Count(WM_USER + 1), 1);
+  EXPECT_GT(app.idleCalls, 0);
+  EXPECT_EQ(app.m_pMainWnd, nullptr);
+  EXPECT_EQ(app.m_lpCmdLine, "-auto");
+  EXPECT_STREQ(GetCommandLineA(), "vqClient -auto");
+  EXPECT_EQ(AfxGetApp(), &app);
+}
+
+TEST(Application, AFailedStartStillRunsExitInstance) {
+  App app;
+  app.initResult = false;
+  char arg0[] = "vqClient";
+  char* argv[] = {arg0, nullptr};
+  EXPECT_EQ(win::RunApplication(1, argv), 7);
+  EXPECT_EQ(app.steps, (std::vector<std::string>{"init", "exit"}));
+}
+
+TEST(Tray, IconsAreAddedModifiedDeletedAndPostTheirCallback) {
+  wintest::Recorder w;
+  ASSERT_TRUE(w.CreateTop(0, 0, 10, 10));
+  NOTIFYICONDATA d;
+  d.hWnd = w.m_hWnd;
+  d.uID = 1;
+  d.uFlags = NIF_MESSAGE | NIF_TIP;
+  d.uCallbackMessage = WM_USER + 4;
+  std::strcpy(d.szTip, "\xC1\xAA");
+  ASSERT_TRUE(Shell_NotifyIcon(NIM_ADD, &d));
+  EXPECT_FALSE(Shell_NotifyIcon(NIM_ADD, &d));  // once per (window, id)
+  auto state = win::GetTrayIcon(w.m_hWnd, 1);
+  EXPECT_TRUE(state.exists);
+  EXPECT_EQ(state.tip, "\xC1\xAA");
+  win::ActivateTrayIcon(w.m_hWnd, 1, WM_LBUTTONDBLCLK);
+  wintest::Pump();
+  ASSERT_EQ(w.Count(WM_USER + 4), 1);
+  EXPECT_EQ(w.log.back().w, 1u);
+  EXPECT_EQ(w.log.back().l, static_cast<LPARAM>(WM_LBUTTONDBLCLK));
+  d.uFlags = NIF_TIP;
+  std::strcpy(d.szTip, "new");
+  EXPECT_TRUE(Shell_NotifyIcon(NIM_MODIFY, &d));
+  EXPECT_EQ(win::GetTrayIcon(w.m_hWnd, 1).tip, "new");
+  EXPECT_TRUE(Shell_NotifyIcon(NIM_DELETE, &d));
+  EXPECT_FALSE(win::GetTrayIcon(w.m_hWnd, 1).exists);
+  EXPECT_FALSE(Shell_NotifyIcon(NIM_MODIFY, &d));
+}
+
+TEST(SingleInstance, ASecondStartAsksTheFirstToShowItsWindow) {
+  vqtest::TempDir dir;
+  win::SingleInstance first("vqClient", dir.path());
+  ASSERT_TRUE(first.IsFirst());
+  int shows = 0;
+  ASSERT_TRUE(first.ListenForShow([&] { ++shows; }));
+  bool answered = false;
+  {
+    win::SingleInstance second("vqClient", dir.path());
+    EXPECT_FALSE(second.IsFirst());
+    // The second start runs while the first one's loop answers.
+    std::thread asker([&] { answered = second.AskRunningToShow(2000); });
+    EXPECT_TRUE(vqtest::PumpUntil([&] { return shows == 1; }, 3000));
+    asker.join();
+  }
+  EXPECT_TRUE(answered);
+  first.Release();
+  win::SingleInstance third("vqClient", dir.path());
+  EXPECT_TRUE(third.IsFirst());  // the lock went with Release
+}
+
+TEST(SingleInstance, AFolderOpenToOthersIsRefused) {
+  vqtest::TempDir dir;
+  const std::string open = dir.path() + "/open";
+  ::mkdir(open.c_str(), 0777);
+  ::chmod(open.c_str(), 0777);
+  win::SingleInstance s("vqClient", open);
+  EXPECT_FALSE(s.IsFirst());
+  EXPECT_FALSE(s.AskRunningToShow(100));
+}
+
+TEST(Screen, TheWorkAreaCanBeFixedForTests) {
+  win::SetWorkAreaOverride(RECT{0, 0, 800, 560});
+  RECT r;
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &r, 0));
+  EXPECT_EQ(CRect(r), CRect(0, 0, 800, 560));
+  win::SetWorkAreaOverride(std::nullopt);
+  EXPECT_GT(win::GetWorkArea().right, 0);
+}
+
+}  // namespace

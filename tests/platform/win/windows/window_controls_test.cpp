@@ -12,7 +12,9 @@
 #include "platform/win/controls/list_box.h"
 #include "platform/win/controls/menu.h"
 #include "platform/win/controls/progress.h"
+#include "platform/win/controls/static.h"
 #include "platform/win/detail/window_bridge.h"
+#include "platform/win/gdi/gdi.h"
 #include "tests/platform/win/windows/window_test_support.h"
 
 using wintest::Recorder;
@@ -180,6 +182,40 @@ TEST_F(Controls, ControlColorsAreAskedOfTheParent) {
   for (auto& e : parent.log)
     if (e.msg == WM_CTLCOLOREDIT && reinterpret_cast<HWND>(e.l) == edit.m_hWnd) asked = true;
   EXPECT_TRUE(asked);
+}
+
+// Drawn with the painting layer's DC of the DRAWITEMSTRUCT, coloured by the parent's answer.
+struct GdiButton : CButton {
+  void DrawItem(LPDRAWITEMSTRUCT dis) override {
+    ASSERT_NE(dis->hDC, nullptr);
+    HBRUSH b = CreateSolidBrush(RGB(0, 128, 0));
+    FillRect(dis->hDC, &dis->rcItem, b);
+    DeleteObject(b);
+  }
+};
+
+TEST_F(Controls, OwnerDrawAndControlColoursUseThePaintingLayer) {
+  GdiButton b;
+  ASSERT_TRUE(b.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, RECT{10, 10, 70, 40}, &parent, 5));
+  EXPECT_EQ(wintest::PixelAt(b, 5, 5), QColor(0, 128, 0));
+  HBRUSH back = CreateSolidBrush(RGB(200, 10, 10));
+  parent.answer = [back](UINT m, WPARAM w, LPARAM, LRESULT& r) {
+    if (m != WM_CTLCOLOREDIT && m != WM_CTLCOLORSTATIC) return false;
+    SetTextColor(reinterpret_cast<HDC>(w), RGB(0, 0, 255));
+    r = reinterpret_cast<LRESULT>(back);
+    return true;
+  };
+  CEdit edit;
+  CStatic label;
+  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, RECT{10, 50, 210, 80}, &parent, 6));
+  ASSERT_TRUE(label.Create("", WS_CHILD | WS_VISIBLE, RECT{10, 90, 210, 110}, &parent, 7));
+  wintest::Grab(edit);
+  const QPalette pal = edit.Core()->widget->palette();
+  EXPECT_EQ(pal.color(QPalette::Text), QColor(0, 0, 255));
+  EXPECT_EQ(pal.color(QPalette::Base), QColor(200, 10, 10));
+  EXPECT_EQ(wintest::PixelAt(label, 3, 3), QColor(200, 10, 10));
+  parent.answer = nullptr;
+  DeleteObject(back);
 }
 
 TEST_F(Controls, ListBoxKeepsGbkStringsDataAndNotifiesUserSelection) {

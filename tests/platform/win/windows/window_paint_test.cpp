@@ -72,6 +72,26 @@ TEST(Paint, EraseComesBeforePaintUnlessTheInvalidationSaysNot) {
   EXPECT_EQ(w.Messages({WM_ERASEBKGND, WM_PAINT}), (std::vector<UINT>{WM_ERASEBKGND, WM_PAINT}));
 }
 
+TEST(Paint, ATopLevelWindowGetsNcPaintFirstAndMayHideThere) {
+  Painter w;
+  bool allowed = false;
+  w.answer = [&](UINT m, WPARAM, LPARAM, LRESULT&) {
+    if (m == WM_NCPAINT && !allowed) w.ShowWindow(SW_HIDE);  // as the main frame before a login
+    return false;
+  };
+  ASSERT_TRUE(w.CreateTop(0, 0, 50, 50));
+  w.ShowWindow(SW_SHOW);
+  wintest::Pump(30);
+  EXPECT_GE(w.Count(WM_NCPAINT), 1);
+  EXPECT_FALSE(w.IsWindowVisible());
+  EXPECT_EQ(w.Count(WM_PAINT), 0);
+  allowed = true;
+  w.ShowWindow(SW_SHOW);
+  wintest::Pump(30);
+  EXPECT_TRUE(w.IsWindowVisible());
+  EXPECT_GE(w.Count(WM_PAINT), 1);
+}
+
 TEST(Paint, InvalidationPaintsOnTheNextLoopTurnOnly) {
   Painter w;
   ASSERT_TRUE(w.CreateTop(0, 0, 50, 50));

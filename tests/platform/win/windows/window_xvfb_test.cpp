@@ -1,0 +1,179 @@
+// A real top-level window on a real X server (Xvfb, started here on a free display): dragged by
+// its caption band and clicked on a button inside the band with X input events (XTest), no
+// window manager. Skips when Xvfb or the XTest library is missing.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QWindow>
+
+#include <dlfcn.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/win/controls/button.h"
+#include "tests/platform/win/windows/window_test_support.h"
+
+extern char** environ;
+
+namespace {
+
+pid_t g_xvfb = -1;
+bool g_haveX = false;
+
+// The few X calls the test makes, looked up at run time (no X headers needed).
+struct XTest {
+  void* display = nullptr;
+  void* (*openDisplay)(const char*) = nullptr;
+  int (*closeDisplay)(void*) = nullptr;
+  int (*flush)(void*) = nullptr;
+  int (*motion)(void*, int, int, int, unsigned long) = nullptr;
+  int (*button)(void*, unsigned, int, unsigned long) = nullptr;
+  bool Load() {
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW);
+    void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+    if (!x11 || !xtst) return false;
+    openDisplay = reinterpret_cast<decltype(openDisplay)>(dlsym(x11, "XOpenDisplay"));
+    closeDisplay = reinterpret_cast<decltype(closeDisplay)>(dlsym(x11, "XCloseDisplay"));
+    flush = reinterpret_cast<decltype(flush)>(dlsym(x11, "XFlush"));
+    motion = reinterpret_cast<decltype(motion)>(dlsym(xtst, "XTestFakeMotionEvent"));
+    button = reinterpret_cast<decltype(button)>(dlsym(xtst, "XTestFakeButtonEvent"));
+    if (!openDisplay || !flush || !motion || !button) return false;
+    display = openDisplay(nullptr);
+    return display != nullptr;
+  }
+  void MoveTo(QPoint p) {
+    motion(display, -1, p.x(), p.y(), 0);
+    flush(display);
+    wintest::Pump(15);
+  }
+  void Button(bool down) {
+    button(display, 1, down ? 1 : 0, 0);
+    flush(display);
+    wintest::Pump(15);
+  }
+};
+
+bool StartXvfb() {
+  if (access("/usr/bin/Xvfb", X_OK) != 0) return false;
+  for (int n = 91; n < 140; ++n) {
+    const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+    const std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
+    if (access(lock.c_str(), F_OK) == 0 || access(sock.c_str(), F_OK) == 0) continue;
+    const std::string display = ":" + std::to_string(n);
+    char prog[] = "/usr/bin/Xvfb";
+    std::string d = display;
+    char screen[] = "-screen";
+    char zero[] = "0";
+    char geometry[] = "1280x1024x24";
+    char nolisten[] = "-nolisten";
+    char tcp[] = "tcp";
+    char* argv[] = {prog, d.data(), screen, zero, geometry, nolisten, tcp, nullptr};
+    if (posix_spawn(&g_xvfb, prog, nullptr, nullptr, argv, environ) != 0) return false;
+    for (int i = 0; i < 100; ++i) {  // up to 5 s for the socket
+      if (access(sock.c_str(), F_OK) == 0) {
+        setenv("DISPLAY", display.c_str(), 1);
+        return true;
+      }
+      int status = 0;
+      if (waitpid(g_xvfb, &status, WNOHANG) == g_xvfb) break;  // that display was taken
+      usleep(50000);
+    }
+    kill(g_xvfb, SIGTERM);
+    waitpid(g_xvfb, nullptr, 0);
+    g_xvfb = -1;
+  }
+  return false;
+}
+
+void StopXvfb() {
+  if (g_xvfb > 0) {
+    kill(g_xvfb, SIGTERM);
+    waitpid(g_xvfb, nullptr, 0);
+  }
+}
+
+// A captionless window whose top 40 pixels drag it; a button sits inside that band.
+struct BandWindow : wintest::Recorder {
+  BandWindow() {
+    answer = [this](UINT m, WPARAM, LPARAM l, LRESULT& r) {
+      if (m != WM_NCHITTEST) return false;
+      POINT p{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+      ScreenToClient(&p);
+      r = p.y < 40 ? HTCAPTION : HTCLIENT;
+      return true;
+    };
+  }
+};
+
+bool WaitFor(const std::function<bool()>& done, int ms = 3000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < ms) wintest::Pump(10);
+  return done();
+}
+
+TEST(RealDisplay, DragTheCaptionBandThenClickTheButtonInIt) {
+  if (!g_haveX) GTEST_SKIP() << "no Xvfb";
+  XTest x;
+  if (!x.Load()) GTEST_SKIP() << "no XTest";
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  BandWindow top;
+  ASSERT_TRUE(top.CreateTop(200, 150, 400, 260));
+  CButton button;
+  ASSERT_TRUE(button.Create("OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, RECT{330, 8, 390, 32}, &top, 1001));
+  top.ShowWindow(SW_SHOW);
+  QWidget* w = top.Core()->widget;
+  ASSERT_TRUE(WaitFor([&] { return w->windowHandle() && w->windowHandle()->isExposed(); }));
+  ASSERT_TRUE(WaitFor([&] { return w->geometry().topLeft() == QPoint(200, 150); }));
+
+  // Drag from inside the band, away from the button.
+  x.MoveTo(QPoint(300, 170));
+  x.Button(true);
+  for (int i = 1; i <= 6; ++i) x.MoveTo(QPoint(300 + 20 * i, 170 + 10 * i));
+  x.Button(false);
+  CRect r;
+  top.GetWindowRect(&r);
+  EXPECT_EQ(r, CRect(320, 210, 720, 470));
+  EXPECT_TRUE(WaitFor([&] { return w->windowHandle()->position() == QPoint(320, 210); }));
+
+  // A click on the button inside the band clicks it and moves nothing.
+  top.Clear();
+  const QPoint b = wintest::ScreenOf(button, 30, 12);
+  x.MoveTo(b);
+  x.Button(true);
+  x.Button(false);
+  int clicks = 0;
+  for (auto& e : top.log) clicks += e.msg == WM_COMMAND && e.w == MAKEWPARAM(1001, BN_CLICKED);
+  EXPECT_EQ(clicks, 1);
+  top.GetWindowRect(&r);
+  EXPECT_EQ(r.TopLeft(), CPoint(320, 210));
+  const QImage shot = wintest::Grab(top);
+  shot.save(QStringLiteral(VQ_BINARY_DIR "/window_xvfb.png"));
+  x.closeDisplay(x.display);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  g_haveX = StartXvfb();
+  int rc = 0;
+  if (g_haveX) {
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    QApplication app(argc, argv);
+    rc = RUN_ALL_TESTS();
+  } else {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    rc = RUN_ALL_TESTS();
+  }
+  StopXvfb();
+  return rc;
+}
