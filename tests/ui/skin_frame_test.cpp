@@ -176,6 +176,25 @@ TEST_F(FramedPanel, FlatBandKeepsTheDarkOutlineAndTheTitleStartsTwentyPixelsIn) 
   EXPECT_NEAR((top + bottom) / 2.0, 19.5, 3.0);
 }
 
+TEST_F(FramedPanel, CentredTitleFormatCentresItRightOfTheTwentyPixels) {
+  panel.m_nBandBitmap = 0;
+  panel.m_clrTitle = RGB(255, 255, 0);
+  panel.m_strTitle = "操盘统计";
+  panel.m_bShowTag = FALSE;
+  panel.m_nTitleFormat = 0x25;
+  Make();
+  const QImage img = Paint();
+  int left = 999, right = -1;
+  for (int y = 1; y < 39; ++y)
+    for (int x = 1; x < 399; ++x)
+      if (img.pixelColor(x, y).red() > 150 && img.pixelColor(x, y).blue() < 60) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  ASSERT_LT(left, right);
+  EXPECT_NEAR((left + right) / 2.0, (20 + 400) / 2.0, 3.0);
+}
+
 TEST_F(FramedPanel, EmptyTagIsSeventyWideAtTheTopAndEightyAtTheBottom) {
   panel.m_nBandBitmap = 0;
   panel.m_clrTag = RGB(255, 0, 0);
