@@ -77,8 +77,9 @@ void Notices(benchmark::State& state, int count, int gapUs) {
       return;
     }
     // The publisher works on its own thread while this one, the GUI thread, handles the posts.
+    vqtest::JavaPublisher& publisher = vqtest::SharedPublisher();
     std::thread publish([&] {
-      vqtest::SharedPublisher().Command("timed " + std::to_string(count) + " " + std::to_string(gapUs), 120000);
+      publisher.Command("timed " + std::to_string(count) + " " + std::to_string(gapUs), 120000);
     });
     // Handles posts as they come, without the test pump's polling sleep.
     QTimer wake;

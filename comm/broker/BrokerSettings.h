@@ -30,6 +30,6 @@ struct BrokerSettings {
   std::string BrokerUri() const;
 };
 
-// The host of the school's message server (the MessageHost setting): VQ_MESSAGE_HOST, else the
-// built-in default.
+// The host of the school's message server: the web API's MessageHost setting without a scheme,
+// port or path.
 std::string DefaultMessageHost();

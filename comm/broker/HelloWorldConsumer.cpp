@@ -4,8 +4,10 @@
 #include <cstring>
 #include <iostream>
 
+#include <vector>
+
+#include "comm/util/TextUtil.h"
 #include "platform/cms/Library.h"
-#include "platform/sys/codepage.h"
 
 namespace {
 
@@ -13,18 +15,19 @@ constexpr char kButtonText[] = "查看详情";
 constexpr char kCaption[] = "霁岚炒股消息";
 constexpr COLORREF kTitleColour = 0x0000FF;
 
-std::string Utf8ToAnsi(const std::string& utf8) { return sys::Utf8ToGbk(utf8); }
+// A map entry in GBK. GBK never takes more bytes than UTF-8, so the text's own size is room enough.
+std::string MapText(const cms::MapMessage& map, const char* key) {
+  std::string text = map.getString(key);
+  std::vector<char> buffer(text.begin(), text.end());
+  buffer.push_back('\0');
+  Utf8ToAnsi(buffer.data(), static_cast<int>(buffer.size()));
+  return buffer.data();
+}
 
-// Copies GBK text into a fixed field, cut at a character boundary so that no half character is left.
+// Copies GBK text into a fixed field ("%s" cut to the field), never leaving half a character.
 template <std::size_t N>
 void CopyField(char (&field)[N], const std::string& gbk) {
-  std::size_t n = 0;
-  while (n < gbk.size()) {
-    const auto lead = static_cast<unsigned char>(gbk[n]);
-    const std::size_t len = (lead >= 0x81 && lead <= 0xFE && n + 1 < gbk.size()) ? 2 : 1;
-    if (n + len > N - 1) break;
-    n += len;
-  }
+  const std::size_t n = GbkPrefixLength(gbk.data(), gbk.size(), N - 1);
   std::memset(field, 0, N);
   std::memcpy(field, gbk.data(), n);
 }
@@ -98,7 +101,8 @@ void HelloWorldConsumer::run() {
       consumer_->setMessageListener(this);
     }
   } catch (const cms::CMSException& e) {
-    e.printStackTrace();
+    std::lock_guard l(mu_);
+    if (!closing_) e.printStackTrace();  // an exit that cut the step short is no error
   }
   std::lock_guard l(mu_);
   running_ = false;
@@ -108,9 +112,9 @@ void HelloWorldConsumer::run() {
 void HelloWorldConsumer::onMessage(const cms::Message* message) {
   try {
     if (const auto* map = dynamic_cast<const cms::MapMessage*>(message)) {
-      const std::string title = Utf8ToAnsi(map->getString("title"));
-      const std::string content = Utf8ToAnsi(map->getString("content"));
-      const std::string buttons = Utf8ToAnsi(map->getString("buttons"));
+      const std::string title = MapText(*map, "title");
+      const std::string content = MapText(*map, "content");
+      const std::string buttons = MapText(*map, "buttons");
       notice_.runs = {TextRun{title, 3, kTitleColour}, TextRun{content, 1, 0}};
       notice_.actionCode = 2;
       CopyField(notice_.actionText, buttons);

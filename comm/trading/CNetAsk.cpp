@@ -5,12 +5,12 @@
 
 #include "comm/protocol/WireCodec.h"
 #include "comm/trading/TradeDate.h"
+#include "comm/usage/UsageEnvelope.h"
+#include "comm/usage/UsageEvent.h"
 #include "platform/sys/debug_output.h"
 #include "platform/win/message_core.h"
 
 namespace {
-constexpr int kUsageEventCommand = 1000002;  // CMD_USAGE_EVENT of the usage-event session
-constexpr int kUsageKindAccountCreated = 10;
 constexpr int kLoginResends = 5;
 constexpr int kBindTries = 5;
 constexpr int kIdentityGroup = kReplyRecords;       // group of an identity in a reply
@@ -25,7 +25,8 @@ CNetAsk::CNetAsk(NetAskSettings settings)
       pool4_(4),
       pool2_(2),
       channelA_(pool4_, settings_.channel),
-      channelB_(pool4_, settings_.channel) {
+      channelB_(pool4_, settings_.channel),
+      usage_(pool4_.Next(), settings_.usage) {
   ClearRecords();
   pool4_.Start();
   pool2_.Start();
@@ -58,18 +59,17 @@ void CNetAsk::ClearRecords() {
 void CNetAsk::AddTradeServer(const std::string& host, std::uint16_t port) { channelA_.AddServer(host, port); }
 void CNetAsk::AddRecordServer(const std::string& host, std::uint16_t port) { channelB_.AddServer(host, port); }
 
-void CNetAsk::AddLogServer(const std::string& host, std::uint16_t port) {
-  // The usage-event session takes the [log] server here (tag "kfb").
-  char line[320];
-  std::snprintf(line, sizeof line, "log server %.256s:%u", host.c_str(), static_cast<unsigned>(port));
-  OutputDebugStringA(line);
-}
+void CNetAsk::AddLogServer(const std::string& host, std::uint16_t port) { usage_.AddServer(host, port, "kfb"); }
 
 void CNetAsk::SendUsageEvent(int command, int kind, const std::string& text1, const std::string& text2,
                              UsageReplyHandler handler) {
-  // No event leaves the client before a login has given the session the user's id.
-  if (GetUserId().empty()) return;
-  if (settings_.usageEventSink) settings_.usageEventSink(UsageEvent{command, kind, text1, text2, std::move(handler)});
+  // No event leaves the client before a login has given the session the user's id. The texts are
+  // copied under the session lock: this runs on the main thread, the video SDK's and the network's.
+  const SessionTexts texts = GetSessionTexts();
+  if (texts.userId.empty()) return;
+  if (settings_.usageEventSink) settings_.usageEventSink(UsageEvent{command, kind, text1, text2, handler});
+  RequestUsageEvent(usage_, command, kind, text1, text2, {texts.userId, texts.version, texts.localIp, texts.macAddress},
+                    std::move(handler));
 }
 
 void CNetAsk::SetClassAccount(std::int32_t group, std::int32_t account) {
@@ -314,7 +314,7 @@ void CNetAsk::PostLoginResult(WPARAM result) {
 
 void CNetAsk::OnCreateReply(const char* body, int /*length*/) {
   SetClassAccount(wire::Get<std::int32_t>(body + kIdentityGroup), wire::Get<std::int32_t>(body + kIdentityAccount));
-  SendUsageEvent(kUsageEventCommand, kUsageKindAccountCreated, "", "");
+  SendUsageEvent(CMD_USAGE_EVENT, USAGE_KIND_ACCOUNT_CREATED, "", "");
   BindStockAccount();
   SendLogin();
 }

@@ -27,14 +27,11 @@
 #include "comm/trading/StockNameRecord.h"
 #include "comm/trading/TradeCommands.h"
 #include "comm/trading/TradingSettings.h"
+#include "comm/usage/CClientNClass.h"
 #include "platform/win/types.h"
 
 // Posted to the notify window of SetMode: wParam 1 logged in, 2 failed; lParam 0.
 constexpr UINT WM_TRADE_LOGIN_RESULT = 0x0400 + 21;
-
-class CNetPack;
-// Reply handler of a usage event: (reply body, command, value).
-using UsageReplyHandler = std::function<void(CNetPack*, int, int)>;
 
 struct UsageEvent {
   int command = 0;
@@ -60,6 +57,7 @@ struct SessionTexts {
 
 struct NetAskSettings {
   TradingSettings channel;
+  ClientNClassSettings usage;  // the usage-event session's timers
   std::string stockNamePath = "stockname.data";
   // Host of the account-binding call, with scheme.
   std::string messageHost = "http://message.vqschool.com";
@@ -67,7 +65,7 @@ struct NetAskSettings {
   std::function<bool(const std::string& url, std::string& received)> httpGet;
   // Where a failed binding's text goes (log.txt).
   std::function<void(const std::string& text)> writeLog;
-  // Until the usage-event session is attached, events go here.
+  // Also told of every usage event handed to the usage-event session (tests watch it).
   std::function<void(const UsageEvent&)> usageEventSink;
 };
 
@@ -171,6 +169,7 @@ class CNetAsk {
   IoServicePool pool2_;
   CNetManage channelA_;
   CNetManage channelB_;
+  CClientNClass usage_;  // on the next io_service of the four-thread pool
   StockNameMap stockNames_;
   mutable tbb::spin_rw_mutex lock_;
   AccountIdentity current_;

@@ -5,7 +5,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,12 +14,11 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "tests/support/temp_dir.h"
-
-extern char** environ;
 
 namespace vqtest {
 namespace {
@@ -99,20 +98,22 @@ std::vector<std::string> JavaCommand(const std::vector<std::string>& args) {
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::string& logPath) {
   int in[2], out[2];
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-  if (logPath.empty()) {
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  } else {
-    posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  }
-  posix_spawn_file_actions_adddup2(&actions, logPath.empty() ? 2 : 1, 2);
+  int log = -1;
+  if (!logPath.empty()) log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   std::vector<char*> cargv;
   for (const auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
   cargv.push_back(nullptr);
-  if (posix_spawnp(&pid_, cargv[0], &actions, nullptr, cargv.data(), environ) != 0) pid_ = -1;
-  posix_spawn_file_actions_destroy(&actions);
+  pid_ = fork();
+  if (pid_ == 0) {
+    // A test that dies must not leave a broker behind: the child goes with it.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    dup2(in[0], 0);
+    dup2(log >= 0 ? log : out[1], 1);
+    dup2(log >= 0 ? log : out[1], 2);
+    execvp(cargv[0], cargv.data());
+    _exit(127);
+  }
+  if (log >= 0) close(log);
   close(in[0]);
   close(out[1]);
   toChild_ = in[1];
@@ -193,9 +194,10 @@ void ChildProcess::Stop(int graceMs) {
 Broker::Broker() {
   dir_ = TempDir::Base() + "/vq-broker-" + std::to_string(getpid()) + "-" +
          std::to_string(Clock::now().time_since_epoch().count());
-  std::string mk = "mkdir -p '" + dir_ + "/data'";
-  if (std::system(mk.c_str()) != 0) {
-    ADD_FAILURE() << "cannot make " << dir_;
+  std::error_code ec;
+  std::filesystem::create_directories(dir_ + "/data", ec);
+  if (ec) {
+    ADD_FAILURE() << "cannot make " << dir_ << ": " << ec.message();
     return;
   }
   port_ = FreeLoopbackPort();
@@ -223,8 +225,8 @@ Broker::Broker() {
 Broker::~Broker() {
   process_.reset();
   if (!dir_.empty()) {
-    const std::string rm = "rm -rf '" + dir_ + "'";
-    (void)std::system(rm.c_str());
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
   }
 }
 

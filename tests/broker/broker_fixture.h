@@ -19,7 +19,8 @@ constexpr char kNoticeTopic[] = "TarsenMessageDefaultTopic";
 
 int FreeLoopbackPort();
 
-// A child process with a line-based stdin/stdout conversation.
+// A child process with a line-based stdin/stdout conversation. It is killed when the thread that
+// started it ends, so make long-lived ones on the main thread.
 class ChildProcess {
  public:
   ChildProcess(const std::vector<std::string>& argv, const std::string& logPath = {});

@@ -20,7 +20,6 @@ class BrokerSettingsTest : public testing::Test {
   void SetUp() override {
     unsetenv("VQ_BROKER_USER");
     unsetenv("VQ_BROKER_PASSWORD");
-    unsetenv("VQ_MESSAGE_HOST");
   }
   void TearDown() override { SetUp(); }
   vqtest::TempDir dir;
@@ -48,14 +47,17 @@ TEST_F(BrokerSettingsTest, DefaultsWithoutAFileOrKeys) {
   }
 }
 
-TEST_F(BrokerSettingsTest, TheEnvironmentOverridesTheAccountAndTheDefaultHost) {
+TEST_F(BrokerSettingsTest, TheEnvironmentOverridesTheAccount) {
   setenv("VQ_BROKER_USER", "env-user", 1);
   setenv("VQ_BROKER_PASSWORD", "env-password", 1);
-  setenv("VQ_MESSAGE_HOST", "msg.example.org", 1);
   const auto s = BrokerSettings::Load(WriteConfig(dir, "[arp]\nuser=u1\npassword=p1\n"));
   EXPECT_EQ(s.user, "env-user");
   EXPECT_EQ(s.password, "env-password");
-  EXPECT_EQ(s.host, "msg.example.org");
+}
+
+TEST_F(BrokerSettingsTest, TheDefaultHostIsTheMessageServersBareHost) {
+  EXPECT_FALSE(DefaultMessageHost().empty());
+  EXPECT_EQ(DefaultMessageHost().find_first_of(":/"), std::string::npos);
 }
 
 TEST_F(BrokerSettingsTest, APortThatIsNoPortKeepsTheDefault) {

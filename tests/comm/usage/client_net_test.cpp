@@ -38,6 +38,13 @@ class ClientNetTest : public ::testing::Test {
         [this](std::uint64_t generation) { closes.push_back(generation); }, settings);
   }
 
+  // A started connection once it is up, or null.
+  std::shared_ptr<CClientNet> StartConnected(const vqtest::StandIn& server, const ClientNetSettings& settings = {}) {
+    auto net = Make(server.port(), settings);
+    net->Start();
+    return RunUntil([&] { return Connected(); }) ? net : nullptr;
+  }
+
   bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5000ms) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!done()) {
@@ -103,9 +110,8 @@ TEST_F(ClientNetTest, SendIsRefusedBeforeTheConnectionForNothingAndWhileAWriteIs
 TEST_F(ClientNetTest, APayloadFrom1000BytesThatDoesNotGetSmallerGoesUncompressed) {
   vqtest::StandIn server("usage_server.py");
   ASSERT_TRUE(server.ok());
-  auto net = Make(server.port());
-  net->Start();
-  ASSERT_TRUE(RunUntil([&] { return Connected(); }));
+  auto net = StartConnected(server);
+  ASSERT_TRUE(net);
   const std::string noise = Noise(1500);
   ASSERT_TRUE(net->Send(noise.data(), noise.size()));
   ASSERT_TRUE(RunUntil([&] { return !server.Records("bad_payload").empty(); }));  // noise is no table
@@ -120,9 +126,8 @@ TEST_F(ClientNetTest, AnInflatedLengthOverTheBoundClosesTheConnection) {
   ASSERT_TRUE(server.ok());
   ClientNetSettings settings;
   settings.maxPayload = 64;  // the 92-byte reply compresses below it but inflates above
-  auto net = Make(server.port(), settings);
-  net->Start();
-  ASSERT_TRUE(RunUntil([&] { return Connected(); }));
+  auto net = StartConnected(server, settings);
+  ASSERT_TRUE(net);
   const std::string envelope = EventEnvelope();
   ASSERT_TRUE(net->Send(envelope.data(), envelope.size()));
   ASSERT_TRUE(RunUntil([&] { return !closes.empty(); }));
@@ -158,9 +163,8 @@ TEST_F(ClientNetTest, ARefusedConnectIsALoss) {
 TEST_F(ClientNetTest, CloseNeverCallsBack) {
   vqtest::StandIn server("usage_server.py");
   ASSERT_TRUE(server.ok());
-  auto net = Make(server.port());
-  net->Start();
-  ASSERT_TRUE(RunUntil([&] { return Connected(); }));
+  auto net = StartConnected(server);
+  ASSERT_TRUE(net);
   net->Close();
   EXPECT_TRUE(RunUntil([&] { return !server.Records("disconnect").empty(); }));
   RunFor(50ms);
@@ -173,9 +177,8 @@ TEST_F(ClientNetTest, TheIdleTimeOutClosesASilentConnection) {
   ASSERT_TRUE(server.ok());
   ClientNetSettings settings;
   settings.idleTimeout = 150ms;
-  auto net = Make(server.port(), settings);
-  net->Start();
-  ASSERT_TRUE(RunUntil([&] { return Connected(); }));
+  auto net = StartConnected(server, settings);
+  ASSERT_TRUE(net);
   // Writes do not count as traffic.
   const std::string envelope = EventEnvelope();
   ASSERT_TRUE(net->Send(envelope.data(), envelope.size()));

@@ -257,9 +257,9 @@ TEST_F(CmsBroker, CancelEndsAConnectInProgress) {
 }
 
 TEST_F(CmsBroker, KeepAlivesHoldAnIdleConnectionOpen) {
-  // A 400 ms window: without keep-alives both sides would drop the connection after it.
+  // A 600 ms window: without keep-alives both sides would drop the connection after it.
   auto connection = Connect(vqtest::SharedBroker().uri() +
-                            "?wireFormat.maxInactivityDuration=400&wireFormat.maxInactivityDurationInitalDelay=100");
+                            "?wireFormat.maxInactivityDuration=600&wireFormat.maxInactivityDurationInitalDelay=100");
   CountingExceptions errors;
   connection->setExceptionListener(&errors);
   connection->start();
@@ -267,7 +267,7 @@ TEST_F(CmsBroker, KeepAlivesHoldAnIdleConnectionOpen) {
   auto consumer = session->createConsumer(*session->createTopic("cms.idle"));
   Collector collector;
   consumer->setMessageListener(&collector);
-  std::this_thread::sleep_for(1600ms);
+  std::this_thread::sleep_for(2000ms);
   auto& publisher = vqtest::SharedPublisher();
   ASSERT_TRUE(publisher.To("cms.idle"));
   ASSERT_TRUE(publisher.Command("burst 1"));

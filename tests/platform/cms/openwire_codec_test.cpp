@@ -295,6 +295,25 @@ TEST(OpenWireDecode, EveryTruncationIsAnError) {
   }
 }
 
+TEST(OpenWireDecode, RandomDamageNeverCrashes) {
+  // Flipped bytes of a real dispatch, and noise after each command type: an answer or a WireError.
+  const ow::Bytes frame = DispatchOfMap(B().i32(1).utf("title").u8(9).utf("A").b, true);
+  std::uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  for (int round = 0; round < 3000; ++round) {
+    ow::Bytes damaged = frame;
+    for (int k = 0; k < 3; ++k) damaged[next() % damaged.size()] = static_cast<std::uint8_t>(next() >> 24);
+    if (round % 2) damaged[0] = static_cast<std::uint8_t>(next() % 40);
+    try {
+      const ow::Inbound cmd = ow::DecodeCommand(damaged.data(), damaged.size(), round % 3 == 0);
+      if (const auto* d = std::get_if<ow::MessageDispatch>(&cmd.body); d && d->message && d->message->content) {
+        ow::DecodeMapBody(&*d->message->content, d->message->compressed, 1 << 16);
+      }
+    } catch (const ow::WireError&) {
+    }
+  }
+}
+
 TEST(OpenWireDecode, ResponsesAndErrors) {
   const ow::Bytes response = B().u8(30).i32(5).u8(0).i32(3).b;
   EXPECT_EQ(std::get<ow::Response>(ow::DecodeCommand(response.data(), response.size(), false).body).correlationId, 3);
