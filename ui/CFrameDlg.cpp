@@ -1,0 +1,81 @@
+#include "ui/CFrameDlg.h"
+
+#include "platform/win/gdi/CDC.h"
+#include "platform/win/gdiplus/gdiplus.h"
+#include "ui/BufferedPaint.h"
+#include "ui/KitTemplates.h"
+#include "ui/SkinResources.h"
+
+// Template 389: a child panel without controls; owners place it in their WM_SIZE.
+static const bool kTemplate389 = RegisterKitTemplate(389, RECT{0, 0, 200, 120}, WS_CHILD);
+
+CFrameDlg::CFrameDlg(UINT templateId, CWnd* parent)
+    : CDialogEx(templateId, parent),
+      m_clrBack(g_skin.colors[6]),
+      m_clrBand(g_skin.colors[6]),
+      m_clrTag(g_skin.colors[6]),
+      m_clrTitle(g_skin.colors[3]),
+      m_clrTagText(g_skin.colors[3]) {}
+
+BOOL CFrameDlg::OnInitDialog() {
+  CDialogEx::OnInitDialog();
+  return TRUE;
+}
+
+BOOL CFrameDlg::OnEraseBkgnd(CDC*) { return TRUE; }
+
+void CFrameDlg::OnMouseLeave() {}
+
+void CFrameDlg::DrawBand(CDC& dc) {
+  dc.FillSolidRect(&m_rcBand, m_clrBand);
+  if (m_nBandBitmap == 0) return;
+  CBitmap bitmap;
+  if (!bitmap.LoadBitmap(m_nBandBitmap)) return;
+  BITMAP info;
+  bitmap.GetBitmap(&info);
+  CDC source;
+  source.CreateCompatibleDC(&dc);
+  CBitmap* old = source.SelectObject(&bitmap);
+  // The bitmap's first column, stretched into every column: its gradient at any width.
+  for (int x = m_rcBand.left; x < m_rcBand.right; ++x)
+    dc.StretchBlt(x, m_rcBand.top, 1, m_rcBand.Height(), &source, 0, 0, 1, info.bmHeight, SRCCOPY);
+  source.SelectObject(old);
+}
+
+void CFrameDlg::DrawTag(CDC& dc, const CRect& panel) {
+  CSize ext = dc.GetTextExtent(m_strTag);
+  if (m_strTag.empty()) ext = CSize(50, 10);
+  const int w = ext.cx, h = ext.cy, R = panel.right, T = m_rcBand.top, B = m_rcBand.bottom;
+  {
+    Gdiplus::Graphics graphics(dc.GetSafeHdc());
+    graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+    Gdiplus::SolidBrush brush(Gdiplus::Color(255, GetRValue(m_clrTag), GetGValue(m_clrTag), GetBValue(m_clrTag)));
+    const Gdiplus::Point corners[] = {{R - w - 20, T}, {R, T}, {R, B}, {R - w - 30, B}};
+    graphics.FillPolygon(&brush, corners, 4);
+  }
+  dc.SetTextColor(m_clrTagText);
+  dc.TextOut(R - w - 10, (m_nBandHeight - h) / 2, m_strTag);
+}
+
+void CFrameDlg::OnPaint() {
+  CRect client;
+  GetClientRect(&client);
+  // The bottom is not inset; no panel changes the insets, so the image lands at the origin.
+  const CRect panel(client.left + m_nLeftInset, client.top + m_nTopInset, client.right - m_nRightInset, client.bottom);
+  BufferedPaint paint(*this, m_memDC, panel);
+  if (!paint) return;
+  CDC& dc = paint.dc();
+  dc.FillSolidRect(&panel, m_clrBack);
+  dc.FrameRect(&panel, &g_skin.brushes[5]);
+  m_rcBand = CRect(panel.left, panel.top, panel.right, panel.top + m_nBandHeight);
+  dc.SetBkMode(TRANSPARENT);
+  CFont* oldFont = dc.SelectObject(&g_skin.fonts[1]);
+  DrawBand(dc);
+  dc.SetTextColor(m_clrTitle);
+  CRect title(m_rcBand.left + 20, m_rcBand.top, m_rcBand.right, m_rcBand.bottom);
+  dc.DrawText(m_strTitle, &title, m_nTitleFormat);
+  if (m_bShowTag) DrawTag(dc, panel);
+  DrawContent(panel.left, panel.top, panel.right, panel.bottom);
+  if (m_nBandBitmap != 0) dc.FrameRect(&panel, &g_skin.brushes[6]);
+  if (oldFont) dc.SelectObject(oldFont);
+}
