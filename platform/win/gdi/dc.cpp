@@ -21,6 +21,9 @@ DcTable& Dcs() {
   return *table;
 }
 
+// Only function pointers are stored: safe before main, before the Qt application exists.
+const bool hooksInstalled = (InstallPaintingHooks(), true);
+
 // The default state of a new context: black pen, white brush, the system font.
 void InitState(DcState& s) {
   s.pen = FindObject(GetStockObject(BLACK_PEN));

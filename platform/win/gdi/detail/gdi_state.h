@@ -177,6 +177,10 @@ std::vector<QRect> RoundRectRows(int l, int t, int r, int b, int cornerWidth, in
 // NULLREGION, SIMPLEREGION (one rectangle) or COMPLEXREGION.
 int RegionKind(const QRegion& region);
 
+// Lends the window layer its contexts, brush colours and fonts (window_bridge.h); installed
+// before main by the context table, so every program that paints has them.
+void InstallPaintingHooks();
+
 // The current font of a context, resolved.
 const FontData& CurrentFont(Dc& dc);
 int MeasureWidth(const FontData& font, const QString& text);

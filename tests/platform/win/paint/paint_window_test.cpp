@@ -80,4 +80,43 @@ TEST_F(PaintWindow, WindowRegionShapesTheWidget) {
   EXPECT_EQ(GetWindowRgn(window.hwnd(), copy), ERROR);
 }
 
+TEST_F(PaintWindow, HooksLendContextsBrushesAndFontsToTheWindowLayer) {
+  const auto& hooks = win::detail::GetPaintingHooks();
+  ASSERT_NE(hooks.beginPaintDc, nullptr);
+  EXPECT_EQ(hooks.beginPaintDc(window.hwnd()), nullptr);  // no paint in progress
+  QImage surface(80, 60, QImage::Format_ARGB32_Premultiplied);
+  surface.fill(qRgb(0, 0, 0));
+  win::detail::SetPaintTarget(window.hwnd(), {&surface, QRect(0, 0, 10, 10)});
+  HDC erase = hooks.beginPaintDc(window.hwnd());
+  CDC* dc = hooks.dcFromHandle(erase);
+  ASSERT_NE(dc, nullptr);
+  dc->FillSolidRect(0, 0, 80, 60, kRed);  // the erase covers the update rectangle only
+  hooks.endPaintDc(window.hwnd(), erase);
+  win::detail::ClearPaintTarget(window.hwnd());
+  EXPECT_EQ(surface.pixel(9, 9), qRgb(255, 0, 0));
+  EXPECT_EQ(surface.pixel(10, 10), qRgb(0, 0, 0));
+
+  HDC color = hooks.beginColorDc(window.hwnd());
+  SetTextColor(color, RGB(1, 2, 3));
+  SetBkMode(color, TRANSPARENT);
+  COLORREF text = 0, back = 0;
+  bool transparent = false;
+  hooks.endColorDc(color, &text, &back, &transparent);
+  EXPECT_EQ(text, RGB(1, 2, 3));
+  EXPECT_TRUE(transparent);
+
+  CBrush brush(RGB(4, 5, 6));
+  COLORREF bc = 0;
+  EXPECT_TRUE(hooks.brushColor(brush, &bc));
+  EXPECT_EQ(bc, RGB(4, 5, 6));
+  EXPECT_FALSE(hooks.brushColor(static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)), &bc));
+
+  CFont font;
+  font.CreateFont(19, 0, 0, 0, 700, 0, 1, 0, 0, 0, 0, 0, 0x20, "Arial");
+  QFont q;
+  ASSERT_TRUE(hooks.fontOf(font, &q));
+  EXPECT_TRUE(q.underline());
+  EXPECT_EQ(q.weight(), QFont::Bold);
+}
+
 }  // namespace
