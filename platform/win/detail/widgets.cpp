@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QPaintEvent>
+#include <QStyle>
 
 #include "platform/win/detail/window_bridge.h"
 
@@ -40,39 +41,13 @@ void WndWidget::changeEvent(QEvent* event) {
     if (CWnd* wnd = BoundWnd(this); wnd && wnd->IsIconic()) wnd->ShowWindow(SW_RESTORE);
 }
 
-LineEditWidget::LineEditWidget(QWidget* parent, Qt::WindowFlags flags) : QLineEdit(parent) {
-  if (flags) setWindowFlags(flags);
-  Prepare(this);
-  setFrame(false);
-}
-
-void LineEditWidget::paintEvent(QPaintEvent* event) {
-  ApplyControlColors(this, WM_CTLCOLOREDIT);
-  QLineEdit::paintEvent(event);
-}
-
-TextEditWidget::TextEditWidget(QWidget* parent, Qt::WindowFlags flags) : QPlainTextEdit(parent) {
-  if (flags) setWindowFlags(flags);
-  Prepare(this);
-  viewport()->setMouseTracking(true);
-  setFrameShape(QFrame::NoFrame);
-}
-
-void TextEditWidget::paintEvent(QPaintEvent* event) {
-  ApplyControlColors(this, WM_CTLCOLOREDIT);
-  QPlainTextEdit::paintEvent(event);
-}
-
-ListBoxWidget::ListBoxWidget(QWidget* parent, Qt::WindowFlags flags) : QListWidget(parent) {
-  if (flags) setWindowFlags(flags);
-  Prepare(this);
-  viewport()->setMouseTracking(true);
-  setFrameShape(QFrame::NoFrame);
-}
-
-void ListBoxWidget::paintEvent(QPaintEvent* event) {
-  ApplyControlColors(this, WM_CTLCOLORLISTBOX);
-  QListWidget::paintEvent(event);
+void PrepareControl(QWidget* w) {
+  Prepare(w);
+  if (auto* line = qobject_cast<QLineEdit*>(w)) line->setFrame(false);
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
+    area->viewport()->setMouseTracking(true);
+    area->setFrameShape(QFrame::NoFrame);
+  }
 }
 
 QWidget* MakeWidget(CWnd::WidgetKind kind, QWidget* parent, bool child, DWORD exStyle) {

@@ -21,34 +21,37 @@ class WndWidget : public QWidget {
   void changeEvent(QEvent* event) override;
 };
 
-class LineEditWidget : public QLineEdit {
+// Applies the parent's WM_CTLCOLOR* answer to a Qt control before it paints.
+void ApplyControlColors(QWidget* widget, UINT ctlColorMsg);
+// Frameless, mouse-tracked; a scroll area's viewport tracks the mouse too.
+void PrepareControl(QWidget* widget);
+
+// Qt's own control widgets, coloured by their parent before each paint.
+template <class Base, UINT kCtlColor>
+class ControlWidget : public Base {
  public:
-  LineEditWidget(QWidget* parent, Qt::WindowFlags flags);
+  ControlWidget(QWidget* parent, Qt::WindowFlags flags) : Base(parent) {
+    if (flags) this->setWindowFlags(flags);
+    PrepareControl(this);
+  }
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
+  void paintEvent(QPaintEvent* event) override {
+    ApplyControlColors(this, kCtlColor);
+    Base::paintEvent(event);
+  }
 };
 
-class TextEditWidget : public QPlainTextEdit {
+using LineEditWidget = ControlWidget<QLineEdit, WM_CTLCOLOREDIT>;
+using ListBoxWidget = ControlWidget<QListWidget, WM_CTLCOLORLISTBOX>;
+
+class TextEditWidget : public ControlWidget<QPlainTextEdit, WM_CTLCOLOREDIT> {
  public:
-  TextEditWidget(QWidget* parent, Qt::WindowFlags flags);
+  using ControlWidget::ControlWidget;
   void SetMargins(const QMargins& m) { setViewportMargins(m); }
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-};
-
-class ListBoxWidget : public QListWidget {
- public:
-  ListBoxWidget(QWidget* parent, Qt::WindowFlags flags);
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
 };
 
 QWidget* MakeWidget(CWnd::WidgetKind kind, QWidget* parent, bool child, DWORD exStyle);
-// Applies the parent's WM_CTLCOLOR* answer to a Qt control before it paints.
-void ApplyControlColors(QWidget* widget, UINT ctlColorMsg);
 // The font a window shows its text in: its WM_SETFONT font when the painting layer resolves it.
 QFont FontOfWindow(const WindowCore& core, const QFont& fallback);
 
