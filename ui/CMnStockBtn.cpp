@@ -1,6 +1,6 @@
 #include "ui/CMnStockBtn.h"
 
-#include "comm/util/PngResource.h"
+#include "comm/util/ImageUtil.h"
 #include "platform/win/gdi/CDC.h"
 #include "ui/SkinResources.h"
 

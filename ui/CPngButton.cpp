@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "comm/util/PngResource.h"
+#include "comm/util/ImageUtil.h"
 #include "platform/win/gdi/CDC.h"
 #include "ui/InvalidateInParent.h"
 #include "ui/MeasureText.h"

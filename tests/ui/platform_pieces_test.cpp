@@ -6,7 +6,7 @@
 #include <QImage>
 
 
-#include "comm/util/PngResource.h"
+#include "comm/util/ImageUtil.h"
 #include "platform/win/resource/resource.h"
 #include "platform/win/shell_execute.h"
 
