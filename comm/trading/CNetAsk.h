@@ -63,9 +63,9 @@ struct NetAskSettings {
   std::string stockNamePath = "stockname.data";
   // Host of the account-binding call, with scheme.
   std::string messageHost = "http://message.vqschool.com";
-  // The binding's HTTP GET: true on success; `received` gets what came back either way.
+  // The binding's HTTP GET: true on success; `received` gets what came back. Empty: HttpGetText.
   std::function<bool(const std::string& url, std::string& received)> httpGet;
-  // Where a failed binding's text goes (log.txt).
+  // Where a failed binding's text goes. Empty: WriteLog (log.txt).
   std::function<void(const std::string& text)> writeLog;
   // Until the usage-event session is attached, events go here.
   std::function<void(const UsageEvent&)> usageEventSink;
