@@ -364,3 +364,27 @@ TEST(TradingChannel, RequestsRacingTheConnectAreWrittenExactlyOnce) {
   EXPECT_EQ(packets.size(), static_cast<std::size_t>(kCount + 1));
   EXPECT_EQ(packets[0]["command"].asInt(), CMD_TRADE_LOGIN);
 }
+
+TEST(TradingSocket, CloseClearsTheConnectionAndReportsOncePerConnect) {
+  vqtest::StandIn server("trading_server.py");
+  ASSERT_TRUE(server.ok());
+  IoServicePool pool(1);
+  std::atomic<int> ups{0}, closes{0};
+  CNetSocket socket(pool.At(0), [](char*, int) {}, [&](bool up) { ups += up ? 1 : 0; }, [&] { ++closes; }, 1 << 20);
+  pool.Start();
+  const char payload[28] = {};
+  EXPECT_FALSE(socket.Send(payload, sizeof payload));  // not connected
+  socket.Connect("127.0.0.1", static_cast<std::uint16_t>(server.port()));
+  ASSERT_TRUE(WaitFor([&] { return ups == 1; }));
+  EXPECT_TRUE(socket.connected());
+  EXPECT_FALSE(socket.Send(payload, sizeof payload));  // the channel has not taken it in yet
+  socket.MarkReportedUp();
+  EXPECT_FALSE(socket.Send(nullptr, 28));
+  EXPECT_FALSE(socket.Send(payload, 0));
+  EXPECT_TRUE(socket.Send(payload, sizeof payload));
+  socket.Close();
+  socket.Close();
+  EXPECT_FALSE(socket.connected());
+  EXPECT_EQ(closes.load(), 1);
+  pool.Stop();
+}
