@@ -27,10 +27,10 @@
 #include "comm/trading/StockNameRecord.h"
 #include "comm/trading/TradeCommands.h"
 #include "comm/trading/TradingSettings.h"
-#include "platform/win/types.h"
+#include "platform/win/messages.h"
 
 // Posted to the notify window of SetMode: wParam 1 logged in, 2 failed; lParam 0.
-constexpr UINT WM_TRADE_LOGIN_RESULT = 0x0400 + 21;
+constexpr UINT WM_TRADE_LOGIN_RESULT = WM_USER + 21;
 
 class CNetPack;
 // Reply handler of a usage event: (reply body, command, value).
