@@ -11,6 +11,7 @@ Paths (any method):
   /slow?ms=M            waits M ms before the status line, then 200 "late"
   /stall?ms=M&n=N       sends the headers and N bytes of a body announced longer, waits M ms,
                         then the rest
+  /drip?n=N&ms=M        sends N bytes one at a time, M ms apart
   /cut?n=N              announces 2N bytes, sends N of them ("a" + i % 26) and closes
   /redirect?to=PATH     302 to PATH
   /echo                 200 with the request's body
@@ -26,8 +27,12 @@ from http.server import BaseHTTPRequestHandler
 from harness import Harness
 
 
+ALPHABET = bytes(range(ord("a"), ord("z") + 1))
+
+
 def pattern(n, start=0):
-    return bytes(ord("a") + (i % 26) for i in range(start, start + n))
+    whole = ALPHABET * ((start % 26 + n) // 26 + 1)
+    return whole[start % 26:start % 26 + n]
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -95,6 +100,17 @@ class Handler(BaseHTTPRequestHandler):
             time.sleep(int(query.get("ms", "0")) / 1000.0)
             self.wfile.write(pattern(total - n, n))
             self.wfile.flush()
+        elif path == "/drip":
+            n = int(query.get("n", "0"))
+            self.send_response(200)
+            self.send_header("Content-Length", str(n))
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.wfile.flush()
+            for i in range(n):
+                time.sleep(int(query.get("ms", "0")) / 1000.0)
+                self.wfile.write(pattern(1, i))
+                self.wfile.flush()
         elif path == "/cut":
             n = int(query.get("n", "0"))
             self.send_response(200)

@@ -12,17 +12,19 @@
 #include <thread>
 #include <unistd.h>
 
+#include "comm/util/LogFile.h"
 #include "comm/web/ClazzReply.h"
 #include "comm/web/CourseReply.h"
 #include "comm/web/FixedText.h"
+#include "comm/web/InstalledPrograms.h"
 #include "comm/web/LessonReminder.h"
 #include "comm/web/LocalDate.h"
 #include "comm/web/OpinionReply.h"
 #include "comm/web/WebFileName.h"
 #include "comm/web/WebRequestUrl.h"
 #include "comm/web/WebTimerPool.h"
-#include "comm/web/WebUtil.h"
 #include "platform/sys/codepage.h"
+#include "platform/inet/http_client.h"
 #include "platform/sys/debug_output.h"
 #include "platform/win/message_core.h"
 
@@ -54,7 +56,7 @@ struct CThreadRequest::State : std::enable_shared_from_this<CThreadRequest::Stat
   std::string scheduleAddress;
 
   // Lock groups, and the short locks of the containers whose getters never wait for a request.
-  mutable Lock scheduleLock, clazzLock, courseLock, opinionsLock, pictureLock;
+  mutable Lock scheduleLock, clazzLock, courseLock, opinionsLock, pictureLock, programLock;
   mutable Lock videoMapLock, courseMapLock, seriesListLock, seriesMapLock;
 
   // Per request type, guarded by the type's group lock.
@@ -81,6 +83,8 @@ struct CThreadRequest::State : std::enable_shared_from_this<CThreadRequest::Stat
   SeriesMap series;                      // also seriesMapLock
   // opinions group
   std::vector<OpinionInfo> opinions;
+  // program-list lock
+  std::vector<QuoteProgramEntry> programs;
 
   // Timers. `closing` ends storing and posting; `alive` is held shared by each completion, so
   // Shutdown waits for one in progress before the program frees what the hooks reach.
@@ -98,7 +102,7 @@ struct CThreadRequest::State : std::enable_shared_from_this<CThreadRequest::Stat
     char buf[4096];
     return getcwd(buf, sizeof buf) ? std::string(buf) : std::string(".");
   }
-  std::string PictureHost() const { return web::HostAddress(settings.pictureHost); }
+  std::string PictureHost() const { return inet::UrlForHost(settings.pictureHost, ""); }
 
   Lock& GroupLock(int type) {
     switch (type) {
@@ -257,11 +261,11 @@ struct CThreadRequest::State : std::enable_shared_from_this<CThreadRequest::Stat
   void ScheduleDone() {
     const std::string& text = reply[REQ_LIVE_SCHEDULE];
     if (status[REQ_LIVE_SCHEDULE] != 0 || text.empty()) {
-      web::WriteWebLog(std::to_string(status[REQ_LIVE_SCHEDULE]));
+      WriteLog(std::to_string(status[REQ_LIVE_SCHEDULE]).c_str());
       PostToListeners(-1);
       return;
     }
-    if (!web::ParseLiveSchedule(text, NickName(), lessons, liveTeachers)) web::WriteWebLog(sys::Utf8ToGbk(text));
+    if (!web::ParseLiveSchedule(text, NickName(), lessons, liveTeachers)) WriteLog(sys::Utf8ToGbk(text).c_str());
     PostToListeners(0);
     CheckLessonReminders();
   }
@@ -288,7 +292,7 @@ struct CThreadRequest::State : std::enable_shared_from_this<CThreadRequest::Stat
       return;
     }
     Post(replyWindow, WM_WEBDATA_READY, REQ_TEACHERS_FAILED, 0);
-    web::WriteWebLog(FailureLine(REQ_TEACHERS, "  ", "   返回的老师信息为空"));
+    WriteLog(FailureLine(REQ_TEACHERS, "  ", "   返回的老师信息为空").c_str());
   }
 
   void HotCoursesDone() {
@@ -306,7 +310,7 @@ struct CThreadRequest::State : std::enable_shared_from_this<CThreadRequest::Stat
       reply[REQ_HOT_COURSES].clear();
       return;
     }
-    web::WriteWebLog(FailureLine(REQ_HOT_COURSES, "   ", "   返回的推荐课程信息为空"));
+    WriteLog(FailureLine(REQ_HOT_COURSES, "   ", "   返回的推荐课程信息为空").c_str());
   }
 
   void LoadSeriesData() {
@@ -544,6 +548,23 @@ int CThreadRequest::GetAccountDisplayName(int32_t account, std::string& name) co
   }
   name = web::TextOf(it->second.displayName);
   return 1;
+}
+
+void CThreadRequest::ScanInstalledPrograms() {
+  State& s = *state_;
+  WriteLock group(s.programLock);
+  std::vector<QuoteProgramEntry> list;
+  if (s.hooks.scanShortcuts)
+    s.hooks.scanShortcuts(list);
+  else
+    ScanShortcuts(list);
+  web::FixProgramFilesPaths(list);
+  s.programs = std::move(list);
+}
+
+std::vector<QuoteProgramEntry> CThreadRequest::GetInstalledPrograms() const {
+  ReadLock group(state_->programLock);
+  return state_->programs;
 }
 
 int CThreadRequest::StartDay() const { return state_->startDay; }

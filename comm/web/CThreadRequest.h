@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "comm/util/ShortcutScan.h"
 #include "comm/web/ClazzInfo.h"
 #include "comm/web/CourseInfo.h"
 #include "comm/web/LiveInfo.h"
@@ -54,6 +55,7 @@ struct WebApiHooks {
   std::function<boost::asio::io_context&()> timerIoService;
   WebFetcher fetch;         // the HTTP GET; over the platform's HTTP client when empty
   WebDownloader download;   // picture downloads; over the platform's HTTP client when empty
+  std::function<void(std::vector<QuoteProgramEntry>&)> scanShortcuts;  // ScanShortcuts when empty
 };
 
 class CThreadRequest {
@@ -103,6 +105,11 @@ class CThreadRequest {
   std::vector<StockAccountInfo> GetClazzStockAccounts() const;
   // 1 and the display name when the account is known; else 0 and the account as "%d".
   int GetAccountDisplayName(int32_t account, std::string& name) const;
+
+  // The installed-program list: filled once by ShortcutScanThread (comm/web/InstalledPrograms.h),
+  // read by the quote-program chooser.
+  void ScanInstalledPrograms();
+  std::vector<QuoteProgramEntry> GetInstalledPrograms() const;
 
   // The local day (yyyymmdd) the client started on; the schedule's "today" for the whole run.
   int StartDay() const;

@@ -7,14 +7,13 @@
 #include <string>
 #include <string_view>
 
-namespace web {
+#include "comm/util/TextUtil.h"
 
-// Length of the longest prefix of `gbk` of at most `limit` bytes that ends on a character boundary.
-size_t GbkPrefixLength(std::string_view gbk, size_t limit);
+namespace web {
 
 template <size_t N>
 void CopyText(char (&field)[N], std::string_view text) {
-  const size_t n = GbkPrefixLength(text, N - 1);
+  const size_t n = GbkPrefixLength(text.data(), text.size(), N - 1);
   std::memcpy(field, text.data(), n);
   std::memset(field + n, 0, N - n);
 }

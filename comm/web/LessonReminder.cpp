@@ -1,7 +1,7 @@
 #include "comm/web/LessonReminder.h"
 
 #include "comm/web/FixedText.h"
-#include "comm/web/WebUtil.h"
+#include "comm/util/DateText.h"
 
 namespace web {
 
@@ -24,7 +24,7 @@ NoticeRecord BuildLessonReminder(const LiveInfo& lesson, const WebApiSettings& s
   notice.runs = {
       {"霁岚直播即将开始", 3, 0x0000FF},
       {TextOf(lesson.liveTitle), 1, settings.reminderTitleColour},
-      {LessonTimeRange(lesson.beginTime, lesson.endTime), 1, settings.reminderTimeColour},
+      {FormatTimeRange(lesson.beginTime, lesson.endTime), 1, settings.reminderTimeColour},
   };
   notice.actionCode = 1;
   CopyText(notice.lessonId, TextOf(lesson.liveId));

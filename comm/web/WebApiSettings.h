@@ -41,10 +41,3 @@ struct WebApiSettings {
   COLORREF reminderTitleColour = 0xAB9554;
   COLORREF reminderTimeColour = 0x000000;
 };
-
-namespace web {
-
-// "http://" + host unless the host names its scheme itself.
-std::string HostAddress(const std::string& host);
-
-}  // namespace web

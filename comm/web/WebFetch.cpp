@@ -1,16 +1,46 @@
 #include "comm/web/WebFetch.h"
 
+#include "comm/util/HttpUtil.h"
+#include "platform/inet/http_client.h"
+
 namespace web {
 
-// Interim until the platform's HTTP client lands: every request fails as unreachable.
-WebFetcher MakeHttpFetcher(const WebApiSettings&) {
-  return [](const std::string&) { return WebFetchResult{12029, {}}; };
+WebFetcher MakeHttpFetcher(const WebApiSettings& settings) {
+  inet::HttpOptions options;
+  options.agent = settings.agent;
+  options.connectTimeoutMs = options.sendTimeoutMs = options.receiveTimeoutMs = settings.timeoutMs;
+  options.connectRetries = settings.connectRetries;
+  options.noCache = true;
+  return [session = inet::HttpSession(options)](const std::string& address) {
+    WebFetchResult result;
+    inet::HttpFile file = session.OpenUrl(address);
+    if (!file.IsOpen()) {
+      result.status = file.Error() ? file.Error() : inet::kErrorInternal;
+      return result;
+    }
+    const int code = file.Status();
+    if (code <= 0 || code >= 400) {
+      result.status = code > 0 ? code : inet::kErrorInvalidServerResponse;
+      return result;
+    }
+    char piece[1024];
+    for (;;) {
+      const long n = file.Read(piece, sizeof piece - 1);
+      if (n == 0) break;
+      if (n < 0) {
+        result.status = file.Error() ? file.Error() : inet::kErrorInternal;
+        result.body.clear();
+        return result;
+      }
+      result.body.append(piece, static_cast<size_t>(n));
+    }
+    return result;
+  };
 }
 
 WebDownloader MakeHttpDownloader() {
-  return [](const std::string&, const std::string& folder, std::string& path) {
-    path = folder + path;
-    return 12029;
+  return [](const std::string& address, const std::string& folder, std::string& path) {
+    return DownloadFile(address, folder, path);
   };
 }
 

@@ -4,7 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "comm/web/WebUtil.h"
+#include "comm/util/HttpUtil.h"
+#include "platform/inet/http_client.h"
 
 namespace web {
 namespace {
@@ -85,11 +86,6 @@ std::string QueryOf(const std::string& pathAndQuery) {
 
 }  // namespace
 
-std::string HostAddress(const std::string& host) {
-  if (host.find("://") != std::string::npos) return host;
-  return "http://" + host;
-}
-
 std::string SignString(std::string_view query, std::string_view secret) {
   std::vector<std::pair<std::string_view, std::string_view>> params;
   while (!query.empty()) {
@@ -146,9 +142,9 @@ std::string RequestAddress(const WebApiSettings& settings, WebRequestType type,
   const RequestSpec* spec = FindSpec(type);
   std::string pathAndQuery;
   if (!spec || !FillSlots(*spec, settings, values, pathAndQuery)) return {};
-  std::string address = HostAddress(settings.*(spec->host)) + pathAndQuery;
+  std::string address = inet::UrlForHost(settings.*(spec->host), pathAndQuery);
   const std::string secret = SecretFor(settings, type);
-  if (!secret.empty()) AppendRequestSign(SignString(QueryOf(pathAndQuery), secret), address);
+  if (!secret.empty()) AppendSign(SignString(QueryOf(pathAndQuery), secret), address);
   return address;
 }
 

@@ -17,6 +17,7 @@ const QEvent::Type kPostedType = static_cast<QEvent::Type>(QEvent::registerEvent
 const QEvent::Type kSentType = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 std::atomic<int> g_pending{0};
+PreTranslateHook g_preTranslate = nullptr;  // GUI thread only
 
 struct PostedEvent : QEvent {
   PostedEvent(HWND h, UINT m, WPARAM w, LPARAM l, std::shared_ptr<void> p)
@@ -83,7 +84,7 @@ class Dispatcher : public QObject {
       auto* p = static_cast<PostedEvent*>(e);
       if (p->msg == WM_QUIT && p->hwnd == nullptr) {
         QCoreApplication::exit(static_cast<int>(p->wParam));
-      } else {
+      } else if (!g_preTranslate || !g_preTranslate(p->hwnd, p->msg, p->wParam, p->lParam)) {
         Deliver(p->hwnd, p->msg, p->wParam, p->lParam);
       }
       return true;
@@ -129,6 +130,12 @@ void UnregisterWindowHandle(HWND hwnd) {
   core().windows.erase(reinterpret_cast<std::uintptr_t>(hwnd));
 }
 
+void RebindWindowHandle(HWND hwnd, MessageTarget& target) {
+  std::lock_guard lock(core().mutex);
+  auto it = core().windows.find(reinterpret_cast<std::uintptr_t>(hwnd));
+  if (it != core().windows.end()) it->second = &target;
+}
+
 MessageTarget* LookupWindowHandle(HWND hwnd) {
   std::lock_guard lock(core().mutex);
   auto it = core().windows.find(reinterpret_cast<std::uintptr_t>(hwnd));
@@ -146,6 +153,8 @@ int RunMessageLoop() {
 }
 
 int PendingMessageCount() { return g_pending.load(); }
+
+void SetPreTranslateHook(PreTranslateHook hook) { g_preTranslate = hook; }
 
 namespace detail {
 BOOL PostWithPayload(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, std::shared_ptr<void> payload) {

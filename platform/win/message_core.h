@@ -23,6 +23,9 @@ class MessageTarget {
 // GUI thread only. The target must stay alive until UnregisterWindowHandle.
 HWND RegisterWindowHandle(MessageTarget& target);
 void UnregisterWindowHandle(HWND hwnd);
+// GUI thread only: the live handle now resolves to another target (a window subclassed by a
+// new object keeps its handle).
+void RebindWindowHandle(HWND hwnd, MessageTarget& target);
 // GUI thread only: the live target of a handle, or nullptr.
 MessageTarget* LookupWindowHandle(HWND hwnd);
 
@@ -33,6 +36,11 @@ int RunMessageLoop();
 
 // Messages posted and not yet delivered or dropped (any thread).
 int PendingMessageCount();
+
+// The window layer's pre-translation of posted messages (PreTranslateMessage walk), run on the
+// GUI thread just before a posted message is delivered; true swallows the message.
+using PreTranslateHook = bool (*)(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+void SetPreTranslateHook(PreTranslateHook hook);
 
 namespace detail {
 BOOL PostWithPayload(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, std::shared_ptr<void> payload);

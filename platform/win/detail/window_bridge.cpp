@@ -1,5 +1,6 @@
 #include "platform/win/detail/window_bridge.h"
 
+#include <QVariant>
 #include <QWidget>
 
 #include <unordered_map>
@@ -12,6 +13,11 @@ namespace {
 std::unordered_map<HWND, QWidget*>& Widgets() {
   static std::unordered_map<HWND, QWidget*> map;
   return map;
+}
+constexpr char kHandleProperty[] = "vq_hwnd";
+PaintingHooks& Hooks() {
+  static PaintingHooks hooks;
+  return hooks;
 }
 std::unordered_map<HWND, PaintTarget>& Targets() {
   static std::unordered_map<HWND, PaintTarget> map;
@@ -27,8 +33,13 @@ std::unordered_map<HWND, QRegion>& Regions() {
 }
 }  // namespace
 
-void BindWidget(HWND hwnd, QWidget* widget) { Widgets()[hwnd] = widget; }
+void BindWidget(HWND hwnd, QWidget* widget) {
+  Widgets()[hwnd] = widget;
+  if (widget) widget->setProperty(kHandleProperty, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(hwnd)));
+}
 void UnbindWidget(HWND hwnd) {
+  auto it = Widgets().find(hwnd);
+  if (it != Widgets().end() && it->second) it->second->setProperty(kHandleProperty, QVariant());
   Widgets().erase(hwnd);
   Targets().erase(hwnd);
   Retained().erase(hwnd);
@@ -39,10 +50,13 @@ QWidget* WidgetOf(HWND hwnd) {
   return it == Widgets().end() ? nullptr : it->second;
 }
 HWND HandleOf(const QWidget* widget) {
-  for (const auto& [h, w] : Widgets())
-    if (w == widget) return h;
-  return nullptr;
+  if (!widget) return nullptr;
+  const QVariant v = widget->property(kHandleProperty);
+  return v.isValid() ? reinterpret_cast<HWND>(v.value<quintptr>()) : nullptr;
 }
+
+void SetPaintingHooks(const PaintingHooks& hooks) { Hooks() = hooks; }
+const PaintingHooks& GetPaintingHooks() { return Hooks(); }
 
 void SetPaintTarget(HWND hwnd, const PaintTarget& target) { Targets()[hwnd] = target; }
 void ClearPaintTarget(HWND hwnd) { Targets().erase(hwnd); }

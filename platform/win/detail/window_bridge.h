@@ -11,6 +11,8 @@
 #include "platform/win/types.h"
 
 class QWidget;
+class QFont;
+class CDC;
 
 namespace win::detail {
 
@@ -41,5 +43,21 @@ QImage* RetainedSurface(HWND hwnd);
 // removes it.
 void SetWindowRegion(HWND hwnd, std::optional<QRegion> region);
 std::optional<QRegion> WindowRegion(HWND hwnd);
+// What the painting layer lends the window layer, so that window messages carry its objects:
+// WM_ERASEBKGND's wParam and DRAWITEMSTRUCT.hDC (a DC on the current PaintTarget), the DC of a
+// WM_CTLCOLOR* request (read back for the text colour, background colour and mode the handler
+// set), the colour of a returned brush, the CDC of a handle and the QFont of a font handle.
+// Until it installs them, those DCs are null and controls keep their own colours and font.
+struct PaintingHooks {
+  HDC (*beginPaintDc)(HWND hwnd) = nullptr;
+  void (*endPaintDc)(HWND hwnd, HDC dc) = nullptr;
+  HDC (*beginColorDc)(HWND control) = nullptr;
+  void (*endColorDc)(HDC dc, COLORREF* text, COLORREF* back, bool* transparent) = nullptr;
+  bool (*brushColor)(HBRUSH brush, COLORREF* color) = nullptr;
+  CDC* (*dcFromHandle)(HDC dc) = nullptr;
+  bool (*fontOf)(HFONT font, QFont* out) = nullptr;
+};
+void SetPaintingHooks(const PaintingHooks& hooks);
+const PaintingHooks& GetPaintingHooks();
 
 }  // namespace win::detail

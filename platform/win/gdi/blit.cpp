@@ -75,10 +75,16 @@ BOOL Stretch(HDC hdest, int x, int y, int w, int h, HDC hsrc, int sx, int sy, in
     image = image.copy(from).mirrored(mirrorX, mirrorY);
     from = image.rect();
   }
+  const bool halftone = smoothAllowed && dst->state.stretchMode == HALFTONE;
+  if (halftone && (from.width() > 2 * w || from.height() > 2 * h)) {
+    // Large reductions average whole areas, as HALFTONE does, instead of sampling.
+    image = image.copy(from).scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    from = image.rect();
+  }
   QPainter& p = dst->Painter();
   p.save();
   p.setCompositionMode(RopMode(rop));
-  p.setRenderHint(QPainter::SmoothPixmapTransform, smoothAllowed && dst->state.stretchMode == HALFTONE);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, halftone);
   p.drawImage(QRect(x, y, w, h), image, from);
   p.restore();
   return TRUE;

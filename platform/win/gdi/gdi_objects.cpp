@@ -75,6 +75,7 @@ HGDIOBJ AddObject(ObjectPtr obj) {
   auto& t = Objects();
   QMutexLocker lock(&t.mutex);
   const auto id = t.next++;
+  obj->handle = reinterpret_cast<HGDIOBJ>(id);
   t.objects.emplace(id, std::move(obj));
   return reinterpret_cast<HGDIOBJ>(id);
 }
@@ -86,14 +87,7 @@ ObjectPtr FindObject(HGDIOBJ handle) {
   return it == t.objects.end() ? nullptr : it->second;
 }
 
-HGDIOBJ HandleOfObject(const GdiObject* obj) {
-  if (!obj) return nullptr;
-  auto& t = Objects();
-  QMutexLocker lock(&t.mutex);
-  for (const auto& [id, o] : t.objects)
-    if (o.get() == obj) return reinterpret_cast<HGDIOBJ>(id);
-  return nullptr;
-}
+HGDIOBJ HandleOfObject(const GdiObject* obj) { return obj ? obj->handle.load() : nullptr; }
 
 void SetObjectOwner(HGDIOBJ handle, CGdiObject* owner) {
   if (auto obj = FindObject(handle)) obj->owner = owner;
@@ -186,6 +180,7 @@ BOOL DeleteObject(HGDIOBJ handle) {
     if (it == t.objects.end()) return FALSE;
     if (it->second->stock) return TRUE;
     removed = std::move(it->second);
+    removed->handle = nullptr;
     t.objects.erase(it);
   }
   if (removed->owner) removed->owner->m_hObject = nullptr;

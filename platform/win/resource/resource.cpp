@@ -46,7 +46,11 @@ std::string TypeName(LPCSTR type) {
     case 3: case 14: return "ICON";
     case 6: return "STRING";
     case 10: return "RCDATA";
-    default: return "#" + std::to_string(reinterpret_cast<std::uintptr_t>(type));
+    default: {
+      std::string name(1, '#');
+      name += std::to_string(reinterpret_cast<std::uintptr_t>(type));
+      return name;
+    }
   }
 }
 

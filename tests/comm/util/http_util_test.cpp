@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,28 +12,14 @@
 #include "comm/util/ClientIdentity.h"
 #include "comm/util/HttpUtil.h"
 #include "platform/sys/system_error.h"
+#include "tests/platform/inet/http_test_util.h"
 #include "tests/support/standin.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-std::string Pattern(size_t n) {
-  std::string s;
-  for (size_t i = 0; i < n; ++i) s.push_back(static_cast<char>('a' + i % 26));
-  return s;
-}
-
-int FreePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  close(fd);
-  return ntohs(a.sin_port);
-}
+using vqtest::UnusedLoopbackPort;
+using vqtest::BodyPattern;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -59,7 +43,7 @@ int EntryCount(const std::string& folder) {
 
 class HttpUtil : public ::testing::Test {
  protected:
-  void SetUp() override { SetHttpUtilTimeoutMs(400); }
+  void SetUp() override { SetHttpUtilTimeoutMs(1000); }
   void TearDown() override { SetHttpUtilTimeoutMs(2000); }
   std::string Host() const { return "127.0.0.1:" + std::to_string(server_.port()); }
   std::string Url(const std::string& path) const { return "http://" + Host() + path; }
@@ -81,7 +65,7 @@ TEST_F(HttpUtil, GetTextOfABodyOverOnePieceComesWhole) {
   int status = 0;
   std::string text;
   ASSERT_TRUE(HttpGetText(status, Url("/large?n=5000"), text));
-  EXPECT_EQ(text, Pattern(5000));
+  EXPECT_EQ(text, BodyPattern(5000));
 }
 
 TEST_F(HttpUtil, GetTextFailuresGiveTheirStatusAndNoText) {
@@ -91,10 +75,10 @@ TEST_F(HttpUtil, GetTextFailuresGiveTheirStatusAndNoText) {
   } cases[] = {
       {Url("/status/404"), 404},
       {Url("/status/500"), 500},
-      {"http://127.0.0.1:" + std::to_string(FreePort()) + "/", kHttpOpenFailed},
-      {Url("/slow?ms=2000"), kHttpOpenFailed},
+      {"http://127.0.0.1:" + std::to_string(UnusedLoopbackPort()) + "/", kHttpOpenFailed},
+      {Url("/slow?ms=3000"), kHttpOpenFailed},
       {Url("/cut?n=3000"), kHttpInternetError},
-      {Url("/stall?n=10&ms=2000"), kHttpInternetError},
+      {Url("/stall?n=10&ms=3000"), kHttpInternetError},
   };
   for (const auto& c : cases) {
     int status = 0;
@@ -122,12 +106,12 @@ TEST_F(HttpUtil, PostFormSendsAnHttp10FormAndConvertsTheReplyToGbk) {
 TEST_F(HttpUtil, PostFormReadsAtMost1023Bytes) {
   char reply[1024];
   ASSERT_EQ(HttpPostForm(Host(), "/large?n=5000", "", reply), 1);
-  EXPECT_EQ(std::string(reply), Pattern(1023));
+  EXPECT_EQ(std::string(reply), BodyPattern(1023));
 }
 
 TEST_F(HttpUtil, PostFormToAnUnreachableHostFails) {
   char reply[1024] = "untouched";
-  EXPECT_EQ(HttpPostForm("127.0.0.1:" + std::to_string(FreePort()), "/x", "a=1", reply), 0);
+  EXPECT_EQ(HttpPostForm("127.0.0.1:" + std::to_string(UnusedLoopbackPort()), "/x", "a=1", reply), 0);
   EXPECT_STREQ(reply, "untouched");
 }
 
@@ -164,7 +148,7 @@ TEST_F(Download, WritesBelowTheCurrentFolderAndReturnsTheFullPath) {
   std::string path = "pic/a.png";
   EXPECT_EQ(DownloadFile(Url("/large?n=5000"), "", path), 0);
   EXPECT_EQ(path, cwd_.File("pic/a.png"));
-  EXPECT_EQ(ReadFile(path), Pattern(5000));
+  EXPECT_EQ(ReadFile(path), BodyPattern(5000));
   EXPECT_EQ(EntryCount(cwd_.File("pic")), 1) << "no temporary file stays behind";
 }
 
@@ -191,9 +175,9 @@ TEST_F(Download, FailuresLeaveNoFileUnderTheName) {
       {"", "a.txt", -1},
       {Url("/text?body=x"), "", -1},
       {Url("/status/404"), "a.txt", 404},
-      {"http://127.0.0.1:" + std::to_string(FreePort()) + "/", "a.txt", inet::kErrorCannotConnect},
+      {"http://127.0.0.1:" + std::to_string(UnusedLoopbackPort()) + "/", "a.txt", inet::kErrorCannotConnect},
       {Url("/cut?n=3000"), "a.txt", inet::kErrorConnectionAborted},
-      {Url("/stall?n=2000&ms=2000"), "a.txt", inet::kErrorTimeout},
+      {Url("/stall?n=2000&ms=3000"), "a.txt", inet::kErrorTimeout},
       {Url("/text?body=x"), "../escape.txt", sys::kErrorInvalidName},
       {Url("/text?body=x"), "pic/../../escape.txt", sys::kErrorInvalidName},
       {Url("/text?body=x"), "pic\\..\\..\\escape.txt", sys::kErrorInvalidName},

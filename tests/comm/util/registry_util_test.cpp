@@ -5,19 +5,13 @@
 
 #include "comm/util/RegistryUtil.h"
 #include "platform/sys/registry.h"
-#include "tests/platform/sys/env_guard.h"
-#include "tests/support/temp_dir.h"
+#include "tests/platform/sys/temp_registry.h"
 
 namespace {
 
 class RegistryUtil : public ::testing::Test {
  protected:
-  void SetUp() override {
-    env_.Set("VQ_REGISTRY_DIR", dir_.File("hive"));
-    env_.Set("XDG_CONFIG_HOME", dir_.File("config"));
-  }
-  vqtest::TempDir dir_;
-  vqtest::EnvGuard env_;
+  vqtest::TempRegistry registry_;
 };
 
 TEST_F(RegistryUtil, ReadChannelNeedsTheKeyAndTheValue) {
@@ -40,7 +34,7 @@ TEST_F(RegistryUtil, SetAutoStartWritesTheRunValueAndTheAutostartEntry) {
   std::string value;
   ASSERT_TRUE(run.QueryString("VQCLIENT", value));
   EXPECT_EQ(value, "\"/opt/vq/vqUpdate\" -auto");
-  EXPECT_EQ(access((dir_.File("config") + "/autostart/vqclient.desktop").c_str(), F_OK), 0);
+  EXPECT_EQ(access(registry_.AutostartEntry().c_str(), F_OK), 0);
   EXPECT_EQ(SetAutoStart(nullptr), 0);
 }
 

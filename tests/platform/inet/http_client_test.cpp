@@ -2,14 +2,11 @@
 // body), statuses, bodies large and cut short, time-outs and unreachable peers.
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <string>
 
 #include "platform/inet/http_client.h"
+#include "tests/platform/inet/http_test_util.h"
 #include "tests/support/standin.h"
 
 namespace {
@@ -17,29 +14,12 @@ namespace {
 using inet::HttpFile;
 using inet::HttpOptions;
 using inet::HttpSession;
-
-std::string Pattern(size_t n, size_t start = 0) {
-  std::string s;
-  for (size_t i = start; i < start + n; ++i) s.push_back(static_cast<char>('a' + i % 26));
-  return s;
-}
-
-// A loopback port nobody listens on.
-int FreePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  close(fd);
-  return ntohs(a.sin_port);
-}
+using vqtest::UnusedLoopbackPort;
+using vqtest::BodyPattern;
 
 HttpOptions Quick() {
   HttpOptions o;
-  o.connectTimeoutMs = o.sendTimeoutMs = o.receiveTimeoutMs = 400;
+  o.connectTimeoutMs = o.sendTimeoutMs = o.receiveTimeoutMs = 1000;
   o.connectRetries = 1;
   return o;
 }
@@ -119,7 +99,7 @@ TEST_F(HttpClient, LargeBodyComesWholeInFullPieces) {
   }
   EXPECT_EQ(got, 0);
   EXPECT_EQ(body.size(), n);
-  EXPECT_TRUE(body == Pattern(n));
+  EXPECT_TRUE(body == BodyPattern(n));
 }
 
 TEST_F(HttpClient, BodyCutShortIsAFailureNotAnEnd) {
@@ -128,7 +108,7 @@ TEST_F(HttpClient, BodyCutShortIsAFailureNotAnEnd) {
   std::string body;
   EXPECT_FALSE(file.ReadAll(body));
   EXPECT_EQ(file.Error(), inet::kErrorConnectionAborted);
-  EXPECT_EQ(body, Pattern(3000));
+  EXPECT_EQ(body, BodyPattern(3000));
 }
 
 TEST_F(HttpClient, SlowReplyTimesOutAfterTheReceiveTimeOut) {
@@ -138,8 +118,8 @@ TEST_F(HttpClient, SlowReplyTimesOutAfterTheReceiveTimeOut) {
   EXPECT_FALSE(file.IsOpen());
   EXPECT_EQ(file.Error(), inet::kErrorTimeout);
   EXPECT_EQ(file.Status(), 0);
-  EXPECT_LT(took, std::chrono::milliseconds(1500));
-  EXPECT_GE(took, std::chrono::milliseconds(350));
+  EXPECT_LT(took, std::chrono::milliseconds(2500));
+  EXPECT_GE(took, std::chrono::milliseconds(950));
 }
 
 TEST_F(HttpClient, PauseInsideTheBodyTimesOutAndKeepsWhatCame) {
@@ -147,20 +127,18 @@ TEST_F(HttpClient, PauseInsideTheBodyTimesOutAndKeepsWhatCame) {
   ASSERT_TRUE(file.IsOpen());
   char buf[1000];
   EXPECT_EQ(file.Read(buf, sizeof buf), 100);
-  EXPECT_EQ(std::string(buf, 100), Pattern(100));
+  EXPECT_EQ(std::string(buf, 100), BodyPattern(100));
   EXPECT_EQ(file.Read(buf, sizeof buf), -1);
   EXPECT_EQ(file.Error(), inet::kErrorTimeout);
 }
 
 TEST_F(HttpClient, ReceiveTimeOutIsAPauseNotATotal) {
-  // The reply takes longer than the time-out in all, but never pauses that long.
-  HttpOptions o = Quick();
-  o.receiveTimeoutMs = 1500;
-  HttpFile file = HttpSession(o).OpenUrl(Url("/stall?n=10&ms=600"));
+  // The body takes longer than the time-out in all, but never pauses that long.
+  HttpFile file = HttpSession(Quick()).OpenUrl(Url("/drip?n=8&ms=200"));
   ASSERT_TRUE(file.IsOpen());
   std::string body;
   EXPECT_TRUE(file.ReadAll(body)) << file.Error();
-  EXPECT_EQ(body, Pattern(21));
+  EXPECT_EQ(body, BodyPattern(8));
 }
 
 TEST_F(HttpClient, RedirectsAreFollowed) {
@@ -177,7 +155,7 @@ TEST(HttpClientFailures, UnreachablePeersAndBadAddressesFailToOpen) {
     std::string url;
     int error;
   } cases[] = {
-      {"http://127.0.0.1:" + std::to_string(FreePort()) + "/x", inet::kErrorCannotConnect},
+      {"http://127.0.0.1:" + std::to_string(UnusedLoopbackPort()) + "/x", inet::kErrorCannotConnect},
       {"file:///etc/passwd", inet::kErrorUnrecognizedScheme},
       {"http://", inet::kErrorInvalidUrl},
   };

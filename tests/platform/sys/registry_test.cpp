@@ -10,8 +10,7 @@
 #include "platform/sys/atomic_file.h"
 #include "platform/sys/registry.h"
 #include "platform/sys/shell_link.h"
-#include "tests/platform/sys/env_guard.h"
-#include "tests/support/temp_dir.h"
+#include "tests/platform/sys/temp_registry.h"
 
 namespace {
 
@@ -20,12 +19,7 @@ using sys::RegistryRoot;
 
 class Registry : public ::testing::Test {
  protected:
-  void SetUp() override {
-    env_.Set("VQ_REGISTRY_DIR", dir_.File("hive"));
-    env_.Set("XDG_CONFIG_HOME", dir_.File("config"));
-  }
-  vqtest::TempDir dir_;
-  vqtest::EnvGuard env_;
+  vqtest::TempRegistry registry_;
 };
 
 TEST_F(Registry, MissingKeysDoNotOpenAndCreatedOnesKeepValues) {
@@ -95,10 +89,10 @@ TEST_F(Registry, RunValueVqclientWritesAndRemovesTheAutostartEntry) {
   RegistryKey run;
   ASSERT_TRUE(run.Create(RegistryRoot::kLocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Run"));
   ASSERT_TRUE(run.SetString("OTHER", "\"/x/other\""));
-  EXPECT_NE(access((dir_.File("config") + "/autostart/vqclient.desktop").c_str(), F_OK), 0);
+  EXPECT_NE(access(registry_.AutostartEntry().c_str(), F_OK), 0);
 
   ASSERT_TRUE(run.SetString("VQCLIENT", "\"/opt/vq client/vqUpdate\" -auto"));
-  const std::string entry = dir_.File("config") + "/autostart/vqclient.desktop";
+  const std::string entry = registry_.AutostartEntry();
   sys::ShellLink link;
   ASSERT_TRUE(sys::LoadShellLink(entry, link));
   EXPECT_EQ(link.target, "/opt/vq client/vqUpdate");

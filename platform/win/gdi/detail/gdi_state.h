@@ -9,6 +9,7 @@
 #include <QRegion>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -68,6 +69,7 @@ struct GdiObject {
   FontData font;
   BitmapData bitmap;
   RegionData region;
+  std::atomic<HGDIOBJ> handle{nullptr};  // while the object is in the table
   CGdiObject* owner = nullptr;            // the C++ object that created or attached the handle
   std::unique_ptr<CGdiObject> wrapper;    // the temporary object FromHandle hands out
 };

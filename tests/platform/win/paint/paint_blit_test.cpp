@@ -42,9 +42,7 @@ TEST(PaintBlit, StretchPicksNearestOrAveragesInHalftone) {
   for (int x = 0; x < 20; ++x) wide.dc.SetPixel(x, 0, x % 2 ? kWhite : kBlack);
   half.dc.SetStretchBltMode(HALFTONE);
   half.dc.StretchBlt(0, 0, 3, 1, &wide.dc, 0, 0, 20, 1, SRCCOPY);
-  const int g = GetRValue(half.At(1, 0));
-  EXPECT_GT(g, 60);
-  EXPECT_LT(g, 200);
+  EXPECT_NEAR(GetRValue(half.At(1, 0)), 127, 20);  // black and white columns averaged
 }
 
 TEST(PaintBlit, OneColumnStretchedGivesAVerticalGradientAtAnyWidth) {

@@ -1,0 +1,165 @@
+// Run: build with -DVQ_BENCHMARKS=ON, then build/<dir>/bench/broker/broker_bench.
+// Starts its own broker. Counters: latency in microseconds (median, 99th percentile) from the
+// publisher's send to the main window's handling of WM_PUSH_NOTICE, notices per second, and the
+// same figures of the broker's own Java client consuming the same messages, with their ratio.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "comm/broker/HelloWorldConsumer.h"
+#include "platform/cms/detail/openwire.h"
+#include "tests/broker/broker_fixture.h"
+#include "tests/support/recorder_window.h"
+
+namespace {
+
+long long NowMicros() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+struct Figures {
+  long long medianUs = 0, p99Us = 0, perSecond = 0;
+};
+
+Figures Summarise(std::vector<long long> latency, long long firstUs, long long lastUs) {
+  Figures f;
+  if (latency.empty()) return f;
+  std::sort(latency.begin(), latency.end());
+  f.medianUs = latency[latency.size() / 2];
+  f.p99Us = latency[std::min(latency.size() - 1, latency.size() * 99 / 100)];
+  const double seconds = std::max<long long>(1, lastUs - firstUs) / 1e6;
+  f.perSecond = static_cast<long long>((latency.size() - 1) / seconds);
+  return f;
+}
+
+// One run: `count` timed notices `gapUs` apart, taken by our consumer and by the Java client.
+void Notices(benchmark::State& state, int count, int gapUs) {
+  vqtest::Broker& broker = vqtest::SharedBroker();
+  if (!broker.ok()) {
+    state.SkipWithError("no broker");
+    return;
+  }
+  vqtest::RecorderWindow window;
+  std::vector<long long> latency;
+  long long first = 0, last = 0;
+  window.onMessage = [&](const vqtest::RecordedMessage& m) -> LRESULT {
+    if (m.msg != WM_PUSH_NOTICE) return 0;
+    const auto* notice = reinterpret_cast<const NoticeRecord*>(m.wParam);
+    const long long now = NowMicros();
+    if (latency.empty()) first = now;
+    last = now;
+    latency.push_back(now - std::stoll(notice->runs.at(1).text));
+    return 0;
+  };
+  BrokerSettings settings;
+  settings.host = "127.0.0.1";
+  settings.port = broker.port();
+  settings.user = vqtest::kBrokerUser;
+  settings.password = vqtest::kBrokerPassword;
+
+  for (auto _ : state) {
+    latency.clear();
+    HelloWorldConsumer consumer(false, settings);
+    consumer.SetMainWindow(window.hwnd());
+    consumer.run();
+    vqtest::JavaConsumer java(broker.uri(), count);
+    if (!java.ready()) {
+      state.SkipWithError("the Java consumer did not start");
+      return;
+    }
+    // The publisher works on its own thread while this one, the GUI thread, handles the posts.
+    std::thread publish([&] {
+      vqtest::SharedPublisher().Command("timed " + std::to_string(count) + " " + std::to_string(gapUs), 120000);
+    });
+    // Handles posts as they come, without the test pump's polling sleep.
+    QTimer wake;
+    wake.start(50);
+    const long long deadline = NowMicros() + 60'000'000;
+    while (latency.size() < static_cast<std::size_t>(count) && NowMicros() < deadline) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    publish.join();
+    const auto javaFigures = java.Wait(60000);
+    consumer.cleanup();
+    const Figures ours = Summarise(latency, first, last);
+    state.counters["ours_p50_us"] = static_cast<double>(ours.medianUs);
+    state.counters["ours_p99_us"] = static_cast<double>(ours.p99Us);
+    state.counters["ours_per_s"] = static_cast<double>(ours.perSecond);
+    state.counters["java_p50_us"] = static_cast<double>(javaFigures.medianUs);
+    state.counters["java_p99_us"] = static_cast<double>(javaFigures.p99Us);
+    state.counters["java_per_s"] = static_cast<double>(javaFigures.perSecond);
+    if (javaFigures.medianUs > 0) {
+      state.counters["p50_ratio_ours_to_java"] = static_cast<double>(ours.medianUs) / javaFigures.medianUs;
+    }
+    if (javaFigures.perSecond > 0) {
+      state.counters["rate_ratio_ours_to_java"] = static_cast<double>(ours.perSecond) / javaFigures.perSecond;
+    }
+    state.counters["received"] = static_cast<double>(latency.size());
+  }
+}
+
+// Paced: the latency of a notice on a quiet line.
+void BM_NoticeLatencyPaced(benchmark::State& state) { Notices(state, 2000, 1000); }
+// As fast as the publisher sends: the sustained rate.
+void BM_NoticeBurst(benchmark::State& state) { Notices(state, 20000, 0); }
+
+// Decoding one MessageDispatch of a notice map message (no network).
+void BM_DecodeNoticeDispatch(benchmark::State& state) {
+  namespace ow = cms::openwire;
+  ow::PrimitiveMap map;
+  map["title"] = ow::PrimitiveValue::OfString("\xE9\x80\x9A\xE7\x9F\xA5 notice title");
+  map["content"] = ow::PrimitiveValue::OfString(std::string(200, 'c'));
+  map["buttons"] = ow::PrimitiveValue::OfString("http://127.0.0.1/notice/1");
+  const ow::Bytes content = ow::MarshalPrimitiveMap(map);
+  // A dispatch as the broker writes it; built once from the field order.
+  ow::Writer w;
+  w.Byte(ow::type::kMessageDispatch);
+  w.Int(1);
+  w.Bool(false);
+  auto id = [&](std::uint8_t t) { w.Bool(true); w.Byte(t); };
+  id(ow::type::kConsumerId); w.String(std::string("ID:c")); w.Long(1); w.Long(1);
+  id(ow::type::kTopic); w.String(std::string("TarsenMessageDefaultTopic"));
+  id(ow::type::kMapMessage); w.Int(0); w.Bool(false);
+  id(ow::type::kProducerId); w.String(std::string("ID:p")); w.Long(1); w.Long(1);
+  id(ow::type::kTopic); w.String(std::string("TarsenMessageDefaultTopic"));
+  w.Bool(false); w.Bool(false);
+  id(ow::type::kMessageId); w.Bool(false);
+  id(ow::type::kProducerId); w.String(std::string("ID:p")); w.Long(1); w.Long(1);
+  w.Long(1); w.Long(1);
+  w.Bool(false); w.Bool(false); w.Int(0); w.Bool(false);
+  w.Bool(false); w.Long(0); w.Byte(4); w.Bool(false); w.Long(0); w.Bool(false);
+  w.ByteSequence(content); w.Bool(false); w.Bool(false); w.Bool(false);
+  w.Bool(false); w.Int(0); w.Bool(false); w.Long(0); w.Bool(false); w.Bool(false); w.Bool(false); w.Bool(false);
+  w.Long(0); w.Long(0); w.Bool(false);
+  w.Int(0);
+  const ow::Bytes frame = w.Take();
+  for (auto _ : state) {
+    auto cmd = ow::DecodeCommand(frame.data(), frame.size(), false);
+    auto& d = std::get<ow::MessageDispatch>(cmd.body);
+    benchmark::DoNotOptimize(ow::DecodeMapBody(&*d.message->content, false, 1 << 20));
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_DecodeNoticeDispatch);
+BENCHMARK(BM_NoticeLatencyPaced)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NoticeBurst)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  vqtest::StopSharedBroker();
+  return 0;
+}

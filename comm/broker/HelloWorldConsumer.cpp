@@ -1,0 +1,173 @@
+#include "comm/broker/HelloWorldConsumer.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#include "platform/cms/Library.h"
+#include "platform/sys/codepage.h"
+
+namespace {
+
+constexpr char kButtonText[] = "查看详情";
+constexpr char kCaption[] = "霁岚炒股消息";
+constexpr COLORREF kTitleColour = 0x0000FF;
+
+std::string Utf8ToAnsi(const std::string& utf8) { return sys::Utf8ToGbk(utf8); }
+
+// Copies GBK text into a fixed field, cut at a character boundary so that no half character is left.
+template <std::size_t N>
+void CopyField(char (&field)[N], const std::string& gbk) {
+  std::size_t n = 0;
+  while (n < gbk.size()) {
+    const auto lead = static_cast<unsigned char>(gbk[n]);
+    const std::size_t len = (lead >= 0x81 && lead <= 0xFE && n + 1 < gbk.size()) ? 2 : 1;
+    if (n + len > N - 1) break;
+    n += len;
+  }
+  std::memset(field, 0, N);
+  std::memcpy(field, gbk.data(), n);
+}
+
+}  // namespace
+
+HelloWorldConsumer::HelloWorldConsumer(bool transacted)
+    : HelloWorldConsumer(transacted, BrokerSettings::Load()) {}
+
+HelloWorldConsumer::HelloWorldConsumer(bool transacted, BrokerSettings settings)
+    : settings_(std::move(settings)), sessionTransacted_(transacted) {
+  cms::Library::initialize();
+}
+
+HelloWorldConsumer::~HelloWorldConsumer() { cleanup(); }
+
+void HelloWorldConsumer::SetMainWindow(HWND mainWindow) {
+  std::lock_guard l(mu_);
+  mainWindow_ = mainWindow;
+}
+
+void HelloWorldConsumer::start() {
+  std::lock_guard l(mu_);
+  if (connectThread_ || closing_) return;
+  connectThread_ = std::make_unique<cms::Thread>(this);
+  connectThread_->start();
+}
+
+void HelloWorldConsumer::run() {
+  {
+    std::lock_guard l(mu_);
+    if (closing_ || ran_) return;  // one attempt: no retry after a failure
+    ran_ = true;
+    running_ = true;
+  }
+  try {
+    cms::ConnectionFactory factory(settings_.BrokerUri());
+    factory.options().connectTimeoutMs = settings_.connectTimeoutMs;
+    factory.options().requestTimeoutMs = settings_.requestTimeoutMs;
+    factory.options().maxInactivityMs = settings_.maxInactivityMs;
+    factory.options().maxInactivityInitialDelayMs = settings_.maxInactivityInitialDelayMs;
+    bool stop = false;
+    {
+      std::lock_guard l(mu_);
+      factory_ = &factory;
+      stop = closing_;
+    }
+    std::unique_ptr<cms::Connection> connection;
+    if (!stop) {
+      try {
+        connection = factory.createConnection(settings_.user, settings_.password);
+      } catch (...) {
+        std::lock_guard l(mu_);
+        factory_ = nullptr;
+        throw;
+      }
+    }
+    {
+      std::lock_guard l(mu_);
+      factory_ = nullptr;
+      connection_ = std::move(connection);
+      stop = closing_ || !connection_;
+    }
+    if (!stop) {
+      connection_->start();
+      connection_->setExceptionListener(this);
+      session_ = connection_->createSession(sessionTransacted_ ? cms::Session::SESSION_TRANSACTED
+                                                               : cms::Session::AUTO_ACKNOWLEDGE);
+      destination_ = useTopic_ ? session_->createTopic(kTopic) : session_->createQueue(kTopic);
+      consumer_ = session_->createConsumer(*destination_);
+      consumer_->setMessageListener(this);
+    }
+  } catch (const cms::CMSException& e) {
+    e.printStackTrace();
+  }
+  std::lock_guard l(mu_);
+  running_ = false;
+  runDone_.notify_all();
+}
+
+void HelloWorldConsumer::onMessage(const cms::Message* message) {
+  try {
+    if (const auto* map = dynamic_cast<const cms::MapMessage*>(message)) {
+      const std::string title = Utf8ToAnsi(map->getString("title"));
+      const std::string content = Utf8ToAnsi(map->getString("content"));
+      const std::string buttons = Utf8ToAnsi(map->getString("buttons"));
+      notice_.runs = {TextRun{title, 3, kTitleColour}, TextRun{content, 1, 0}};
+      notice_.actionCode = 2;
+      CopyField(notice_.actionText, buttons);
+      CopyField(notice_.buttonText, kButtonText);
+      CopyField(notice_.caption, kCaption);
+      Post();
+    }
+  } catch (const cms::CMSException& e) {
+    e.printStackTrace();
+  }
+  if (sessionTransacted_) {
+    try {
+      if (session_) session_->commit();
+    } catch (const cms::CMSException& e) {
+      e.printStackTrace();
+    }
+  }
+}
+
+void HelloWorldConsumer::Post() {
+  std::lock_guard l(mu_);
+  if (closing_ || !mainWindow_) return;
+  PostNotice(mainWindow_, notice_);
+}
+
+void HelloWorldConsumer::onException(const cms::CMSException& ex) {
+  std::cout << "CMS Exception occurred.  Shutting down client.\n";
+  ex.printStackTrace();
+}
+
+void HelloWorldConsumer::cleanup() {
+  cms::Connection* connection = nullptr;
+  {
+    std::lock_guard l(mu_);
+    if (cleanedUp_) return;
+    cleanedUp_ = true;
+    closing_ = true;
+    mainWindow_ = nullptr;
+    if (factory_) factory_->cancelPending();
+    connection = connection_.get();
+  }
+  // Closing ends a connect step still talking to the broker and waits for a listener call.
+  if (connection) connection->close();
+  {
+    std::unique_lock l(mu_);
+    runDone_.wait(l, [this] { return !running_; });
+  }
+  if (connectThread_) connectThread_->join();
+  try {
+    if (connection_) connection_->close();
+  } catch (const cms::CMSException& e) {
+    e.printStackTrace();
+  }
+  destination_.reset();
+  consumer_.reset();
+  session_.reset();
+  connection_.reset();
+  connectThread_.reset();
+  cms::Library::shutdown();
+}

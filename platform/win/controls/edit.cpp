@@ -1,0 +1,199 @@
+#include "platform/win/controls/edit.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <cstring>
+
+#include "platform/sys/codepage.h"
+#include "platform/win/detail/widgets.h"
+#include "platform/win/detail/window_core.h"
+
+namespace {
+
+QString ToQt(const std::string& gbk) { return QString::fromStdString(sys::GbkToUtf8(gbk)); }
+std::string ToGbk(const QString& s) { return sys::Utf8ToGbk(s.toStdString()); }
+
+QLineEdit* Line(const CWnd& e) { return qobject_cast<QLineEdit*>(e.Core()->widget.data()); }
+QPlainTextEdit* Multi(const CWnd& e) { return qobject_cast<QPlainTextEdit*>(e.Core()->widget.data()); }
+
+void Notify(HWND edit, WORD code) {
+  CWnd* e = CWnd::FromHandle(edit);
+  CWnd* parent = e ? e->GetParent() : nullptr;
+  if (parent)
+    parent->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(e->GetDlgCtrlID()), code),
+                        reinterpret_cast<LPARAM>(edit));
+}
+
+std::string TextOf(const CWnd& e) {
+  if (QLineEdit* l = Line(e)) return ToGbk(l->text());
+  if (QPlainTextEdit* m = Multi(e)) {
+    QString t = m->toPlainText();
+    t.replace('\n', "\r\n");  // multi-line edits speak CR LF
+    return ToGbk(t);
+  }
+  return e.Core()->text;
+}
+
+// The client rectangle the window answers for its WM_NCCALCSIZE becomes the text margins.
+void ApplyNonClient(CWnd& e) {
+  QWidget* w = e.Core()->widget;
+  if (!w) return;
+  NCCALCSIZE_PARAMS p;
+  p.rgrc[0] = RECT{w->x(), w->y(), w->x() + w->width(), w->y() + w->height()};
+  const RECT before = p.rgrc[0];
+  e.SendMessage(WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&p));
+  const RECT& r = p.rgrc[0];
+  const QMargins m(std::max(0, r.left - before.left) + e.Core()->leftMargin, std::max(0, r.top - before.top),
+                   std::max(0, before.right - r.right) + e.Core()->rightMargin, std::max(0, before.bottom - r.bottom));
+  if (QLineEdit* l = Line(e)) l->setTextMargins(m);
+  else if (auto* t = dynamic_cast<win::detail::TextEditWidget*>(Multi(e))) t->SetMargins(m);
+}
+
+}  // namespace
+
+BOOL CEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CWnd::Create("EDIT", "", style, rect, parent, id);
+}
+
+CWnd::WidgetKind CEdit::GetWidgetKind(DWORD style) const {
+  return (style & ES_MULTILINE) ? WidgetKind::kTextEdit : WidgetKind::kLineEdit;
+}
+
+int CEdit::OnCreate(LPCREATESTRUCT cs) {
+  win::detail::WindowCore* c = Core();
+  const HWND self = m_hWnd;
+  const DWORD style = c->style;
+  if (QLineEdit* l = Line(*this)) {
+    l->setText(ToQt(c->text));
+    if (style & ES_PASSWORD) {
+      c->passwordChar = '*';
+      l->setEchoMode(QLineEdit::Password);
+    }
+    l->setReadOnly(style & ES_READONLY);
+    l->setAlignment((style & ES_CENTER) ? Qt::AlignHCenter : (style & ES_RIGHT) ? Qt::AlignRight : Qt::AlignLeft);
+    QObject::connect(l, &QLineEdit::textChanged, l, [self](const QString&) { Notify(self, EN_CHANGE); });
+  } else if (QPlainTextEdit* m = Multi(*this)) {
+    m->setPlainText(ToQt(c->text));
+    m->setReadOnly(style & ES_READONLY);
+    QObject::connect(m, &QPlainTextEdit::textChanged, m, [self]() { Notify(self, EN_CHANGE); });
+  }
+  c->text.clear();  // the widget holds the text from now on
+  return CWnd::OnCreate(cs);
+}
+
+void CEdit::SetPasswordChar(char ch) { SendMessage(EM_SETPASSWORDCHAR, static_cast<unsigned char>(ch)); }
+char CEdit::GetPasswordChar() const { return Core()->passwordChar; }
+void CEdit::SetLimitText(UINT n) { SendMessage(EM_LIMITTEXT, n); }
+UINT CEdit::GetLimitText() const { return static_cast<UINT>(Core()->limit); }
+void CEdit::SetSel(int start, int end, BOOL) { SendMessage(EM_SETSEL, static_cast<WPARAM>(start), end); }
+void CEdit::GetSel(int& start, int& end) const {
+  const auto r = static_cast<DWORD>(const_cast<CEdit*>(this)->SendMessage(EM_GETSEL));
+  start = LOWORD(r);
+  end = HIWORD(r);
+}
+void CEdit::ReplaceSel(LPCSTR text, BOOL) { SendMessage(EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(text)); }
+void CEdit::SetMargins(UINT left, UINT right) {
+  SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(static_cast<WORD>(left), static_cast<WORD>(right)));
+}
+BOOL CEdit::SetReadOnly(BOOL ro) { return static_cast<BOOL>(SendMessage(EM_SETREADONLY, ro)); }
+int CEdit::GetLineCount() const {
+  if (QPlainTextEdit* m = Multi(*this)) return m->document()->blockCount();
+  return 1;
+}
+
+LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  win::detail::WindowCore* c = Core();
+  QLineEdit* line = Line(*this);
+  QPlainTextEdit* multi = Multi(*this);
+  switch (message) {
+    case WM_SETTEXT: {
+      win::detail::NoteDefault(m_hWnd, message);
+      const QString t = ToQt(lParam ? reinterpret_cast<const char*>(lParam) : "");
+      if (line) line->setText(t);
+      else if (multi) multi->setPlainText(QString(t).replace("\r\n", "\n"));
+      return TRUE;
+    }
+    case WM_GETTEXT: {
+      win::detail::NoteDefault(m_hWnd, message);
+      if (wParam == 0 || !lParam) return 0;
+      const std::string t = TextOf(*this);
+      const size_t n = std::min<size_t>(t.size(), wParam - 1);
+      std::memcpy(reinterpret_cast<char*>(lParam), t.data(), n);
+      reinterpret_cast<char*>(lParam)[n] = '\0';
+      return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH: win::detail::NoteDefault(m_hWnd, message); return static_cast<LRESULT>(TextOf(*this).size());
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: {
+      win::detail::NoteDefault(m_hWnd, message);
+      Notify(m_hWnd, message == WM_SETFOCUS ? EN_SETFOCUS : EN_KILLFOCUS);
+      return 0;
+    }
+    case WM_SIZE: win::detail::NoteDefault(m_hWnd, message); ApplyNonClient(*this); return 0;
+    case EM_SETPASSWORDCHAR:
+      c->passwordChar = static_cast<char>(wParam);
+      if (line) line->setEchoMode(wParam ? QLineEdit::Password : QLineEdit::Normal);
+      return 0;
+    case EM_GETPASSWORDCHAR: return static_cast<unsigned char>(c->passwordChar);
+    case EM_LIMITTEXT:
+      c->limit = static_cast<int>(wParam);
+      if (line) line->setMaxLength(wParam ? static_cast<int>(std::min<WPARAM>(wParam, 32767)) : 32767);
+      return 0;
+    case EM_SETSEL: {
+      const int start = static_cast<int>(static_cast<std::intptr_t>(wParam));
+      const int end = static_cast<int>(lParam);
+      if (line) {
+        const int len = static_cast<int>(line->text().size());
+        if (start < 0) line->deselect();
+        else {
+          const int e = (end < 0 || end > len) ? len : end;
+          const int s = std::min(start, len);
+          line->setSelection(s, e - s);
+        }
+      } else if (multi) {
+        QTextCursor cur = multi->textCursor();
+        const int len = multi->document()->characterCount() - 1;
+        const int s = std::clamp(start, 0, len);
+        const int e = (end < 0 || end > len) ? len : end;
+        cur.setPosition(s);
+        cur.setPosition(e, QTextCursor::KeepAnchor);
+        multi->setTextCursor(cur);
+      }
+      return 0;
+    }
+    case EM_GETSEL: {
+      int s = 0, e = 0;
+      if (line) {
+        if (line->hasSelectedText()) {
+          s = line->selectionStart();
+          e = s + static_cast<int>(line->selectedText().size());
+        } else {
+          s = e = line->cursorPosition();
+        }
+      } else if (multi) {
+        s = multi->textCursor().selectionStart();
+        e = multi->textCursor().selectionEnd();
+      }
+      return MAKELPARAM(static_cast<WORD>(s), static_cast<WORD>(e));
+    }
+    case EM_REPLACESEL: {
+      const QString t = ToQt(lParam ? reinterpret_cast<const char*>(lParam) : "");
+      if (line) line->insert(t);
+      else if (multi) multi->insertPlainText(t);
+      return 0;
+    }
+    case EM_SETMARGINS:
+      if (wParam & EC_LEFTMARGIN) c->leftMargin = LOWORD(static_cast<std::uintptr_t>(lParam));
+      if (wParam & EC_RIGHTMARGIN) c->rightMargin = HIWORD(static_cast<std::uintptr_t>(lParam));
+      ApplyNonClient(*this);
+      return 0;
+    case EM_SETREADONLY:
+      if (line) line->setReadOnly(wParam != 0);
+      else if (multi) multi->setReadOnly(wParam != 0);
+      if (wParam) c->style |= ES_READONLY;
+      else c->style &= ~ES_READONLY;
+      return TRUE;
+    default: return CWnd::DefWindowProc(message, wParam, lParam);
+  }
+}

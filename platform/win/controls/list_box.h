@@ -1,0 +1,30 @@
+// List box (CListBox): strings (GBK) with item data; LBN_SELCHANGE and LBN_DBLCLK to the parent
+// for user actions when LBS_NOTIFY is set (SetCurSel notifies nothing, as on Windows).
+#pragma once
+
+#include <string>
+
+#include "platform/win/wnd.h"
+
+constexpr int LB_ERR = -1;
+
+class CListBox : public CWnd {
+ public:
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  int AddString(LPCSTR text);
+  int InsertString(int index, LPCSTR text);
+  int DeleteString(UINT index);
+  void ResetContent();
+  int GetCount() const;
+  int GetCurSel() const;
+  int SetCurSel(int index);
+  int GetText(int index, std::string& text) const;
+  int GetTextLen(int index) const;
+  int SetItemData(int index, UINT_PTR data);
+  UINT_PTR GetItemData(int index) const;
+  int FindStringExact(int startAfter, LPCSTR text) const;
+
+ protected:
+  WidgetKind GetWidgetKind(DWORD style) const override;
+  int OnCreate(LPCREATESTRUCT cs) override;
+};

@@ -1,0 +1,108 @@
+#include "platform/win/detail/widgets.h"
+
+#include <QCloseEvent>
+#include <QPaintEvent>
+
+#include "platform/win/detail/window_bridge.h"
+
+namespace win::detail {
+namespace {
+
+void Prepare(QWidget* w) {
+  w->setMouseTracking(true);  // moves without a button reach WM_MOUSEMOVE
+  w->setAttribute(Qt::WA_Hover, false);
+}
+
+CWnd* BoundWnd(const QWidget* w) { return WndOf(w); }
+
+}  // namespace
+
+WndWidget::WndWidget(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {
+  Prepare(this);
+  setAttribute(Qt::WA_OpaquePaintEvent);  // every paint covers the whole surface
+  setAutoFillBackground(false);
+}
+
+void WndWidget::paintEvent(QPaintEvent* event) {
+  if (CWnd* wnd = BoundWnd(this)) WindowSystem::Paint(wnd, this, event->region());
+}
+
+void WndWidget::closeEvent(QCloseEvent* event) {
+  // The window system's close button: the window decides through WM_CLOSE.
+  event->ignore();
+  if (HWND h = HandleOf(this)) ::PostMessage(h, WM_CLOSE, 0, 0);
+}
+
+LineEditWidget::LineEditWidget(QWidget* parent, Qt::WindowFlags flags) : QLineEdit(parent) {
+  if (flags) setWindowFlags(flags);
+  Prepare(this);
+  setFrame(false);
+}
+
+void LineEditWidget::paintEvent(QPaintEvent* event) {
+  ApplyControlColors(this, WM_CTLCOLOREDIT);
+  QLineEdit::paintEvent(event);
+}
+
+TextEditWidget::TextEditWidget(QWidget* parent, Qt::WindowFlags flags) : QPlainTextEdit(parent) {
+  if (flags) setWindowFlags(flags);
+  Prepare(this);
+  viewport()->setMouseTracking(true);
+  setFrameShape(QFrame::NoFrame);
+}
+
+void TextEditWidget::paintEvent(QPaintEvent* event) {
+  ApplyControlColors(this, WM_CTLCOLOREDIT);
+  QPlainTextEdit::paintEvent(event);
+}
+
+ListBoxWidget::ListBoxWidget(QWidget* parent, Qt::WindowFlags flags) : QListWidget(parent) {
+  if (flags) setWindowFlags(flags);
+  Prepare(this);
+  viewport()->setMouseTracking(true);
+  setFrameShape(QFrame::NoFrame);
+}
+
+void ListBoxWidget::paintEvent(QPaintEvent* event) {
+  ApplyControlColors(this, WM_CTLCOLORLISTBOX);
+  QListWidget::paintEvent(event);
+}
+
+QWidget* MakeWidget(CWnd::WidgetKind kind, QWidget* parent, bool child, DWORD exStyle) {
+  Qt::WindowFlags flags;
+  if (!child) {
+    // Every top-level window is frameless: the layer does its own move, size and show states.
+    flags = Qt::Window | Qt::FramelessWindowHint;
+    if (exStyle & WS_EX_TOOLWINDOW) flags |= Qt::Tool;
+    if (exStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
+  }
+  switch (kind) {
+    case CWnd::WidgetKind::kLineEdit: return new LineEditWidget(parent, flags);
+    case CWnd::WidgetKind::kTextEdit: return new TextEditWidget(parent, flags);
+    case CWnd::WidgetKind::kListBox: return new ListBoxWidget(parent, flags);
+    case CWnd::WidgetKind::kPlain: break;
+  }
+  return new WndWidget(parent, flags);
+}
+
+void ApplyControlColors(QWidget* widget, UINT ctlColorMsg) {
+  CWnd* wnd = BoundWnd(widget);
+  if (!wnd) return;
+  const WindowSystem::Colors colors = WindowSystem::ControlColors(wnd, ctlColorMsg);
+  QPalette pal = widget->palette();
+  const QPalette def = widget->style()->standardPalette();
+  pal.setColor(QPalette::Text, colors.hasText ? colors.text : def.color(QPalette::Text));
+  pal.setColor(QPalette::Base, colors.hasBack ? colors.back : def.color(QPalette::Base));
+  if (pal != widget->palette()) widget->setPalette(pal);
+  const QFont font = FontOfWindow(*wnd->Core(), widget->font());
+  if (font != widget->font()) widget->setFont(font);
+}
+
+QFont FontOfWindow(const WindowCore& core, const QFont& fallback) {
+  QFont f = fallback;
+  const auto& hooks = GetPaintingHooks();
+  if (core.font && hooks.fontOf && hooks.fontOf(core.font, &f)) return f;
+  return fallback;
+}
+
+}  // namespace win::detail

@@ -1,0 +1,108 @@
+// Internal record of one window and the layer-wide services behind CWnd (Qt side).
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QRect>
+#include <QRegion>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win/wnd.h"
+
+namespace win::detail {
+
+// What a window is made of and what the layer keeps for it. It moves with the window when
+// another CWnd subclasses it, so the control state below lives here and not in the object.
+struct WindowCore {
+  CWnd* wnd = nullptr;
+  HWND hwnd = nullptr;
+  HWND parent = nullptr;  // the parent of a child, the owner of a pop-up
+  QPointer<QWidget> widget;
+  CWnd::WidgetKind kind = CWnd::WidgetKind::kPlain;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  int id = 0;
+  std::string className;  // upper case: BUTTON, EDIT, STATIC, LISTBOX, ...
+  std::string text;       // GBK
+  HFONT font = nullptr;
+  HRGN region = nullptr;
+  bool iconic = false;
+  bool zoomed = false;
+  QRect normalRect;  // a top-level's restored rectangle while zoomed or iconic
+  bool erasePending = true;
+  QImage backing;  // the last composed paint of this window: what its children stand on
+  HWND lastActivePopup = nullptr;
+  // Controls made from a dialog template, owned by their dialog until an object subclasses them.
+  std::vector<std::unique_ptr<CWnd>> templateChildren;
+
+  // Buttons.
+  int check = 0;
+  bool pushed = false;   // the pointer went down on it and is still inside
+  bool pressing = false;  // left button held since a press on it
+  // Progress bars.
+  int rangeLow = 0, rangeHigh = 100, pos = 0, step = 10;
+  // Edits.
+  int limit = 0;
+  char passwordChar = 0;
+  int leftMargin = 0, rightMargin = 0;
+};
+
+WindowCore* CoreOf(HWND hwnd);
+CWnd* WndOf(const QWidget* widget);
+QWidget* TopLevelWidgetOf(HWND hwnd);
+
+// The layer-wide services used by CWnd and the input filter.
+class WindowSystem {
+ public:
+  static void EnsureInstalled();
+  static LRESULT Send(CWnd* wnd, UINT msg, WPARAM w, LPARAM l);
+  // Input and posted messages: pre-translation walk, then dispatch. TRUE when pre-translated.
+  static bool PreTranslate(MSG& msg);
+  static BOOL CallChildNotify(CWnd* child, UINT msg, WPARAM w, LPARAM l, LRESULT* result);
+  static void CallDrawItem(CWnd* wnd, LPDRAWITEMSTRUCT dis);
+  static void CallTimer(CWnd* wnd, UINT_PTR id);
+  // Geometry changes: WM_MOVE and WM_SIZE when they changed.
+  static void ApplyGeometry(CWnd* wnd, const QRect& rect, UINT sizeType);
+  static void KillTimersOf(HWND hwnd);
+  static void ForgetWindow(HWND hwnd);
+  // Focus moved (by us or by Qt): WM_KILLFOCUS and WM_SETFOCUS.
+  static void FocusMoved(HWND from, HWND to);
+  static HWND Focus();
+  // Paint dispatch of a widget's paint event.
+  static void Paint(CWnd* wnd, QWidget* widget, const QRegion& region);
+  // Colours a WM_CTLCOLOR* handler chose for a control; false when the parent left them.
+  struct Colors {
+    bool hasText = false, hasBack = false, transparent = false;
+    QColor text, back;
+  };
+  static Colors ControlColors(CWnd* control, UINT ctlColorMsg);
+};
+
+HWND& ForegroundHandle();
+void KillTimersOfWindow(HWND hwnd);
+// Capture, mouse tracking and drags of a window that dies.
+void ForgetInputState(HWND hwnd);
+
+void InstallInputFilter();
+// Marks that the window's handling of the message being delivered reached DefWindowProc.
+void NoteDefault(HWND hwnd, UINT msg);
+HWND CaptureHandle();
+void SetCaptureHandle(HWND hwnd);
+HWND PointerWindow();
+HCURSOR& CurrentCursor();
+Qt::MouseButtons ButtonsDown();
+Qt::KeyboardModifiers ModifiersDown();
+BOOL StartTracking(const TRACKMOUSEEVENT& track);
+
+// Non-client drags: our own move and edge-resize loop, armed by HTCAPTION/edge presses and by
+// SC_MOVE/SC_SIZE, started only when the pointer really moves with the button held.
+void ArmMoveSize(HWND hwnd, int edge /*0 = move, WMSZ_* = size*/);
+bool MoveSizeActive();
+// The pointer's last known screen position (from the input events the layer saw).
+QPoint LastCursorPos();
+
+}  // namespace win::detail

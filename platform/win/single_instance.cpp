@@ -1,0 +1,124 @@
+#include "platform/win/single_instance.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace win {
+namespace {
+
+constexpr char kShow[] = "show\n";
+constexpr char kShown[] = "ok\n";
+
+// A folder only this user may enter: made 0700 when missing; refused when it is a link, owned by
+// someone else or open to others, so no one else can take the lock or answer for the client.
+std::string PrivateFolder(const std::string& name, std::string folder) {
+  if (folder.empty()) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    folder = runtime && *runtime ? std::string(runtime) : "/tmp/" + name + "-" + std::to_string(getuid());
+  }
+  ::mkdir(folder.c_str(), 0700);
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 077))
+    return {};
+  return folder;
+}
+
+}  // namespace
+
+struct SingleInstance::Impl {
+  std::string name;
+  std::string folder;
+  std::string lockPath;
+  std::string socketPath;
+  int fd = -1;
+  bool first = false;
+  std::unique_ptr<QLocalServer> server;
+  std::function<void()> onShow;
+};
+
+SingleInstance::SingleInstance(std::string name, std::string folder) : impl_(std::make_unique<Impl>()) {
+  impl_->name = std::move(name);
+  impl_->folder = PrivateFolder(impl_->name, std::move(folder));
+  if (impl_->folder.empty()) return;
+  impl_->lockPath = impl_->folder + "/" + impl_->name + ".lock";
+  impl_->socketPath = impl_->folder + "/" + impl_->name + ".sock";
+  impl_->fd = ::open(impl_->lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (impl_->fd < 0) return;
+  impl_->first = ::flock(impl_->fd, LOCK_EX | LOCK_NB) == 0;
+  if (!impl_->first) {
+    ::close(impl_->fd);
+    impl_->fd = -1;
+  }
+}
+
+SingleInstance::~SingleInstance() { Release(); }
+
+bool SingleInstance::IsFirst() const { return impl_->first; }
+
+const std::string& SingleInstance::LockPath() const { return impl_->lockPath; }
+
+bool SingleInstance::ListenForShow(std::function<void()> onShow) {
+  if (!impl_->first) return false;
+  impl_->onShow = std::move(onShow);
+  impl_->server = std::make_unique<QLocalServer>();
+  impl_->server->setSocketOptions(QLocalServer::UserAccessOption);
+  QLocalServer::removeServer(QString::fromStdString(impl_->socketPath));  // a stale one; we hold the lock
+  if (!impl_->server->listen(QString::fromStdString(impl_->socketPath))) {
+    impl_->server.reset();
+    return false;
+  }
+  Impl* impl = impl_.get();
+  QObject::connect(impl->server.get(), &QLocalServer::newConnection, impl->server.get(), [impl]() {
+    while (QLocalSocket* s = impl->server->nextPendingConnection()) {
+      QObject::connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+      QObject::connect(s, &QLocalSocket::readyRead, s, [impl, s]() {
+        if (!s->canReadLine()) {
+          if (s->bytesAvailable() > 64) s->abort();  // not our request
+          return;
+        }
+        const QByteArray line = s->readLine(64);
+        if (line == kShow) {
+          s->write(kShown);
+          s->flush();
+          if (impl->onShow) impl->onShow();
+        }
+        s->disconnectFromServer();
+      });
+    }
+  });
+  return true;
+}
+
+bool SingleInstance::AskRunningToShow(int timeoutMs) {
+  if (impl_->first || impl_->socketPath.empty()) return false;
+  QLocalSocket s;
+  s.connectToServer(QString::fromStdString(impl_->socketPath));
+  if (!s.waitForConnected(timeoutMs)) return false;
+  s.write(kShow);
+  if (!s.waitForBytesWritten(timeoutMs)) return false;
+  while (!s.canReadLine())
+    if (!s.waitForReadyRead(timeoutMs)) return false;
+  return s.readLine(64) == kShown;
+}
+
+void SingleInstance::Release() {
+  if (impl_->server) {
+    impl_->server->close();
+    impl_->server.reset();
+  }
+  if (impl_->fd >= 0) {
+    ::flock(impl_->fd, LOCK_UN);
+    ::close(impl_->fd);
+    impl_->fd = -1;
+  }
+  impl_->first = false;
+}
+
+}  // namespace win

@@ -1,0 +1,91 @@
+#include "platform/win/tray.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QSystemTrayIcon>
+
+#include <map>
+#include <memory>
+
+#include "platform/sys/codepage.h"
+
+namespace {
+
+struct Icon {
+  UINT callback = 0;
+  HICON icon = nullptr;
+  std::string tip;
+  std::unique_ptr<QSystemTrayIcon> qt;
+};
+
+std::map<std::pair<HWND, UINT>, Icon>& Icons() {
+  static std::map<std::pair<HWND, UINT>, Icon> icons;
+  return icons;
+}
+
+QIcon PlainIcon() {
+  QImage img(16, 16, QImage::Format_ARGB32_Premultiplied);
+  img.fill(QColor(39, 145, 222));
+  return QIcon(QPixmap::fromImage(img));
+}
+
+void Apply(Icon& icon, const NOTIFYICONDATA& d) {
+  if (d.uFlags & NIF_MESSAGE) icon.callback = d.uCallbackMessage;
+  if (d.uFlags & NIF_ICON) icon.icon = d.hIcon;
+  if (d.uFlags & NIF_TIP) icon.tip.assign(d.szTip, strnlen(d.szTip, sizeof(d.szTip)));
+  if (icon.qt) icon.qt->setToolTip(QString::fromStdString(sys::GbkToUtf8(icon.tip)));
+}
+
+}  // namespace
+
+BOOL Shell_NotifyIcon(DWORD message, PNOTIFYICONDATA d) {
+  if (!d || !IsWindow(d->hWnd)) return FALSE;
+  const auto key = std::make_pair(d->hWnd, d->uID);
+  auto& icons = Icons();
+  switch (message) {
+    case NIM_ADD: {
+      if (icons.count(key)) return FALSE;
+      Icon& icon = icons[key];
+      if (qApp && QSystemTrayIcon::isSystemTrayAvailable()) {
+        icon.qt = std::make_unique<QSystemTrayIcon>(PlainIcon());
+        const HWND hwnd = d->hWnd;
+        const UINT id = d->uID;
+        QObject::connect(icon.qt.get(), &QSystemTrayIcon::activated, [hwnd, id](QSystemTrayIcon::ActivationReason r) {
+          const UINT mouse = r == QSystemTrayIcon::DoubleClick ? WM_LBUTTONDBLCLK
+                             : r == QSystemTrayIcon::Context   ? WM_RBUTTONUP
+                             : r == QSystemTrayIcon::MiddleClick ? WM_MBUTTONUP
+                                                                 : WM_LBUTTONUP;
+          win::ActivateTrayIcon(hwnd, id, mouse);
+        });
+        icon.qt->show();
+      }
+      Apply(icon, *d);
+      return TRUE;
+    }
+    case NIM_MODIFY: {
+      auto it = icons.find(key);
+      if (it == icons.end()) return FALSE;
+      Apply(it->second, *d);
+      return TRUE;
+    }
+    case NIM_DELETE: return icons.erase(key) ? TRUE : FALSE;
+    default: return FALSE;
+  }
+}
+
+namespace win {
+
+TrayIconState GetTrayIcon(HWND hwnd, UINT id) {
+  auto it = Icons().find({hwnd, id});
+  if (it == Icons().end()) return {};
+  return TrayIconState{true, it->second.callback, it->second.icon, it->second.tip};
+}
+
+void ActivateTrayIcon(HWND hwnd, UINT id, UINT mouseMessage) {
+  auto it = Icons().find({hwnd, id});
+  if (it == Icons().end() || !it->second.callback) return;
+  ::PostMessage(hwnd, it->second.callback, id, static_cast<LPARAM>(mouseMessage));
+}
+
+}  // namespace win

@@ -1,0 +1,668 @@
+// CWnd: geometry, show states, z-order, tree, styles, text, invalidation, timers, focus.
+#include <QApplication>
+#include <QDateTime>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "platform/sys/codepage.h"
+#include "platform/win/cursor.h"
+#include "platform/win/detail/widgets.h"
+#include "platform/win/detail/window_bridge.h"
+#include "platform/win/detail/window_core.h"
+#include "platform/win/screen.h"
+#include "platform/win/wnd.h"
+
+using win::detail::CoreOf;
+using win::detail::WindowCore;
+using win::detail::WindowSystem;
+
+namespace {
+
+QRect ToQ(const RECT& r) { return QRect(r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top)); }
+RECT FromQ(const QRect& r) { return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+bool IsChildCore(const WindowCore& c) { return (c.style & WS_CHILD) != 0; }
+
+// Raises a widget; the offscreen platform has no stacking of top-level windows to change.
+void Raise(QWidget* w) {
+  if (w->isWindow() && QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+  Raise(w);
+}
+
+// Shows or hides the widget to match WS_VISIBLE and the iconic state.
+void SyncVisibility(WindowCore& c) {
+  if (!c.widget) return;
+  const bool want = (c.style & WS_VISIBLE) && !c.iconic;
+  if (want != !c.widget->isHidden()) c.widget->setVisible(want);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Geometry
+
+void CWnd::GetClientRect(LPRECT rect) const {
+  if (!rect) return;
+  const QWidget* w = core_->widget;
+  *rect = w ? RECT{0, 0, w->width(), w->height()} : RECT{};
+}
+
+void CWnd::GetWindowRect(LPRECT rect) const {
+  if (!rect) return;
+  const QWidget* w = core_->widget;
+  if (!w) {
+    *rect = RECT{};
+    return;
+  }
+  const QPoint p = IsChildCore(*core_) ? w->mapToGlobal(QPoint(0, 0)) : w->pos();
+  *rect = RECT{p.x(), p.y(), p.x() + w->width(), p.y() + w->height()};
+}
+
+void CWnd::ClientToScreen(LPPOINT point) const {
+  RECT r;
+  GetWindowRect(&r);
+  point->x += r.left;
+  point->y += r.top;
+}
+
+void CWnd::ClientToScreen(LPRECT rect) const {
+  RECT r;
+  GetWindowRect(&r);
+  CRect(*rect).OffsetRect(0, 0);
+  rect->left += r.left, rect->right += r.left, rect->top += r.top, rect->bottom += r.top;
+}
+
+void CWnd::ScreenToClient(LPPOINT point) const {
+  RECT r;
+  GetWindowRect(&r);
+  point->x -= r.left;
+  point->y -= r.top;
+}
+
+void CWnd::ScreenToClient(LPRECT rect) const {
+  RECT r;
+  GetWindowRect(&r);
+  rect->left -= r.left, rect->right -= r.left, rect->top -= r.top, rect->bottom -= r.top;
+}
+
+void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint) {
+  SetWindowPos(nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+}
+
+void CWnd::MoveWindow(const RECT& rect, BOOL repaint) {
+  MoveWindow(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, repaint);
+}
+
+BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags) {
+  WindowCore& c = *core_;
+  if (!m_hWnd || !c.widget) return FALSE;
+  QWidget* w = c.widget;
+  if (!(flags & SWP_NOZORDER)) {
+    if (insertAfter == &wndTopMost || insertAfter == &wndNoTopMost) {
+      const bool top = insertAfter == &wndTopMost;
+      if (top) c.exStyle |= WS_EX_TOPMOST;
+      else c.exStyle &= ~WS_EX_TOPMOST;
+      if (!IsChildCore(c) && w->testAttribute(Qt::WA_WState_Created) == false) {
+        w->setWindowFlag(Qt::WindowStaysOnTopHint, top);
+      } else if (!IsChildCore(c) && bool(w->windowFlags() & Qt::WindowStaysOnTopHint) != top) {
+        const bool shown = !w->isHidden();
+        w->setWindowFlag(Qt::WindowStaysOnTopHint, top);  // hides a shown window
+        if (shown) w->show();
+      }
+      Raise(w);
+    } else if (insertAfter == &wndBottom) {
+      w->lower();
+    } else if (insertAfter == nullptr || insertAfter == &wndTop) {
+      Raise(w);
+    } else if (insertAfter->core_->widget && insertAfter->core_->widget->parentWidget() == w->parentWidget()) {
+      // Below that sibling: stackUnder puts us beneath it.
+      w->stackUnder(insertAfter->core_->widget);
+    }
+  }
+  QRect r = c.iconic || c.zoomed ? c.normalRect : w->geometry();
+  if (!(flags & SWP_NOMOVE)) r.moveTo(x, y);
+  if (!(flags & SWP_NOSIZE)) r.setSize(QSize(std::max(0, cx), std::max(0, cy)));
+  if (c.zoomed || c.iconic) {
+    c.normalRect = r;  // a maximised or minimised window remembers where it restores to
+  } else if (!(flags & (SWP_NOMOVE)) || !(flags & SWP_NOSIZE)) {
+    WindowSystem::ApplyGeometry(this, r, SIZE_RESTORED);
+  }
+  if (flags & SWP_SHOWWINDOW) ShowWindow((flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+  if (flags & SWP_HIDEWINDOW) ShowWindow(SW_HIDE);
+  return TRUE;
+}
+
+void CWnd::CenterWindow(CWnd* alternateOwner) {
+  RECT area;
+  CWnd* owner = alternateOwner ? alternateOwner : GetParent();
+  if (IsChildCore(*core_) && owner) owner->GetClientRect(&area);
+  else if (owner && owner->IsWindowVisible()) owner->GetWindowRect(&area);
+  else area = win::GetWorkArea();
+  RECT me;
+  GetWindowRect(&me);
+  const int w = me.right - me.left, h = me.bottom - me.top;
+  SetWindowPos(nullptr, area.left + (area.right - area.left - w) / 2, area.top + (area.bottom - area.top - h) / 2, 0,
+               0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+BOOL CWnd::SetWindowRgn(HRGN region, BOOL redraw) {
+  core_->region = region;
+  if (redraw) Invalidate();
+  return TRUE;
+}
+
+int CWnd::GetWindowRgn(HRGN) const { return core_->region ? 2 /*SIMPLEREGION*/ : 0 /*ERROR*/; }
+HRGN CWnd::GetWindowRgnHandle() const { return core_->region; }
+
+// ---------------------------------------------------------------------------------------------
+// Show states. Top-level windows are frameless, so the layer maximises and minimises them itself:
+// maximised fills the work area, minimised hides the widget while the window stays "visible".
+
+BOOL CWnd::ShowWindow(int command) {
+  WindowCore& c = *core_;
+  if (!m_hWnd || !c.widget) return FALSE;
+  const BOOL wasVisible = (c.style & WS_VISIBLE) ? TRUE : FALSE;
+  const bool top = !IsChildCore(c);
+  auto setVisible = [&](bool visible) {
+    const bool changed = visible != bool(c.style & WS_VISIBLE);
+    if (visible) c.style |= WS_VISIBLE;
+    else c.style &= ~WS_VISIBLE;
+    if (changed) SendMessage(WM_SHOWWINDOW, visible ? TRUE : FALSE, 0);
+  };
+  auto restore = [&]() {
+    if (!c.zoomed && !c.iconic) return;
+    const QRect r = c.normalRect;
+    c.zoomed = c.iconic = false;
+    c.style &= ~(WS_MAXIMIZE | WS_MINIMIZE);
+    SyncVisibility(c);
+    WindowSystem::ApplyGeometry(this, r, SIZE_RESTORED);
+  };
+  const HWND self = m_hWnd;
+  switch (command) {
+    case SW_HIDE:
+      setVisible(false);
+      break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+      setVisible(true);
+      if (top && !c.iconic) {
+        if (!c.zoomed) c.normalRect = c.widget->geometry();
+        c.iconic = true;
+        c.style |= WS_MINIMIZE;
+        SyncVisibility(c);
+        SendMessage(WM_SIZE, SIZE_MINIMIZED, 0);
+      }
+      break;
+    case SW_SHOWMAXIMIZED:
+      setVisible(true);
+      if (top && IsWindow(self)) {
+        if (!c.zoomed && !c.iconic) c.normalRect = c.widget->geometry();
+        c.iconic = false;
+        c.zoomed = true;
+        c.style = (c.style & ~WS_MINIMIZE) | WS_MAXIMIZE;
+        SyncVisibility(c);
+        WindowSystem::ApplyGeometry(this, ToQ(win::GetWorkArea()), SIZE_MAXIMIZED);
+      }
+      break;
+    case SW_RESTORE:
+    case SW_SHOWNORMAL:
+      setVisible(true);
+      if (IsWindow(self)) restore();
+      break;
+    default:  // SW_SHOW, SW_SHOWNA, SW_SHOWNOACTIVATE: the current state, shown
+      setVisible(true);
+      break;
+  }
+  if (!IsWindow(self)) return wasVisible;
+  SyncVisibility(c);
+  if ((c.style & WS_VISIBLE) && top && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE &&
+      command != SW_SHOWMINNOACTIVE && command != SW_HIDE && !c.iconic) {
+    Raise(c.widget);
+    SetForegroundWindow();
+  }
+  return wasVisible;
+}
+
+BOOL CWnd::IsWindowVisible() const {
+  for (const WindowCore* c = core_.get(); c; c = IsChildCore(*c) ? CoreOf(c->parent) : nullptr) {
+    if (!(c->style & WS_VISIBLE) || !c->hwnd) return FALSE;
+    if (!IsChildCore(*c)) return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL CWnd::IsIconic() const { return core_->iconic ? TRUE : FALSE; }
+BOOL CWnd::IsZoomed() const { return core_->zoomed ? TRUE : FALSE; }
+
+BOOL CWnd::EnableWindow(BOOL enable) {
+  WindowCore& c = *core_;
+  const BOOL wasDisabled = (c.style & WS_DISABLED) ? TRUE : FALSE;
+  if (!m_hWnd || bool(enable) == !wasDisabled) return wasDisabled;
+  if (enable) c.style &= ~WS_DISABLED;
+  else c.style |= WS_DISABLED;
+  // Controls look disabled; a disabled top-level window only refuses input (its children keep
+  // their look, as on Windows while a modal dialog runs).
+  if (c.widget && IsChildCore(c)) c.widget->setEnabled(enable != FALSE);
+  if (!enable && WindowSystem::Focus() == m_hWnd) WindowSystem::FocusMoved(m_hWnd, nullptr);
+  SendMessage(WM_ENABLE, enable ? TRUE : FALSE, 0);
+  if (c.widget) c.widget->update();
+  return wasDisabled;
+}
+
+BOOL CWnd::IsWindowEnabled() const { return m_hWnd && !(core_->style & WS_DISABLED) ? TRUE : FALSE; }
+
+CWnd* CWnd::SetFocus() {
+  const HWND old = WindowSystem::Focus();
+  if (!m_hWnd) return FromHandle(old);
+  if (core_->widget) core_->widget->setFocus(Qt::OtherFocusReason);
+  WindowSystem::FocusMoved(old, m_hWnd);
+  if (CWnd* top = GetTopLevelParent(); top && top != this) top->core_->lastActivePopup = top->m_hWnd;
+  return FromHandle(old);
+}
+
+CWnd* CWnd::GetFocus() { return FromHandle(WindowSystem::Focus()); }
+
+CWnd* CWnd::SetActiveWindow() {
+  CWnd* old = GetForegroundWindow();
+  SetForegroundWindow();
+  return old;
+}
+
+namespace win::detail {
+HWND& ForegroundHandle() {
+  static HWND h = nullptr;
+  return h;
+}
+}  // namespace win::detail
+
+BOOL CWnd::SetForegroundWindow() {
+  CWnd* top = GetTopLevelParent();
+  if (!top || !top->m_hWnd) return FALSE;
+  win::detail::ForegroundHandle() = top->m_hWnd;
+  if (top->core_->widget && !top->core_->widget->isHidden()) {
+    Raise(top->core_->widget);
+    top->core_->widget->activateWindow();
+  }
+  if (CWnd* owner = top->GetParent()) owner->core_->lastActivePopup = top->m_hWnd;
+  return TRUE;
+}
+
+CWnd* CWnd::GetForegroundWindow() { return FromHandle(win::detail::ForegroundHandle()); }
+
+void CWnd::BringWindowToTop() {
+  if (core_->widget) Raise(core_->widget);
+  if (!IsChildCore(*core_)) SetForegroundWindow();
+}
+
+CWnd* CWnd::GetLastActivePopup() const {
+  CWnd* popup = FromHandle(core_->lastActivePopup);
+  return popup && popup->IsWindowVisible() ? popup : const_cast<CWnd*>(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tree
+
+CWnd* CWnd::GetParent() const { return FromHandle(core_->parent); }
+
+CWnd* CWnd::SetParent(CWnd* newParent) {
+  CWnd* old = GetParent();
+  WindowCore& c = *core_;
+  if (!c.widget) return old;
+  const bool visible = !c.widget->isHidden();
+  QWidget* pw = newParent && newParent->core_->widget ? newParent->core_->widget.data() : nullptr;
+  c.widget->setParent(pw, IsChildCore(c) ? Qt::WindowFlags() : c.widget->windowFlags());
+  c.parent = newParent ? newParent->m_hWnd : nullptr;
+  if (visible) c.widget->show();
+  return old;
+}
+
+CWnd* CWnd::GetTopLevelParent() const {
+  const CWnd* w = this;
+  while (w && IsChildCore(*w->core_)) w = w->GetParent();
+  return const_cast<CWnd*>(w);
+}
+
+CWnd* CWnd::GetDlgItem(int id) const {
+  if (!core_->widget) return nullptr;
+  for (QObject* o : core_->widget->children()) {
+    auto* w = qobject_cast<QWidget*>(o);
+    WindowCore* c = w ? CoreOf(win::detail::HandleOf(w)) : nullptr;
+    if (c && IsChildCore(*c) && c->id == id) return c->wnd;
+  }
+  return nullptr;
+}
+
+int CWnd::GetDlgCtrlID() const { return core_->id; }
+
+int CWnd::SetDlgCtrlID(int id) {
+  const int old = core_->id;
+  core_->id = id;
+  return old;
+}
+
+CWnd* CWnd::GetWindow(UINT cmd) const {
+  const WindowCore& c = *core_;
+  if (cmd == GW_OWNER) return IsChildCore(c) ? nullptr : GetParent();
+  if (cmd == GW_CHILD) {
+    // The topmost child first, as Windows lists them.
+    if (!c.widget) return nullptr;
+    const auto kids = c.widget->children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+      auto* w = qobject_cast<QWidget*>(*it);
+      WindowCore* k = w ? CoreOf(win::detail::HandleOf(w)) : nullptr;
+      if (k && IsChildCore(*k)) return k->wnd;
+    }
+    return nullptr;
+  }
+  if (cmd == GW_HWNDNEXT || cmd == GW_HWNDPREV) {
+    std::vector<CWnd*> siblings;
+    if (IsChildCore(c)) {
+      if (WindowCore* pc = CoreOf(c.parent); pc && pc->widget) {
+        for (QObject* o : pc->widget->children()) {
+          auto* w = qobject_cast<QWidget*>(o);
+          WindowCore* k = w ? CoreOf(win::detail::HandleOf(w)) : nullptr;
+          if (k && IsChildCore(*k)) siblings.push_back(k->wnd);
+        }
+      }
+    } else {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        WindowCore* k = CoreOf(win::detail::HandleOf(w));
+        if (k && !IsChildCore(*k)) siblings.push_back(k->wnd);
+      }
+    }
+    std::reverse(siblings.begin(), siblings.end());  // top of the z-order first
+    auto it = std::find(siblings.begin(), siblings.end(), this);
+    if (it == siblings.end()) return nullptr;
+    if (cmd == GW_HWNDNEXT) return it + 1 == siblings.end() ? nullptr : *(it + 1);
+    return it == siblings.begin() ? nullptr : *(it - 1);
+  }
+  return nullptr;
+}
+
+CWnd* CWnd::ChildWindowFromPoint(POINT p) const {
+  if (!core_->widget) return nullptr;
+  QWidget* hit = core_->widget->childAt(p.x, p.y);
+  for (QWidget* w = hit; w && w != core_->widget; w = w->parentWidget())
+    if (WindowCore* k = CoreOf(win::detail::HandleOf(w)); k && k->parent == m_hWnd) return k->wnd;
+  return const_cast<CWnd*>(this);
+}
+
+CWnd* CWnd::WindowFromPoint(POINT p) {
+  QWidget* w = QApplication::widgetAt(p.x, p.y);
+  for (; w; w = w->parentWidget())
+    if (CWnd* wnd = win::detail::WndOf(w)) return wnd;
+  return nullptr;
+}
+
+CWnd* CWnd::GetDesktopWindow() { return nullptr; }  // the desktop has no window of ours
+
+// ---------------------------------------------------------------------------------------------
+// Styles, text, font
+
+DWORD CWnd::GetStyle() const { return core_->style; }
+DWORD CWnd::GetExStyle() const { return core_->exStyle; }
+
+BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags) {
+  const DWORD old = core_->style;
+  // Visibility, enabling and the child bit are changed through their own calls.
+  const DWORD fixed = WS_VISIBLE | WS_CHILD | WS_MINIMIZE | WS_MAXIMIZE;
+  core_->style = (old & ~(remove & ~fixed)) | (add & ~fixed);
+  if ((remove & WS_DISABLED) && !(add & WS_DISABLED)) EnableWindow(TRUE);
+  else if (add & WS_DISABLED) EnableWindow(FALSE);
+  if (flags & SWP_FRAMECHANGED) Invalidate();
+  return old != core_->style;
+}
+
+BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT flags) {
+  const DWORD old = core_->exStyle;
+  core_->exStyle = (old & ~remove) | add;
+  if ((add & WS_EX_TOPMOST) && !(old & WS_EX_TOPMOST))
+    SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (flags & SWP_FRAMECHANGED) Invalidate();
+  return old != core_->exStyle;
+}
+
+void CWnd::SetWindowText(LPCSTR text) { SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")); }
+
+int CWnd::GetWindowText(LPSTR buffer, int maxCount) const {
+  if (!buffer || maxCount <= 0) return 0;
+  return static_cast<int>(
+      const_cast<CWnd*>(this)->SendMessage(WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(buffer)));
+}
+
+void CWnd::GetWindowText(std::string& text) const {
+  const int n = GetWindowTextLength();
+  std::string buf(static_cast<size_t>(n) + 1, '\0');
+  const int got = GetWindowText(buf.data(), n + 1);
+  buf.resize(static_cast<size_t>(std::max(0, got)));
+  text = std::move(buf);
+}
+
+std::string CWnd::GetWindowTextString() const {
+  std::string s;
+  GetWindowText(s);
+  return s;
+}
+
+int CWnd::GetWindowTextLength() const {
+  return static_cast<int>(const_cast<CWnd*>(this)->SendMessage(WM_GETTEXTLENGTH, 0, 0));
+}
+
+void CWnd::SetFont(HFONT font, BOOL redraw) { SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw); }
+HFONT CWnd::GetFont() const { return reinterpret_cast<HFONT>(const_cast<CWnd*>(this)->SendMessage(WM_GETFONT)); }
+
+void CWnd::SetDlgItemText(int id, LPCSTR text) {
+  if (CWnd* w = GetDlgItem(id)) w->SetWindowText(text);
+}
+
+int CWnd::GetDlgItemText(int id, std::string& text) const {
+  CWnd* w = GetDlgItem(id);
+  text = w ? w->GetWindowTextString() : std::string();
+  return static_cast<int>(text.size());
+}
+
+void CWnd::CheckDlgButton(int id, UINT check) {
+  if (CWnd* w = GetDlgItem(id)) w->SendMessage(BM_SETCHECK, check, 0);
+}
+
+UINT CWnd::IsDlgButtonChecked(int id) const {
+  CWnd* w = GetDlgItem(id);
+  return w ? static_cast<UINT>(w->SendMessage(BM_GETCHECK, 0, 0)) : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Invalidation: the widget's update region; UpdateWindow paints what is pending at once.
+
+void CWnd::Invalidate(BOOL erase) { InvalidateRect(nullptr, erase); }
+
+void CWnd::InvalidateRect(const RECT* rect, BOOL erase) {
+  WindowCore& c = *core_;
+  if (!c.widget) return;
+  if (!erase) c.erasePending = false;
+  else c.erasePending = true;
+  if (rect) c.widget->update(ToQ(*rect));
+  else c.widget->update();
+}
+
+void CWnd::ValidateRect(const RECT*) {}
+
+void CWnd::UpdateWindow() {
+  if (core_->widget && core_->widget->isVisible()) core_->widget->repaint();
+}
+
+BOOL CWnd::RedrawWindow(const RECT* rect, HRGN, UINT flags) {
+  WindowCore& c = *core_;
+  if (!c.widget) return FALSE;
+  if (flags & RDW_INVALIDATE) InvalidateRect(rect, (flags & RDW_ERASE) ? TRUE : FALSE);
+  if (flags & RDW_ALLCHILDREN)
+    for (QObject* o : c.widget->children())
+      if (auto* w = qobject_cast<QWidget*>(o))
+        if (CWnd* k = win::detail::WndOf(w)) k->RedrawWindow(nullptr, nullptr, flags & ~RDW_UPDATENOW);
+  if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) {
+    if (c.widget->isVisible()) {
+      if (rect) c.widget->repaint(ToQ(*rect));
+      else c.widget->repaint();
+    }
+  }
+  return TRUE;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Timers: one QTimer per (window, id). The tick goes through pre-translation like any message
+// the loop hands out; Qt does not re-enter a timer whose handler is still running.
+
+namespace {
+std::map<std::pair<HWND, UINT_PTR>, std::unique_ptr<QTimer>>& TimerTable() {
+  static std::map<std::pair<HWND, UINT_PTR>, std::unique_ptr<QTimer>> table;
+  return table;
+}
+}  // namespace
+
+UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs, void (*timerProc)(HWND, UINT, UINT_PTR, DWORD)) {
+  return ::SetTimer(m_hWnd, id, elapseMs, timerProc);
+}
+
+BOOL CWnd::KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }
+
+namespace win::detail {
+void KillTimersOfWindow(HWND hwnd) {
+  auto& t = TimerTable();
+  for (auto it = t.lower_bound({hwnd, 0}); it != t.end() && it->first.first == hwnd;) it = t.erase(it);
+}
+}  // namespace win::detail
+
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, void (*timerProc)(HWND, UINT, UINT_PTR, DWORD)) {
+  if (!qApp) return 0;
+  if (hwnd && !CoreOf(hwnd)) return 0;
+  static UINT_PTR nextFree = 0x7F00;
+  if (!hwnd && id == 0) id = ++nextFree;
+  auto& slot = TimerTable()[{hwnd, id}];
+  if (!slot) {
+    slot = std::make_unique<QTimer>();
+    QObject::connect(slot.get(), &QTimer::timeout, [hwnd, id, timerProc]() {
+      if (hwnd && !IsWindow(hwnd)) return;
+      const auto tick = static_cast<DWORD>(QDateTime::currentMSecsSinceEpoch());
+      MSG m{hwnd, WM_TIMER, id, reinterpret_cast<LPARAM>(timerProc), tick, {}};
+      if (hwnd && WindowSystem::PreTranslate(m)) return;
+      if (timerProc) timerProc(hwnd, WM_TIMER, id, tick);
+      else if (hwnd) ::SendMessage(hwnd, WM_TIMER, id, 0);
+    });
+  }
+  // Windows raises periods below 10 ms to 10 ms; an existing id restarts with the new period.
+  slot->start(static_cast<int>(std::max<UINT>(elapseMs, 10)));
+  return id;
+}
+
+BOOL KillTimer(HWND hwnd, UINT_PTR id) { return TimerTable().erase({hwnd, id}) ? TRUE : FALSE; }
+
+// ---------------------------------------------------------------------------------------------
+// Free functions
+
+namespace {
+CWnd* W(HWND h) { return CWnd::FromHandle(h); }
+}  // namespace
+
+BOOL ShowWindow(HWND h, int cmd) { return W(h) ? W(h)->ShowWindow(cmd) : FALSE; }
+BOOL IsWindowVisible(HWND h) { return W(h) ? W(h)->IsWindowVisible() : FALSE; }
+BOOL IsIconic(HWND h) { return W(h) ? W(h)->IsIconic() : FALSE; }
+BOOL IsZoomed(HWND h) { return W(h) ? W(h)->IsZoomed() : FALSE; }
+BOOL EnableWindow(HWND h, BOOL e) { return W(h) ? W(h)->EnableWindow(e) : FALSE; }
+BOOL IsWindowEnabled(HWND h) { return W(h) ? W(h)->IsWindowEnabled() : FALSE; }
+BOOL DestroyWindow(HWND h) { return W(h) ? W(h)->DestroyWindow() : FALSE; }
+BOOL MoveWindow(HWND h, int x, int y, int cx, int cy, BOOL repaint) {
+  if (!W(h)) return FALSE;
+  W(h)->MoveWindow(x, y, cx, cy, repaint);
+  return TRUE;
+}
+BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) {
+  if (!W(h)) return FALSE;
+  const CWnd* a = after == HWND_TOPMOST      ? &CWnd::wndTopMost
+                  : after == HWND_NOTOPMOST  ? &CWnd::wndNoTopMost
+                  : after == HWND_BOTTOM     ? &CWnd::wndBottom
+                  : after == HWND_TOP        ? &CWnd::wndTop
+                                             : W(after);
+  return W(h)->SetWindowPos(a, x, y, cx, cy, flags);
+}
+BOOL GetClientRect(HWND h, LPRECT r) {
+  if (!W(h)) return FALSE;
+  W(h)->GetClientRect(r);
+  return TRUE;
+}
+BOOL GetWindowRect(HWND h, LPRECT r) {
+  if (!W(h)) return FALSE;
+  W(h)->GetWindowRect(r);
+  return TRUE;
+}
+BOOL ClientToScreen(HWND h, LPPOINT p) {
+  if (!W(h)) return FALSE;
+  W(h)->ClientToScreen(p);
+  return TRUE;
+}
+BOOL ScreenToClient(HWND h, LPPOINT p) {
+  if (!W(h)) return FALSE;
+  W(h)->ScreenToClient(p);
+  return TRUE;
+}
+BOOL SetWindowTextA(HWND h, LPCSTR t) {
+  if (!W(h)) return FALSE;
+  W(h)->SetWindowText(t);
+  return TRUE;
+}
+int GetWindowTextA(HWND h, LPSTR b, int n) { return W(h) ? W(h)->GetWindowText(b, n) : 0; }
+HWND GetParent(HWND h) { return W(h) ? W(h)->GetParent()->GetSafeHwnd() : nullptr; }
+HWND GetDlgItem(HWND h, int id) {
+  CWnd* w = W(h) ? W(h)->GetDlgItem(id) : nullptr;
+  return w ? w->m_hWnd : nullptr;
+}
+HWND SetFocus(HWND h) {
+  const HWND old = WindowSystem::Focus();
+  if (W(h)) W(h)->SetFocus();
+  return old;
+}
+HWND GetFocus() { return WindowSystem::Focus(); }
+BOOL SetForegroundWindow(HWND h) { return W(h) ? W(h)->SetForegroundWindow() : FALSE; }
+HWND GetForegroundWindow() { return win::detail::ForegroundHandle(); }
+HWND GetActiveWindow() { return win::detail::ForegroundHandle(); }
+HWND GetDesktopWindow() { return nullptr; }
+HWND GetWindow(HWND h, UINT cmd) {
+  CWnd* w = W(h) ? W(h)->GetWindow(cmd) : nullptr;
+  return w ? w->m_hWnd : nullptr;
+}
+HWND GetLastActivePopup(HWND h) { return W(h) ? W(h)->GetLastActivePopup()->m_hWnd : nullptr; }
+HWND WindowFromPoint(POINT p) {
+  CWnd* w = CWnd::WindowFromPoint(p);
+  return w ? w->m_hWnd : nullptr;
+}
+BOOL InvalidateRect(HWND h, const RECT* r, BOOL e) {
+  if (!W(h)) return FALSE;
+  W(h)->InvalidateRect(r, e);
+  return TRUE;
+}
+BOOL ValidateRect(HWND h, const RECT* r) {
+  if (!W(h)) return FALSE;
+  W(h)->ValidateRect(r);
+  return TRUE;
+}
+BOOL UpdateWindow(HWND h) {
+  if (!W(h)) return FALSE;
+  W(h)->UpdateWindow();
+  return TRUE;
+}
+BOOL RedrawWindow(HWND h, const RECT* r, HRGN g, UINT f) { return W(h) ? W(h)->RedrawWindow(r, g, f) : FALSE; }
+
+HWND FindWindowA(LPCSTR className, LPCSTR windowName) {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    WindowCore* c = CoreOf(win::detail::HandleOf(w));
+    if (!c || IsChildCore(*c)) continue;
+    if (className && c->className != className) continue;
+    if (windowName && c->text != windowName) continue;
+    return c->hwnd;
+  }
+  return nullptr;
+}
+
+CWnd* CWnd::SetCapture() { return FromHandle(::SetCapture(m_hWnd)); }
+CWnd* CWnd::GetCapture() { return FromHandle(::GetCapture()); }

@@ -1,0 +1,527 @@
+#!/usr/bin/env python3
+"""Stand-in for the school's web API and its picture host, with a week of canned school data.
+
+Every host setting of the client (web site, course, community, open API, message and picture
+host) can point at this one server: the paths do not overlap. Signed requests are checked with
+this server's own MD5 of the sign string (parameter names and raw values in ascending name order,
+then the secret of the appId, or the guest-number key); a bad or missing sign is answered with
+{"status": 0, "errorCode": 40001, "msg": "sign error"}.
+
+Every request is recorded as kind "request": method, path (raw, with the query), agent, version,
+body, sign_ok (null for unsigned paths).
+
+Fault switches (--fault NAME=VALUE or "set NAME VALUE"); VALUE is "1" (or a number) for every
+path, or VALUE@TEXT to apply only to paths containing TEXT:
+  status_not_1    "status" 0 with a message
+  not_json        an HTML error page in place of JSON
+  wrong_types     every text field a number and every number field a text (containers kept)
+  wrong_root      the root of the wrong kind (an array becomes an object and the other way)
+  deep=N          a body of N nested arrays
+  http_404, http_500
+  delay_ms=N      answer after N milliseconds
+  cut_body        announce the whole length, send half the body and close
+  escape_unicode  write non-ASCII as \\u escapes (default: raw UTF-8)
+  opinions=N      that many opinions in the feed
+  lessons_at=MS[,MS...]  extra lessons beginning at these times (milliseconds), 45 minutes long
+"""
+
+import base64
+import hashlib
+import json
+import struct
+import time
+import urllib.parse
+import zlib
+import http.server
+
+from harness import Harness
+
+SECRETS = {"140000": "6f1d2c9a8b7e4d3c2b1a0f9e8d7c6b5a", "180666": "a0b1c2d3e4f5a6b7c8d9e0f1a2b3c4d5"}
+GUEST_SECRET_ID = "10001"
+GUEST_KEY = "Jl7Qv2Xr9Tm4Kp8Wn3Zc6Hb1Yd5Fg0Sa"
+CHINA = 8 * 3600  # the school's clock, UTC+8 without daylight saving
+DAY = 86400
+
+# -- canned data of a school's week ------------------------------------------------------------
+
+TEACHERS = [
+    ("T1001", "王牧之", "首席投资顾问", "从业十八年，擅长趋势跟踪与仓位管理。\\r\\n每日盘前解读市场脉络。"),
+    ("T1002", "林晓岚", "短线实战讲师", "专注短线情绪周期，龙头战法实战派。\\r\\n学员口碑第一。"),
+    ("T1003", "陈远航", "价值投资研究员", "深耕消费与医药行业，擅长财报分析。"),
+    ("T1004", "赵铭", "技术分析讲师", "K线形态与量价关系的系统讲解者。\\r\\n著有《量价之道》。"),
+    ("T1005", "周清风", "宏观策略分析师", "从宏观数据看板块轮动，每周策略会主讲。"),
+    ("T1006", "孙一鸣", "期权与风控讲师", "风险控制优先，教你守住本金。"),
+]
+
+# (start "HH:MM", minutes, teacher, title)
+DAILY_LESSONS = [
+    ("08:50", 30, "T1001", "盘前早参：%s 开盘前瞻"),
+    ("11:35", 40, "T1004", "午间复盘：量价关系实战"),
+    ("15:10", 50, "T1002", "收评：短线情绪与龙头追踪"),
+    ("19:30", 90, None, None),  # the evening lesson rotates through the week
+]
+EVENING = [
+    ("T1005", "周一策略会：本周板块轮动展望"),
+    ("T1003", "价值投资课：读懂一份财报"),
+    ("T1004", "技术分析课：均线系统的买卖点"),
+    ("T1006", "风控课：止损纪律与仓位管理"),
+    ("T1002", "实战课：一周热点复盘与下周布局"),
+    ("T1001", "周末特训：从零搭建交易系统"),
+    ("T1005", "周日答疑：学员持仓诊断"),
+]
+WEEKDAYS = ["周一", "周二", "周三", "周四", "周五", "周六", "周日"]
+
+CATEGORIES = [
+    ("AEF483BE58938D4C30EC15121795DA3C", "新手入门"),
+    ("4792C13D8CAE062E64D754AB81DCB514", "技术分析"),
+    ("FB54C0A90401CB3E3C272931C8A39B2C", "短线实战"),
+    ("C88520C80C2F2360574E36C802AB4052", "价值投资"),
+    ("1E2CAD30E88A10E19B52C18C139E69F4", "宏观策略"),
+    ("45D577AF6D57C0A1EFA4EB9F3CB711E7", "风险控制"),
+    ("A37F8C12E70947527BFC3A2947ED4E9B", "量化入门"),
+    ("CD7A613BB12A21899D23F878008B0794", "学员分享"),
+]
+COURSES = [
+    (0, "T1001", "股票账户开户与交易规则"), (0, "T1004", "看懂分时图的第一课"), (0, "T1006", "新手最常犯的五个错误"),
+    (1, "T1004", "K线组合：早晨之星与黄昏之星"), (1, "T1004", "MACD背离的识别与应用"), (1, "T1002", "成交量透露的主力意图"),
+    (2, "T1002", "龙头股的三种买点"), (2, "T1002", "打板与低吸的取舍"), (2, "T1001", "情绪周期的四个阶段"),
+    (3, "T1003", "三张报表速读法"), (3, "T1003", "护城河：如何判断竞争优势"), (3, "T1005", "估值高低怎么看"),
+    (4, "T1005", "利率与股市的关系"), (4, "T1005", "从PMI看经济周期"),
+    (5, "T1006", "止损的艺术"), (5, "T1006", "仓位管理的凯利公式"),
+    (6, "T1001", "用数据验证你的交易策略"), (6, "T1004", "均线策略回测入门"),
+    (7, "T1002", "学员实盘：三个月翻身记"), (7, "T1003", "学员分享：我的价值投资之路"),
+]
+UNKNOWN_CATEGORY = "00000000000000000000000000000000"
+
+OPINIONS = [
+    ("股海老船长", "今天大盘缩量震荡，北向资金小幅流入，明天关注半导体板块能否放量突破。", 2),
+    ("小散日记", "跟着林老师的龙头战法，这周终于做对了一次！纪律最重要。", 1),
+    ("价值猎人", "消费板块估值已到历史低位区间，分批布局，不追高。", 0),
+    ("K线学徒", "MACD 日线金叉叠加放量阳线，这个信号可靠度高吗？求老师点评。", 1),
+    ("稳健派", "今天止损了一只票，虽然心疼，但守住了本金。风控课没白上。", 0),
+    ("趋势之友", "上证指数站上60日均线，趋势转好，仓位可以提到五成。", 3),
+    ("晨星", "盘前早参说的机器人概念今天果然异动，老师厉害。", 0),
+    ("老韭菜转型中", "第一次认真看财报，原来现金流比利润更重要。", 1),
+    ("山间清风", "周末特训报名了，希望能搭建自己的交易系统。", 0),
+    ("量化小白", "用均线策略回测了三年数据，胜率不到四成，但盈亏比不错。", 2),
+    ("红盘常在", "模拟盘本月收益率 8.6%，班级排名第三，继续加油！", 1),
+    ("守拙", "市场永远是对的，错的只有自己的预期。", 0),
+]
+
+ACCOUNTS = {"zhangwei88": ("jilan2026", "U20260001", 10086, "张伟", 500123, 3),
+            "lixiaomei": ("meimei666", "U20260002", 10087, "李小梅", 500124, 3)}
+CLASSES = [("C2026W01", "冬季一期", "短线擒龙"), ("C2026W02", "冬季二期", "价值成长")]
+CLASS_ACCOUNTS = {
+    "C2026W01": [("张伟", 500123, 3), ("王芳", 500131, 3), ("刘洋", 500132, 3), ("陈静", 500133, 3)],
+    "C2026W02": [("李小梅", 500124, 3), ("赵磊", 500141, 3), ("孙丽", 500142, 3)],
+}
+NAMES = ["张伟", "李小梅", "王芳", "刘洋", "陈静", "赵磊", "孙丽", "周杰", "吴敏", "郑强"]
+
+
+def week_start(now):
+    """Monday 00:00 of the school's week containing `now`, as UTC seconds."""
+    local = int(now) + CHINA
+    day = local // DAY
+    monday = day - (day + 3) % 7  # 1970-01-01 was a Thursday
+    return monday * DAY - CHINA
+
+
+def lesson_status(begin, end, now):
+    if now < begin:
+        return 1
+    if now < end:
+        return 2
+    return 5 if (begin // DAY) % 3 else 4  # most lessons have a replay
+
+
+def lesson(live_id, begin, minutes, teacher_id, title, now):
+    teacher = next(t for t in TEACHERS if t[0] == teacher_id)
+    end = begin + minutes * 60
+    return {
+        "liveId": live_id, "appJoinVideoId": "room" + live_id, "appVodVideoId": "vod" + live_id,
+        "teacherId": teacher_id, "teacherName": teacher[1], "title": teacher[2], "descShort": teacher[3],
+        "liveTitle": title, "liveCode": "code" + live_id,
+        "beginTime": begin * 1000, "endTime": end * 1000, "liveStatus": lesson_status(begin, end, now),
+        "liveUrl": "http://live.jilan.example/room/" + live_id, "livesecretkey": "lk" + live_id,
+        "vodUrl": "http://vod.jilan.example/replay/" + live_id, "vodsecretkey": "vk" + live_id,
+    }
+
+
+def schedule(now, extra):
+    monday = week_start(now)
+    groups = []
+    for d in range(7):
+        day0 = monday + d * DAY
+        date = time.strftime("%Y-%m-%d", time.gmtime(day0 + CHINA))
+        lessons = []
+        for n, (hhmm, minutes, teacher, title) in enumerate(DAILY_LESSONS):
+            if d >= 5 and n < 3:
+                continue  # no market lessons at the weekend
+            if teacher is None:
+                teacher, title = EVENING[d]
+            elif "%s" in title:
+                title = title % WEEKDAYS[d]
+            h, m = map(int, hhmm.split(":"))
+            live_id = "L%s%d" % (date.replace("-", ""), n + 1)
+            lessons.append(lesson(live_id, day0 + h * 3600 + m * 60, minutes, teacher, title, now))
+        groups.append({"key": date, "value": lessons})
+    if extra:
+        lessons = [lesson("X%d" % i, ms // 1000, 45, TEACHERS[i % len(TEACHERS)][0], "临时加课：盘中异动解读 %d" % (i + 1), now)
+                   for i, ms in enumerate(extra)]
+        groups.append({"key": "extra", "value": lessons})
+    return groups
+
+
+def hot_courses(now):
+    result = []
+    for i, (cat, teacher, name) in enumerate(COURSES):
+        cid, cname = CATEGORIES[cat]
+        result.append({
+            "courseId": "K%04d" % (i + 1), "classifyTypeId": cid,
+            "classifyType": {"classifyTypeId": cid, "classifyTypeName": cname},
+            "vodId": "http://vod.jilan.example/course/K%04d" % (i + 1), "appVodVideoId": "cv%04d" % (i + 1),
+            "vodsecretkey": "ck%04d" % (i + 1), "name": name, "photoUrl": "course/K%04d.png" % (i + 1),
+            "teacherId": teacher, "watchNum": 1200 + 317 * i, "watchNumBase": 5000,
+            "favoritesNum": 80 + 13 * i, "favoritesNumBase": 200,
+        })
+    result.insert(5, {"courseId": "K9999", "classifyTypeId": UNKNOWN_CATEGORY, "name": "已下架课程",
+                      "photoUrl": "course/K9999.png", "teacherId": "T1001"})
+    return {"status": 1, "result": result}
+
+
+def opinions(now, count):
+    result = []
+    for i in range(count):
+        nick, content, images = OPINIONS[i % len(OPINIONS)]
+        pics = [{"thumbnailImageUrl": "opinion/thumb_%02d_%d.png" % (i, k), "bigImageUrl": "opinion/big_%02d_%d.png" % (i, k)}
+                for k in range(images)]
+        result.append({"publishTime": (int(now) - 600 * (i + 1)) * 1000, "userNickname": nick, "content": content,
+                       "userHeadPhotoUrl": "head/user_%02d.png" % (i % len(OPINIONS)), "latestImages": pics})
+    return {"status": 1, "result": {"createdOpinions": result}}
+
+
+def short_videos(now):
+    monday = week_start(now)
+    result = []
+    for d in range(5):
+        published = monday + d * DAY + 22 * 3600 + 10 * 60
+        teacher = TEACHERS[d % len(TEACHERS)]
+        result.append({"publishTime": published * 1000, "teacher": teacher[1], "videoVu": "sv%02d" % d,
+                       "title": "昨日晚间10分钟解盘"})
+    # Friday's video was re-published later that night; the later one stands.
+    result.append({"publishTime": (monday + 4 * DAY + 23 * 3600) * 1000, "teacher": TEACHERS[1][1], "videoVu": "sv04b"})
+    return {"status": 1, "result": {"result": result, "pageNo": 1}}
+
+
+# -- pictures ----------------------------------------------------------------------------------
+
+def png(width, height, pixel):
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)
+        for x in range(width):
+            rows.extend(pixel(x, y))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 6)) + chunk(b"IEND", b"")
+
+
+def palette(name):
+    h = hashlib.md5(name.encode()).digest()
+    return (40 + h[0] % 80, 60 + h[1] % 100, 110 + h[2] % 120), h
+
+
+def chart_picture(name, width, height):
+    """A course cover: a dark gradient with a candlestick chart of a seeded random walk."""
+    (r, g, b), seed = palette(name)
+    candles, price = [], 0.5
+    for i in range(24):
+        step = (seed[i % 16] - 128) / 900.0
+        o, price = price, min(0.85, max(0.15, price + step))
+        candles.append((o, price, max(o, price) + 0.04, min(o, price) - 0.04))
+    cw = width / len(candles)
+
+    def pixel(x, y):
+        fy = 1.0 - y / height
+        i = min(int(x / cw), len(candles) - 1)
+        o, c, hi, lo = candles[i]
+        cx = (i + 0.5) * cw
+        if lo <= fy <= hi and (abs(x - cx) < 0.6 or (min(o, c) <= fy <= max(o, c) and abs(x - cx) < cw * 0.35)):
+            return (220, 60, 60) if c >= o else (40, 170, 90)
+        t = y / height
+        return (int(r * (1 - t) + 12 * t), int(g * (1 - t) + 16 * t), int(b * (1 - t) + 28 * t))
+
+    return png(width, height, pixel)
+
+
+def head_picture(name, size):
+    (r, g, b), _ = palette(name)
+    c = size / 2.0
+
+    def pixel(x, y):
+        dx, dy = x - c, y - c * 0.8
+        if dx * dx + dy * dy < (size * 0.2) ** 2 or (y > size * 0.62 and abs(dx) < size * 0.34 - (y - size) * 0.1):
+            return (245, 245, 245)
+        return (r, g, b)
+
+    return png(size, size, pixel)
+
+
+_pictures = {}
+
+
+def picture_for(path):
+    if path not in _pictures:
+        _pictures[path] = make_picture(path)
+    return _pictures[path]
+
+
+def make_picture(path):
+    name = path.rsplit("/", 1)[-1]
+    if not name.endswith(".png"):
+        return None
+    if path.startswith("/head/") or path.startswith("/teacher/"):
+        return head_picture(name, 64)
+    if path.startswith("/opinion/thumb_"):
+        return chart_picture(name, 120, 120)
+    if path.startswith("/opinion/"):
+        return chart_picture(name, 480, 360)
+    if path.startswith("/course/"):
+        return chart_picture(name, 240, 135)
+    return None
+
+
+# -- signing -----------------------------------------------------------------------------------
+
+def raw_params(query):
+    params = []
+    for item in query.split("&") if query else []:
+        name, _, value = item.partition("=")
+        params.append((name, value))
+    return params
+
+
+def sign_ok(params, secret):
+    given = [v for n, v in params if n == "sign"]
+    rest = sorted([(n, v) for n, v in params if n != "sign"], key=lambda p: p[0].encode())
+    text = "".join(n + v for n, v in rest) + secret
+    expected = hashlib.md5(text.encode("utf-8")).hexdigest().upper()
+    return len(given) == 1 and given[0] == expected
+
+
+def secret_for(path, params):
+    if path == "/v1/user/ykno.shtml":
+        return GUEST_KEY if dict(params).get("SecretId") == GUEST_SECRET_ID else None
+    return SECRETS.get(dict(params).get("appId", ""))
+
+
+def b64(text):
+    return base64.b64decode(text + "=" * (-len(text) % 4)).decode("utf-8", "replace")
+
+
+# -- faults ------------------------------------------------------------------------------------
+
+def wrong_types(value, depth=0):
+    """Leaves of the wrong kind; "status" and the containers stay as they are."""
+    if isinstance(value, dict):
+        return {k: (v if k == "status" and depth == 0 else wrong_types(v, depth + 1)) for k, v in value.items()}
+    if isinstance(value, list):
+        return [wrong_types(v, depth + 1) for v in value]
+    if isinstance(value, str):
+        return 12345
+    if isinstance(value, bool):
+        return "true"
+    if isinstance(value, (int, float)):
+        return str(value)
+    return value
+
+
+def wrong_root(value):
+    return {"data": value} if isinstance(value, list) else [value]
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    harness = None
+
+    def log_message(self, *_):
+        pass
+
+    def switch(self, name):
+        """The switch's value when it applies to this request's path, else None."""
+        value = self.harness.fault(name)
+        if value is None:
+            return None
+        value, _, scope = value.partition("@")
+        if scope and scope not in self.path:
+            return None
+        return value
+
+    def do_GET(self):
+        self.handle_request(b"")
+
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        self.handle_request(self.rfile.read(length) if length > 0 else b"")
+
+    def handle_request(self, body):
+        path, _, query = self.path.partition("?")
+        params = raw_params(query)
+        secret = secret_for(path, params) if "sign" in dict(params) or path in SIGNED else None
+        ok = sign_ok(params, secret) if secret is not None else (False if path in SIGNED else None)
+        if self.command == "POST":
+            form = urllib.parse.parse_qsl(body.decode("latin-1"), keep_blank_values=True)
+            ok = sign_ok(form, SECRETS.get(dict(form).get("appId", ""), ""))
+        self.harness.record("request", method=self.command, path=self.path, agent=self.headers.get("User-Agent", ""),
+                            version=self.request_version, body=body.decode("utf-8", "replace"), sign_ok=ok)
+
+        delay = self.switch("delay_ms")
+        if delay:
+            time.sleep(int(delay) / 1000.0)
+        for code in (404, 500):
+            if self.switch("http_%d" % code):
+                return self.send(code, b"<html><body>%d</body></html>" % code, "text/html")
+
+        picture = picture_for(path) if self.command == "GET" else None
+        if picture is not None:
+            return self.send(200, picture, "image/png")
+        if ok is False:
+            return self.reply({"status": 0, "errorCode": 40001, "msg": "sign error"})
+        answer = self.answer(path, params, body)
+        if answer is None:
+            return self.send(404, b"<html><body>404 Not Found</body></html>", "text/html")
+        self.reply(answer)
+
+    def answer(self, path, params, body):
+        now = time.time()
+        q = dict(params)
+        if path == "/acct/dl":
+            user, password = b64(q.get("mya", "")), b64(q.get("ppp", ""))
+            if user not in ACCOUNTS:
+                return {"status": 0, "msg": "该手机号或是账号还未注册!"}
+            pw, uid, no, display, account, group = ACCOUNTS[user]
+            if password != pw:
+                return {"status": 0, "msg": "用户名或密码错误!"}
+            return {"status": 1, "msg": "登录成功", "result": {
+                "userNo": no, "displayName": display, "userId": uid, "fastRegAddGroupQQLink": "http://qm.qq.example/jilan",
+                "latestLoginMills": int(now * 1000), "stkAccount": account, "stkAccountGroup": group}}
+        if path == "/v1/user/ykno.shtml":
+            return {"status": 1, "msg": "ok", "result": "游客%05d" % (int(now) % 100000)}
+        if path == "/live/currentWeekLives":
+            extra = [int(v) for v in (self.switch("lessons_at") or "").split(",") if v.strip().isdigit()]
+            return schedule(now, extra)
+        if path == "/publicVod/listShortTeachers":
+            return {"status": 1, "result": [{"userId": t[0], "name": t[1], "headPhotoUrl": "teacher/%s.png" % t[0]}
+                                            for t in TEACHERS]}
+        if path == "/publicVod/hotLatest":
+            return hot_courses(now)
+        if path == "/stock/clazz/getUserClazzes":
+            known = any(a[1] == q.get("userId") for a in ACCOUNTS.values())
+            return {"status": 1, "result": [{"classId": c, "className": n, "courseName": k} for c, n, k in CLASSES]
+                    if known else []}
+        if path == "/stock/clazz/getClazzAllStockAccounts":
+            return {"status": 1, "result": [{"displayName": n, "stkAccount": a, "stkAccountGroup": g}
+                                            for n, a, g in CLASS_ACCOUNTS.get(q.get("clazzId"), [])]}
+        if path == "/v2/stock/clazz/getStockAccountsByStkAccounts":
+            accounts = [int(a) for a in urllib.parse.unquote(q.get("stkAccounts", "")).split(",") if a.strip().isdigit()]
+            return {"status": 1, "result": [{"1": 3, "2": NAMES[a % len(NAMES)] + str(a % 100), "3": a} for a in accounts]}
+        if path == "/opinion/findLatestOpinions":
+            return opinions(now, int(self.switch("opinions") or len(OPINIONS)))
+        if path == "/video/qVideo/findByVideoByPageNo":
+            return short_videos(now)
+        if path == "/stock/account/bind":
+            return {"status": 1, "msg": "绑定成功"}
+        if path.endswith("/api/device/unbind"):
+            return {"status": 1, "msg": "ok"}
+        if path == "/feedback/addOneFeedback" and self.command == "POST":
+            return {"status": 1, "msg": "提交成功"}
+        return None
+
+    def reply(self, value):
+        if self.switch("status_not_1") and isinstance(value, dict) and "status" in value:
+            value = {"status": 0, "msg": "服务繁忙，请稍后再试"}
+        if self.switch("wrong_types"):
+            value = wrong_types(value)
+        if self.switch("wrong_root"):
+            value = wrong_root(value)
+        depth = self.switch("deep")
+        if depth:
+            text = "[" * int(depth) + "]" * int(depth)
+        elif self.switch("not_json"):
+            return self.send(200, "<html><head><title>502 Bad Gateway</title></head><body>网关错误</body></html>"
+                             .encode("utf-8"), "text/html; charset=utf-8")
+        else:
+            text = json.dumps(value, ensure_ascii=bool(self.switch("escape_unicode")))
+        self.send(200, text.encode("utf-8"), "application/json; charset=utf-8")
+
+    def send(self, code, data, kind):
+        cut = bool(self.switch("cut_body"))
+        self.send_response(code)
+        self.send_header("Content-Type", kind)
+        self.send_header("Content-Length", str(len(data)))
+        if cut:
+            self.send_header("Connection", "close")
+        self.end_headers()
+        try:
+            self.wfile.write(data[:len(data) // 2] if cut else data)
+            self.wfile.flush()
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+        if cut:
+            self.close_connection = True
+
+
+SIGNED = {"/acct/dl", "/v1/user/ykno.shtml", "/publicVod/listShortTeachers", "/publicVod/hotLatest",
+          "/stock/clazz/getUserClazzes", "/stock/clazz/getClazzAllStockAccounts", "/opinion/findLatestOpinions",
+          "/video/qVideo/findByVideoByPageNo"}
+
+
+SERIES = [
+    ("短线擒龙", [("龙头战法精讲", "T1002"), ("情绪周期实战", "T1002"), ("分时买点训练", "T1004")]),
+    ("价值成长", [("读懂财报三张表", "T1003"), ("行业景气度分析", "T1005")]),
+    ("技术精进", [("均线系统全解", "T1004"), ("MACD与背离", "T1004"), ("量价关系十二式", "T1004")]),
+    ("风控体系", []),
+]
+
+
+def write_series(folder):
+    """Writes datafile/seriesData.json and its pictures below `folder`, as the client ships them."""
+    import os
+    for sub in ("datafile", "videoPicture/serisesPicture", "videoPicture/recomCoursePicture"):
+        os.makedirs(os.path.join(folder, sub), exist_ok=True)
+    boutique, n = [], 0
+    for class_name, courses in SERIES:
+        items = []
+        for name, teacher in courses:
+            n += 1
+            pic = "series_%02d.png" % n
+            with open(os.path.join(folder, "videoPicture/serisesPicture", pic), "wb") as f:
+                f.write(chart_picture(pic, 240, 135))
+            recommend = []
+            for k in range(2):
+                rpic = "recom_%02d_%d.png" % (n, k)
+                with open(os.path.join(folder, "videoPicture/recomCoursePicture", rpic), "wb") as f:
+                    f.write(chart_picture(rpic, 160, 90))
+                recommend.append({"className": class_name, "courseName": "%s（延伸%d）" % (name, k + 1),
+                                  "videoId": "rv%02d%d" % (n, k), "picName": rpic})
+            items.append({"courseName": name, "videoId": "sv%03d" % n, "picName": pic,
+                          "teacher": next(t[1] for t in TEACHERS if t[0] == teacher),
+                          "watchCount": "%d" % (3000 + 977 * n), "collect": "%d" % (120 + 31 * n), "recommend": recommend})
+        boutique.append({"className": class_name, "classList": items})
+    with open(os.path.join(folder, "datafile/seriesData.json"), "w", encoding="utf-8") as f:
+        json.dump({"boutique": boutique}, f, ensure_ascii=False, indent=1)
+
+
+def main():
+    harness = Harness(__doc__, lambda p: p.add_argument(
+        "--write-series", metavar="FOLDER", help="write datafile/seriesData.json and its pictures below FOLDER first"))
+    if harness.args.write_series:
+        write_series(harness.args.write_series)
+    harness.serve_http(Handler)
+
+
+if __name__ == "__main__":
+    main()

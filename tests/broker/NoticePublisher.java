@@ -1,0 +1,173 @@
+// The school's side of the notice topic for tests and benchmarks (arguments: url user password
+// topic [consume N]), written against the broker's own
+// Java client. Reads one command a line on stdin and answers "ok" (or "error <text>") on stdout:
+//   map [z] key=HEX ...     a map message of string entries (UTF-8 as hex); z = compressed
+//   text [z] HEX            a text message
+//   bytes [z] HEX           a bytes message
+//   burst N                 N map messages, title "notice <i>", content "body <i>", in order
+//   timed N [GAP]           N map messages whose content is the send time in epoch microseconds,
+//                           GAP microseconds apart (none: as fast as possible)
+//   dest NAME               later messages go to topic NAME ("queue://NAME": a queue)
+//   quit
+// With "consume N" as the fifth argument it subscribes instead, takes N timed messages and prints
+// "latency_us median p99 rate_per_s".
+import java.io.BufferedReader;
+import java.io.InputStreamReader;
+import java.nio.charset.StandardCharsets;
+import java.time.Instant;
+import java.util.Arrays;
+import java.util.concurrent.CountDownLatch;
+
+import javax.jms.BytesMessage;
+import javax.jms.Connection;
+import javax.jms.DeliveryMode;
+import javax.jms.MapMessage;
+import javax.jms.Message;
+import javax.jms.MessageConsumer;
+import javax.jms.MessageProducer;
+import javax.jms.Session;
+
+import org.apache.activemq.ActiveMQConnection;
+import org.apache.activemq.ActiveMQConnectionFactory;
+
+public class NoticePublisher {
+  static long nowMicros() {
+    Instant t = Instant.now();
+    return t.getEpochSecond() * 1_000_000L + t.getNano() / 1000;
+  }
+
+  static String unhex(String hex) {
+    byte[] out = new byte[hex.length() / 2];
+    for (int i = 0; i < out.length; i++) {
+      out[i] = (byte) Integer.parseInt(hex.substring(2 * i, 2 * i + 2), 16);
+    }
+    return new String(out, StandardCharsets.UTF_8);
+  }
+
+  static byte[] unhexBytes(String hex) {
+    byte[] out = new byte[hex.length() / 2];
+    for (int i = 0; i < out.length; i++) {
+      out[i] = (byte) Integer.parseInt(hex.substring(2 * i, 2 * i + 2), 16);
+    }
+    return out;
+  }
+
+  public static void main(String[] args) throws Exception {
+    ActiveMQConnectionFactory factory = new ActiveMQConnectionFactory(args[0]);
+    factory.setWatchTopicAdvisories(false);
+    ActiveMQConnection connection = (ActiveMQConnection) factory.createConnection(args[1], args[2]);
+    connection.start();
+    Session session = connection.createSession(false, Session.AUTO_ACKNOWLEDGE);
+    // "queue://name" publishes to a queue instead of the topic.
+    javax.jms.Destination topic = args[3].startsWith("queue://")
+        ? session.createQueue(args[3].substring(8)) : session.createTopic(args[3]);
+    if (args.length > 5 && args[4].equals("consume")) {
+      consume(session, topic, Integer.parseInt(args[5]));
+      connection.close();
+      return;
+    }
+    MessageProducer producer = session.createProducer(null);
+    producer.setDeliveryMode(DeliveryMode.NON_PERSISTENT);
+    System.out.println("ready");
+    System.out.flush();
+
+    BufferedReader in = new BufferedReader(new InputStreamReader(System.in, StandardCharsets.UTF_8));
+    String line;
+    while ((line = in.readLine()) != null) {
+      String[] words = line.trim().split(" ");
+      if (words.length == 0 || words[0].isEmpty()) continue;
+      if (words[0].equals("quit")) break;
+      try {
+        int first = 1;
+        boolean compressed = words.length > 1 && words[1].equals("z");
+        if (compressed) first = 2;
+        connection.setUseCompression(compressed);
+        switch (words[0]) {
+          case "dest":
+            topic = words[1].startsWith("queue://")
+                ? session.createQueue(words[1].substring(8)) : session.createTopic(words[1]);
+            break;
+          case "map": {
+            MapMessage m = session.createMapMessage();
+            for (int i = first; i < words.length; i++) {
+              int eq = words[i].indexOf('=');
+              m.setString(words[i].substring(0, eq), unhex(words[i].substring(eq + 1)));
+            }
+            producer.send(topic, m);
+            break;
+          }
+          case "text":
+            producer.send(topic, session.createTextMessage(first < words.length ? unhex(words[first]) : ""));
+            break;
+          case "bytes": {
+            BytesMessage m = session.createBytesMessage();
+            if (first < words.length) m.writeBytes(unhexBytes(words[first]));
+            producer.send(topic, m);
+            break;
+          }
+          case "burst": {
+            int n = Integer.parseInt(words[first]);
+            for (int i = 0; i < n; i++) {
+              MapMessage m = session.createMapMessage();
+              m.setString("title", "notice " + i);
+              m.setString("content", "body " + i);
+              m.setString("buttons", "http://127.0.0.1/notice/" + i);
+              producer.send(topic, m);
+            }
+            break;
+          }
+          case "timed": {
+            int n = Integer.parseInt(words[first]);
+            long gap = words.length > first + 1 ? Long.parseLong(words[first + 1]) : 0;
+            for (int i = 0; i < n; i++) {
+              if (gap > 0) java.util.concurrent.locks.LockSupport.parkNanos(gap * 1000);
+              MapMessage m = session.createMapMessage();
+              m.setString("title", "timed " + i);
+              m.setString("content", Long.toString(nowMicros()));
+              m.setString("buttons", "http://127.0.0.1/");
+              producer.send(topic, m);
+            }
+            break;
+          }
+          default:
+            System.out.println("error unknown command " + words[0]);
+            System.out.flush();
+            continue;
+        }
+        System.out.println("ok");
+      } catch (Exception e) {
+        System.out.println("error " + e);
+      }
+      System.out.flush();
+    }
+    connection.close();
+  }
+
+  static void consume(Session session, javax.jms.Destination topic, int n) throws Exception {
+    long[] latency = new long[n];
+    long[] times = new long[2];
+    CountDownLatch done = new CountDownLatch(n);
+    MessageConsumer consumer = session.createConsumer(topic);
+    consumer.setMessageListener((Message message) -> {
+      try {
+        long now = nowMicros();
+        int i = (int) (n - done.getCount());
+        if (i >= n) return;
+        if (i == 0) times[0] = now;
+        times[1] = now;
+        latency[i] = now - Long.parseLong(((MapMessage) message).getString("content"));
+        done.countDown();
+      } catch (Exception e) {
+        System.out.println("error " + e);
+      }
+    });
+    System.out.println("ready");
+    System.out.flush();
+    done.await();
+    Arrays.sort(latency);
+    double seconds = Math.max(1, times[1] - times[0]) / 1e6;
+    System.out.println("latency_us " + latency[n / 2] + " " + latency[(int) Math.min(n - 1, (long) n * 99 / 100)]
+        + " " + (long) ((n - 1) / seconds));
+    System.out.flush();
+  }
+}

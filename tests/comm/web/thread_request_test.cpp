@@ -1,0 +1,572 @@
+// The web API client against the stand-in web API over loopback: requests and their signatures,
+// the stores, the posted messages, the listeners, the refresh timers, bad replies, reminders and
+// the end of the client while workers still run.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "comm/broker/NoticeRecord.h"
+#include "comm/web/CThreadRequest.h"
+#include "comm/web/FixedText.h"
+#include "comm/web/InstalledPrograms.h"
+#include "tests/support/pump.h"
+#include "tests/support/recorder_window.h"
+#include "tests/support/standin.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using web::TextOf;
+using vqtest::PumpUntil;
+
+class WebClient : public ::testing::Test {
+ protected:
+  // log.txt goes to the working folder: each test works in its own.
+  void SetUp() override {
+    setenv("TZ", "Asia/Shanghai", 1);
+    tzset();
+    ASSERT_TRUE(server.ok());
+    saved_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+  }
+  void TearDown() override { std::filesystem::current_path(saved_); }
+
+  std::string LogText() const {
+    std::ifstream in(dir.File("log.txt"));
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  WebApiSettings Settings() const {
+    WebApiSettings s;
+    const std::string host = "127.0.0.1:" + std::to_string(server.port());
+    s.webHost = s.courseHost = s.communityHost = s.openApiHost = s.messageHost = s.pictureHost = host;
+    s.timeoutMs = 1500;
+    s.hotCourseStepMs = 300;
+    return s;
+  }
+
+  WebApiHooks Hooks() {
+    WebApiHooks h;
+    h.nickName = [] { return std::string("vq10086"); };
+    h.userId = [] { return std::string("U20260001"); };
+    h.mainWindow = [this] { return mainWindow.hwnd(); };
+    h.currentFolder = [this] { return dir.path(); };
+    // Course pictures are fetched only where a test asks for them (PictureDownloads).
+    h.download = [](const std::string&, const std::string& folder, std::string& path) {
+      path = folder + path;
+      return 404;
+    };
+    return h;
+  }
+
+  std::unique_ptr<CThreadRequest> Client(WebApiSettings s) { return std::make_unique<CThreadRequest>(s, Hooks()); }
+  std::unique_ptr<CThreadRequest> Client() { return Client(Settings()); }
+
+  // Waits until `window` got `count` messages `msg` with wParam `code` (any code when -1).
+  static bool WaitFor(const vqtest::RecorderWindow& window, UINT msg, int code, size_t count, int ms = 5000) {
+    return PumpUntil([&] { return Count(window, msg, code) >= count; }, ms);
+  }
+  static size_t Count(const vqtest::RecorderWindow& window, UINT msg, int code = -1) {
+    size_t n = 0;
+    for (const auto& m : window.Of(msg))
+      if (code < 0 || m.wParam == static_cast<WPARAM>(code)) ++n;
+    return n;
+  }
+  size_t Requests(const std::string& pathPart) const {
+    size_t n = 0;
+    for (const auto& r : server.Records("request"))
+      if (r["path"].asString().find(pathPart) != std::string::npos) ++n;
+    return n;
+  }
+
+  vqtest::StandIn server{"webapi_server.py"};
+  vqtest::TempDir dir;
+  vqtest::RecorderWindow window, mainWindow;
+  std::filesystem::path saved_;
+};
+
+std::string Gbk(const char* s) { return s; }  // literals of this file are GBK already
+
+}  // namespace
+
+TEST_F(WebClient, EveryRequestIsSentAsTheServerExpectsIt) {
+  auto client = Client();
+  struct {
+    std::function<void()> start;
+    const char* path;
+    UINT msg;
+    int code;
+  } cases[] = {
+      {[&] { client->RequestGuestNumber(window.hwnd()); }, "/v1/user/ykno.shtml?SecretId=10001&sign=", WM_WEBDATA_READY, 10},
+      {[&] { client->RequestTeachers(window.hwnd()); }, "/publicVod/listShortTeachers?teacherType=1&clientType=4&appId=140000&sign=",
+       WM_WEBDATA_READY, 3},
+      {[&] { client->RequestHotCourses(window.hwnd()); }, "/publicVod/hotLatest?latestMills=0&clientType=4&appId=140000&sign=",
+       WM_WEBDATA_READY, 4},
+      {[&] { client->RequestUserClazzes(); }, "/stock/clazz/getUserClazzes?userId=U20260001&clientType=4&appId=140000&sign=",
+       WM_WEBDATA_READY, 5},
+      {[&] { client->RequestClazzStockAccounts("C2026W01", window.hwnd()); },
+       "/stock/clazz/getClazzAllStockAccounts?clazzId=C2026W01&clientType=4&appId=140000&sign=", WM_WEBDATA_READY, 6},
+      {[&] { client->RequestStockAccounts(window.hwnd(), {7, 9}); },
+       "/v2/stock/clazz/getStockAccountsByStkAccounts?clientType=4&appId=140000&stkAccounts=7,9", WM_PAINT, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const size_t before = server.Records("request").size();
+    c.start();
+    ASSERT_TRUE(WaitFor(window, c.msg, c.code, 1));
+    const auto records = server.Records("request");
+    ASSERT_EQ(records.size(), before + 1);
+    const Json::Value& r = records.back();
+    EXPECT_EQ(r["path"].asString().rfind(c.path, 0), 0u) << r["path"].asString();
+    EXPECT_EQ(r["method"].asString(), "GET");
+    EXPECT_EQ(r["agent"].asString(), "Microsoft Internet Explorer");
+    if (std::string(c.path).find("sign=") != std::string::npos) EXPECT_TRUE(r["sign_ok"].asBool()) << "the server checks the sign";
+    else EXPECT_TRUE(r["sign_ok"].isNull()) << "unsigned";
+  }
+  int status = -1;
+  EXPECT_NE(client->GetGuestReply(&status).find("\"status\": 1"), std::string::npos) << "the raw reply for the dialog";
+  EXPECT_EQ(status, 0);
+}
+
+TEST_F(WebClient, ABadSignIsRefusedByTheServer) {
+  WebApiSettings s = Settings();
+  s.secret140000 = "00000000000000000000000000000000";
+  auto client = Client(s);
+  client->RequestTeachers(window.hwnd());
+  ASSERT_TRUE(WaitFor(window, WM_WEBDATA_READY, REQ_TEACHERS, 1));
+  EXPECT_FALSE(server.Records("request").back()["sign_ok"].asBool());
+}
+
+TEST_F(WebClient, TheWeeklyScheduleReachesEveryListenerAfterEachReply) {
+  auto client = Client();
+  vqtest::RecorderWindow second;
+  client->AddRequestListener(window.hwnd(), 0);
+  client->AddRequestListener(window.hwnd(), 0);
+  client->AddRequestListener(second.hwnd(), 0);
+  client->AddRequestListener(nullptr, 0);
+  client->RequestLiveData();
+  ASSERT_TRUE(WaitFor(second, WM_WEBDATA_READY, REQ_LIVE_SCHEDULE, 1));
+  vqtest::PumpFor(50);
+  ASSERT_EQ(Count(window, WM_WEBDATA_READY), 1u) << "one entry per window";
+  EXPECT_EQ(window.Of(WM_WEBDATA_READY)[0].lParam, 0);
+
+  const LessonMap week = client->GetLiveSchedule();
+  ASSERT_EQ(week.size(), 7u);
+  const LiveInfo& first = week.begin()->second.front();
+  EXPECT_EQ(TextOf(first.teacherId), "T1001");
+  EXPECT_NE(TextOf(first.liveTitle).find(Gbk("盘前早参")), std::string::npos);
+  EXPECT_NE(TextOf(first.url).find("&nickName=vq10086"), std::string::npos);
+  const auto teachers = client->GetLiveTeachers();
+  ASSERT_EQ(teachers.size(), 6u);
+  EXPECT_EQ(TextOf(teachers[0].teacherName), Gbk("王牧之"));
+  EXPECT_EQ(TextOf(teachers[0].descShort).find("\\r\\n"), std::string::npos);
+
+  // A listener that comes later with the notify flag hears at once; removing one stops it.
+  vqtest::RecorderWindow late;
+  client->AddRequestListener(late.hwnd(), 1);
+  ASSERT_TRUE(WaitFor(late, WM_WEBDATA_READY, REQ_LIVE_SCHEDULE, 1));
+  client->RemoveRequestListener(second.hwnd());
+  client->RequestLiveData();
+  ASSERT_TRUE(WaitFor(window, WM_WEBDATA_READY, REQ_LIVE_SCHEDULE, 2));
+  ASSERT_TRUE(WaitFor(late, WM_WEBDATA_READY, REQ_LIVE_SCHEDULE, 2));
+  vqtest::PumpFor(50);
+  EXPECT_EQ(Count(second, WM_WEBDATA_READY), 1u);
+  EXPECT_EQ(Requests("/live/currentWeekLives"), 2u);
+  EXPECT_EQ(Requests("/video/qVideo/findByVideoByPageNo"), 2u);
+}
+
+TEST_F(WebClient, FailedRequestsEndInAStatusAndAnEmptyText) {
+  WebApiSettings s = Settings();
+  s.timeoutMs = 300;
+  auto client = Client(s);
+  client->AddRequestListener(window.hwnd(), 0);
+  struct {
+    const char* fault;
+    const char* value;
+    int status;  // 0: any non-zero
+  } cases[] = {{"http_404", "1", 404}, {"http_500", "1", 500}, {"cut_body", "1", 0}, {"delay_ms", "800", 12002}};
+  size_t failures = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    ASSERT_TRUE(server.Set(c.fault, c.value));
+    client->RequestLiveData();
+    ASSERT_TRUE(WaitFor(window, WM_WEBDATA_READY, REQ_LIVE_SCHEDULE, ++failures));
+    EXPECT_EQ(window.Of(WM_WEBDATA_READY).back().lParam, -1);
+    int status = 0;
+    client->RequestLogin("http://127.0.0.1:" + std::to_string(server.port()) + "/acct/dl?mya=x", window.hwnd());
+    ASSERT_TRUE(WaitFor(window, WM_WEBDATA_READY, REQ_LOGIN, failures));
+    EXPECT_EQ(client->GetLoginReply(&status), "");
+    if (c.status) EXPECT_EQ(status, c.status);
+    else EXPECT_NE(status, 0);
+    ASSERT_TRUE(server.Clear(c.fault));
+  }
+  const std::string log = LogText();
+  EXPECT_NE(log.find("  404\n"), std::string::npos) << "a failed schedule logs its status: " << log;
+  EXPECT_NE(log.find("  12002\n"), std::string::npos) << log;
+  // A host nobody listens on: the connect error, an empty text.
+  const int closedPort = [&] {
+    vqtest::StandIn gone("webapi_server.py");
+    return gone.port();
+  }();
+  client->RequestLogin("http://127.0.0.1:" + std::to_string(closedPort) + "/acct/dl", window.hwnd());
+  ASSERT_TRUE(WaitFor(window, WM_WEBDATA_READY, REQ_LOGIN, failures + 1));
+  int status = 0;
+  EXPECT_EQ(client->GetLoginReply(&status), "");
+  EXPECT_EQ(status, 12029);
+}
+
+TEST_F(WebClient, BadRepliesNeverStopTheWorkersAndLeaveOldDataAlone) {
+  auto client = Client();
+  client->AddRequestListener(window.hwnd(), 0);
+  client->SetOpinionsWindow(window.hwnd());
+  client->RequestLiveData();
+  client->RequestOpinions();
+  ASSERT_TRUE(WaitFor(window, WM_WEBDATA_READY, REQ_LIVE_SCHEDULE, 1));
+  ASSERT_TRUE(WaitFor(window, WM_OPINIONS_READY, -1, 1));
+  const LessonMap good = client->GetLiveSchedule();
+  ASSERT_EQ(good.size(), 7u);
+  const size_t opinions = client->GetOpinions().size();
+
+  for (const char* fault : {"not_json", "wrong_root", "deep", "status_not_1"}) {
+    SCOPED_TRACE(fault);
+    ASSERT_TRUE(server.Set(fault, std::string(fault) == "deep" ? "200000" : "1"));
+    const size_t told = Count(window, WM_WEBDATA_READY, REQ_LIVE_SCHEDULE);
+    client->RequestLiveData();
+    client->RequestOpinions();
+    ASSERT_TRUE(WaitFor(window, WM_WEBDATA_READY, REQ_LIVE_SCHEDULE, told + 1));
+    EXPECT_EQ(window.Of(WM_WEBDATA_READY).back().lParam, 0) << "told as after a success";
+    EXPECT_EQ(client->GetLiveSchedule().size(), good.size()) << "the old schedule stays";
+    ASSERT_TRUE(server.Clear(fault));
+  }
+  // Opinions refused or unreadable: nothing changed, nothing posted. The groups still work.
+  EXPECT_EQ(client->GetOpinions().size(), opinions);
+  const size_t posted = Count(window, WM_OPINIONS_READY);
+  client->RequestOpinions();
+  ASSERT_TRUE(WaitFor(window, WM_OPINIONS_READY, -1, posted + 1));
+  EXPECT_GE(posted, 1u);
+}
+
+TEST_F(WebClient, FieldsOfTheWrongTypeReadAsEmptyAndZero) {
+  ASSERT_TRUE(server.Set("wrong_types", "1"));
+  auto client = Client();
+  client->AddRequestListener(window.hwnd(), 0);
+  client->RequestLiveData();
+  client->RequestClazzStockAccounts("C2026W01", window.hwnd());
+  ASSERT_TRUE(WaitFor(window, WM_WEBDATA_READY, REQ_LIVE_SCHEDULE, 1));
+  ASSERT_TRUE(WaitFor(window, WM_WEBDATA_READY, REQ_CLAZZ_ACCOUNTS, 1));
+  const LessonMap week = client->GetLiveSchedule();
+  ASSERT_EQ(week.size(), 1u) << "every lesson begins at 0, so all fall on one day";
+  for (const LiveInfo& l : week.begin()->second) {
+    EXPECT_EQ(TextOf(l.liveTitle), "");
+    EXPECT_EQ(l.beginTime, 0);
+  }
+  const auto accounts = client->GetClazzStockAccounts();
+  ASSERT_EQ(accounts.size(), 4u);
+  EXPECT_EQ(accounts[0].stkAccount, 0);
+  EXPECT_EQ(TextOf(accounts[0].displayName), "");
+}
+
+TEST_F(WebClient, UnicodeEscapesGiveTheSameRecordsAsRawText) {
+  auto client = Client();
+  client->AddRequestListener(window.hwnd(), 0);
+  client->RequestLiveData();
+  ASSERT_TRUE(WaitFor(window, WM_WEBDATA_READY, REQ_LIVE_SCHEDULE, 1));
+  const LessonMap raw = client->GetLiveSchedule();
+  ASSERT_TRUE(server.Set("escape_unicode", "1"));
+  client->RequestLiveData();
+  ASSERT_TRUE(WaitFor(window, WM_WEBDATA_READY, REQ_LIVE_SCHEDULE, 2));
+  const LessonMap escaped = client->GetLiveSchedule();
+  ASSERT_EQ(raw.size(), escaped.size());
+  const LiveInfo& a = raw.begin()->second.front();
+  const LiveInfo& b = escaped.begin()->second.front();
+  EXPECT_EQ(TextOf(a.liveTitle), TextOf(b.liveTitle));
+  EXPECT_EQ(TextOf(b.liveTitle).substr(0, 8), Gbk("盘前早参"));
+}
+
+TEST_F(WebClient, ClassesAndAccountNames) {
+  auto client = Client();
+  client->RequestTeachers(window.hwnd());  // sets the reply window of code 5
+  ASSERT_TRUE(WaitFor(window, WM_WEBDATA_READY, REQ_TEACHERS, 1));
+  client->RequestUserClazzes();
+  ASSERT_TRUE(WaitFor(window, WM_WEBDATA_READY, REQ_USER_CLAZZES, 1));
+  const auto clazzes = client->GetUserClazzes();
+  ASSERT_EQ(clazzes.size(), 2u);
+  EXPECT_EQ(TextOf(clazzes[0].classId), "C2026W01");
+  EXPECT_EQ(TextOf(clazzes[0].courseName), Gbk("短线擒龙"));
+
+  client->RequestClazzStockAccounts("C2026W01", window.hwnd());
+  ASSERT_TRUE(WaitFor(window, WM_WEBDATA_READY, REQ_CLAZZ_ACCOUNTS, 1));
+  const auto accounts = client->GetClazzStockAccounts();
+  ASSERT_EQ(accounts.size(), 4u);
+  EXPECT_EQ(accounts[0].stkAccount, 500123);
+  EXPECT_EQ(TextOf(accounts[0].displayName), Gbk("张伟"));
+
+  std::string name;
+  EXPECT_EQ(client->GetAccountDisplayName(500131, name), 0);
+  EXPECT_EQ(name, "500131");
+  client->RequestStockAccounts(window.hwnd(), {});
+  client->RequestStockAccounts(window.hwnd(), {500131, 7});
+  ASSERT_TRUE(WaitFor(window, WM_PAINT, -1, 1));
+  EXPECT_EQ(Requests("getStockAccountsByStkAccounts"), 1u) << "an empty list sends nothing";
+  EXPECT_EQ(client->GetAccountDisplayName(500131, name), 1);
+  EXPECT_EQ(name, Gbk("李小梅") + "31") << "the name the server gives replaces the class list's";
+  EXPECT_EQ(client->GetAccountDisplayName(7, name), 1);
+  EXPECT_EQ(client->GetAccountDisplayName(8, name), 0);
+}
+
+TEST_F(WebClient, OpinionsAndShortVideos) {
+  ASSERT_TRUE(server.Set("opinions", "150"));
+  auto client = Client();
+  client->SetOpinionsWindow(window.hwnd());
+  client->SetVideoListWindow(window.hwnd());
+  client->RequestOpinions();
+  client->RequestLiveData();
+  ASSERT_TRUE(WaitFor(window, WM_OPINIONS_READY, -1, 1));
+  ASSERT_TRUE(WaitFor(window, WM_VIDEOLIST_READY, -1, 1));
+  const auto opinions = client->GetOpinions();
+  ASSERT_EQ(opinions.size(), 100u);
+  EXPECT_EQ(opinions[0].userNickname, Gbk("股海老船长"));
+  ASSERT_EQ(opinions[0].images.size(), 2u);
+  EXPECT_EQ(opinions[0].images[0].thumbnailUrl,
+            "http://127.0.0.1:" + std::to_string(server.port()) + "/opinion/thumb_00_0.png");
+  EXPECT_EQ(opinions[0].images[0].thumbnailPath, "/latestCoursePic/thumb_00_0.png");
+
+  const VideoMap videos = client->GetCoursePageMap();
+  ASSERT_EQ(videos.size(), 5u);
+  const VideoInfo& friday = std::prev(videos.end())->second;
+  EXPECT_NE(friday.playUrl.find("vu=sv04b&"), std::string::npos) << "the later video of a day stays";
+  EXPECT_EQ(friday.title, Gbk("昨日晚间10分钟解盘"));
+}
+
+TEST_F(WebClient, RefreshTimersRunWithTheirSettings) {
+  using Clock = std::chrono::steady_clock;
+  auto msSince = [](Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
+  };
+  WebApiSettings s = Settings();
+  s.liveDataIntervalMs = 500;
+  s.opinionsFirstMs = 100;
+  s.opinionsIntervalMs = 1000;
+  auto client = Client(s);
+  const auto start = Clock::now();
+  client->RequestLiveData();
+  client->RequestLiveData();
+  client->RequestLiveData();
+  client->RequestOpinions();
+  auto schedules = [&] { return Requests("/live/currentWeekLives"); };
+  auto opinions = [&] { return Requests("findLatestOpinions"); };
+
+  // Timers never fire early and load only delays them, so these bounds hold on a busy machine:
+  // with three timers armed, each tick would bring three requests.
+  ASSERT_TRUE(PumpUntil([&] { return schedules() >= 4; }, 5000));
+  EXPECT_GE(msSince(start), 500);
+  ASSERT_TRUE(PumpUntil([&] { return schedules() >= 5 && opinions() >= 3; }, 8000));
+  vqtest::PumpFor(50);
+  const auto elapsed = msSince(start);
+  EXPECT_GE(elapsed, 1100) << "opinions: at once, after 100 ms, then after 1000 ms more";
+  EXPECT_LE(schedules(), 3u + static_cast<size_t>(elapsed / 500));
+  EXPECT_TRUE(PumpUntil([&] { return Requests("findByVideoByPageNo") == schedules(); }, 2000)) << "each tick asks for both";
+  EXPECT_LE(opinions(), 2u + static_cast<size_t>((elapsed - 100) / 1000));
+
+  client->Shutdown();
+  vqtest::PumpFor(100);
+  const size_t after = server.Records("request").size();
+  vqtest::PumpFor(700);
+  EXPECT_EQ(server.Records("request").size(), after) << "no timer runs after the end";
+}
+
+TEST_F(WebClient, HotCoursesCodeFourComesOnceAfterTheStep) {
+  auto client = Client();
+  client->RequestTeachers(window.hwnd());
+  ASSERT_TRUE(WaitFor(window, WM_WEBDATA_READY, REQ_TEACHERS, 1));
+  client->RequestHotCourses(window.hwnd());
+  client->RequestHotCourses(window.hwnd());
+  ASSERT_TRUE(WaitFor(window, WM_WEBDATA_READY, REQ_HOT_COURSES, 1));
+  server.WaitForRecords("request", 3);
+  vqtest::PumpFor(300);
+  EXPECT_EQ(Count(window, WM_WEBDATA_READY, REQ_HOT_COURSES), 1u) << "a completion while the timer waits arms none";
+  client->RequestHotCourses(window.hwnd());
+  ASSERT_TRUE(WaitFor(window, WM_WEBDATA_READY, REQ_HOT_COURSES, 2));
+
+  const CourseMap courses = client->GetCourseMap();
+  ASSERT_EQ(courses.size(), 8u);
+  EXPECT_EQ(courses.begin()->first.substr(0, 2), "1-");
+  size_t total = 0;
+  for (const auto& [category, list] : courses) total += list.size();
+  EXPECT_EQ(total, 20u) << "the course of an unknown category is dropped";
+  const CourseInfo& first = courses.begin()->second.front();
+  EXPECT_EQ(TextOf(first.name), Gbk("股票账户开户与交易规则"));
+  EXPECT_EQ(TextOf(first.teacherName), Gbk("王牧之"));
+  EXPECT_EQ(TextOf(first.picturePath), dir.path() + "/latestCoursePic/K0001.png");
+}
+
+TEST_F(WebClient, CoursePicturesAndSeriesReachTheMainWindow) {
+  vqtest::StandIn shop("webapi_server.py", {"--write-series", dir.path()});
+  ASSERT_TRUE(shop.ok());
+  WebApiSettings s = Settings();
+  s.pictureHost = s.courseHost = "127.0.0.1:" + std::to_string(shop.port());
+  WebApiHooks hooks = Hooks();
+  hooks.download = nullptr;  // the real download into the current folder
+  CThreadRequest client(s, std::move(hooks));
+  client.RequestTeachers(window.hwnd());
+  ASSERT_TRUE(WaitFor(window, WM_WEBDATA_READY, REQ_TEACHERS, 1));
+  client.RequestHotCourses(window.hwnd());
+  ASSERT_TRUE(WaitFor(mainWindow, WM_COURSES_READY, -1, 40, 10000)) << "once per course and once per picture";
+  EXPECT_EQ(Count(mainWindow, WM_SERIES_READY), 4u) << "once per category, the empty one too";
+
+  size_t withPicture = 0;
+  for (const auto& [category, list] : client.GetCourseMap())
+    for (const CourseInfo& c : list) {
+      EXPECT_TRUE(std::filesystem::exists(TextOf(c.picturePath))) << TextOf(c.picturePath);
+      if (c.picture && c.picture->bytes.size() > 8) ++withPicture;
+    }
+  EXPECT_EQ(withPicture, 20u);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("latestCoursePic/K9999.png"))) << "unknown category, no download";
+
+  const auto categories = client.GetSeriesList();
+  ASSERT_EQ(categories.size(), 4u);
+  EXPECT_EQ(categories[3].id, 1053);
+  EXPECT_EQ(TextOf(categories[0].className), Gbk("短线擒龙"));
+  const SeriesMap series = client.GetSeriesMap();
+  ASSERT_EQ(series.at(Gbk("短线擒龙")).size(), 3u);
+  EXPECT_TRUE(series.at(Gbk("短线擒龙"))[0].bitmap);
+  EXPECT_EQ(series.at(Gbk("短线擒龙"))[0].recommends.size(), 2u);
+  EXPECT_TRUE(series.at(Gbk("风控体系")).empty());
+}
+
+TEST_F(WebClient, PictureNamesFromTheServerStayInTheirFolder) {
+  WebApiHooks hooks = Hooks();
+  std::vector<std::string> written;
+  hooks.download = [&written](const std::string&, const std::string& folder, std::string& path) {
+    path = folder + path;
+    written.push_back(path);
+    return 0;
+  };
+  hooks.fetch = [](const std::string&) {
+    return WebFetchResult{0, R"({"result":[{"classifyTypeId":"AEF483BE58938D4C30EC15121795DA3C","photoUrl":"../../../x/evil.png"},)"
+                             R"({"classifyTypeId":"AEF483BE58938D4C30EC15121795DA3C","photoUrl":"a/.."}]})"};
+  };
+  CThreadRequest client(Settings(), std::move(hooks));
+  client.RequestHotCourses(window.hwnd());
+  ASSERT_TRUE(WaitFor(mainWindow, WM_COURSES_READY, -1, 4));
+  ASSERT_TRUE(WaitFor(window, WM_WEBDATA_READY, REQ_HOT_COURSES, 1));
+  ASSERT_EQ(written.size(), 1u) << "a name that is no name downloads nothing";
+  EXPECT_EQ(written[0], dir.path() + "/latestCoursePic/evil.png");
+}
+
+TEST_F(WebClient, InstalledProgramsAreScannedOnceAndFixed) {
+  const std::string x86 = dir.File("Program Files (x86)");
+  const std::string plain = dir.File("Program Files");
+  std::filesystem::create_directories(x86 + "/there");
+  std::ofstream(x86 + "/there/TdxW") << "x";
+  WebApiHooks hooks = Hooks();
+  hooks.scanShortcuts = [&](std::vector<QuoteProgramEntry>& list) {
+    QuoteProgramEntry a{}, b{};
+    web::CopyText(a.name, "通达信");
+    web::CopyText(a.target, x86 + "/there/TdxW");
+    web::CopyText(b.name, "同花顺");
+    web::CopyText(b.target, x86 + "/gone/hexin");
+    list = {a, b};
+  };
+  CThreadRequest client(Settings(), std::move(hooks));
+  std::thread(ShortcutScanThread, &client).join();
+  const auto programs = client.GetInstalledPrograms();
+  ASSERT_EQ(programs.size(), 2u);
+  EXPECT_EQ(TextOf(programs[0].target), x86 + "/there/TdxW") << "an existing x86 path stays";
+  EXPECT_EQ(TextOf(programs[1].target), plain + "/gone/hexin");
+  EXPECT_EQ(TextOf(programs[1].name), Gbk("同花顺"));
+}
+
+TEST_F(WebClient, FailedTeachersAndHotCoursesAreToldToo) {
+  ASSERT_TRUE(server.Set("http_500", "1"));
+  auto client = Client();
+  client->RequestTeachers(window.hwnd());
+  ASSERT_TRUE(WaitFor(window, WM_WEBDATA_READY, REQ_TEACHERS_FAILED, 1));
+  client->RequestHotCourses(window.hwnd());
+  ASSERT_TRUE(WaitFor(window, WM_WEBDATA_READY, REQ_HOT_COURSES, 1)) << "code 4 follows a failure as well";
+  EXPECT_EQ(Count(window, WM_WEBDATA_READY, REQ_TEACHERS), 0u);
+  const std::string log = LogText();
+  EXPECT_NE(log.find(Gbk("  错误ID: 500   返回的老师信息为空\n")), std::string::npos) << log;
+  EXPECT_NE(log.find(Gbk("  错误ID: 500   返回的推荐课程信息为空\n")), std::string::npos) << log;
+}
+
+TEST_F(WebClient, LessonsOneToNineteenMinutesAheadAreAnnouncedOnceEach) {
+  const int64_t now = 1772416800;  // 2026-03-02 10:00 in Shanghai
+  std::string at;
+  for (int64_t ahead : {59, 60, 1199, 1200, 3000})
+    at += (at.empty() ? "" : ",") + std::to_string((now + ahead) * 1000);
+  ASSERT_TRUE(server.Set("lessons_at", at));
+  WebApiHooks hooks = Hooks();
+  hooks.now = [now] { return now; };
+  CThreadRequest client(Settings(), hooks);
+  EXPECT_EQ(client.StartDay(), 20260302);
+
+  std::vector<NoticeRecord> notices;
+  mainWindow.onMessage = [&](const vqtest::RecordedMessage& m) {
+    if (m.msg == WM_PUSH_NOTICE) notices.push_back(*reinterpret_cast<const NoticeRecord*>(m.wParam));
+    return LRESULT{0};
+  };
+  client.AddRequestListener(window.hwnd(), 0);
+  client.RequestLiveData();
+  ASSERT_TRUE(WaitFor(window, WM_WEBDATA_READY, REQ_LIVE_SCHEDULE, 1));
+  ASSERT_TRUE(PumpUntil([&] { return notices.size() >= 2; }, 2000));
+  vqtest::PumpFor(50);
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_STREQ(notices[0].lessonId, "X1") << "each reminder is its own copy";
+  EXPECT_STREQ(notices[1].lessonId, "X2");
+  EXPECT_EQ(notices[1].runs[2].text, "10:19 ~ 11:04");
+  LiveInfo found{};
+  EXPECT_EQ(client.FindLiveInfo("X2", found), 2);
+  EXPECT_STREQ(notices[1].actionText, found.url);
+  EXPECT_NE(std::string(found.url).find("&nickName=vq10086"), std::string::npos);
+
+  EXPECT_EQ(client.FindLiveInfo("roomX3", found), 3);
+  EXPECT_STREQ(found.liveId, "X3");
+  EXPECT_EQ(client.FindLiveInfo("vodX2", found), 2);
+  LiveInfo untouched{};
+  untouched.liveStatus = 77;
+  EXPECT_EQ(client.FindLiveInfo("nothing", untouched), 0);
+  EXPECT_EQ(untouched.liveStatus, 77);
+}
+
+TEST_F(WebClient, WorkersOutliveTheClientWithoutTouchingFreedStores) {
+  struct Gate {
+    std::mutex m;
+    std::condition_variable cv;
+    bool entered = false, open = false;
+  };
+  auto gate = std::make_shared<Gate>();
+  std::weak_ptr<Gate> watch = gate;
+  WebApiHooks hooks = Hooks();
+  hooks.fetch = [gate](const std::string&) {
+    std::unique_lock<std::mutex> lock(gate->m);
+    gate->entered = true;
+    gate->cv.notify_all();
+    gate->cv.wait(lock, [&] { return gate->open; });
+    return WebFetchResult{0, R"([{"value":[{"liveId":"A","beginTime":1772416800000}]}])"};
+  };
+  {
+    CThreadRequest client(Settings(), std::move(hooks));
+    client.AddRequestListener(window.hwnd(), 0);
+    client.RequestLiveData();
+    std::unique_lock<std::mutex> lock(gate->m);
+    gate->cv.wait(lock, [&] { return gate->entered; });
+  }
+  {
+    std::lock_guard<std::mutex> lock(gate->m);
+    gate->open = true;
+  }
+  gate->cv.notify_all();
+  gate.reset();
+  ASSERT_TRUE(PumpUntil([&] { return watch.expired(); }, 3000)) << "the last worker frees the stores";
+  vqtest::PumpFor(20);
+  EXPECT_EQ(Count(window, WM_WEBDATA_READY), 0u) << "nothing is posted after the end";
+}

@@ -1,0 +1,249 @@
+// Controls behind control ids: edits, buttons (owner-drawn included), check boxes, radio buttons,
+// list boxes, progress bars, pop-up menus, and their notifications to the parent.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTimer>
+
+#include "platform/win/controls/button.h"
+#include "platform/win/controls/edit.h"
+#include "platform/win/controls/list_box.h"
+#include "platform/win/controls/menu.h"
+#include "platform/win/controls/progress.h"
+#include "platform/win/detail/window_bridge.h"
+#include "tests/platform/win/windows/window_test_support.h"
+
+using wintest::Recorder;
+
+namespace {
+
+class Controls : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(parent.CreateTop(50, 50, 500, 400));
+    parent.ShowWindow(SW_SHOW);
+  }
+  // WM_COMMAND notifications (id, code) the parent got, in order.
+  std::vector<std::pair<int, int>> Commands() const {
+    std::vector<std::pair<int, int>> out;
+    for (auto& e : parent.log)
+      if (e.msg == WM_COMMAND) out.emplace_back(LOWORD(e.w), HIWORD(e.w));
+    return out;
+  }
+  int CountOf(int id, int code) const {
+    int n = 0;
+    for (auto& c : Commands()) n += c == std::make_pair(id, code);
+    return n;
+  }
+  Recorder parent;
+};
+
+TEST_F(Controls, EditTextIsGbkAndChangesAndFocusAreNotified) {
+  CEdit edit, other;
+  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, RECT{10, 10, 210, 40}, &parent, 1012));
+  ASSERT_TRUE(other.Create(WS_CHILD | WS_VISIBLE, RECT{10, 50, 210, 80}, &parent, 1013));
+  parent.Clear();
+  const std::string gbk = "\xC4\xE3\xBA\xC3";  // two GBK characters
+  edit.SetWindowText(gbk.c_str());
+  EXPECT_EQ(edit.GetWindowTextString(), gbk);
+  EXPECT_EQ(qobject_cast<QLineEdit*>(edit.Core()->widget.data())->text().size(), 2);
+  EXPECT_EQ(CountOf(1012, EN_CHANGE), 1);
+  edit.SetFocus();
+  other.SetFocus();
+  EXPECT_EQ(Commands(), (std::vector<std::pair<int, int>>{
+                            {1012, EN_CHANGE}, {1012, EN_SETFOCUS}, {1012, EN_KILLFOCUS}, {1013, EN_SETFOCUS}}));
+  // Typing reaches Qt's edit through the layer (the window's handling reaches the default).
+  edit.SetFocus();
+  edit.SetSel(0, -1);
+  wintest::Key(edit, Qt::Key_X, Qt::NoModifier, "x");
+  EXPECT_EQ(edit.GetWindowTextString(), "x");
+}
+
+TEST_F(Controls, EditPasswordLimitSelectionAndMargins) {
+  CEdit edit;
+  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, RECT{10, 10, 210, 40}, &parent, 1));
+  auto* line = qobject_cast<QLineEdit*>(edit.Core()->widget.data());
+  edit.SetPasswordChar('*');
+  EXPECT_EQ(line->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(edit.GetPasswordChar(), '*');
+  edit.SetPasswordChar(0);
+  EXPECT_EQ(line->echoMode(), QLineEdit::Normal);
+  edit.SetLimitText(5);
+  edit.SetWindowText("abcdefgh");
+  EXPECT_EQ(edit.GetWindowTextString(), "abcde");
+  edit.SetSel(1, 3);
+  int s = 0, e = 0;
+  edit.GetSel(s, e);
+  EXPECT_EQ(s, 1);
+  EXPECT_EQ(e, 3);
+  edit.ReplaceSel("Z");
+  EXPECT_EQ(edit.GetWindowTextString(), "aZde");
+  edit.SetMargins(5, 3);
+  EXPECT_EQ(line->textMargins().left(), 5);
+  EXPECT_EQ(line->textMargins().right(), 3);
+}
+
+// An edit that answers WM_NCCALCSIZE the way a vertically centring box does.
+struct PaddedEdit : CEdit {
+  void OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS* p) override {
+    p->rgrc[0].top += 8;
+    p->rgrc[0].bottom -= 8;
+    p->rgrc[0].left += 5;
+  }
+};
+
+TEST_F(Controls, NonClientSizingBecomesTheTextArea) {
+  PaddedEdit edit;
+  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, RECT{10, 10, 310, 55}, &parent, 1));
+  const QMargins m = qobject_cast<QLineEdit*>(edit.Core()->widget.data())->textMargins();
+  EXPECT_EQ(m, QMargins(5, 8, 0, 8));
+}
+
+TEST_F(Controls, MultiLineEditSpeaksCrLf) {
+  CEdit edit;
+  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE, RECT{10, 10, 210, 110}, &parent, 1091));
+  edit.SetWindowText("one\r\ntwo");
+  EXPECT_EQ(edit.GetLineCount(), 2);
+  EXPECT_EQ(edit.GetWindowTextString(), "one\r\ntwo");
+  EXPECT_GE(CountOf(1091, EN_CHANGE), 1);
+}
+
+TEST_F(Controls, CheckBoxAndRadioGroupsFollowClicks) {
+  CButton check, r1, r2, r3, r4;
+  ASSERT_TRUE(check.Create("c", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, RECT{10, 10, 110, 30}, &parent, 1014));
+  ASSERT_TRUE(r1.Create("1", WS_CHILD | WS_VISIBLE | WS_GROUP | BS_AUTORADIOBUTTON, RECT{10, 40, 110, 60}, &parent, 21));
+  ASSERT_TRUE(r2.Create("2", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, RECT{10, 70, 110, 90}, &parent, 22));
+  ASSERT_TRUE(r3.Create("3", WS_CHILD | WS_VISIBLE | WS_GROUP | BS_AUTORADIOBUTTON, RECT{10, 100, 110, 120}, &parent, 23));
+  ASSERT_TRUE(r4.Create("4", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, RECT{10, 130, 110, 150}, &parent, 24));
+  check.SetCheck(BST_CHECKED);
+  wintest::Click(parent, wintest::ScreenOf(check, 5, 5));
+  EXPECT_EQ(check.GetCheck(), BST_UNCHECKED);
+  EXPECT_EQ(CountOf(1014, BN_CLICKED), 1);
+  wintest::Click(parent, wintest::ScreenOf(r3, 5, 5));
+  wintest::Click(parent, wintest::ScreenOf(r1, 5, 5));
+  wintest::Click(parent, wintest::ScreenOf(r2, 5, 5));
+  EXPECT_EQ(r1.GetCheck(), BST_UNCHECKED);
+  EXPECT_EQ(r2.GetCheck(), BST_CHECKED);
+  EXPECT_EQ(r3.GetCheck(), BST_CHECKED);  // another group
+  EXPECT_EQ(parent.IsDlgButtonChecked(22), 1u);
+}
+
+// An owner-drawn button that paints its state into the surface and records each DRAWITEMSTRUCT.
+struct OwnerButton : CButton {
+  std::vector<UINT> states;
+  void DrawItem(LPDRAWITEMSTRUCT dis) override {
+    states.push_back(dis->itemState);
+    EXPECT_EQ(dis->CtlType, ODT_BUTTON);
+    EXPECT_EQ(dis->hwndItem, m_hWnd);
+    EXPECT_EQ(CRect(dis->rcItem), CRect(0, 0, 60, 30));
+    auto target = win::detail::CurrentPaintTarget(m_hWnd);
+    ASSERT_NE(target.image, nullptr);
+    QPainter(target.image).fillRect(target.image->rect(), (dis->itemState & ODS_SELECTED) ? Qt::red : Qt::blue);
+  }
+};
+
+TEST_F(Controls, OwnerDrawnButtonPaintsPressAndFocusAndClicksOnReleaseInside) {
+  OwnerButton b;
+  ASSERT_TRUE(b.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, RECT{100, 100, 160, 130}, &parent, 1001));
+  EXPECT_EQ(wintest::PixelAt(b, 10, 10), QColor(Qt::blue));
+  const QPoint in = wintest::ScreenOf(b, 10, 10);
+  wintest::Mouse(parent, QEvent::MouseButtonPress, in);
+  EXPECT_EQ(CWnd::GetCapture(), &b);
+  EXPECT_EQ(wintest::PixelAt(b, 10, 10), QColor(Qt::red));
+  EXPECT_EQ(b.states.back() & (ODS_SELECTED | ODS_FOCUS), ODS_SELECTED | ODS_FOCUS);
+  // Out of the button with the button held: not pressed any more; back in: pressed again.
+  wintest::Mouse(parent, QEvent::MouseMove, in + QPoint(100, 0), Qt::NoButton, Qt::LeftButton);
+  EXPECT_EQ(wintest::PixelAt(b, 10, 10), QColor(Qt::blue));
+  wintest::Mouse(parent, QEvent::MouseMove, in, Qt::NoButton, Qt::LeftButton);
+  wintest::Mouse(parent, QEvent::MouseButtonRelease, in);
+  EXPECT_EQ(CWnd::GetCapture(), nullptr);
+  EXPECT_EQ(CountOf(1001, BN_CLICKED), 1);
+  EXPECT_EQ(b.states.back() & ODS_SELECTED, 0u);
+  EXPECT_EQ(b.states.back() & ODS_FOCUS, ODS_FOCUS);
+  // Released outside: no click.
+  wintest::Mouse(parent, QEvent::MouseButtonPress, in);
+  wintest::Mouse(parent, QEvent::MouseButtonRelease, in + QPoint(100, 0));
+  EXPECT_EQ(CountOf(1001, BN_CLICKED), 1);
+  b.EnableWindow(FALSE);
+  wintest::Grab(b);
+  EXPECT_TRUE(b.states.back() & ODS_DISABLED);
+}
+
+TEST_F(Controls, ControlColorsAreAskedOfTheParent) {
+  CEdit edit;
+  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, RECT{10, 10, 210, 40}, &parent, 7));
+  parent.Clear();
+  wintest::Grab(edit);
+  bool asked = false;
+  for (auto& e : parent.log)
+    if (e.msg == WM_CTLCOLOREDIT && reinterpret_cast<HWND>(e.l) == edit.m_hWnd) asked = true;
+  EXPECT_TRUE(asked);
+}
+
+TEST_F(Controls, ListBoxKeepsGbkStringsDataAndNotifiesUserSelection) {
+  CListBox list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_NOTIFY, RECT{10, 10, 210, 210}, &parent, 30));
+  EXPECT_EQ(list.AddString("b"), 0);
+  EXPECT_EQ(list.AddString("\xD6\xD0"), 1);
+  EXPECT_EQ(list.InsertString(0, "a"), 0);
+  EXPECT_EQ(list.GetCount(), 3);
+  std::string t;
+  list.GetText(2, t);
+  EXPECT_EQ(t, "\xD6\xD0");
+  list.SetItemData(1, 99);
+  EXPECT_EQ(list.GetItemData(1), 99u);
+  EXPECT_EQ(list.FindStringExact(-1, "B"), 1);
+  parent.Clear();
+  EXPECT_EQ(list.SetCurSel(2), 2);
+  EXPECT_EQ(list.GetCurSel(), 2);
+  EXPECT_EQ(CountOf(30, LBN_SELCHANGE), 0);  // programmatic: no notice
+  EXPECT_EQ(list.DeleteString(0), 2);
+  EXPECT_EQ(list.GetText(5, t), LB_ERR);
+  list.ResetContent();
+  EXPECT_EQ(list.GetCount(), 0);
+  EXPECT_EQ(list.GetCurSel(), LB_ERR);
+}
+
+TEST_F(Controls, ProgressBarRangeStepAndWrap) {
+  CProgressCtrl bar;
+  ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE, RECT{10, 10, 110, 30}, &parent, 1002));
+  bar.SetRange(0, 100);
+  bar.SetStep(33);
+  EXPECT_EQ(bar.StepIt(), 0);  // returns the previous position
+  bar.StepIt();
+  bar.StepIt();
+  EXPECT_EQ(bar.GetPos(), 99);
+  bar.StepIt();  // past the top: wraps to the low end
+  EXPECT_EQ(bar.GetPos(), 32);
+  EXPECT_EQ(bar.SetPos(500), 32);
+  EXPECT_EQ(bar.GetPos(), 100);
+  bar.SetPos(50);
+  const QImage img = wintest::Grab(bar);
+  EXPECT_EQ(img.pixelColor(25, 10), QColor(6, 176, 37));
+  EXPECT_NE(img.pixelColor(75, 10), QColor(6, 176, 37));
+}
+
+TEST_F(Controls, PopupMenuReturnsTheChosenIdOrNothing) {
+  CMenu menu;
+  ASSERT_TRUE(menu.CreatePopupMenu());
+  menu.AppendMenu(MF_STRING | MF_CHECKED, 1020, "\xBD\xD3\xCA\xDC");
+  menu.AppendMenu(MF_SEPARATOR);
+  menu.AppendMenu(MF_STRING, 1022, "exit");
+  menu.AppendMenu(MF_STRING | MF_GRAYED, 1023, "grey");
+  EXPECT_EQ(menu.GetMenuState(1020, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
+  menu.CheckMenuItem(1020, MF_UNCHECKED);
+  EXPECT_EQ(menu.GetMenuState(1020, MF_BYCOMMAND) & MF_CHECKED, 0u);
+  QTimer::singleShot(0, qApp, [] { EXPECT_FALSE(win::ChooseOpenMenuItem(1023)); EXPECT_TRUE(win::ChooseOpenMenuItem(1022)); });
+  EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD | TPM_RIGHTBUTTON, 100, 100, &parent), 1022);
+  QTimer::singleShot(0, qApp, [] { win::DismissOpenMenu(); });
+  EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 100, 100, &parent), 0);
+  // Without TPM_RETURNCMD the choice arrives as a posted WM_COMMAND.
+  QTimer::singleShot(0, qApp, [] { win::ChooseOpenMenuItem(1020); });
+  EXPECT_TRUE(menu.TrackPopupMenu(0, 100, 100, &parent));
+  wintest::Pump();
+  EXPECT_EQ(CountOf(1020, 0), 1);
+}
+
+}  // namespace

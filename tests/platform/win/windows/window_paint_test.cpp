@@ -1,0 +1,135 @@
+// Paint dispatch: the surface starts with what lies beneath, erase before paint, invalidation,
+// synchronous updates, dialog backgrounds, and a screenshot of a small window to look at.
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include "platform/win/controls/button.h"
+#include "platform/win/controls/edit.h"
+#include "platform/win/controls/progress.h"
+#include "platform/win/controls/static.h"
+#include "platform/win/detail/window_bridge.h"
+#include "platform/win/dialog.h"
+#include "tests/platform/win/windows/window_test_support.h"
+
+using wintest::Recorder;
+
+namespace {
+
+// A window that fills its paint surface (or a part of it) with one colour in WM_PAINT.
+struct Painter : Recorder {
+  QColor color = Qt::red;
+  QRect area;  // empty = everything
+  Painter() {
+    answer = [this](UINT m, WPARAM, LPARAM, LRESULT&) {
+      if (m != WM_PAINT) return false;
+      auto t = win::detail::CurrentPaintTarget(m_hWnd);
+      if (t.image && color.isValid()) QPainter(t.image).fillRect(area.isEmpty() ? t.image->rect() : area, color);
+      return true;
+    };
+  }
+};
+
+TEST(Paint, AChildStartsWithItsParentsPixelsAndDrawsOverThem) {
+  Painter parent, child;
+  ASSERT_TRUE(parent.CreateTop(0, 0, 200, 200));
+  ASSERT_TRUE(child.CreateChild(parent, 50, 50, 100, 100));
+  parent.area = QRect(0, 0, 200, 100);  // red top half, the rest stays as it was
+  child.color = Qt::blue;
+  child.area = QRect(0, 0, 10, 10);
+  parent.ShowWindow(SW_SHOW);
+  wintest::Pump(30);  // exposed
+  const QImage shot = wintest::Grab(parent);
+  EXPECT_EQ(shot.pixelColor(55, 55), QColor(Qt::blue));   // the child's own square
+  EXPECT_EQ(shot.pixelColor(80, 80), QColor(Qt::red));    // the parent shows through the child
+  EXPECT_EQ(shot.pixelColor(10, 10), QColor(Qt::red));
+  // Read back from the child's own surface during its paint: what is on screen there.
+  QColor seen;
+  child.answer = [&](UINT m, WPARAM, LPARAM, LRESULT&) {
+    if (m == WM_PAINT) seen = win::detail::CurrentPaintTarget(child.m_hWnd).image->pixelColor(30, 10);
+    return m == WM_PAINT;
+  };
+  child.Invalidate();
+  child.UpdateWindow();
+  EXPECT_EQ(seen, QColor(Qt::red));
+}
+
+TEST(Paint, EraseComesBeforePaintUnlessTheInvalidationSaysNot) {
+  Painter w;
+  ASSERT_TRUE(w.CreateTop(0, 0, 50, 50));
+  w.ShowWindow(SW_SHOW);
+  wintest::Pump(30);
+  w.Clear();
+  w.Invalidate();
+  w.UpdateWindow();
+  EXPECT_EQ(w.Messages({WM_ERASEBKGND, WM_PAINT}), (std::vector<UINT>{WM_ERASEBKGND, WM_PAINT}));
+  w.Clear();
+  w.InvalidateRect(nullptr, FALSE);
+  w.UpdateWindow();
+  EXPECT_EQ(w.Messages({WM_ERASEBKGND, WM_PAINT}), (std::vector<UINT>{WM_PAINT}));
+  w.Clear();
+  w.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  EXPECT_EQ(w.Messages({WM_ERASEBKGND, WM_PAINT}), (std::vector<UINT>{WM_ERASEBKGND, WM_PAINT}));
+}
+
+TEST(Paint, InvalidationPaintsOnTheNextLoopTurnOnly) {
+  Painter w;
+  ASSERT_TRUE(w.CreateTop(0, 0, 50, 50));
+  w.ShowWindow(SW_SHOW);
+  wintest::Pump(30);
+  w.Clear();
+  w.Invalidate();
+  EXPECT_EQ(w.Count(WM_PAINT), 0);
+  wintest::Pump(30);
+  EXPECT_EQ(w.Count(WM_PAINT), 1);
+}
+
+TEST(Paint, DialogsEraseWithTheirBackgroundColour) {
+  win::DialogTemplate t;
+  t.rect = RECT{0, 0, 60, 40};
+  win::RegisterDialogTemplate(9101, t);
+  CDialogEx dlg;
+  ASSERT_TRUE(dlg.Create(9101));
+  dlg.SetBackgroundColor(RGB(10, 20, 30));
+  dlg.ShowWindow(SW_SHOW);
+  EXPECT_EQ(wintest::PixelAt(dlg, 5, 5), QColor(10, 20, 30));
+}
+
+// A window of a few controls, saved as a picture for a person to look at.
+TEST(Paint, ScreenshotOfAFormWindow) {
+  Painter form;
+  form.color = QColor(52, 52, 52);
+  form.area = QRect(0, 0, 320, 35);
+  ASSERT_TRUE(form.CreateTop(0, 0, 320, 200));
+  form.answer = [&form](UINT m, WPARAM, LPARAM, LRESULT&) {
+    if (m != WM_PAINT) return false;
+    auto t = win::detail::CurrentPaintTarget(form.m_hWnd);
+    QPainter p(t.image);
+    p.fillRect(t.image->rect(), Qt::white);
+    p.fillRect(QRect(0, 0, 320, 35), QColor(52, 52, 52));
+    p.setPen(Qt::white);
+    p.drawText(QRect(12, 0, 300, 35), Qt::AlignVCenter, "Login");
+    return true;
+  };
+  CStatic label;
+  CEdit edit;
+  CButton check, ok;
+  CProgressCtrl bar;
+  ASSERT_TRUE(label.Create("User name", WS_CHILD | WS_VISIBLE | SS_CENTERIMAGE, RECT{20, 50, 110, 75}, &form));
+  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, RECT{110, 50, 300, 75}, &form, 1012));
+  edit.SetWindowText("student01");
+  ASSERT_TRUE(check.Create("Remember", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, RECT{20, 90, 160, 110}, &form, 1014));
+  check.SetCheck(BST_CHECKED);
+  ASSERT_TRUE(ok.Create("OK", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, RECT{220, 150, 300, 180}, &form, IDOK));
+  ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE, RECT{20, 125, 300, 140}, &form, 1002));
+  bar.SetPos(60);
+  form.ShowWindow(SW_SHOW);
+  const QImage shot = wintest::Grab(form);
+  const QString path = QStringLiteral(VQ_BINARY_DIR "/window_form.png");
+  ASSERT_TRUE(shot.save(path));
+  EXPECT_EQ(shot.pixelColor(5, 5), QColor(52, 52, 52));
+  EXPECT_EQ(shot.pixelColor(5, 100), QColor(Qt::white));
+  EXPECT_EQ(shot.pixelColor(30, 132), QColor(6, 176, 37));
+}
+
+}  // namespace
