@@ -13,6 +13,7 @@ are used up one per event):
   refuse_logins=N     refuse the next N logins (counting)
   delay_ms=N          wait N ms before each reply
   withhold=1          answer nothing;  withhold_cmd=C  answer nothing to command C
+  withhold_conn=N     answer nothing on the N-th connection
   batch=N             gather the replies of N requests into one frame
   unknown_seq=1       put a packet with an unknown sequence number in front of every reply
   short_payload=N     send a 27-byte payload before the next N replies (counting)
@@ -318,7 +319,8 @@ class Server:
                 if self.h.take_count("drop"):
                     return
                 body_out = self.reply(command, body)
-                if body_out is None or self.h.fault("withhold") or self.h.fault_int("withhold_cmd", -1) == command:
+                if (body_out is None or self.h.fault("withhold") or self.h.fault_int("withhold_cmd", -1) == command
+                        or self.h.fault_int("withhold_conn", -1) == conn):
                     continue
                 pending.append(self.packets_for(seq, command, body_out))
                 if len(pending) < max(1, self.h.fault_int("batch", 1)):

@@ -1,5 +1,6 @@
 // Trading channel performance:
 //   BM_ChannelRoundTrip / BM_RawRoundTrip       one request, wait for its reply (latency)
+//   BM_RawAsyncRoundTrip                        the same with asio's async calls on an io thread
 //   BM_ChannelPipelined / BM_RawPipelined       a burst of requests, wait for all replies
 //   BM_DecodeMultiPacket                        packet walk over payloads of many packets
 // Both paths talk to the same C++ stand-in (one thread per connection, blocking I/O), which
@@ -111,8 +112,10 @@ struct Channel {
     body[0]++;
     channel->SendRequest(CMD_PLACE_ORDER, body, true, handler);
   }
+  // Blocks like the raw client's read does (a futex wait), so neither side spins.
   void WaitFor(long n) {
-    while (replies.load(std::memory_order_acquire) < n) {
+    for (long seen = replies.load(std::memory_order_acquire); seen < n; seen = replies.load(std::memory_order_acquire)) {
+      replies.wait(seen, std::memory_order_acquire);
     }
   }
   IoServicePool pool;
@@ -120,7 +123,10 @@ struct Channel {
   std::vector<char> body = std::vector<char>(kRequestBody, 0);
   std::atomic<long> replies{0};
   NetReplyHandler handler{NetReplyHandler::Function(
-      [this](_tag_pag_NET_HEAD*, char*, int) { replies.fetch_add(1, std::memory_order_release); })};
+      [this](_tag_pag_NET_HEAD*, char*, int) {
+        replies.fetch_add(1, std::memory_order_release);
+        replies.notify_one();
+      })};
 };
 
 // A plain blocking asio client writing the same frames.
@@ -163,6 +169,34 @@ void BM_RawRoundTrip(benchmark::State& state) {
     c.Write(seq++);
     c.Read();
   }
+  state.SetItemsProcessed(state.iterations());
+}
+
+// The same exchange done with asio's asynchronous calls on an io thread and a caller that blocks
+// until the reply: the channel's thread layout without the channel.
+void BM_RawAsyncRoundTrip(benchmark::State& state) {
+  RawClient c;
+  auto work = asio::make_work_guard(c.io);
+  std::thread io([&] { c.io.run(); });
+  std::atomic<long> replies{0};
+  std::uint32_t seq = 0;
+  for (auto _ : state) {
+    _tag_pag_NET_HEAD head{};
+    head.seqLow = seq++;
+    head.command = CMD_PLACE_ORDER;
+    head.bodyLength = kRequestBody;
+    wire::EncodeNetHead(head, c.request.data() + kHead);
+    const long before = replies.load();
+    asio::async_write(c.socket, asio::buffer(c.request), [](const boost::system::error_code&, std::size_t) {});
+    asio::async_read(c.socket, asio::buffer(c.reply), [&](const boost::system::error_code&, std::size_t) {
+      replies.fetch_add(1);
+      replies.notify_one();
+    });
+    while (replies.load() == before) replies.wait(before);
+  }
+  work.reset();
+  c.io.stop();
+  io.join();
   state.SetItemsProcessed(state.iterations());
 }
 
@@ -218,6 +252,7 @@ void BM_DecodeMultiPacket(benchmark::State& state) {
 
 BENCHMARK(BM_ChannelRoundTrip)->UseRealTime();
 BENCHMARK(BM_RawRoundTrip)->UseRealTime();
+BENCHMARK(BM_RawAsyncRoundTrip)->UseRealTime();
 BENCHMARK(BM_ChannelPipelined)->Arg(100)->Arg(1000)->UseRealTime();
 BENCHMARK(BM_RawPipelined)->Arg(100)->Arg(1000)->UseRealTime();
 BENCHMARK(BM_DecodeMultiPacket)->Arg(3)->Arg(100);

@@ -7,6 +7,8 @@
 #include "comm/trading/TradeDate.h"
 #include "comm/usage/UsageEnvelope.h"
 #include "comm/usage/UsageEvent.h"
+#include "comm/util/HttpUtil.h"
+#include "comm/util/LogFile.h"
 #include "platform/sys/debug_output.h"
 #include "platform/win/message_core.h"
 
@@ -18,10 +20,22 @@ constexpr int kIdentityAccount = kReplyRecords + 12;  // its account
 constexpr int kIdentityEnd = kIdentityAccount + 4;
 constexpr WPARAM kLoginOk = 1;
 constexpr WPARAM kLoginFailed = 2;
+
+// The binding goes through the client's HTTP helper and log file unless a test says otherwise.
+NetAskSettings WithDefaults(NetAskSettings s) {
+  if (!s.httpGet) {
+    s.httpGet = [](const std::string& url, std::string& received) {
+      int status = 0;
+      return HttpGetText(status, url, received);
+    };
+  }
+  if (!s.writeLog) s.writeLog = [](const std::string& text) { WriteLog(text.c_str()); };
+  return s;
+}
 }  // namespace
 
 CNetAsk::CNetAsk(NetAskSettings settings)
-    : settings_(std::move(settings)),
+    : settings_(WithDefaults(std::move(settings))),
       pool4_(4),
       pool2_(2),
       channelA_(pool4_, settings_.channel),
@@ -320,7 +334,6 @@ void CNetAsk::OnCreateReply(const char* body, int /*length*/) {
 }
 
 void CNetAsk::BindStockAccount() {
-  if (!settings_.httpGet) return;
   const AccountIdentity id = GetCurrentAccount();
   const std::string userId = GetUserId();
   std::string url = settings_.messageHost + "/stock/account/bind?userId=" + userId +
@@ -329,6 +342,6 @@ void CNetAsk::BindStockAccount() {
   for (int attempt = 0; attempt < kBindTries; ++attempt) {
     std::string received;
     if (settings_.httpGet(url, received)) return;
-    if (!received.empty() && settings_.writeLog) settings_.writeLog(received);
+    if (!received.empty()) settings_.writeLog(received);
   }
 }

@@ -29,9 +29,10 @@
 #include "comm/trading/TradingSettings.h"
 #include "comm/usage/CClientNClass.h"
 #include "platform/win/types.h"
+#include "platform/win/messages.h"
 
 // Posted to the notify window of SetMode: wParam 1 logged in, 2 failed; lParam 0.
-constexpr UINT WM_TRADE_LOGIN_RESULT = 0x0400 + 21;
+constexpr UINT WM_TRADE_LOGIN_RESULT = WM_USER + 21;
 
 struct UsageEvent {
   int command = 0;
@@ -60,10 +61,10 @@ struct NetAskSettings {
   ClientNClassSettings usage;  // the usage-event session's timers
   std::string stockNamePath = "stockname.data";
   // Host of the account-binding call, with scheme.
-  std::string messageHost = "http://message.vqschool.com";
-  // The binding's HTTP GET: true on success; `received` gets what came back either way.
+  std::string messageHost = "http://msg.jilan.example";
+  // The binding's HTTP GET: true on success; `received` gets what came back. Empty: HttpGetText.
   std::function<bool(const std::string& url, std::string& received)> httpGet;
-  // Where a failed binding's text goes (log.txt).
+  // Where a failed binding's text goes. Empty: WriteLog (log.txt).
   std::function<void(const std::string& text)> writeLog;
   // Also told of every usage event handed to the usage-event session (tests watch it).
   std::function<void(const UsageEvent&)> usageEventSink;

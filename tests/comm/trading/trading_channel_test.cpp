@@ -203,9 +203,7 @@ TEST(TradingChannel, RequestsMadeBeforeAnyServerGoOutInOrderEvenWhenEqual) {
 TEST(TradingChannel, ReconnectSendsStoredLoginFirstThenUnansweredInReverse) {
   vqtest::StandIn server("trading_server.py");
   ASSERT_TRUE(server.ok());
-  TradingSettings settings = Fast();
-  settings.reconnect = 300ms;  // time to let the server answer again before the channel is back
-  Rig rig(settings);
+  Rig rig;
   Receiver session, page;
   rig->AddServer("127.0.0.1", static_cast<std::uint16_t>(server.port()));
   rig->SendRequest(CMD_TRADE_LOGIN, I32Body(111), true, session.Handler());
@@ -214,14 +212,12 @@ TEST(TradingChannel, ReconnectSendsStoredLoginFirstThenUnansweredInReverse) {
   ASSERT_TRUE(session.WaitCount(2));
   const int loginSeq = Packets(server, CMD_TRADE_LOGIN)[0]["seq"].asInt();
 
-  ASSERT_TRUE(server.Set("withhold"));
+  ASSERT_TRUE(server.Set("withhold_conn", "1"));
   rig->SendRequest(CMD_QUERY_FUNDS, I32Body(1), true, page.Handler());
   rig->SendRequest(CMD_QUERY_FUNDS, I32Body(2), true, page.Handler());
   ASSERT_TRUE(WaitPackets(server, CMD_QUERY_FUNDS, 2));
   ASSERT_TRUE(server.Set("drop", "1"));
   rig->SendRequest(CMD_QUERY_FUNDS, I32Body(3), true, page.Handler());
-  ASSERT_TRUE(WaitFor([&] { return !server.Records("disconnect").empty(); }));
-  ASSERT_TRUE(server.Clear("withhold"));
   ASSERT_TRUE(WaitPackets(server, CMD_QUERY_FUNDS, 6));  // 3 on the first connection, 3 re-sent
   ASSERT_TRUE(WaitPackets(server, CMD_TRADE_LOGIN, 3));
 
@@ -363,4 +359,28 @@ TEST(TradingChannel, RequestsRacingTheConnectAreWrittenExactlyOnce) {
   for (const auto& p : packets) EXPECT_TRUE(seqs.insert(p["seq"].asInt()).second) << "seq " << p["seq"].asInt();
   EXPECT_EQ(packets.size(), static_cast<std::size_t>(kCount + 1));
   EXPECT_EQ(packets[0]["command"].asInt(), CMD_TRADE_LOGIN);
+}
+
+TEST(TradingSocket, CloseClearsTheConnectionAndReportsOncePerConnect) {
+  vqtest::StandIn server("trading_server.py");
+  ASSERT_TRUE(server.ok());
+  IoServicePool pool(1);
+  std::atomic<int> ups{0}, closes{0};
+  CNetSocket socket(pool.At(0), [](char*, int) {}, [&](bool up) { ups += up ? 1 : 0; }, [&] { ++closes; }, 1 << 20);
+  pool.Start();
+  const char payload[28] = {};
+  EXPECT_FALSE(socket.Send(payload, sizeof payload));  // not connected
+  socket.Connect("127.0.0.1", static_cast<std::uint16_t>(server.port()));
+  ASSERT_TRUE(WaitFor([&] { return ups == 1; }));
+  EXPECT_TRUE(socket.connected());
+  EXPECT_FALSE(socket.Send(payload, sizeof payload));  // the channel has not taken it in yet
+  socket.MarkReportedUp();
+  EXPECT_FALSE(socket.Send(nullptr, 28));
+  EXPECT_FALSE(socket.Send(payload, 0));
+  EXPECT_TRUE(socket.Send(payload, sizeof payload));
+  socket.Close();
+  socket.Close();
+  EXPECT_FALSE(socket.connected());
+  EXPECT_EQ(closes.load(), 1);
+  pool.Stop();
 }

@@ -70,14 +70,14 @@ class TradingSession : public testing::Test {
     s.channel.heartbeat = 60s;
     s.channel.reconnect = 30ms;
     s.stockNamePath = dir.File("stockname.data");
-    s.messageHost = "http://127.0.0.1:1";
-    s.httpGet = [this](const std::string& url, std::string& received) {
+    s.messageHost = messageHost;
+    if (fakeHttp) s.httpGet = [this](const std::string& url, std::string& received) {
       std::lock_guard lock(mutex);
       urls.push_back(url);
       received = "bind failed";
       return static_cast<int>(urls.size()) > bindFailures;
     };
-    s.writeLog = [this](const std::string& text) {
+    if (fakeHttp) s.writeLog = [this](const std::string& text) {
       std::lock_guard lock(mutex);
       logLines.push_back(text);
     };
@@ -124,6 +124,8 @@ class TradingSession : public testing::Test {
   std::vector<std::string> urls, logLines;
   std::vector<UsageEvent> usage;
   int bindFailures = 0;
+  bool fakeHttp = true;
+  std::string messageHost = "http://127.0.0.1:1";
 };
 
 struct GoldenCase {
@@ -307,6 +309,23 @@ TEST_F(TradingSession, AccountCreationReportsBindsAndLogsIn) {
   ASSERT_EQ(urls.size(), 3u);  // two failures, then success
   EXPECT_EQ(urls[0], "http://127.0.0.1:1/stock/account/bind?userId=12345&&stkAccount=800001&&stkAccountGroup=1");
   EXPECT_EQ(logLines, (std::vector<std::string>{"bind failed", "bind failed"}));
+}
+
+// Without a test double the binding is a real HTTP GET; a refused binding is tried five times and
+// the login follows anyway.
+TEST_F(TradingSession, BindingGoesOverHttpAndIsTriedFiveTimes) {
+  vqtest::StandIn web("http_basic.py");
+  ASSERT_TRUE(web.ok());
+  fakeHttp = false;
+  messageHost = "http://127.0.0.1:" + std::to_string(web.port());
+  Start();
+  ask->SetUserId("12345");
+  ask->SetMode(1, window.hwnd());
+  ASSERT_TRUE(WaitLoginResults(1));
+  const auto requests = web.Records("request");
+  ASSERT_EQ(requests.size(), 5u);
+  EXPECT_EQ(requests[0]["method"].asString(), "GET");
+  EXPECT_EQ(requests[0]["path"].asString(), "/stock/account/bind?userId=12345&&stkAccount=800001&&stkAccountGroup=1");
 }
 
 TEST_F(TradingSession, UsageEventsWaitForTheUserId) {
