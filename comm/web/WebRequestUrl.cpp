@@ -10,14 +10,14 @@
 namespace web {
 namespace {
 
-struct RequestSpec {
+struct RequestRoute {
   WebRequestType type;
   std::string WebApiSettings::*host;
   const char* pathAndQuery;  // "%s" slots take the values
   bool encodeValues;
 };
 
-constexpr RequestSpec kRequests[] = {
+constexpr RequestRoute kRequests[] = {
     {REQ_LOGIN, &WebApiSettings::courseHost, "/acct/dl?mya=%s&ppp=%s&appId=140000&clientType=4", false},
     {REQ_LIVE_SCHEDULE, &WebApiSettings::webHost, "/live/currentWeekLives", true},
     {REQ_TEACHERS, &WebApiSettings::courseHost, "/publicVod/listShortTeachers?teacherType=1&clientType=4&appId=140000", true},
@@ -33,9 +33,9 @@ constexpr RequestSpec kRequests[] = {
     {REQ_VIDEO_LIST, &WebApiSettings::communityHost, "/video/qVideo/findByVideoByPageNo?pageNo=1&clientType=1&appId=180666", true},
 };
 
-const RequestSpec* FindSpec(WebRequestType type) {
-  for (const auto& spec : kRequests)
-    if (spec.type == type) return &spec;
+const RequestRoute* FindRoute(WebRequestType type) {
+  for (const auto& route : kRequests)
+    if (route.type == type) return &route;
   return nullptr;
 }
 
@@ -57,19 +57,19 @@ std::string EncodeValue(std::string_view value) {
 }
 
 // Path and query with the values filled in; false when a slot has no value.
-bool FillSlots(const RequestSpec& spec, const WebApiSettings& settings, std::initializer_list<std::string_view> values,
+bool FillSlots(const RequestRoute& route, const WebApiSettings& settings, std::initializer_list<std::string_view> values,
                std::string& out) {
   std::vector<std::string_view> given(values);
   std::string guestId;
-  if (spec.type == REQ_GUEST_NUMBER) {
+  if (route.type == REQ_GUEST_NUMBER) {
     guestId = settings.guestSecretId;
     given = {guestId};
   }
   size_t next = 0;
-  for (const char* p = spec.pathAndQuery; *p; ++p) {
+  for (const char* p = route.pathAndQuery; *p; ++p) {
     if (p[0] == '%' && p[1] == 's') {
       if (next >= given.size()) return false;
-      out += spec.encodeValues ? EncodeValue(given[next]) : std::string(given[next]);
+      out += route.encodeValues ? EncodeValue(given[next]) : std::string(given[next]);
       ++next;
       ++p;
     } else {
@@ -129,9 +129,9 @@ std::string SecretFor(const WebApiSettings& settings, WebRequestType type) {
 
 std::string RequestSignString(const WebApiSettings& settings, WebRequestType type,
                               std::initializer_list<std::string_view> values) {
-  const RequestSpec* spec = FindSpec(type);
+  const RequestRoute* route = FindRoute(type);
   std::string pathAndQuery;
-  if (!spec || !FillSlots(*spec, settings, values, pathAndQuery)) return {};
+  if (!route || !FillSlots(*route, settings, values, pathAndQuery)) return {};
   const std::string secret = SecretFor(settings, type);
   if (secret.empty()) return {};
   return SignString(QueryOf(pathAndQuery), secret);
@@ -139,10 +139,10 @@ std::string RequestSignString(const WebApiSettings& settings, WebRequestType typ
 
 std::string RequestAddress(const WebApiSettings& settings, WebRequestType type,
                            std::initializer_list<std::string_view> values) {
-  const RequestSpec* spec = FindSpec(type);
+  const RequestRoute* route = FindRoute(type);
   std::string pathAndQuery;
-  if (!spec || !FillSlots(*spec, settings, values, pathAndQuery)) return {};
-  std::string address = inet::UrlForHost(settings.*(spec->host), pathAndQuery);
+  if (!route || !FillSlots(*route, settings, values, pathAndQuery)) return {};
+  std::string address = inet::UrlForHost(settings.*(route->host), pathAndQuery);
   const std::string secret = SecretFor(settings, type);
   if (!secret.empty()) AppendSign(SignString(QueryOf(pathAndQuery), secret), address);
   return address;
