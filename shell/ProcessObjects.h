@@ -1,0 +1,13 @@
+// The process-wide trading session and web API client. main builds them at its start, in start-up
+// order (skin, web API client, trading session, application object), installs them here for the
+// run and takes them down after the message loop; a test installs its own.
+#pragma once
+
+class CNetAsk;
+class CThreadRequest;
+
+CNetAsk& TheNetAsk();
+CThreadRequest& TheThreadRequest();
+bool HasProcessObjects();
+// Not owning: the caller keeps both alive until it installs nullptr again.
+void InstallProcessObjects(CNetAsk* netAsk, CThreadRequest* threadRequest);
