@@ -1,9 +1,11 @@
-# vq_library(NAME [GBK] [SOURCES ...] [LIBS ...])
+# vq_library(NAME [GBK] [SOURCES ...] [LIBS ...] [PRIVATE_LIBS ...])
 #   One static library per code folder. Without SOURCES it takes every .cpp below the calling folder.
+#   PRIVATE_LIBS are linked but not handed on to the users' compiles: the platform folders take Qt
+#   that way, so no code above them can include a Qt header.
 #   GBK compiles the system's own text literals to GBK bytes, as every subsystem folder does;
 #   platform folders leave it out and keep UTF-8.
 function(vq_library name)
-  cmake_parse_arguments(A "GBK" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "GBK" "" "SOURCES;LIBS;PRIVATE_LIBS" ${ARGN})
   if(NOT A_SOURCES)
     file(GLOB_RECURSE A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
@@ -17,6 +19,9 @@ function(vq_library name)
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_LIBS})
+  if(A_PRIVATE_LIBS)
+    target_link_libraries(${name} PRIVATE ${A_PRIVATE_LIBS})
+  endif()
   if(A_GBK)
     vq_use_gbk(${name})
   endif()

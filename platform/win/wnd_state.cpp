@@ -23,7 +23,6 @@ using win::detail::WindowSystem;
 namespace {
 
 QRect ToQ(const RECT& r) { return QRect(r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top)); }
-RECT FromQ(const QRect& r) { return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 bool IsChildCore(const WindowCore& c) { return (c.style & WS_CHILD) != 0; }
 
 // Raises a widget; the offscreen platform has no stacking of top-level windows to change.

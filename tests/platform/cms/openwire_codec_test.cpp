@@ -33,8 +33,6 @@ struct B {
   }
 };
 
-std::string Str(const ow::Bytes& b) { return std::string(b.begin(), b.end()); }
-
 }  // namespace
 
 TEST(OpenWireEncode, CommandsMatchTheirFieldTables) {

@@ -100,8 +100,11 @@ TEST_F(WorkArea, MaximiseFillsTheWorkAreaAndRestoreReturns) {
   top.GetWindowRect(&wr);
   EXPECT_EQ(wr, CRect(0, 0, 1280, 980));
   ASSERT_EQ(top.Count(WM_SIZE), 1);
-  for (auto& e : top.log)
-    if (e.msg == WM_SIZE) EXPECT_EQ(e.w, SIZE_MAXIMIZED);
+  for (auto& e : top.log) {
+    if (e.msg == WM_SIZE) {
+      EXPECT_EQ(e.w, SIZE_MAXIMIZED);
+    }
+  }
   top.ShowWindow(SW_RESTORE);
   EXPECT_FALSE(top.IsZoomed());
   top.GetWindowRect(&wr);
