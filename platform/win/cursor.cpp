@@ -43,8 +43,9 @@ HCURSOR GetCursor() { return win::detail::CurrentCursor(); }
 
 BOOL GetCursorPos(LPPOINT point) {
   if (!point) return FALSE;
+  // The pointer's real position on a display; the offscreen platform only knows the input seen.
   QPoint p = win::detail::LastCursorPos();
-  if (p.isNull() && qApp) p = QCursor::pos();
+  if (qApp && (QGuiApplication::platformName() != QLatin1String("offscreen") || p.isNull())) p = QCursor::pos();
   *point = POINT{p.x(), p.y()};
   return TRUE;
 }

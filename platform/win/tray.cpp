@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/sys/codepage.h"
+#include "platform/win/resource/resource.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ struct Icon {
   UINT callback = 0;
   HICON icon = nullptr;
   std::string tip;
+  QImage picture;  // decoded when given: the handle may be released right after
   std::unique_ptr<QSystemTrayIcon> qt;
 };
 
@@ -24,7 +26,16 @@ std::map<std::pair<HWND, UINT>, Icon>& Icons() {
   return icons;
 }
 
-QIcon PlainIcon() {
+QImage PictureOf(HICON icon) {
+  const auto bytes = win::resource::IconBytes(icon);
+  QImage img;
+  if (!bytes.empty()) img.loadFromData(bytes.data(), static_cast<int>(bytes.size()));
+  return img.convertToFormat(QImage::Format_ARGB32);
+}
+
+// The program's icon; a plain square only for a handle that holds no picture.
+QIcon IconOf(const QImage& picture) {
+  if (!picture.isNull()) return QIcon(QPixmap::fromImage(picture));
   QImage img(16, 16, QImage::Format_ARGB32_Premultiplied);
   img.fill(QColor(39, 145, 222));
   return QIcon(QPixmap::fromImage(img));
@@ -32,7 +43,11 @@ QIcon PlainIcon() {
 
 void Apply(Icon& icon, const NOTIFYICONDATA& d) {
   if (d.uFlags & NIF_MESSAGE) icon.callback = d.uCallbackMessage;
-  if (d.uFlags & NIF_ICON) icon.icon = d.hIcon;
+  if (d.uFlags & NIF_ICON) {
+    icon.icon = d.hIcon;
+    icon.picture = PictureOf(d.hIcon);
+    if (icon.qt) icon.qt->setIcon(IconOf(icon.picture));
+  }
   if (d.uFlags & NIF_TIP) icon.tip.assign(d.szTip, strnlen(d.szTip, sizeof(d.szTip)));
   if (icon.qt) icon.qt->setToolTip(QString::fromStdString(sys::GbkToUtf8(icon.tip)));
 }
@@ -48,7 +63,7 @@ BOOL Shell_NotifyIcon(DWORD message, PNOTIFYICONDATA d) {
       if (icons.count(key)) return FALSE;
       Icon& icon = icons[key];
       if (qApp && QSystemTrayIcon::isSystemTrayAvailable()) {
-        icon.qt = std::make_unique<QSystemTrayIcon>(PlainIcon());
+        icon.qt = std::make_unique<QSystemTrayIcon>(IconOf(PictureOf((d->uFlags & NIF_ICON) ? d->hIcon : nullptr)));
         const HWND hwnd = d->hWnd;
         const UINT id = d->uID;
         QObject::connect(icon.qt.get(), &QSystemTrayIcon::activated, [hwnd, id](QSystemTrayIcon::ActivationReason r) {
@@ -79,7 +94,15 @@ namespace win {
 TrayIconState GetTrayIcon(HWND hwnd, UINT id) {
   auto it = Icons().find({hwnd, id});
   if (it == Icons().end()) return {};
-  return TrayIconState{true, it->second.callback, it->second.icon, it->second.tip};
+  TrayIconState out{true, it->second.callback, it->second.icon, it->second.tip, 0, 0, {}};
+  const QImage& p = it->second.picture;
+  if (!p.isNull()) {
+    out.width = p.width();
+    out.height = p.height();
+    for (int y = 0; y < p.height(); ++y)
+      for (int x = 0; x < p.width(); ++x) out.argb.push_back(p.pixel(x, y));
+  }
+  return out;
 }
 
 void ActivateTrayIcon(HWND hwnd, UINT id, UINT mouseMessage) {

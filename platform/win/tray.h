@@ -4,7 +4,9 @@
 // icon is recorded and nothing shows.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/win/wnd.h"
 
@@ -35,6 +37,8 @@ struct TrayIconState {
   UINT callbackMessage = 0;
   HICON icon = nullptr;
   std::string tip;  // GBK
+  int width = 0, height = 0;        // the picture the tray shows, decoded from the icon
+  std::vector<std::uint32_t> argb;  // row by row
 };
 TrayIconState GetTrayIcon(HWND hwnd, UINT id);
 // Hands a mouse action to the icon as the tray would (tests; a desktop tray calls it too).

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstring>
@@ -73,18 +74,54 @@ void WindowSystem::CallDrawItem(CWnd* wnd, LPDRAWITEMSTRUCT dis) { wnd->DrawItem
 void WindowSystem::CallTimer(CWnd* wnd, UINT_PTR id) { wnd->OnTimer(id); }
 
 void WindowSystem::ApplyGeometry(CWnd* wnd, const QRect& rect, UINT sizeType) {
+  ApplyGeometry(wnd, rect, sizeType, false);
+}
+
+void WindowSystem::ApplyGeometry(CWnd* wnd, const QRect& rect, UINT sizeType, bool alwaysSize) {
   WindowCore* c = wnd->Core();
   if (!c->widget) return;
   QWidget* w = c->widget;
   const QRect old = w->geometry();
   const bool moved = old.topLeft() != rect.topLeft();
   const bool sized = old.size() != rect.size();
+  c->applyingGeometry = true;
   w->setGeometry(rect);
+  c->applyingGeometry = false;
   if (!wnd->m_hWnd) return;
-  if (moved) wnd->SendMessage(WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(rect.x()), static_cast<WORD>(rect.y())));
-  if (sized || sizeType != SIZE_RESTORED)
-    wnd->SendMessage(WM_SIZE, sizeType,
-                     MAKELPARAM(static_cast<WORD>(rect.width()), static_cast<WORD>(rect.height())));
+  GeometryChanged(wnd, moved, sized || alwaysSize || sizeType != SIZE_RESTORED);
+}
+
+void WindowSystem::GeometryChanged(CWnd* wnd, bool moved, bool sized) {
+  WindowCore* c = wnd->Core();
+  if ((!moved && !sized) || !c->widget || !wnd->m_hWnd) return;
+  const QRect g = c->widget->geometry();
+  c->notified = g;
+  WINDOWPOS pos;
+  pos.hwnd = wnd->m_hWnd;
+  pos.x = g.x();
+  pos.y = g.y();
+  pos.cx = g.width();
+  pos.cy = g.height();
+  pos.flags = SWP_NOZORDER | SWP_NOACTIVATE | (moved ? 0 : SWP_NOMOVE) | (sized ? 0 : SWP_NOSIZE);
+  wnd->SendMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+}
+
+void WindowSystem::ExternalGeometry(CWnd* wnd) {
+  WindowCore* c = wnd->Core();
+  if (!c->widget || c->applyingGeometry || c->iconic || (c->style & WS_CHILD)) return;
+  const QRect g = c->widget->geometry();
+  GeometryChanged(wnd, g.topLeft() != c->notified.topLeft(), g.size() != c->notified.size());
+}
+
+void WindowSystem::Activated(HWND top) {
+  HWND& fg = ForegroundHandle();
+  if (fg == top) return;
+  const HWND old = fg;
+  fg = top;
+  if (old && IsWindow(old))
+    ::SendMessage(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, ::IsIconic(old) ? 1 : 0), reinterpret_cast<LPARAM>(top));
+  if (top && IsWindow(top) && fg == top)
+    ::SendMessage(top, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, ::IsIconic(top) ? 1 : 0), reinterpret_cast<LPARAM>(old));
 }
 
 void WindowSystem::KillTimersOf(HWND hwnd) { KillTimersOfWindow(hwnd); }
@@ -109,6 +146,17 @@ void WindowSystem::Paint(CWnd* wnd, QWidget* widget, const QRegion& region) {
   WindowCore* c = wnd->Core();
   const QSize size = widget->size();
   if (size.isEmpty() || !wnd->m_hWnd) return;
+  // What ValidateRect took out of the update is shown as it was.
+  const bool keep = c->backing.size() == size;
+  QRegion todo = region;
+  if (keep) todo -= c->validated;
+  c->validated = QRegion();
+  if (todo.isEmpty() && keep) {
+    QPainter wp(widget);
+    wp.setCompositionMode(QPainter::CompositionMode_Source);
+    wp.drawImage(QPoint(0, 0), c->backing);
+    return;
+  }
   QImage image(size, QImage::Format_ARGB32_Premultiplied);
   // The surface starts with what lies beneath: the parent's last paint at this place.
   WindowCore* pc = IsChild(*c) ? CoreOf(c->parent) : nullptr;
@@ -122,6 +170,15 @@ void WindowSystem::Paint(CWnd* wnd, QWidget* widget, const QRegion& region) {
   } else {
     image.fill(widget->palette().color(QPalette::Window));
   }
+  // Outside the update the window keeps its own last drawing, so that what its children stand on
+  // is always its own pixels (a child repainted alone shows the right corners).
+  const QRect update = todo.boundingRect();
+  if (keep) {
+    QPainter p(&image);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.setClipRegion(QRegion(image.rect()) - update);
+    p.drawImage(QPoint(0, 0), c->backing);
+  }
   const HWND hwnd = wnd->m_hWnd;
   // A top-level window's frame is repainted with it: WM_NCPAINT first (a window may hide itself
   // there; then nothing more is painted).
@@ -129,10 +186,12 @@ void WindowSystem::Paint(CWnd* wnd, QWidget* widget, const QRegion& region) {
     wnd->SendMessage(WM_NCPAINT, 1, 0);
     if (!IsWindow(hwnd) || !(c->style & WS_VISIBLE)) return;
   }
-  SetPaintTarget(hwnd, PaintTarget{&image, region.boundingRect()});
+  SetPaintTarget(hwnd, PaintTarget{&image, update});
   const auto& hooks = GetPaintingHooks();
-  if (c->erasePending) {
-    c->erasePending = false;
+  // An exposure erases; an invalidation erases when one of them asked for it.
+  const bool erase = c->erasePending || !c->noErasePending;
+  c->erasePending = c->noErasePending = false;
+  if (erase) {
     HDC dc = hooks.beginPaintDc ? hooks.beginPaintDc(hwnd) : nullptr;
     wnd->SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
     if (dc && hooks.endPaintDc && IsWindow(hwnd)) hooks.endPaintDc(hwnd, dc);
@@ -140,7 +199,6 @@ void WindowSystem::Paint(CWnd* wnd, QWidget* widget, const QRegion& region) {
   if (IsWindow(hwnd)) wnd->SendMessage(WM_PAINT, 0, 0);
   if (!IsWindow(hwnd)) return;
   ClearPaintTarget(hwnd);
-  c->erasePending = true;  // the next expose erases unless an invalidation says otherwise
   c->backing = image;
   QPainter wp(widget);
   wp.setCompositionMode(QPainter::CompositionMode_Source);
@@ -203,6 +261,15 @@ void WindowSystem::EnsureInstalled() {
   SetPreTranslateHook(&PreTranslatePosted);
   InstallInputFilter();
   InstallPaintingLink();
+  // The window system activated one of our windows (a click, the window manager) or another program's.
+  QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow* window) {
+    HWND top = nullptr;
+    if (window)
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == window) top = HandleOf(w);
+    if (top && CoreOf(top)) Activated(top);
+    else if (!window) Activated(nullptr);
+  });
   QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
     HWND to = nullptr;
     for (QWidget* w = now; w && !to; w = w->parentWidget()) to = HandleOf(w);
@@ -243,6 +310,11 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
                     CWnd* parent, UINT id, void* createParams) {
   if (m_hWnd || !qApp) return FALSE;
   WindowSystem::EnsureInstalled();
+  // Made on the desktop: a top-level window without an owner.
+  if (parent && parent->m_hWnd == win::detail::DesktopHandle()) {
+    parent = nullptr;
+    if (style & WS_CHILD) style = (style & ~WS_CHILD) | WS_POPUP;
+  }
   const bool child = (style & WS_CHILD) != 0;
   if (child && (!parent || !parent->m_hWnd)) return FALSE;
   WindowCore& c = *core_;
@@ -262,7 +334,10 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
   QWidget* w = win::detail::MakeWidget(c.kind, pw, child, exStyle);
   c.widget = w;
   win::detail::BindWidget(m_hWnd, w);
+  c.applyingGeometry = true;
   w->setGeometry(rect.left, rect.top, std::max(0, rect.right - rect.left), std::max(0, rect.bottom - rect.top));
+  c.applyingGeometry = false;
+  c.notified = w->geometry();
   if (!child && !c.text.empty()) w->setWindowTitle(win::detail::ToQt(c.text));
   if (style & WS_DISABLED) w->setEnabled(false);
 
@@ -285,12 +360,23 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
   if (!IsWindow(self)) return FALSE;
   SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(cs.cx), static_cast<WORD>(cs.cy)));
   SendMessage(WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(cs.x), static_cast<WORD>(cs.y)));
+  if (!child && IsWindow(self)) win::detail::ApplySizeHints(this);
   if (style & WS_MAXIMIZE) ShowWindow(SW_SHOWMAXIMIZED);
   else if (style & WS_VISIBLE) ShowWindow(child ? SW_SHOWNA : SW_SHOW);
   return IsWindow(self);
 }
 
 namespace {
+
+// Owned pop-ups go before their owner gets WM_DESTROY, as on Windows.
+void DestroyOwned(HWND h) {
+  for (HWND k : win::detail::ChildrenOf(h)) {
+    WindowCore* kc = CoreOf(k);
+    if (!kc) continue;
+    if (kc->style & WS_CHILD) DestroyOwned(k);
+    else ::DestroyWindow(k);
+  }
+}
 
 void SendDestroyTree(HWND h) {
   CWnd* w = CWnd::FromHandle(h);
@@ -304,6 +390,8 @@ void SendDestroyTree(HWND h) {
 BOOL CWnd::DestroyWindow() {
   if (!m_hWnd) return FALSE;
   const HWND root = m_hWnd;
+  DestroyOwned(root);
+  if (!IsWindow(root)) return TRUE;
   // Detach from the widget first so no event reaches a half-destroyed window.
   QWidget* rootWidget = core_->widget;
   if (rootWidget) rootWidget->hide();
@@ -323,6 +411,7 @@ BOOL CWnd::DestroyWindow() {
     c->backing = QImage();
     auto templ = std::move(c->templateChildren);  // freed after their windows are gone
     templ.clear();
+    c->original.reset();
     w->PostNcDestroy();  // may delete w
   };
   finish(root);
@@ -342,10 +431,14 @@ BOOL CWnd::SubclassWindow(HWND hwnd) {
   former->m_hWnd = nullptr;
   m_hWnd = hwnd;
   win::RebindWindowHandle(hwnd, *this);
-  // A template-made placeholder owned by the parent is freed now.
+  // A template-made placeholder owned by the parent waits in the record for UnsubclassWindow.
   if (WindowCore* pc = CoreOf(core_->parent)) {
     auto& v = pc->templateChildren;
-    v.erase(std::remove_if(v.begin(), v.end(), [former](const auto& p) { return p.get() == former; }), v.end());
+    auto it = std::find_if(v.begin(), v.end(), [former](const auto& p) { return p.get() == former; });
+    if (it != v.end()) {
+      core_->original = std::move(*it);
+      v.erase(it);
+    }
   }
   PreSubclassWindow();
   return TRUE;
@@ -356,7 +449,23 @@ BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
   return item ? SubclassWindow(item->m_hWnd) : FALSE;
 }
 
-HWND CWnd::UnsubclassWindow() { return m_hWnd; }
+HWND CWnd::UnsubclassWindow() {
+  const HWND h = m_hWnd;
+  if (!h) return nullptr;
+  // The window goes back to the object that held it, or to a plain one its parent keeps.
+  std::unique_ptr<CWnd> back = std::move(core_->original);
+  if (!back) back = std::make_unique<CWnd>();
+  CWnd* to = back.get();
+  std::swap(core_, to->core_);
+  to->core_->wnd = to;
+  core_->wnd = this;
+  to->m_hWnd = h;
+  m_hWnd = nullptr;
+  win::RebindWindowHandle(h, *to);
+  if (WindowCore* pc = CoreOf(to->core_->parent)) pc->templateChildren.push_back(std::move(back));
+  else to->core_->original = std::move(back);  // a top-level window keeps its object itself
+  return h;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Message handling
@@ -440,6 +549,8 @@ LRESULT CWnd::Dispatch(UINT message, WPARAM w, LPARAM l) {
     case WM_MOVE: OnMove(GET_X_LPARAM(l), GET_Y_LPARAM(l)); return 0;
     case WM_GETMINMAXINFO: OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(l)); return 0;
     case WM_SHOWWINDOW: OnShowWindow(static_cast<BOOL>(w), static_cast<UINT>(l)); return 0;
+    case WM_ACTIVATE: OnActivate(LOWORD(w), FromHandle(reinterpret_cast<HWND>(l)), HIWORD(w)); return 0;
+    case WM_WINDOWPOSCHANGED: OnWindowPosChanged(reinterpret_cast<WINDOWPOS*>(l)); return 0;
     case WM_TIMER: OnTimer(w); return 0;
     case WM_CLOSE: OnClose(); return 0;
     case WM_COMMAND:
@@ -564,6 +675,18 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM w, LPARAM l) {
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORMSGBOX: return 0;
     case WM_ERASEBKGND: return 0;
+    case WM_WINDOWPOSCHANGED: {
+      const auto* pos = reinterpret_cast<const WINDOWPOS*>(l);
+      if (!pos) return 0;
+      const HWND self = m_hWnd;
+      if (!(pos->flags & SWP_NOMOVE))
+        SendMessage(WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(pos->x), static_cast<WORD>(pos->y)));
+      if (!(pos->flags & SWP_NOSIZE) && IsWindow(self)) {
+        const UINT type = c.iconic ? SIZE_MINIMIZED : c.zoomed ? SIZE_MAXIMIZED : SIZE_RESTORED;
+        SendMessage(WM_SIZE, type, MAKELPARAM(static_cast<WORD>(pos->cx), static_cast<WORD>(pos->cy)));
+      }
+      return 0;
+    }
     default: return 0;
   }
 }
@@ -585,6 +708,8 @@ void CWnd::OnSize(UINT, int, int) { Default(); }
 void CWnd::OnMove(int, int) { Default(); }
 void CWnd::OnGetMinMaxInfo(MINMAXINFO*) { Default(); }
 void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
+void CWnd::OnActivate(UINT, CWnd*, BOOL) { Default(); }
+void CWnd::OnWindowPosChanged(WINDOWPOS*) { Default(); }
 void CWnd::OnTimer(UINT_PTR) { Default(); }
 void CWnd::OnClose() { Default(); }
 void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }

@@ -133,6 +133,8 @@ class CWnd : public CObject, public win::MessageTarget {
   CWnd* GetParent() const;  // the parent of a child, the owner of a pop-up
   CWnd* SetParent(CWnd* newParent);
   CWnd* GetOwner() const { return GetParent(); }
+  // The owner of a top-level window (kept above it, destroyed with it); children ignore it.
+  void SetOwner(CWnd* owner);
   CWnd* GetTopLevelParent() const;
   CWnd* GetDlgItem(int id) const;
   int GetDlgCtrlID() const;
@@ -197,6 +199,10 @@ class CWnd : public CObject, public win::MessageTarget {
   virtual void OnMove(int x, int y);
   virtual void OnGetMinMaxInfo(MINMAXINFO* info);
   virtual void OnShowWindow(BOOL show, UINT status);
+  // WA_ACTIVE / WA_INACTIVE; other is the window on the other side of the change (may be null).
+  virtual void OnActivate(UINT state, CWnd* other, BOOL minimized);
+  // Its default sends WM_MOVE and WM_SIZE for what changed.
+  virtual void OnWindowPosChanged(WINDOWPOS* pos);
   virtual void OnTimer(UINT_PTR id);
   virtual void OnClose();
   virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);

@@ -2,6 +2,9 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QTimer>
+#include <QWindow>
+
+#include <strings.h>
 
 #include <algorithm>
 #include <cstring>
@@ -9,9 +12,11 @@
 
 #include "platform/sys/codepage.h"
 #include "platform/win/cursor.h"
+#include "platform/win/desktop.h"
 #include "platform/win/detail/widgets.h"
 #include "platform/win/detail/window_bridge.h"
 #include "platform/win/detail/window_core.h"
+#include "platform/win/detail/x11.h"
 #include "platform/win/gdi/gdi.h"
 #include "platform/win/screen.h"
 #include "platform/win/wnd.h"
@@ -36,7 +41,9 @@ void SyncVisibility(WindowCore& c) {
   if (!c.widget) return;
   // With a desktop around, a minimised top-level window goes to its task bar; on the offscreen
   // platform (and with no window manager to give it back) it is simply not shown.
-  const bool desktop = QGuiApplication::platformName() != QLatin1String("offscreen") && !IsChildCore(c);
+  // Without a window manager nobody would take an iconified window off the screen: it is hidden.
+  const bool desktop = QGuiApplication::platformName() != QLatin1String("offscreen") && !IsChildCore(c) &&
+                       (!win::detail::x11::Available() || win::detail::x11::WindowManagerRunning());
   if (desktop && c.iconic && (c.style & WS_VISIBLE)) {
     if (!c.widget->isMinimized()) c.widget->showMinimized();
     return;
@@ -46,19 +53,56 @@ void SyncVisibility(WindowCore& c) {
   if (want != !c.widget->isHidden()) c.widget->setVisible(want);
 }
 
+// The desktop window: a handle for the whole screen; windows made on it are top-level windows.
+class DesktopWnd : public CWnd {
+ public:
+  DesktopWnd() {
+    m_hWnd = win::RegisterWindowHandle(*this);
+    Core()->hwnd = m_hWnd;
+    Core()->style = WS_POPUP | WS_VISIBLE;
+    Core()->className = "#32769";
+  }
+  LRESULT OnMessage(UINT msg, WPARAM w, LPARAM l) override {
+    if (msg == WM_GETTEXT || msg == WM_GETTEXTLENGTH) return CWnd::DefWindowProc(msg, w, l);
+    return 0;
+  }
+};
+
+bool IsDesktop(HWND h) { return h && h == win::detail::DesktopHandle(); }
+
+RECT ScreenRect() {
+  const SIZE s = win::GetScreenSize();
+  return RECT{0, 0, s.cx, s.cy};
+}
+
 }  // namespace
+
+namespace win::detail {
+HWND DesktopHandle() {
+  static DesktopWnd* desktop = new DesktopWnd();  // lives as long as the process
+  return desktop->m_hWnd;
+}
+}  // namespace win::detail
 
 // ---------------------------------------------------------------------------------------------
 // Geometry
 
 void CWnd::GetClientRect(LPRECT rect) const {
   if (!rect) return;
+  if (IsDesktop(m_hWnd)) {
+    *rect = ScreenRect();
+    return;
+  }
   const QWidget* w = core_->widget;
   *rect = w ? RECT{0, 0, w->width(), w->height()} : RECT{};
 }
 
 void CWnd::GetWindowRect(LPRECT rect) const {
   if (!rect) return;
+  if (IsDesktop(m_hWnd)) {
+    *rect = ScreenRect();
+    return;
+  }
   const QWidget* w = core_->widget;
   if (!w) {
     *rect = RECT{};
@@ -179,15 +223,24 @@ BOOL CWnd::ShowWindow(int command) {
     else c.style &= ~WS_VISIBLE;
     if (changed) SendMessage(WM_SHOWWINDOW, visible ? TRUE : FALSE, 0);
   };
+  bool stateChanged = false;
   auto restore = [&]() {
     if (!c.zoomed && !c.iconic) return;
     const QRect r = c.normalRect;
     c.zoomed = c.iconic = false;
     c.style &= ~(WS_MAXIMIZE | WS_MINIMIZE);
+    stateChanged = true;
     SyncVisibility(c);
-    WindowSystem::ApplyGeometry(this, r, SIZE_RESTORED);
+    // Back from the minimised state the size "changed" from 0 x 0: layouts run again.
+    WindowSystem::ApplyGeometry(this, r, SIZE_RESTORED, true);
   };
+  // Only the commands that activate on Windows may take the focus from another window.
+  const bool activating = command == SW_SHOW || command == SW_SHOWNORMAL || command == SW_RESTORE ||
+                          command == SW_SHOWMAXIMIZED || command == SW_SHOWMINIMIZED;
+  if (top && command != SW_HIDE) c.widget->setAttribute(Qt::WA_ShowWithoutActivating, !activating);
   const HWND self = m_hWnd;
+  if (top && !wasVisible && command != SW_HIDE) win::detail::ApplySizeHints(this);
+  if (!IsWindow(self)) return FALSE;
   switch (command) {
     case SW_HIDE:
       setVisible(false);
@@ -199,6 +252,7 @@ BOOL CWnd::ShowWindow(int command) {
       if (top && !c.iconic) {
         if (!c.zoomed) c.normalRect = c.widget->geometry();
         c.iconic = true;
+        stateChanged = true;
         c.style |= WS_MINIMIZE;
         SyncVisibility(c);
         SendMessage(WM_SIZE, SIZE_MINIMIZED, 0);
@@ -208,6 +262,7 @@ BOOL CWnd::ShowWindow(int command) {
       setVisible(true);
       if (top && IsWindow(self)) {
         if (!c.zoomed && !c.iconic) c.normalRect = c.widget->geometry();
+        stateChanged = stateChanged || !c.zoomed || c.iconic;
         c.iconic = false;
         c.zoomed = true;
         c.style = (c.style & ~WS_MINIMIZE) | WS_MAXIMIZE;
@@ -226,8 +281,9 @@ BOOL CWnd::ShowWindow(int command) {
   }
   if (!IsWindow(self)) return wasVisible;
   SyncVisibility(c);
-  if ((c.style & WS_VISIBLE) && top && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE &&
-      command != SW_SHOWMINNOACTIVE && command != SW_HIDE && !c.iconic) {
+  // Showing a window that is already shown, in the state it is in, does nothing (no raise, no
+  // activation): the main frame shows itself at every frame paint.
+  if ((c.style & WS_VISIBLE) && top && activating && !c.iconic && (!wasVisible || stateChanged)) {
     Raise(c.widget);
     SetForegroundWindow();
   }
@@ -289,7 +345,8 @@ HWND& ForegroundHandle() {
 BOOL CWnd::SetForegroundWindow() {
   CWnd* top = GetTopLevelParent();
   if (!top || !top->m_hWnd) return FALSE;
-  win::detail::ForegroundHandle() = top->m_hWnd;
+  WindowSystem::Activated(top->m_hWnd);
+  if (!IsWindow(top->m_hWnd)) return FALSE;
   if (top->core_->widget && !top->core_->widget->isHidden()) {
     Raise(top->core_->widget);
     top->core_->widget->activateWindow();
@@ -319,13 +376,67 @@ CWnd* CWnd::SetParent(CWnd* newParent) {
   CWnd* old = GetParent();
   WindowCore& c = *core_;
   if (!c.widget) return old;
-  const bool visible = !c.widget->isHidden();
-  QWidget* pw = newParent && newParent->core_->widget ? newParent->core_->widget.data() : nullptr;
-  c.widget->setParent(pw, IsChildCore(c) ? Qt::WindowFlags() : c.widget->windowFlags());
+  if (newParent && IsDesktop(newParent->m_hWnd)) newParent = nullptr;
   c.parent = newParent ? newParent->m_hWnd : nullptr;
-  if (visible) c.widget->show();
+  // A child of the desktop is a top-level window.
+  if (!newParent && IsChildCore(c)) c.style = (c.style & ~WS_CHILD) | WS_POPUP;
+  win::detail::SyncParenting(c);
   return old;
 }
+
+void CWnd::SetOwner(CWnd* owner) {
+  WindowCore& c = *core_;
+  if (IsChildCore(c) || !c.widget) return;
+  if (owner && IsDesktop(owner->m_hWnd)) owner = nullptr;
+  c.parent = owner ? owner->m_hWnd : nullptr;
+  win::detail::SyncParenting(c);
+}
+
+namespace win::detail {
+void ApplySizeHints(CWnd* wnd) {
+  WindowCore* c = wnd->Core();
+  if (!c->widget || !c->widget->isWindow()) return;
+  MINMAXINFO mmi;
+  mmi.ptMinTrackSize = POINT{0, 0};
+  mmi.ptMaxTrackSize = POINT{32767, 32767};
+  wnd->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+  if (!IsWindow(c->hwnd)) return;
+  const QSize min(std::max<int>(0, mmi.ptMinTrackSize.x), std::max<int>(0, mmi.ptMinTrackSize.y));
+  if (min.isNull() && !c->widget->windowHandle()) return;
+  // On the native window only: the layer's own SetWindowPos is not held to it, as on Windows for
+  // a window without a sizing border; the window manager's resizing is.
+  c->applyingGeometry = true;
+  c->widget->winId();
+  if (QWindow* w = c->widget->windowHandle(); w && w->minimumSize() != min) w->setMinimumSize(min);
+  c->applyingGeometry = false;
+}
+
+void SyncParenting(WindowCore& c) {
+  QWidget* w = c.widget;
+  if (!w) return;
+  WindowCore* pc = CoreOf(c.parent);
+  QWidget* pw = pc && pc->widget ? pc->widget.data() : nullptr;
+  const bool child = IsChildCore(c) && pw;
+  if (child == !w->isWindow() && w->parentWidget() == pw) return;
+  const bool visible = !w->isHidden();
+  const QRect g = w->geometry();
+  const bool native = w->testAttribute(Qt::WA_NativeWindow);
+  Qt::WindowFlags flags;
+  if (!child) {
+    // Every top-level window is frameless: no decoration of the window manager comes with it.
+    flags = Qt::Window | Qt::FramelessWindowHint;
+    if (c.exStyle & WS_EX_TOOLWINDOW) flags |= Qt::Tool;
+    if (c.exStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
+  }
+  c.applyingGeometry = true;
+  w->setParent(pw, flags);
+  w->setGeometry(g);
+  c.applyingGeometry = false;
+  if (native) w->winId();  // a native surface (a video window) stays native
+  c.backing = QImage();
+  if (visible) w->show();
+}
+}  // namespace win::detail
 
 CWnd* CWnd::GetTopLevelParent() const {
   const CWnd* w = this;
@@ -405,7 +516,7 @@ CWnd* CWnd::WindowFromPoint(POINT p) {
   return nullptr;
 }
 
-CWnd* CWnd::GetDesktopWindow() { return nullptr; }  // the desktop has no window of ours
+CWnd* CWnd::GetDesktopWindow() { return FromHandle(win::detail::DesktopHandle()); }
 
 // ---------------------------------------------------------------------------------------------
 // Styles, text, font
@@ -415,9 +526,15 @@ DWORD CWnd::GetExStyle() const { return core_->exStyle; }
 
 BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags) {
   const DWORD old = core_->style;
-  // Visibility, enabling and the child bit are changed through their own calls.
-  const DWORD fixed = WS_VISIBLE | WS_CHILD | WS_MINIMIZE | WS_MAXIMIZE;
+  // Visibility and the show states are changed through their own calls. The child bit turns a
+  // child into a pop-up owned by its former parent, or a pop-up into a child of its owner.
+  const DWORD fixed = WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE;
   core_->style = (old & ~(remove & ~fixed)) | (add & ~fixed);
+  if ((old ^ core_->style) & WS_CHILD) {
+    if (!(core_->style & WS_CHILD)) core_->style |= WS_POPUP;
+    else core_->style &= ~WS_POPUP;
+    win::detail::SyncParenting(*core_);
+  }
   if ((remove & WS_DISABLED) && !(add & WS_DISABLED)) EnableWindow(TRUE);
   else if (add & WS_DISABLED) EnableWindow(FALSE);
   if (flags & SWP_FRAMECHANGED) Invalidate();
@@ -489,13 +606,20 @@ void CWnd::Invalidate(BOOL erase) { InvalidateRect(nullptr, erase); }
 void CWnd::InvalidateRect(const RECT* rect, BOOL erase) {
   WindowCore& c = *core_;
   if (!c.widget) return;
-  if (!erase) c.erasePending = false;
-  else c.erasePending = true;
-  if (rect) c.widget->update(ToQ(*rect));
-  else c.widget->update();
+  // An erase once asked for stays asked for until the paint, as on Windows.
+  if (erase) c.erasePending = true;
+  else c.noErasePending = true;
+  const QRect r = rect ? ToQ(*rect) : c.widget->rect();
+  c.validated -= r;
+  c.widget->update(r);
 }
 
-void CWnd::ValidateRect(const RECT*) {}
+void CWnd::ValidateRect(const RECT* rect) {
+  WindowCore& c = *core_;
+  if (!c.widget) return;
+  c.validated += rect ? ToQ(*rect) : c.widget->rect();
+  if (!rect) c.erasePending = c.noErasePending = false;
+}
 
 void CWnd::UpdateWindow() {
   if (core_->widget && core_->widget->isVisible()) core_->widget->repaint();
@@ -620,7 +744,10 @@ BOOL SetWindowTextA(HWND h, LPCSTR t) {
   return TRUE;
 }
 int GetWindowTextA(HWND h, LPSTR b, int n) { return W(h) ? W(h)->GetWindowText(b, n) : 0; }
-HWND GetParent(HWND h) { return W(h) ? W(h)->GetParent()->GetSafeHwnd() : nullptr; }
+HWND GetParent(HWND h) {
+  CWnd* p = W(h) ? W(h)->GetParent() : nullptr;
+  return p ? p->m_hWnd : nullptr;
+}
 HWND GetDlgItem(HWND h, int id) {
   CWnd* w = W(h) ? W(h)->GetDlgItem(id) : nullptr;
   return w ? w->m_hWnd : nullptr;
@@ -634,12 +761,15 @@ HWND GetFocus() { return WindowSystem::Focus(); }
 BOOL SetForegroundWindow(HWND h) { return W(h) ? W(h)->SetForegroundWindow() : FALSE; }
 HWND GetForegroundWindow() { return win::detail::ForegroundHandle(); }
 HWND GetActiveWindow() { return win::detail::ForegroundHandle(); }
-HWND GetDesktopWindow() { return nullptr; }
+HWND GetDesktopWindow() { return win::detail::DesktopHandle(); }
 HWND GetWindow(HWND h, UINT cmd) {
   CWnd* w = W(h) ? W(h)->GetWindow(cmd) : nullptr;
   return w ? w->m_hWnd : nullptr;
 }
-HWND GetLastActivePopup(HWND h) { return W(h) ? W(h)->GetLastActivePopup()->m_hWnd : nullptr; }
+HWND GetLastActivePopup(HWND h) {
+  CWnd* p = W(h) ? W(h)->GetLastActivePopup() : nullptr;
+  return p ? p->m_hWnd : nullptr;
+}
 HWND WindowFromPoint(POINT p) {
   CWnd* w = CWnd::WindowFromPoint(p);
   return w ? w->m_hWnd : nullptr;
@@ -665,9 +795,18 @@ HWND FindWindowA(LPCSTR className, LPCSTR windowName) {
   for (QWidget* w : QApplication::topLevelWidgets()) {
     WindowCore* c = CoreOf(win::detail::HandleOf(w));
     if (!c || IsChildCore(*c)) continue;
-    if (className && c->className != className) continue;
+    if (className && strcasecmp(c->className.c_str(), className) != 0) continue;  // classes ignore case
     if (windowName && c->text != windowName) continue;
     return c->hwnd;
+  }
+  // Other programs' windows on the display.
+  if (win::detail::x11::Available()) {
+    for (const auto& t : win::TopLevelWindows()) {
+      if (t.ours) continue;
+      if (className && strcasecmp(t.className.c_str(), className) != 0) continue;
+      if (windowName && t.title != windowName) continue;
+      return t.hwnd;
+    }
   }
   return nullptr;
 }

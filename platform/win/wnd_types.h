@@ -250,6 +250,7 @@ constexpr UINT VK_DOWN = 0x28;
 constexpr UINT VK_INSERT = 0x2D;
 constexpr UINT VK_DELETE = 0x2E;
 constexpr UINT VK_F1 = 0x70;
+constexpr UINT VK_PROCESSKEY = 0xE5;  // the key went to the input method
 
 // A message as the loop hands it to PreTranslateMessage.
 struct MSG {
@@ -261,6 +262,23 @@ struct MSG {
   POINT pt{};
 };
 using LPMSG = MSG*;
+
+// WM_WINDOWPOSCHANGED: where the window is now (parent client coordinates) and what changed.
+struct WINDOWPOS {
+  HWND hwnd = nullptr;
+  HWND hwndInsertAfter = nullptr;
+  int x = 0;
+  int y = 0;
+  int cx = 0;
+  int cy = 0;
+  UINT flags = 0;
+};
+using LPWINDOWPOS = WINDOWPOS*;
+
+// WM_ACTIVATE states (low word of wParam; lParam is the window on the other side of the change).
+constexpr WORD WA_INACTIVE = 0;
+constexpr WORD WA_ACTIVE = 1;
+constexpr WORD WA_CLICKACTIVE = 2;
 
 struct MINMAXINFO {
   POINT ptReserved{};

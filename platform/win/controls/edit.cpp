@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QValidator>
 
 #include <cstring>
 
@@ -33,6 +34,49 @@ std::string TextOf(const CWnd& e) {
     return ToGbk(t);
   }
   return e.Core()->text;
+}
+
+// An ANSI edit's limit counts bytes of the code page, not characters: "张三" is four.
+class ByteLimit : public QValidator {
+ public:
+  ByteLimit(int limit, QObject* parent) : QValidator(parent), limit_(limit) {}
+  State validate(QString& input, int&) const override {
+    return static_cast<int>(ToGbk(input).size()) <= limit_ ? Acceptable : Invalid;
+  }
+
+ private:
+  int limit_;
+};
+
+// A character typed into the edit (WM_CHAR reaching the default): a lead byte waits for its
+// trail byte; control characters edit as their keys do.
+void TypeChar(CWnd& e, QLineEdit* line, QPlainTextEdit* multi, unsigned char ch) {
+  win::detail::WindowCore* c = e.Core();
+  std::string gbk;
+  if (c->pendingLead) {
+    gbk = {static_cast<char>(c->pendingLead), static_cast<char>(ch)};
+    c->pendingLead = 0;
+  } else if (ch >= 0x81 && ch <= 0xFE) {
+    c->pendingLead = ch;
+    return;
+  } else if (ch == '\b') {
+    if (line) line->backspace();
+    else if (multi) multi->textCursor().deletePreviousChar();
+    return;
+  } else if (ch == '\r' && multi) {
+    gbk = "\n";
+  } else if (ch < 0x20 || ch == 0x7F) {
+    return;
+  } else {
+    gbk = std::string(1, static_cast<char>(ch));
+  }
+  if (c->style & ES_READONLY) return;
+  if (line) {
+    line->insert(ToQt(gbk));
+  } else if (multi) {
+    if (c->limit > 0 && static_cast<int>(TextOf(e).size() + gbk.size()) > c->limit) return;
+    multi->insertPlainText(ToQt(gbk));
+  }
 }
 
 // The client rectangle the window answers for its WM_NCCALCSIZE becomes the text margins.
@@ -137,8 +181,17 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case EM_GETPASSWORDCHAR: return static_cast<unsigned char>(c->passwordChar);
     case EM_LIMITTEXT:
-      c->limit = static_cast<int>(wParam);
-      if (line) line->setMaxLength(wParam ? static_cast<int>(std::min<WPARAM>(wParam, 32767)) : 32767);
+      c->limit = static_cast<int>(std::min<WPARAM>(wParam, 0x7FFFFFFE));
+      if (line) {
+        // No more characters than bytes; the validator holds the byte count.
+        line->setMaxLength(wParam ? static_cast<int>(std::min<WPARAM>(wParam, 32767)) : 32767);
+        delete line->validator();
+        line->setValidator(wParam ? new ByteLimit(c->limit, line) : nullptr);
+      }
+      return 0;
+    case WM_CHAR:
+      win::detail::NoteDefault(m_hWnd, message);
+      TypeChar(*this, line, multi, static_cast<unsigned char>(wParam));
       return 0;
     case EM_SETSEL: {
       const int start = static_cast<int>(static_cast<std::intptr_t>(wParam));

@@ -4,6 +4,8 @@
 // control gets the event only when its window's handling reaches DefWindowProc. The move and
 // edge-resize loop, capture, and hover/leave tracking live here too.
 #include <QApplication>
+#include <QCursor>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -13,6 +15,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/sys/codepage.h"
 #include "platform/win/cursor.h"
 #include "platform/win/detail/window_bridge.h"
 #include "platform/win/detail/window_core.h"
@@ -294,12 +297,34 @@ class InputFilter : public QObject {
       case QEvent::Wheel: return Once(obj, ev, [&] { return Wheel(obj, static_cast<QWheelEvent*>(ev)); });
       case QEvent::KeyPress:
       case QEvent::KeyRelease: return Once(obj, ev, [&] { return Key(obj, static_cast<QKeyEvent*>(ev)); });
-      case QEvent::Leave:
-        if (HWND h = BoundAncestor(obj); h && HandleOf(static_cast<QWidget*>(obj)) == h) {
-          QWidget* w = static_cast<QWidget*>(obj);
-          if (!QRect(w->mapToGlobal(QPoint(0, 0)), w->size()).contains(g_lastPos)) EndTracking(h, true);
+      case QEvent::Leave: {
+        auto* w = qobject_cast<QWidget*>(obj);
+        if (!w) return false;
+        // Where the pointer is now: leaving the application's window directly brings no motion
+        // inside it, so the last one seen would still be inside.
+        const QPoint now = PointerNow();
+        if (HWND h = BoundAncestor(obj); h && HandleOf(w) == h) {
+          if (!QRect(w->mapToGlobal(QPoint(0, 0)), w->size()).contains(now)) EndTracking(h, true);
+        }
+        if (w->isWindow() && !QRect(w->mapToGlobal(QPoint(0, 0)), w->size()).contains(now)) {
+          // Out of the top-level window: every tracked window inside it has been left.
+          std::vector<HWND> left;
+          for (auto& [h, t] : Tracks())
+            if (QWidget* tw = WidgetOf(h); tw && tw->window() == w) left.push_back(h);
+          for (HWND h : left) EndTracking(h, true);
+          if (g_pointerWindow && TopLevelWidgetOf(g_pointerWindow) == w) g_pointerWindow = nullptr;
         }
         return false;
+      }
+      case QEvent::InputMethod: return InputMethod(obj, static_cast<QInputMethodEvent*>(ev));
+      case QEvent::Move:
+      case QEvent::Resize: {
+        // Geometry the layer did not make: the window manager's, or another X client's.
+        auto* w = qobject_cast<QWidget*>(obj);
+        if (!w || !w->isWindow()) return false;
+        if (WindowCore* c = CoreOf(HandleOf(w)); c && c->wnd) WindowSystem::ExternalGeometry(c->wnd);
+        return false;
+      }
       default: return false;
     }
   }
@@ -410,11 +435,39 @@ class InputFilter : public QObject {
     if (!c) return true;
     if (c->kind != CWnd::WidgetKind::kPlain) return target == bound ? !reached : true;
     if (down && reached && IsWindow(target)) {
-      const QByteArray text = ke->text().toLatin1();
+      // The characters in the program's code page: a double-byte one comes as two WM_CHARs.
+      const std::string text = sys::Utf8ToGbk(ke->text().toStdString());
       for (char ch : text)
-        if (ch) Deliver(target, WM_CHAR, static_cast<unsigned char>(ch), l, g_lastPos);
+        if (ch && IsWindow(target)) Deliver(target, WM_CHAR, static_cast<unsigned char>(ch), l, g_lastPos);
     }
     return true;
+  }
+
+  // Text the input method committed reaches the focus window as typed text: a WM_KEYDOWN of
+  // VK_PROCESSKEY, then WM_CHAR for each byte of each character (GBK), as Windows hands an
+  // input method's result to a window of the ANSI code page. Composition in progress is left to
+  // the Qt control to show.
+  bool InputMethod(QObject* obj, QInputMethodEvent* ie) {
+    HWND bound = BoundAncestor(obj);
+    if (!bound || ie->commitString().isEmpty()) return false;
+    HWND target = WindowSystem::Focus();
+    if (!target || !IsWindow(target)) target = bound;
+    if (Disabled(target)) return true;
+    const std::string text = sys::Utf8ToGbk(ie->commitString().toStdString());
+    const LPARAM l = 1;
+    Deliver(target, WM_KEYDOWN, VK_PROCESSKEY, l, g_lastPos);
+    for (char ch : text)
+      if (ch && IsWindow(target)) Deliver(target, WM_CHAR, static_cast<unsigned char>(ch), l, g_lastPos);
+    if (IsWindow(target)) Deliver(target, WM_KEYUP, VK_PROCESSKEY, l | (3 << 30), g_lastPos);
+    if (!ie->preeditString().isEmpty()) {
+      QInputMethodEvent rest(ie->preeditString(), ie->attributes());
+      QCoreApplication::sendEvent(obj, &rest);
+    }
+    return true;
+  }
+
+  static QPoint PointerNow() {
+    return QGuiApplication::platformName() == QLatin1String("offscreen") ? g_lastPos : QCursor::pos();
   }
 
   QEvent* last_ = nullptr;

@@ -36,9 +36,13 @@ void WndWidget::closeEvent(QCloseEvent* event) {
 
 void WndWidget::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  // Given back by the task bar: the window is restored as SW_RESTORE would.
-  if (event->type() == QEvent::WindowStateChange && !isMinimized())
-    if (CWnd* wnd = BoundWnd(this); wnd && wnd->IsIconic()) wnd->ShowWindow(SW_RESTORE);
+  if (event->type() != QEvent::WindowStateChange) return;
+  CWnd* wnd = BoundWnd(this);
+  if (!wnd) return;
+  // Given back by the task bar: the window is restored as SW_RESTORE would. Iconified by the
+  // window manager: minimised as SW_MINIMIZE would.
+  if (!isMinimized() && wnd->IsIconic()) wnd->ShowWindow(SW_RESTORE);
+  else if (isMinimized() && !wnd->IsIconic() && wnd->IsWindowVisible()) wnd->ShowWindow(SW_SHOWMINNOACTIVE);
 }
 
 void PrepareControl(QWidget* w) {

@@ -33,7 +33,15 @@ struct WindowCore {
   bool iconic = false;
   bool zoomed = false;
   QRect normalRect;  // a top-level's restored rectangle while zoomed or iconic
-  bool erasePending = true;
+  bool erasePending = true;     // an invalidation asked for WM_ERASEBKGND
+  bool noErasePending = false;  // an invalidation asked for a repaint without erasing
+  QRegion validated;            // ValidateRect since the last paint: shown from the backing
+  bool applyingGeometry = false;  // the layer itself is moving or sizing the widget
+  QRect notified;                 // the geometry the window last heard of (WM_MOVE, WM_SIZE)
+  unsigned char pendingLead = 0;  // the lead byte of a double-byte WM_CHAR to an edit
+  // The object that held this window before SubclassWindow took it over (a template control);
+  // UnsubclassWindow gives the window back to it.
+  std::unique_ptr<CWnd> original;
   QImage backing;  // the last composed paint of this window: what its children stand on
   HWND lastActivePopup = nullptr;
   // Controls made from a dialog template, owned by their dialog until an object subclasses them.
@@ -65,8 +73,15 @@ class WindowSystem {
   static BOOL CallChildNotify(CWnd* child, UINT msg, WPARAM w, LPARAM l, LRESULT* result);
   static void CallDrawItem(CWnd* wnd, LPDRAWITEMSTRUCT dis);
   static void CallTimer(CWnd* wnd, UINT_PTR id);
-  // Geometry changes: WM_MOVE and WM_SIZE when they changed.
+  // Geometry changes: WM_WINDOWPOSCHANGED (whose default sends WM_MOVE and WM_SIZE) when they
+  // changed; alwaysSize sends the size even when it stayed (a restore from the minimised state).
   static void ApplyGeometry(CWnd* wnd, const QRect& rect, UINT sizeType);
+  static void ApplyGeometry(CWnd* wnd, const QRect& rect, UINT sizeType, bool alwaysSize);
+  // The widget's geometry changed without the layer (window manager, another X client).
+  static void GeometryChanged(CWnd* wnd, bool moved, bool sized);
+  static void ExternalGeometry(CWnd* wnd);
+  // The active top-level window changed: WM_ACTIVATE to the one left and the one entered.
+  static void Activated(HWND top);
   static void KillTimersOf(HWND hwnd);
   static void ForgetWindow(HWND hwnd);
   // Focus moved (by us or by Qt): WM_KILLFOCUS and WM_SETFOCUS.
@@ -106,5 +121,11 @@ void ArmMoveSize(HWND hwnd, int edge /*0 = move, WMSZ_* = size*/);
 bool MoveSizeActive();
 // The pointer's last known screen position (from the input events the layer saw).
 QPoint LastCursorPos();
+// The desktop's window: no widget, the whole screen.
+HWND DesktopHandle();
+// Makes the widget a child or a top-level window as the window's WS_CHILD and parent say.
+void SyncParenting(WindowCore& c);
+// The minimum size the window asks for (WM_GETMINMAXINFO), given to the window manager.
+void ApplySizeHints(CWnd* wnd);
 
 }  // namespace win::detail

@@ -1,0 +1,143 @@
+#include "platform/win/desktop.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+
+#include "platform/sys/codepage.h"
+#include "platform/win/detail/window_bridge.h"
+#include "platform/win/detail/window_core.h"
+#include "platform/win/detail/x11.h"
+#include "platform/win/screen.h"
+
+namespace {
+
+using win::detail::CoreOf;
+
+// A window of another program: a handle with its title and class, nothing behind it.
+class ForeignWnd : public CWnd {
+ public:
+  explicit ForeignWnd(unsigned long id) : id_(id) {
+    m_hWnd = win::RegisterWindowHandle(*this);
+    Core()->hwnd = m_hWnd;
+    Core()->style = WS_POPUP;
+  }
+  ~ForeignWnd() override {
+    win::UnregisterWindowHandle(m_hWnd);
+    m_hWnd = nullptr;
+  }
+  void Describe(const win::detail::x11::ClientWindow& w) {
+    Core()->text = sys::Utf8ToGbk(w.title);
+    Core()->className = w.className;
+    if (w.viewable) Core()->style |= WS_VISIBLE;
+    else Core()->style &= ~WS_VISIBLE;
+  }
+  LRESULT OnMessage(UINT msg, WPARAM w, LPARAM l) override {
+    // Text questions are answered from what the X server said; nothing else reaches the program.
+    if (msg == WM_GETTEXT || msg == WM_GETTEXTLENGTH) return CWnd::DefWindowProc(msg, w, l);
+    return 0;
+  }
+  unsigned long id() const { return id_; }
+
+ private:
+  unsigned long id_;
+};
+
+std::map<unsigned long, std::unique_ptr<ForeignWnd>>& Foreign() {
+  static std::map<unsigned long, std::unique_ptr<ForeignWnd>> windows;
+  return windows;
+}
+
+ForeignWnd* ForeignOf(const win::detail::x11::ClientWindow& w) {
+  auto& slot = Foreign()[w.id];
+  if (!slot) slot = std::make_unique<ForeignWnd>(w.id);
+  slot->Describe(w);
+  return slot.get();
+}
+
+HWND OursOnNative(unsigned long id) {
+  for (QWidget* w : QApplication::allWidgets())
+    if (w->internalWinId() == static_cast<WId>(id))
+      for (QWidget* v = w; v; v = v->parentWidget())
+        if (HWND h = win::detail::HandleOf(v)) return h;
+  return nullptr;
+}
+
+}  // namespace
+
+namespace win {
+
+std::vector<TopLevelWindow> TopLevelWindows() {
+  std::vector<TopLevelWindow> out;
+  if (!qApp) return out;
+  auto ours = [](HWND h, unsigned long native) {
+    TopLevelWindow t;
+    t.hwnd = h;
+    t.nativeId = native;
+    t.ours = true;
+    if (detail::WindowCore* c = CoreOf(h)) {
+      t.title = c->text;
+      t.className = c->className;
+      t.visible = (c->style & WS_VISIBLE) && !c->iconic;
+    }
+    ::GetWindowRect(h, &t.rect);
+    return t;
+  };
+  std::vector<HWND> listed;
+  if (detail::x11::Available()) {
+    for (const auto& w : detail::x11::ClientWindows()) {
+      if (HWND h = OursOnNative(w.id)) {
+        listed.push_back(h);
+        out.push_back(ours(h, w.id));
+        continue;
+      }
+      TopLevelWindow t;
+      t.hwnd = ForeignOf(w)->m_hWnd;
+      t.nativeId = w.id;
+      t.visible = w.viewable;
+      t.title = sys::Utf8ToGbk(w.title);
+      t.className = w.className;
+      t.rect = RECT{w.rect.left(), w.rect.top(), w.rect.left() + w.rect.width(), w.rect.top() + w.rect.height()};
+      out.push_back(std::move(t));
+    }
+  }
+  // Ours that the display does not list (hidden, or no display): after the listed ones.
+  const auto tops = QApplication::topLevelWidgets();
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+    HWND h = detail::HandleOf(*it);
+    detail::WindowCore* c = CoreOf(h);
+    if (!c || (c->style & WS_CHILD) || std::find(listed.begin(), listed.end(), h) != listed.end()) continue;
+    out.push_back(ours(h, static_cast<unsigned long>((*it)->internalWinId())));
+  }
+  return out;
+}
+
+unsigned long NativeWindowId(HWND hwnd) {
+  detail::WindowCore* c = CoreOf(hwnd);
+  if (!c || !c->widget || !detail::x11::Available()) return 0;
+  return static_cast<unsigned long>(c->widget->winId());
+}
+
+HWND HandleOfNativeWindow(unsigned long id) {
+  if (!id || !qApp) return nullptr;
+  if (HWND h = OursOnNative(id)) return h;
+  const detail::x11::ClientWindow w = detail::x11::Describe(id);
+  return w.id ? ForeignOf(w)->m_hWnd : nullptr;
+}
+
+bool IsForeignWindow(HWND hwnd) {
+  for (const auto& [id, w] : Foreign())
+    if (w->m_hWnd == hwnd) return true;
+  return false;
+}
+
+}  // namespace win
+
+BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam) {
+  if (!proc) return FALSE;
+  for (const auto& t : win::TopLevelWindows())
+    if (IsWindow(t.hwnd) && !proc(t.hwnd, lParam)) return FALSE;
+  return TRUE;
+}

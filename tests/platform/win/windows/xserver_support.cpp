@@ -1,0 +1,233 @@
+#include "tests/platform/win/windows/xserver_support.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+
+#include <dlfcn.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/win/detail/window_core.h"
+#include "tests/support/pump.h"
+
+// Xlib last: its macros (None, Bool, Status) would clash with the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+extern char** environ;
+
+namespace xtest {
+namespace {
+
+pid_t g_server = -1;
+pid_t g_wm = -1;
+
+Display* D(void* d) { return static_cast<Display*>(d); }
+
+// XTest is looked up at run time: only its run-time library is installed.
+struct XTestCalls {
+  int (*motion)(Display*, int, int, int, unsigned long) = nullptr;
+  int (*button)(Display*, unsigned, int, unsigned long) = nullptr;
+  XTestCalls() {
+    if (void* lib = dlopen("libXtst.so.6", RTLD_NOW)) {
+      motion = reinterpret_cast<decltype(motion)>(dlsym(lib, "XTestFakeMotionEvent"));
+      button = reinterpret_cast<decltype(button)>(dlsym(lib, "XTestFakeButtonEvent"));
+    }
+  }
+};
+XTestCalls& Calls() {
+  static XTestCalls calls;
+  return calls;
+}
+
+bool SelectionOwned(Display* d) { return XGetSelectionOwner(d, XInternAtom(d, "WM_S0", False)) != 0; }
+
+// A window manager that finished starting announces itself on the root window.
+bool Announced(Display* d) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int r = XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False), 0, 1,
+                                   False, XA_WINDOW, &type, &format, &n, &after, &data);
+  if (data) XFree(data);
+  return r == Success && n == 1;
+}
+
+}  // namespace
+
+bool StartServer() {
+  if (access("/usr/bin/Xvfb", X_OK) != 0) return false;
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  std::string fd = std::to_string(fds[1]);
+  char prog[] = "/usr/bin/Xvfb";
+  char displayfd[] = "-displayfd";
+  char screen[] = "-screen";
+  char zero[] = "0";
+  char geometry[] = "1280x1024x24";
+  char nolisten[] = "-nolisten";
+  char tcp[] = "tcp";
+  char* argv[] = {prog, displayfd, fd.data(), screen, zero, geometry, nolisten, tcp, nullptr};
+  if (posix_spawn(&g_server, prog, nullptr, nullptr, argv, environ) != 0) return false;
+  close(fds[1]);
+  std::string number;
+  char ch;
+  while (read(fds[0], &ch, 1) == 1 && ch != '\n') number += ch;
+  close(fds[0]);
+  if (number.empty()) {
+    StopServer();
+    return false;
+  }
+  setenv("DISPLAY", (":" + number).c_str(), 1);
+  return true;
+}
+
+void StopServer() {
+  StopWindowManager();
+  if (g_server > 0) {
+    kill(g_server, SIGTERM);
+    waitpid(g_server, nullptr, 0);
+    g_server = -1;
+  }
+}
+
+bool HaveServer() { return g_server > 0; }
+
+bool StartWindowManager() {
+  if (g_wm > 0) return true;
+  char prog[] = "openbox";
+  char sm[] = "--sm-disable";
+  char* argv[] = {prog, sm, nullptr};
+  if (posix_spawnp(&g_wm, prog, nullptr, nullptr, argv, environ) != 0) {
+    g_wm = -1;
+    return false;
+  }
+  Outside x;
+  if (!x.ok()) return false;
+  for (int i = 0; i < 200; ++i) {
+    if (SelectionOwned(D(x.display)) && Announced(D(x.display))) {
+      usleep(300000);  // it manages the windows that are already there
+      return true;
+    }
+    int status = 0;
+    if (waitpid(g_wm, &status, WNOHANG) == g_wm) break;
+    usleep(25000);
+  }
+  g_wm = -1;
+  return false;
+}
+
+void StopWindowManager() {
+  if (g_wm <= 0) return;
+  kill(g_wm, SIGTERM);
+  waitpid(g_wm, nullptr, 0);
+  g_wm = -1;
+}
+
+bool WindowManagerRunning() { return g_wm > 0; }
+
+Outside::Outside() { display = XOpenDisplay(nullptr); }
+Outside::~Outside() {
+  if (display) XCloseDisplay(D(display));
+}
+
+void Outside::Sync() { XSync(D(display), False); }
+
+bool Outside::Viewable(unsigned long w) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(D(display), w, &a)) return false;
+  return a.map_state == IsViewable;
+}
+
+unsigned long Outside::FocusWindow() {
+  Window w = 0;
+  int revert = 0;
+  XGetInputFocus(D(display), &w, &revert);
+  return w;
+}
+
+QSize Outside::MinimumSizeHint(unsigned long w) {
+  XSizeHints hints{};
+  long supplied = 0;
+  if (!XGetWMNormalHints(D(display), w, &hints, &supplied) || !(hints.flags & PMinSize)) return QSize();
+  return QSize(hints.min_width, hints.min_height);
+}
+
+QRect Outside::Geometry(unsigned long w) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(D(display), w, &a)) return QRect();
+  int x = 0, y = 0;
+  Window child;
+  XTranslateCoordinates(D(display), w, DefaultRootWindow(D(display)), 0, 0, &x, &y, &child);
+  return QRect(x, y, a.width, a.height);
+}
+
+void Outside::MoveResize(unsigned long w, const QRect& r) {
+  XMoveResizeWindow(D(display), w, r.x(), r.y(), static_cast<unsigned>(r.width()), static_cast<unsigned>(r.height()));
+  Sync();
+}
+
+void Outside::Iconify(unsigned long w) {
+  XIconifyWindow(D(display), w, DefaultScreen(D(display)));
+  Sync();
+}
+
+void Outside::PointerTo(QPoint p) {
+  if (Calls().motion) Calls().motion(D(display), -1, p.x(), p.y(), 0);
+  Sync();
+  vqtest::PumpFor(30);
+}
+
+void Outside::Button(bool down) {
+  if (Calls().button) Calls().button(D(display), 1, down ? True : False, 0);
+  Sync();
+  vqtest::PumpFor(30);
+}
+
+unsigned long Outside::CreateForeign(const QRect& r, const std::string& title, const std::string& cls) {
+  Display* d = D(display);
+  const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), r.x(), r.y(), static_cast<unsigned>(r.width()),
+                                       static_cast<unsigned>(r.height()), 0, 0, 0x336699);
+  XChangeProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), XInternAtom(d, "UTF8_STRING", False), 8,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+  std::string instance = cls;
+  XClassHint hint{instance.data(), const_cast<char*>(cls.c_str())};
+  XSetClassHint(d, w, &hint);
+  XMapWindow(d, w);
+  Sync();
+  return w;
+}
+
+void Outside::Destroy(unsigned long w) {
+  XDestroyWindow(D(display), w);
+  Sync();
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < ms) vqtest::PumpFor(10);
+  return done();
+}
+
+unsigned long NativeOf(const CWnd& wnd) {
+  QWidget* w = wnd.Core()->widget;
+  return w ? static_cast<unsigned long>(w->window()->winId()) : 0;
+}
+
+QImage GrabScreen(const QRect& r) {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace xtest

@@ -1,0 +1,54 @@
+// The window tests on a real X server: an Xvfb of the test's own, optionally with openbox as its
+// window manager, and a second X connection that looks at our windows from outside (map state,
+// input focus, size hints), moves them as another client would and moves the pointer (XTest).
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+#include <functional>
+#include <string>
+
+#include "platform/win/wnd.h"
+
+namespace xtest {
+
+// Starts Xvfb on a display of its own choosing and points DISPLAY at it; false without Xvfb.
+bool StartServer();
+void StopServer();
+bool HaveServer();
+// Starts or stops openbox on that display and waits until it holds (or left) the screen.
+bool StartWindowManager();
+void StopWindowManager();
+bool WindowManagerRunning();
+
+// An outside view of the display.
+struct Outside {
+  Outside();
+  ~Outside();
+  bool ok() const { return display != nullptr; }
+  void* display = nullptr;
+
+  bool Viewable(unsigned long window);
+  unsigned long FocusWindow();
+  QSize MinimumSizeHint(unsigned long window);
+  QRect Geometry(unsigned long window);  // on the screen
+  void MoveResize(unsigned long window, const QRect& r);
+  void Iconify(unsigned long window);
+  void PointerTo(QPoint p);
+  void Button(bool down);
+  // A plain window of another program, mapped; returns its id.
+  unsigned long CreateForeign(const QRect& r, const std::string& utf8Title, const std::string& cls);
+  void Destroy(unsigned long window);
+  void Sync();
+};
+
+// Pumps our event loop until done() or the time is up.
+bool WaitFor(const std::function<bool()>& done, int ms = 3000);
+// The X window of one of our windows (its top-level's native window).
+unsigned long NativeOf(const CWnd& wnd);
+// What the X server shows in a screen rectangle.
+QImage GrabScreen(const QRect& r);
+
+}  // namespace xtest
