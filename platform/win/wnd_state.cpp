@@ -418,6 +418,9 @@ void SyncParenting(WindowCore& c) {
   QWidget* pw = pc && pc->widget ? pc->widget.data() : nullptr;
   const bool child = IsChildCore(c) && pw;
   if (child == !w->isWindow() && w->parentWidget() == pw) return;
+  // A top-level window that loses its owner keeps its widget where it is: making a new native
+  // window for nothing would only make the window manager map it again.
+  if (!child && w->isWindow() && !pw) return;
   const bool visible = !w->isHidden();
   const QRect g = w->geometry();
   const bool native = w->testAttribute(Qt::WA_NativeWindow);
@@ -429,6 +432,9 @@ void SyncParenting(WindowCore& c) {
     if (c.exStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
   }
   c.applyingGeometry = true;
+  // A top-level window turning into a child gets a new native window rather than its own one
+  // taken from the window manager's hands (which would leave it unmapped).
+  if (child && w->isWindow()) w->setAttribute(Qt::WA_NativeWindow, false);
   w->setParent(pw, flags);
   w->setGeometry(g);
   c.applyingGeometry = false;

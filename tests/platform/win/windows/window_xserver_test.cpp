@@ -580,7 +580,8 @@ TEST_P(RealX, AChildGoesFullScreenAsABorderlessPopupAndComesBack) {
   const unsigned long full = win::NativeWindowId(area.m_hWnd);
   ASSERT_NE(full, 0u);
   ASSERT_TRUE(xtest::WaitFor([&] { return x.Viewable(full) && x.Geometry(full) == QRect(0, 0, 1280, 1024); }))
-      << "geometry " << x.Geometry(full).width() << "x" << x.Geometry(full).height();
+      << "geometry " << x.Geometry(full).x() << "," << x.Geometry(full).y() << " " << x.Geometry(full).width() << "x"
+      << x.Geometry(full).height() << " viewable " << x.Viewable(full) << " now " << win::NativeWindowId(area.m_hWnd);
   // No decoration: the screen's corner is the area's own pixel.
   wintest::Pump(100);
   EXPECT_EQ(xtest::GrabScreen(QRect(0, 0, 1, 1)).pixelColor(0, 0), QColor(0, 90, 200));
@@ -596,7 +597,9 @@ TEST_P(RealX, AChildGoesFullScreenAsABorderlessPopupAndComesBack) {
   EXPECT_EQ(area.GetParent(), &window);
   const unsigned long back = win::NativeWindowId(area.m_hWnd);
   ASSERT_NE(back, 0u);
-  ASSERT_TRUE(xtest::WaitFor([&] { return x.Viewable(back); }));
+  ASSERT_TRUE(xtest::WaitFor([&] { return x.Viewable(back); }))
+      << back << " now " << win::NativeWindowId(area.m_hWnd) << " " << area.Core()->widget->isVisible() << " "
+      << x.Viewable(xtest::NativeOf(window));
   EXPECT_EQ(x.Geometry(back), QRect(100, 139, 600, 202));
   wintest::Pump(100);
   EXPECT_EQ(xtest::GrabScreen(QRect(150, 200, 1, 1)).pixelColor(0, 0), QColor(0, 90, 200));
