@@ -171,9 +171,8 @@ TEST_P(RealX, AChildRepaintedAloneStandsOnItsParentsOwnPixels) {
   // An unrelated part of the panel repaints, then the button alone (a hover picture).
   RECT corner{0, 0, 10, 10};
   panel.InvalidateRect(&corner, FALSE);
-  panel.UpdateWindow();
+  wintest::Pump(60);  // the window system paints what is pending: that corner only
   button.Invalidate(FALSE);
-  button.UpdateWindow();
   wintest::Pump(60);
   const QImage shot = xtest::GrabScreen(QRect(200 + 200, 200 + 100, 40, 40));
   EXPECT_EQ(shot.pixelColor(2, 2), QColor(30, 30, 30)) << "the button's corner shows what was under the panel";
@@ -639,6 +638,125 @@ TEST_P(RealX, TheTrayIconShowsTheIconItIsGiven) {
   EXPECT_EQ(QColor::fromRgba(state.argb[25 * 32 + 5]), QColor(Qt::white));
   d.uFlags = NIM_DELETE;
   Shell_NotifyIcon(NIM_DELETE, &d);
+}
+
+
+// --- screenshots ---------------------------------------------------------------------------
+
+// A frame with a dark title bar and two title buttons that light up under the pointer; the
+// buttons follow the right edge at every WM_SIZE.
+struct TitleButton : Recorder {
+  bool hot = false;
+  TitleButton() {
+    answer = [this](UINT m, WPARAM, LPARAM, LRESULT&) {
+      if (m == WM_MOUSEMOVE && !hot) {
+        hot = true;
+        TRACKMOUSEEVENT t;
+        t.dwFlags = TME_LEAVE;
+        t.hwndTrack = m_hWnd;
+        ::TrackMouseEvent(&t);
+        Invalidate(FALSE);
+      } else if (m == WM_MOUSELEAVE) {
+        hot = false;
+        Invalidate(FALSE);
+      } else if (m == WM_PAINT) {
+        auto t = win::detail::CurrentPaintTarget(m_hWnd);
+        if (!t.image) return true;
+        QPainter p(t.image);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (hot) {
+          p.setPen(Qt::NoPen);
+          p.setBrush(QColor(90, 90, 90));
+          p.drawRoundedRect(QRectF(1, 1, 28, 28), 6, 6);  // corners stay the bar's
+        }
+        p.setPen(QPen(Qt::white, 2));
+        if (GetDlgCtrlID() == 1001) {
+          p.drawLine(9, 9, 21, 21);
+          p.drawLine(21, 9, 9, 21);
+        } else {
+          p.drawLine(9, 15, 21, 15);
+        }
+        return true;
+      }
+      return false;
+    };
+  }
+};
+
+struct TitledFrame : Recorder {
+  TitleButton minimise, close;
+  TitledFrame() {
+    answer = [this](UINT m, WPARAM, LPARAM l, LRESULT&) {
+      if (m == WM_SIZE && close.m_hWnd) {
+        const int w = LOWORD(static_cast<std::uintptr_t>(l));
+        close.MoveWindow(w - 35, 5, 30, 30);
+        minimise.MoveWindow(w - 70, 5, 30, 30);
+      } else if (m == WM_PAINT) {
+        auto t = win::detail::CurrentPaintTarget(m_hWnd);
+        if (!t.image) return true;
+        QPainter p(t.image);
+        p.setClipRect(t.update);
+        p.fillRect(t.image->rect(), QColor(245, 245, 245));
+        p.fillRect(QRect(0, 0, t.image->width(), 40), QColor(52, 52, 52));
+        p.setPen(Qt::white);
+        p.drawText(QRect(12, 0, 300, 40), Qt::AlignVCenter, QStringLiteral("Title bar"));
+        p.setPen(QColor(52, 52, 52));
+        p.drawRect(t.image->rect().adjusted(0, 0, -1, -1));
+        return true;
+      }
+      return false;
+    };
+  }
+  bool Make(int x, int y, int w, int h) {
+    if (!CreateTop(x, y, w, h)) return false;
+    return minimise.CreateChild(*this, w - 70, 5, 30, 30, 1002) && close.CreateChild(*this, w - 35, 5, 30, 30, 1001);
+  }
+};
+
+TEST_P(RealX, ScreenshotsOfAFrameWithTitleButtons) {
+  TitledFrame frame;
+  ASSERT_TRUE(frame.Make(100, 100, 480, 300));
+  ShowTop(frame);
+  const std::string tag = GetParam() ? "openbox" : "nowm";
+  auto shoot = [&](const char* name) {
+    wintest::Pump(120);
+    CRect r;
+    frame.GetWindowRect(&r);
+    const QImage shot = xtest::GrabScreen(QRect(r.left, r.top, r.Width(), r.Height()));
+    shot.save(QString::fromStdString(std::string(VQ_BINARY_DIR "/xserver_") + tag + "_" + name + ".png"));
+    return shot;
+  };
+  // Hover the close button at the window's corner, then leave the window over its edge.
+  x.PointerTo(QPoint(100 + 480 - 20, 100 + 20));
+  x.PointerTo(QPoint(100 + 480 - 21, 100 + 21));
+  ASSERT_TRUE(xtest::WaitFor([&] { return frame.close.hot; }));
+  QImage hovered = shoot("hover");
+  EXPECT_EQ(hovered.pixelColor(480 - 20, 12), QColor(90, 90, 90));
+  EXPECT_EQ(hovered.pixelColor(480 - 34, 6), QColor(52, 52, 52)) << "the button's corner is the bar's";
+  x.PointerTo(QPoint(100 + 480 + 40, 100 + 20));
+  ASSERT_TRUE(xtest::WaitFor([&] { return !frame.close.hot; }));
+  QImage left = shoot("leave");
+  EXPECT_EQ(left.pixelColor(480 - 20, 12), QColor(52, 52, 52)) << "the hover picture stays lit";
+  // Minimise and restore: the layout is made again and the frame looks as before.
+  frame.ShowWindow(SW_MINIMIZE);
+  ASSERT_TRUE(xtest::WaitFor([&] { return !x.Viewable(xtest::NativeOf(frame)); }));
+  frame.ShowWindow(SW_RESTORE);
+  ASSERT_TRUE(xtest::WaitFor([&] { return x.Viewable(xtest::NativeOf(frame)); }));
+  QImage restored = shoot("restore");
+  EXPECT_EQ(restored.pixelColor(480 - 34, 6), QColor(52, 52, 52));
+  EXPECT_EQ(restored.pixelColor(480 - 20, 12), QColor(52, 52, 52));
+  EXPECT_EQ(restored.pixelColor(200, 200), QColor(245, 245, 245));
+  // Resized from outside (the window manager, a tiling key): the buttons follow the new edge.
+  x.MoveResize(xtest::NativeOf(frame), QRect(100, 100, 640, 360));
+  ASSERT_TRUE(xtest::WaitFor([&] {
+    CRect r;
+    frame.close.GetWindowRect(&r);
+    return r.right == 100 + 640 - 5;
+  }));
+  QImage resized = shoot("resize");
+  EXPECT_EQ(resized.width(), 640);
+  EXPECT_EQ(resized.pixelColor(640 - 34, 6), QColor(52, 52, 52));
+  EXPECT_EQ(resized.pixelColor(600, 300), QColor(245, 245, 245));
 }
 
 INSTANTIATE_TEST_SUITE_P(, RealX, testing::Values(false, true), NameOf);

@@ -8,7 +8,7 @@
 
 #include <dlfcn.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,12 +23,22 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-extern char** environ;
 
 namespace xtest {
 namespace {
 
 pid_t g_server = -1;
+
+// Starts a program that dies with the test, also when the test crashes.
+pid_t Spawn(char* const argv[]) {
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != parent) _exit(1);
+  execvp(argv[0], argv);
+  _exit(127);
+}
 pid_t g_wm = -1;
 
 Display* D(void* d) { return static_cast<Display*>(d); }
@@ -78,7 +88,8 @@ bool StartServer() {
   char nolisten[] = "-nolisten";
   char tcp[] = "tcp";
   char* argv[] = {prog, displayfd, fd.data(), screen, zero, geometry, nolisten, tcp, nullptr};
-  if (posix_spawn(&g_server, prog, nullptr, nullptr, argv, environ) != 0) return false;
+  g_server = Spawn(argv);
+  if (g_server <= 0) return false;
   close(fds[1]);
   std::string number;
   char ch;
@@ -108,7 +119,9 @@ bool StartWindowManager() {
   char prog[] = "openbox";
   char sm[] = "--sm-disable";
   char* argv[] = {prog, sm, nullptr};
-  if (posix_spawnp(&g_wm, prog, nullptr, nullptr, argv, environ) != 0) {
+  if (access("/usr/bin/openbox", X_OK) != 0) return false;
+  g_wm = Spawn(argv);
+  if (g_wm <= 0) {
     g_wm = -1;
     return false;
   }

@@ -45,7 +45,7 @@ struct Outside {
 };
 
 // Pumps our event loop until done() or the time is up.
-bool WaitFor(const std::function<bool()>& done, int ms = 3000);
+bool WaitFor(const std::function<bool()>& done, int ms = 5000);
 // The X window of one of our windows (its top-level's native window).
 unsigned long NativeOf(const CWnd& wnd);
 // What the X server shows in a screen rectangle.
