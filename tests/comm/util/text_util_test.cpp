@@ -34,7 +34,8 @@ TEST(UrlEncode, KeepsAsciiLettersAndDigitsAndEncodesUtf8Bytes) {
   } cases[] = {
       {"a b/中", "a+b%2F%E4%B8%AD"},
       {"Az09", "Az09"},
-      {"\t\r\n", "+++"},
+      {"\t\r\n", "%09%0D%0A"},  // line breaks of the feedback text survive
+      {"a b\v\f", "a+b++"},
       {"-_.~%+", "%2D%5F%2E%7E%25%2B"},
       {"", ""},
   };
