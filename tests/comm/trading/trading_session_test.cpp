@@ -35,7 +35,7 @@ std::string ContestSwitch(int start, int end, int signUpStart, int signUpEnd) {
          std::to_string(signUpEnd);
 }
 
-void WriteNameFile(const std::string& path, int date, int records) {
+void WriteNameFile(const std::string& path, int date, int records, int headerCount = -1) {
   StockNameMap table;
   for (int i = 0; i < records; ++i) {
     StockNameRecord r;
@@ -45,7 +45,7 @@ void WriteNameFile(const std::string& path, int date, int records) {
   }
   std::FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
-  std::int32_t head[2] = {date, records};
+  std::int32_t head[2] = {date, headerCount < 0 ? records : headerCount};
   std::fwrite(head, sizeof head, 1, f);
   for (const auto& [code, r] : table) std::fwrite(&r, sizeof r, 1, f);
   std::fclose(f);
@@ -319,13 +319,14 @@ TEST_F(TradingSession, BindingGoesOverHttpAndIsTriedFiveTimes) {
   fakeHttp = false;
   messageHost = "http://127.0.0.1:" + std::to_string(web.port());
   Start();
-  ask->SetUserId("12345");
+  ask->SetUserId("1 2&stkAccount=9#中");  // encoded: it can add no parameter of its own
   ask->SetMode(1, window.hwnd());
   ASSERT_TRUE(WaitLoginResults(1));
   const auto requests = web.Records("request");
   ASSERT_EQ(requests.size(), 5u);
   EXPECT_EQ(requests[0]["method"].asString(), "GET");
-  EXPECT_EQ(requests[0]["path"].asString(), "/stock/account/bind?userId=12345&&stkAccount=800001&&stkAccountGroup=1");
+  EXPECT_EQ(requests[0]["path"].asString(),
+            "/stock/account/bind?userId=1+2%26stkAccount%3D9%23%E4%B8%AD&&stkAccount=800001&&stkAccountGroup=1");
 }
 
 TEST_F(TradingSession, UsageEventsWaitForTheUserId) {
@@ -356,10 +357,12 @@ TEST_F(TradingSession, ThousandRecordsOrStaleFileAskAgainAndServeTheFileMeanwhil
   struct Case {
     int date;
     int records;
-  } cases[] = {{TodayYyyymmdd(), 1000}, {DayOffset(-1), 2000}};
+    int headerCount;
+  } cases[] = {{TodayYyyymmdd(), 1000, -1}, {DayOffset(-1), 2000, -1},
+               {TodayYyyymmdd(), 1, 5000} /* a cut file: the header's count is not what was read */};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.records);
-    WriteNameFile(dir.File("stockname.data"), c.date, c.records);
+    WriteNameFile(dir.File("stockname.data"), c.date, c.records, c.headerCount);
     Start({}, {}, false);
     StockNameRecord r;
     EXPECT_TRUE(ask->FindStockName(r, 600000 + c.records - 1));
@@ -414,6 +417,20 @@ TEST_F(TradingSession, ContestAndSignUpStatesFollowTheDates) {
   EXPECT_EQ(info.number, 7);
   EXPECT_STREQ(info.title, "模拟炒股大赛");
   EXPECT_EQ(info.signedUp, 42);
+}
+
+TEST_F(TradingSession, ContestReplyAfterTheLoginFetchesTheContestAccount) {
+  Start({}, {}, false);
+  ask->AddTradeServer("127.0.0.1", static_cast<std::uint16_t>(trade->port()));
+  ask->SetClassAccount(kGroup, kAccount);
+  ask->SetMode(1, window.hwnd());
+  ASSERT_TRUE(WaitLoginResults(1));
+  EXPECT_EQ(LoginResults()[0].wParam, 1u);
+  ask->AddRecordServer("127.0.0.1", static_cast<std::uint16_t>(record->port()));
+  ASSERT_TRUE(WaitContest());
+  ASSERT_TRUE(WaitPackets(*record, CMD_QUERY_CONTEST_ACCOUNT, 1));
+  const std::string body = Packets(*record, CMD_QUERY_CONTEST_ACCOUNT).at(0)["body"].asString();
+  EXPECT_EQ(body, "0700000000000000000000007b350c00");  // contest 7, class account 800123
 }
 
 TEST_F(TradingSession, JoinedContestIsRecognised) {
