@@ -348,6 +348,10 @@ void TcpRelay::Loop() {
   };
   while (!stop_) {
     if (cut_.exchange(false)) closeAll();
+    if (frozen_) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      continue;
+    }
     std::vector<pollfd> fds = {{listen_, POLLIN, 0}};
     for (auto& [a, b] : pairs) {
       fds.push_back({a, POLLIN, 0});

@@ -109,13 +109,14 @@ std::string Hex(const std::string& bytes);
 std::vector<std::string> JavaCommand(const std::vector<std::string>& args);
 
 // Forwards one loopback connection at a time to `targetPort`; Cut() drops them at once, as a broken
-// network would.
+// network would; Freeze() stops forwarding but keeps the connections (a broker that hangs).
 class TcpRelay {
  public:
   explicit TcpRelay(int targetPort);
   ~TcpRelay();
   int port() const { return port_; }
   void Cut();
+  void Freeze() { frozen_ = true; }
   int accepted() const { return accepted_.load(); }
 
  private:
@@ -126,6 +127,7 @@ class TcpRelay {
   int target_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> cut_{false};
+  std::atomic<bool> frozen_{false};
   std::thread thread_;
 };
 
