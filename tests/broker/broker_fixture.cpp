@@ -387,15 +387,18 @@ void TcpRelay::Loop() {
 
 // ---- SilentListener ----
 
-SilentListener::SilentListener(int port) {
+SilentListener::SilentListener(int port, std::string greeting) {
   fd_ = ListenOn(port, port_);
   if (fd_ < 0) return;
-  thread_ = std::thread([this] {
+  thread_ = std::thread([this, greeting] {
     while (!stop_) {
       pollfd p{fd_, POLLIN, 0};
       if (poll(&p, 1, 20) > 0) {
         const int c = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (c >= 0) {
+          if (!greeting.empty() && write(c, greeting.data(), greeting.size()) < 0) {
+            // the client is gone already
+          }
           clients_.push_back(c);
           accepted_.fetch_add(1);
         }

@@ -131,10 +131,11 @@ class TcpRelay {
   std::thread thread_;
 };
 
-// A port that takes TCP connections and never says a word (a broker that hangs).
+// A port that takes TCP connections and never says a word (a broker that hangs), or only the
+// `greeting` bytes.
 class SilentListener {
  public:
-  explicit SilentListener(int port = 0);
+  explicit SilentListener(int port = 0, std::string greeting = {});
   ~SilentListener();
   bool ok() const { return fd_ >= 0; }
   int port() const { return port_; }

@@ -419,6 +419,41 @@ TEST_F(TradingSession, ContestAndSignUpStatesFollowTheDates) {
   EXPECT_EQ(info.signedUp, 42);
 }
 
+// The block of the previous account never outlives a mode change, whether or not a login follows
+// (the servers withhold every answer, so nothing refills it).
+TEST_F(TradingSession, EverySetModeClearsTheAccountBlock) {
+  Start();
+  ASSERT_TRUE(WaitContest());
+  struct Case {
+    const char* name;
+    int mode;
+    std::int32_t classAccount, contestAccount;
+    int command;  // sent by SetMode; 0: nothing
+  } cases[] = {
+      {"class login", 1, 800301, 0, CMD_TRADE_LOGIN},
+      {"contest login", 2, 800302, 800402, CMD_TRADE_LOGIN},
+      {"contest without account", 2, 800303, 0, 0},
+      {"class account created", 1, 0, 0, CMD_CREATE_ACCOUNT},
+  };
+  int refill = 800200;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(trade->Clear("withhold") && record->Clear("withhold"));
+    ask->SetContestAccount(7, 0);
+    ask->SetClassAccount(kGroup, ++refill);  // a new account each time: no duplicate is dropped
+    ask->SetMode(1, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return ask->GetAccountBlock().status == 1; }));
+    ASSERT_TRUE(trade->Set("withhold") && record->Set("withhold"));
+    ask->SetClassAccount(kGroup, c.classAccount);
+    ask->SetContestAccount(7, c.contestAccount);
+    const std::size_t before = c.command ? Packets(c.command == CMD_TRADE_LOGIN ? *trade : *record, c.command).size() : 0;
+    ask->SetMode(c.mode, nullptr);
+    EXPECT_EQ(ask->GetAccountBlock().status, 0);
+    EXPECT_EQ(ask->GetAccountBlock().rank, 0);
+    if (c.command) EXPECT_TRUE(WaitPackets(c.command == CMD_TRADE_LOGIN ? *trade : *record, c.command, before + 1));
+  }
+}
+
 TEST_F(TradingSession, ContestReplyAfterTheLoginFetchesTheContestAccount) {
   Start({}, {}, false);
   ask->AddTradeServer("127.0.0.1", static_cast<std::uint16_t>(trade->port()));

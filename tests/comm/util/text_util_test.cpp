@@ -68,6 +68,17 @@ TEST(InPlaceConversion, RoundTripsAndCutsAtACharacterBoundary) {
 
 }
 
+TEST(Utf8ToAnsi, AFullBufferIsCutBeforeAHalfCharacter) {
+  // Eight bytes and no terminator: "abcdef" and U+00E9, two bytes in UTF-8 and in GBK (A8 A6).
+  // Only seven bytes of the eight bytes of GBK fit: the character goes whole.
+  char buffer[8] = {'a', 'b', 'c', 'd', 'e', 'f', '\xC3', '\xA9'};
+  Utf8ToAnsi(buffer, sizeof buffer);
+  EXPECT_EQ(std::string(buffer, sizeof buffer), std::string("abcdef\0\0", 8));
+  char ascii[4] = {'w', 'x', 'y', 'z'};
+  Utf8ToAnsi(ascii, sizeof ascii);
+  EXPECT_EQ(std::string(ascii, sizeof ascii), std::string("wxy\0", 4));
+}
+
 TEST(Utf8ToAnsi, CharactersOutsideGbkBecomeQuestionMarks) {
   char buffer[16] = "a\xF0\x9F\x98\x80" "b";  // an emoji between two letters
   Utf8ToAnsi(buffer, sizeof buffer);

@@ -244,6 +244,23 @@ TEST_F(CmsBroker, UnreachableOrSilentBrokersFailWithinTheirTimeOut) {
   }
 }
 
+TEST_F(CmsBroker, AFrameAnnouncedPastTheSizeLimitEndsTheConnectionAtOnce) {
+  // A frame header of 2 MB against a limit of 1 MB, and then nothing: the connect fails on the
+  // header, neither reserving the frame nor waiting out the connect time-out for it.
+  vqtest::SilentListener oversized(0, std::string("\x00\x20\x00\x00", 4));
+  cms::ConnectionFactory factory("tcp://127.0.0.1:" + std::to_string(oversized.port()));
+  factory.options().maxFrameSize = 1 << 20;
+  factory.options().connectTimeoutMs = 5000;
+  const auto start = Clock::now();
+  try {
+    factory.createConnection(vqtest::kBrokerUser, vqtest::kBrokerPassword);
+    ADD_FAILURE() << "connected";
+  } catch (const cms::CMSException& e) {
+    EXPECT_NE(std::string(e.what()).find("outside the limit"), std::string::npos) << e.what();
+  }
+  EXPECT_LT(Clock::now() - start, 2s);
+}
+
 TEST_F(CmsBroker, CancelEndsAConnectInProgress) {
   vqtest::SilentListener silent;
   cms::ConnectionFactory factory("tcp://127.0.0.1:" + std::to_string(silent.port()));
