@@ -32,7 +32,13 @@ void NamesOf(const std::string& text, std::vector<std::string>& sections, std::v
   }
 }
 
-bool Plain(const std::string& s) { return !s.empty() && s.find_first_of(std::string("\0\r\n[]=;", 7)) == std::string::npos; }
+// A name the program could ask for: no line break, bracket, "=" or ";" in it, no blank around it
+// (the reader trims the names in the file, not the ones asked for).
+bool Plain(const std::string& s) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
+  return !s.empty() && s.find_first_of(std::string("\0\r\n[]=;", 7)) == std::string::npos && !blank(s.front()) &&
+         !blank(s.back());
+}
 
 void Ini(const std::string& text) {
   const std::string path = fuzz::ScratchFolder() + "/config.ini";
@@ -49,9 +55,7 @@ void Ini(const std::string& text) {
   // Writing one key leaves every other key as it read before.
   const std::string& section = sections.back();
   const std::string& key = keys.back();
-  if (!Plain(section) || !Plain(key) || section.front() == ' ' || key.front() == ' ' || section.back() == ' ' ||
-      key.back() == ' ')
-    return;
+  if (!Plain(section) || !Plain(key)) return;
   std::vector<std::string> before;
   for (const auto& s : sections)
     for (const auto& k : keys) {

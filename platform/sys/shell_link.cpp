@@ -183,6 +183,9 @@ std::vector<std::string> ParseExecLine(std::string_view exec) {
 
 bool SaveShellLink(const std::string& path, const ShellLink& link, std::string_view name) {
   std::vector<std::string> words = {link.target};
+  // A reader takes a leading "env" for the launcher and starts what follows it: a link that
+  // starts env itself keeps it behind one.
+  if (StemOf(link.target) == "env") words.insert(words.begin(), "env");
   for (auto& w : SplitCommandLine(link.arguments)) words.push_back(w);
   std::string text = "[Desktop Entry]\nType=Application\n";
   text += "Name=" + EscapeValue(AsUtf8(name.empty() ? StemOf(path) : std::string(name))) + "\n";

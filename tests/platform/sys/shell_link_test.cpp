@@ -86,6 +86,19 @@ TEST_F(ShellLinkFiles, LeadingBlanksAndAwkwardArgumentsSurviveSaveAndLoad) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}), std::string(std::istreambuf_iterator<char>(b), {}));
 }
 
+TEST_F(ShellLinkFiles, ALinkThatStartsEnvItselfKeepsItsTarget) {
+  // "env env X" starts env: read again after saving, the target must still be env, not X.
+  Write("twice.desktop", "[Desktop Entry]\nType=Application\nExec=env /usr/bin/env WINEPREFIX=/w wine\n");
+  sys::ShellLink link;
+  ASSERT_TRUE(sys::LoadShellLink(dir_.File("twice.desktop"), link));
+  EXPECT_EQ(link.target, "/usr/bin/env");
+  ASSERT_TRUE(sys::SaveShellLink(dir_.File("saved.desktop"), link));
+  sys::ShellLink read;
+  ASSERT_TRUE(sys::LoadShellLink(dir_.File("saved.desktop"), read));
+  EXPECT_EQ(read.target, "/usr/bin/env");
+  EXPECT_EQ(sys::SplitCommandLine(read.arguments), (std::vector<std::string>{"WINEPREFIX=/w", "wine"}));
+}
+
 TEST_F(ShellLinkFiles, TargetIsTheProgramTheExecLineStarts) {
   // A program found in PATH.
   mkdir(dir_.File("bin").c_str(), 0755);
