@@ -3,13 +3,16 @@
 // stock-name cache, modes, contest dates and replies too short for their layout.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include "comm/protocol/WireCodec.h"
 #include "comm/trading/CNetAsk.h"
@@ -375,6 +378,43 @@ TEST_F(TradingSession, ThousandRecordsOrStaleFileAskAgainAndServeTheFileMeanwhil
     EXPECT_GT(FileSize(dir.File("stockname.data")), 8 + 36 * 1000);
     ask.reset();
   }
+}
+
+// A lookup on an empty table reads stockname.data while the server's reply comes in. The file is
+// a pipe here, so the test decides when that read ends: after the reply has been handled. The
+// older table it read must not replace the reply's.
+TEST_F(TradingSession, ANameFileReadDuringTheReplyNeverReplacesTheReplysTable) {
+  Start({}, {}, false);  // no file yet: the start-up request waits for the servers
+  const std::string path = dir.File("stockname.data");
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  std::thread lookup([&] {
+    StockNameRecord r;
+    ask->FindStockName(r, 600000);  // empty table: reads the file, and blocks in it
+  });
+  const int writer = open(path.c_str(), O_WRONLY);  // returns once the lookup has opened the file
+  ASSERT_GE(writer, 0);
+  Connect();
+  ASSERT_TRUE(WaitPackets(*trade, CMD_QUERY_STOCK_NAMES, 1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the reply arrives meanwhile
+
+  // An older table, fresh by its date and size, so that it asks for nothing more.
+  std::string old;
+  const std::int32_t head[2] = {TodayYyyymmdd(), 1001};
+  old.append(reinterpret_cast<const char*>(head), sizeof head);
+  for (int i = 0; i < 1001; ++i) {
+    StockNameRecord r;
+    r.key = MakeStockKey(1, 600000 + i);
+    std::snprintf(r.name, sizeof r.name, "OLD%d", i);
+    old.append(reinterpret_cast<const char*>(&r), sizeof r);
+  }
+  EXPECT_EQ(write(writer, old.data(), old.size()), static_cast<ssize_t>(old.size()));
+  close(writer);
+  lookup.join();
+
+  StockNameRecord r;
+  EXPECT_TRUE(WaitFor([&] { return ask->FindStockName(r, 1); })) << "the reply's table (Shenzhen 000001) was lost";
+  ASSERT_TRUE(ask->FindStockName(r, 600000));
+  EXPECT_STRNE(r.name, "OLD0");
 }
 
 TEST_F(TradingSession, ReplyKeepingThousandOrFewerLeavesAnEmptyFile) {
