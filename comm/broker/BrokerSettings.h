@@ -22,6 +22,7 @@ struct BrokerSettings {
   int requestTimeoutMs = 15000;
   std::int64_t maxInactivityMs = 30000;
   std::int64_t maxInactivityInitialDelayMs = 10000;
+  int prefetch = 1000;  // messages the broker sends ahead of their acknowledgement
 
   // Reads `configPath` (".\config.ini" of the current folder by default) and the environment.
   static BrokerSettings Load(const std::string& configPath = "config.ini");

@@ -15,9 +15,17 @@ constexpr char kButtonText[] = "查看详情";
 constexpr char kCaption[] = "霁岚炒股消息";
 constexpr COLORREF kTitleColour = 0x0000FF;
 
-// A map entry in GBK. GBK never takes more bytes than UTF-8, so the text's own size is room enough.
+// A map entry in GBK; an entry of a kind that has no text (bytes, map, list) reads as empty, so
+// the rest of the notice still shows. GBK never takes more bytes than UTF-8, so the text's own size
+// is room enough.
 std::string MapText(const cms::MapMessage& map, const char* key) {
-  std::string text = map.getString(key);
+  std::string text;
+  if (map.itemExists(key)) {  // throws when the body itself cannot be read: then nothing is posted
+    try {
+      text = map.getString(key);
+    } catch (const cms::CMSException&) {
+    }
+  }
   std::vector<char> buffer(text.begin(), text.end());
   buffer.push_back('\0');
   Utf8ToAnsi(buffer.data(), static_cast<int>(buffer.size()));
@@ -69,6 +77,7 @@ void HelloWorldConsumer::run() {
     factory.options().requestTimeoutMs = settings_.requestTimeoutMs;
     factory.options().maxInactivityMs = settings_.maxInactivityMs;
     factory.options().maxInactivityInitialDelayMs = settings_.maxInactivityInitialDelayMs;
+    factory.options().prefetch = settings_.prefetch;
     bool stop = false;
     {
       std::lock_guard l(mu_);
@@ -129,7 +138,8 @@ void HelloWorldConsumer::onMessage(const cms::Message* message) {
     try {
       if (session_) session_->commit();
     } catch (const cms::CMSException& e) {
-      e.printStackTrace();
+      std::lock_guard l(mu_);
+      if (!closing_) e.printStackTrace();  // a commit cut short by the exit is no error
     }
   }
 }

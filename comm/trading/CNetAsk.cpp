@@ -9,6 +9,7 @@
 #include "comm/usage/UsageEvent.h"
 #include "comm/util/HttpUtil.h"
 #include "comm/util/LogFile.h"
+#include "comm/util/TextUtil.h"
 #include "platform/sys/debug_output.h"
 #include "platform/win/message_core.h"
 
@@ -222,11 +223,18 @@ IoServicePool::IoService& CNetAsk::GetTimerIoService() { return pool2_.Next(); }
 // ---- stock names ------------------------------------------------------------------------------
 
 void CNetAsk::LoadStockNames() {
-  StockNameFile file = ReadStockNameFile(settings_.stockNamePath);
-  const bool fresh = file.opened && file.date == TodayYyyymmdd() && file.count > kStockNameFreshCount;
-  if (file.opened) {
-    Lock lock(lock_, true);
-    stockNames_ = std::move(file.records);
+  bool fresh = false;
+  {
+    // Under the writer's lock until the table is swapped: a reply that lands meanwhile is written
+    // and swapped in after this, never overwritten by an older read.
+    std::lock_guard file_lock(stockFileMutex_);
+    StockNameFile file = ReadStockNameFile(settings_.stockNamePath);
+    fresh = file.opened && file.date == TodayYyyymmdd() &&
+            file.records.size() > static_cast<std::size_t>(kStockNameFreshCount);
+    if (file.opened) {
+      Lock lock(lock_, true);
+      stockNames_ = std::move(file.records);
+    }
   }
   if (fresh) return;
   SendA(CMD_QUERY_STOCK_NAMES, {'1', '2', '1', '1'}, true, Own());
@@ -287,11 +295,17 @@ void CNetAsk::OnReply(_tag_pag_NET_HEAD* head, char* body, int length) {
       break;
     case CMD_QUERY_CONTEST:
       if (status == kReplyOk && length >= kReplyRecords + static_cast<int>(sizeof(ContestInfo))) {
-        Lock lock(lock_, true);
-        std::memcpy(&contestInfo_, body + kReplyRecords, sizeof contestInfo_);
-        contestInfo_.title[sizeof contestInfo_.title - 1] = 0;
-        contestInfo_.rules[sizeof contestInfo_.rules - 1] = 0;
-        contestInfo_.prizes[sizeof contestInfo_.prizes - 1] = 0;
+        bool loggedIn = false;
+        {
+          Lock lock(lock_, true);
+          std::memcpy(&contestInfo_, body + kReplyRecords, sizeof contestInfo_);
+          contestInfo_.title[sizeof contestInfo_.title - 1] = 0;
+          contestInfo_.rules[sizeof contestInfo_.rules - 1] = 0;
+          contestInfo_.prizes[sizeof contestInfo_.prizes - 1] = 0;
+          loggedIn = loggedIn_;
+        }
+        // A login that came first could not ask for the contest account: ask now.
+        if (loggedIn) QueryContestAccount(Own());
       }
       break;
     case CMD_QUERY_CONTEST_ACCOUNT:
@@ -307,10 +321,14 @@ void CNetAsk::OnReply(_tag_pag_NET_HEAD* head, char* body, int length) {
 
 void CNetAsk::OnLoginReply(const char* body, int /*length*/) {
   if (wire::Get<std::int32_t>(body) == kReplyOk) {
+    // Logged in before the contest account is asked for: a contest reply landing in between
+    // sees the login and asks itself.
+    {
+      Lock lock(lock_, true);
+      loggedIn_ = true;
+    }
     QueryAccountInfo(Own());
     QueryContestAccount(Own());
-    Lock lock(lock_, true);
-    loggedIn_ = true;
     PostLoginResult(kLoginOk);
     return;
   }
@@ -336,7 +354,8 @@ void CNetAsk::OnCreateReply(const char* body, int /*length*/) {
 void CNetAsk::BindStockAccount() {
   const AccountIdentity id = GetCurrentAccount();
   const std::string userId = GetUserId();
-  std::string url = settings_.messageHost + "/stock/account/bind?userId=" + userId +
+  // The id comes from the web login: encoded, so it cannot add or change query parameters.
+  std::string url = settings_.messageHost + "/stock/account/bind?userId=" + UrlEncode(userId.c_str()) +
                     "&&stkAccount=" + std::to_string(id.account) +
                     "&&stkAccountGroup=" + std::to_string(id.group);
   for (int attempt = 0; attempt < kBindTries; ++attempt) {

@@ -184,5 +184,5 @@ class CNetAsk {
   AccountBlock accountBlock_;
   ContestInfo contestInfo_;
   std::atomic<HWND> notifyWindow_{nullptr};
-  std::mutex stockFileMutex_;  // one writer of stockname.data at a time
+  std::mutex stockFileMutex_;  // stockname.data and its swap into the table, one at a time
 };

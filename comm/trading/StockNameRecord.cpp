@@ -1,9 +1,11 @@
 #include "comm/trading/StockNameRecord.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "comm/protocol/WireCodec.h"
+#include "platform/sys/atomic_file.h"
 
 namespace {
 struct FileCloser {
@@ -37,15 +39,19 @@ StockNameFile ReadStockNameFile(const std::string& path) {
 }
 
 void WriteStockNameFile(const std::string& path, int date, const StockNameMap& table) {
-  File f(std::fopen(path.c_str(), "wb"));
-  if (!f || table.size() <= static_cast<std::size_t>(kStockNameFreshCount)) return;
-  char head[8];
-  wire::Put<std::int32_t>(head, date);
-  wire::Put<std::int32_t>(head + 4, static_cast<std::int32_t>(table.size()));
-  std::fwrite(head, 1, sizeof head, f.get());
-  for (const auto& [code, record] : table) {
-    std::fwrite(&record, 1, sizeof record, f.get());
+  // Built whole and renamed over the old file: a reader never meets half a table.
+  std::string contents;
+  if (table.size() > static_cast<std::size_t>(kStockNameFreshCount)) {
+    contents.resize(8 + table.size() * sizeof(StockNameRecord));
+    wire::Put<std::int32_t>(contents.data(), date);
+    wire::Put<std::int32_t>(contents.data() + 4, static_cast<std::int32_t>(table.size()));
+    char* out = contents.data() + 8;
+    for (const auto& [code, record] : table) {
+      std::memcpy(out, &record, sizeof record);
+      out += sizeof record;
+    }
   }
+  sys::ReplaceFile(path, contents);
 }
 
 StockNameMap ParseStockNameReply(const char* body, int length) {

@@ -28,11 +28,13 @@ struct StockNameFile {
 
 // Reads the file; a file that ends early yields the records read so far.
 StockNameFile ReadStockNameFile(const std::string& path);
-// Rewrites the file: date, count and records when the table holds more than 1000, else empty.
+// Replaces the file in one step (a fresh file renamed over it): date, count and records when the
+// table holds more than 1000, else an empty file.
 void WriteStockNameFile(const std::string& path, int date, const StockNameMap& table);
 // Builds the table from a 200008 reply body (count at 0, records from 4), keeping only the
 // records of the client's markets; a count beyond the body takes the records that fit.
 StockNameMap ParseStockNameReply(const char* body, int length);
 
-// Records needed to trust a cached file.
+// Records needed to trust a cached file: more than this many actually read (the header's count
+// is not trusted).
 constexpr int kStockNameFreshCount = 1000;

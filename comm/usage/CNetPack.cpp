@@ -168,10 +168,13 @@ bool CNetPack::SetPack(int row, std::uint32_t columnId, const CNetPack& pack) {
   std::string bytes;
   if (!pack.Save(bytes)) return Fail("pack getallpackdata error");
   if (bytes.size() > kMaxColumnLength) return Fail("length too big");
-  // A table longer than an existing column would be cut and could never be read back.
+  // A nested table is read back by the column's length: one longer would be cut, one shorter
+  // would be read with the rest of the cell behind it. Neither could be read back.
   const ColumnDesc* desc = nullptr;
-  if (ColumnOffset(columnId, &desc) >= 0 && desc->Type() == kTypePack && desc->Length() < bytes.size())
-    return Fail("length too big");
+  if (ColumnOffset(columnId, &desc) >= 0 && desc->Type() == kTypePack) {
+    if (desc->Length() < bytes.size()) return Fail("length too big");
+    if (desc->Length() > bytes.size()) return Fail("length too small");
+  }
   Cell cell;
   if (!SetCell(row, columnId, kTypePack, static_cast<std::uint32_t>(bytes.size()), cell)) return false;
   std::memcpy(cell.data, bytes.data(), bytes.size());

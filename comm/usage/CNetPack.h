@@ -53,7 +53,8 @@ class CNetPack {
   bool SetInt32(int row, std::uint32_t columnId, std::int32_t value);
   bool SetInt64(int row, std::uint32_t columnId, std::int64_t value);
   bool SetHeader(int row, std::uint32_t columnId, const _tag_pag_NET_HEAD& header);
-  // Stores `pack` serialised; it must fit the column when the column already exists.
+  // Stores `pack` serialised; when the column already exists the serialised table must have the
+  // column's length exactly (it is read back by that length).
   bool SetPack(int row, std::uint32_t columnId, const CNetPack& pack);
 
   // Getters: the cell must exist and be of the getter's type.

@@ -18,7 +18,10 @@ std::string WeekdayName(int date) {
   t.tm_mon = month - 1;
   t.tm_mday = day;
   t.tm_isdst = -1;  // daylight saving decided by the system
-  if (std::mktime(&t) == static_cast<std::time_t>(-1) || t.tm_wday < 0 || t.tm_wday > 6) return "星期几";
+  // mktime moves 31 February on to 3 March: a date it changed did not exist.
+  if (std::mktime(&t) == static_cast<std::time_t>(-1) || t.tm_wday < 0 || t.tm_wday > 6 ||
+      t.tm_mday != day || t.tm_mon != month - 1 || t.tm_year != year - 1900)
+    return "星期几";
   return kNames[t.tm_wday];
 }
 

@@ -112,10 +112,14 @@ int HttpPostForm(const std::string& host, const std::string& path, const std::st
   request.body = body;
   request.headers = {"Content-Type: application/x-www-form-urlencoded"};
   inet::HttpFile file = inet::HttpSession(options).Open(request);
-  if (!file.IsOpen()) return 0;
-  std::memset(reply, 0, sizeof reply);
-  const long n = file.Read(reply, sizeof reply - 1);
-  if (n < 0) reply[0] = '\0';
+  if (!file.IsOpen() || file.Status() < 200 || file.Status() > 299) return 0;
+  char text[sizeof reply] = {};
+  if (file.Read(text, sizeof text - 1) < 0) return 0;
+  // The rest is read only to learn that the reply came whole: a cut one is no success.
+  char rest[4096];
+  for (long n; (n = file.Read(rest, sizeof rest)) != 0;)
+    if (n < 0) return 0;
+  std::memcpy(reply, text, sizeof reply);
   Utf8ToAnsi(reply, sizeof reply);
   return 1;
 }

@@ -25,8 +25,9 @@ inet::HttpOptions HttpUtilOptions();
 bool HttpGetText(int& status, const std::string& url, std::string& text);
 
 // HTTP/1.0 POST of a form body to `path` on `host` (port 80 unless the host names one). One read
-// of at most 1023 bytes of the reply lands in `reply`, converted from UTF-8 to GBK. 1 when the
-// request was sent, 0 when it could not be.
+// of at most 1023 bytes of the reply lands in `reply`, converted from UTF-8 to GBK. 1 only for a
+// complete reply of status 2xx; 0 (and `reply` untouched) when the request could not be sent, the
+// status is another or the reply was cut short.
 int HttpPostForm(const std::string& host, const std::string& path, const std::string& body, char (&reply)[1024]);
 
 // Downloads `url` into `path` ("\\" or "/" separated, made absolute below `folder` or, without one,

@@ -84,8 +84,8 @@ std::string UrlEncode(const char* gbk) {
     const auto c = static_cast<unsigned char>(ch);
     if (c < 0x80 && std::isalnum(c)) {
       out.push_back(ch);
-    } else if (c < 0x80 && std::isspace(c)) {
-      out.push_back('+');
+    } else if (c == ' ' || c == '\v' || c == '\f') {
+      out.push_back('+');  // tab and line breaks stay %XX: the feedback form's text is multi-line
     } else {
       out.push_back('%');
       out.push_back(kHex[c >> 4]);

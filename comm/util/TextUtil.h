@@ -17,8 +17,8 @@ std::string Base64Encode(const char* alphabet, const void* data, std::size_t len
 // Replaces `out` with the UTF-8 form of `length` bytes of GBK text.
 void AnsiToUtf8String(std::string& out, const char* gbk, std::size_t length);
 
-// UTF-8 form of a GBK text, then ASCII letters and digits kept, white space as "+", every other
-// byte as "%XX" (upper-case hex).
+// UTF-8 form of a GBK text, then ASCII letters and digits kept, blank, vertical tab and form feed
+// as "+", every other byte (tab, line feed and carriage return too) as "%XX" (upper-case hex).
 std::string UrlEncode(const char* gbk);
 
 // Convert the zero-terminated text in `buffer` in place; the result is cut to size - 1 bytes (at

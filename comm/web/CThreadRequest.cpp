@@ -1,7 +1,6 @@
 #include "comm/web/CThreadRequest.h"
 
 #include <boost/asio/steady_timer.hpp>
-#include <tbb/spin_rw_mutex.h>
 
 #include <algorithm>
 #include <atomic>
@@ -31,12 +30,10 @@
 
 namespace {
 
-using Lock = tbb::spin_rw_mutex;
-using WriteLock = Lock::scoped_lock;
-
-struct ReadLock : Lock::scoped_lock {
-  explicit ReadLock(Lock& m) : Lock::scoped_lock(m, /*write=*/false) {}
-};
+// Getters run on the GUI thread, so a waiter sleeps rather than spins.
+using Lock = std::shared_mutex;
+using WriteLock = std::unique_lock<Lock>;
+using ReadLock = std::shared_lock<Lock>;
 
 using Timer = boost::asio::steady_timer;
 using PicturePathMap = std::map<std::string, std::vector<std::string>>;
@@ -56,11 +53,15 @@ struct CThreadRequest::State : std::enable_shared_from_this<CThreadRequest::Stat
   int startDay = 0;
   std::string scheduleAddress;
 
-  // Lock groups, and the short locks of the containers whose getters never wait for a request.
+  // Per group a request mutex, held by a worker from before its GET until its completion returns
+  // so that requests of a group run one after the other, and a data lock, held only while a
+  // worker stores or a getter copies: a getter never waits for a request in flight.
+  std::mutex scheduleRequest, clazzRequest, courseRequest, opinionsRequest;
   mutable Lock scheduleLock, clazzLock, courseLock, opinionsLock, pictureLock, programLock;
+  // Short locks of containers that a completion changes outside its group's data lock.
   mutable Lock videoMapLock, courseMapLock, seriesListLock, seriesMapLock;
 
-  // Per request type, guarded by the type's group lock.
+  // Per request type, guarded by the type's group data lock.
   std::string reply[kWebRequestTypeCount];
   int status[kWebRequestTypeCount] = {};
 
@@ -105,19 +106,28 @@ struct CThreadRequest::State : std::enable_shared_from_this<CThreadRequest::Stat
   }
   std::string PictureHost() const { return inet::UrlForHost(settings.pictureHost, ""); }
 
-  Lock& GroupLock(int type) {
+  enum Group { kSchedule, kClazz, kCourse, kOpinions };
+  static Group GroupOf(int type) {
     switch (type) {
       case REQ_USER_CLAZZES:
       case REQ_STOCK_ACCOUNTS:
-        return clazzLock;
+        return kClazz;
       case REQ_TEACHERS:
       case REQ_HOT_COURSES:
-        return courseLock;
+        return kCourse;
       case REQ_OPINIONS:
-        return opinionsLock;
+        return kOpinions;
       default:
-        return scheduleLock;
+        return kSchedule;
     }
+  }
+  Lock& GroupLock(int type) {
+    Lock* const locks[] = {&scheduleLock, &clazzLock, &courseLock, &opinionsLock};
+    return *locks[GroupOf(type)];
+  }
+  std::mutex& RequestMutex(int type) {
+    std::mutex* const mutexes[] = {&scheduleRequest, &clazzRequest, &courseRequest, &opinionsRequest};
+    return *mutexes[GroupOf(type)];
   }
 
   static void Post(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -143,14 +153,22 @@ struct CThreadRequest::State : std::enable_shared_from_this<CThreadRequest::Stat
   }
 
   void RequestUrl(int type, const std::string& address) {
-    WriteLock group(GroupLock(type));
-    status[type] = 0;
-    reply[type].clear();
+    std::lock_guard<std::mutex> order(RequestMutex(type));
+    // A worker that waited here while the client shut down sends nothing.
+    if (closing) return;
+    {
+      WriteLock data(GroupLock(type));
+      status[type] = 0;
+      reply[type].clear();
+    }
     WebFetchResult result = hooks.fetch(address);
+    std::shared_lock<std::shared_mutex> running(alive);
+    if (closing) return;
+    if (type == REQ_HOT_COURSES) return HotCoursesDone(std::move(result));
+    WriteLock data(GroupLock(type));
     status[type] = result.status;
     if (result.status == 0) reply[type] = std::move(result.body);
-    std::shared_lock<std::shared_mutex> running(alive);
-    if (!closing) OnRequestDone(type);
+    OnRequestDone(type);
   }
 
   void RequestLiveData() {
@@ -226,7 +244,7 @@ struct CThreadRequest::State : std::enable_shared_from_this<CThreadRequest::Stat
     pool.reset();  // joins its threads outside the timer lock, which their handlers take
   }
 
-  // -- completion, on the worker with the group's write side held ------------------------------
+  // -- completion, on the worker with the group's data lock held (hot courses: see there) -------
 
   void OnRequestDone(int type) {
     switch (type) {
@@ -239,9 +257,6 @@ struct CThreadRequest::State : std::enable_shared_from_this<CThreadRequest::Stat
         break;
       case REQ_TEACHERS:
         TeachersDone();
-        break;
-      case REQ_HOT_COURSES:
-        HotCoursesDone();
         break;
       case REQ_USER_CLAZZES:
         ClazzesDone();
@@ -306,7 +321,9 @@ struct CThreadRequest::State : std::enable_shared_from_this<CThreadRequest::Stat
     WriteLog(FailureLine(REQ_TEACHERS, "  ", "   返回的老师信息为空").c_str());
   }
 
-  void HotCoursesDone() {
+  // Runs without the course group's data lock: it reads the series file and downloads pictures,
+  // and the containers it changes have short locks of their own.
+  void HotCoursesDone(WebFetchResult result) {
     {
       std::lock_guard<std::mutex> guard(timerMutex);
       if (!closing && !hotTimer) {
@@ -314,14 +331,25 @@ struct CThreadRequest::State : std::enable_shared_from_this<CThreadRequest::Stat
         Wait(*hotTimer, settings.hotCourseStepMs, &State::OnHotCoursesTimer);
       }
     }
+    std::vector<TeacherInfo> knownTeachers;
+    std::string failure;
+    {
+      WriteLock data(courseLock);
+      status[REQ_HOT_COURSES] = result.status;
+      if (result.status != 0 || result.body.empty()) {
+        reply[REQ_HOT_COURSES] = result.status == 0 ? std::move(result.body) : std::string();
+        failure = FailureLine(REQ_HOT_COURSES, "   ", "   返回的推荐课程信息为空");
+      } else {
+        knownTeachers = teachers;
+      }
+    }
     LoadSeriesData();
-    if (status[REQ_HOT_COURSES] == 0 && !reply[REQ_HOT_COURSES].empty()) {
+    if (failure.empty()) {
       std::vector<web::HotCourse> parsed;
-      if (ParseCourses(parsed)) DownloadCoursePictures(parsed);
-      reply[REQ_HOT_COURSES].clear();
+      if (ParseCourses(result.body, knownTeachers, parsed)) DownloadCoursePictures(parsed);
       return;
     }
-    WriteLog(FailureLine(REQ_HOT_COURSES, "   ", "   返回的推荐课程信息为空").c_str());
+    WriteLog(failure.c_str());
   }
 
   void LoadSeriesData() {
@@ -340,13 +368,13 @@ struct CThreadRequest::State : std::enable_shared_from_this<CThreadRequest::Stat
     for (size_t i = 0; i < categories.size(); ++i) Post(main, WM_SERIES_READY, 0, 0);
   }
 
-  bool ParseCourses(std::vector<web::HotCourse>& parsed) {
+  bool ParseCourses(const std::string& text, const std::vector<TeacherInfo>& knownTeachers,
+                    std::vector<web::HotCourse>& parsed) {
     {
       WriteLock own(courseMapLock);
       courses.clear();
     }
-    if (!web::ParseHotCourses(reply[REQ_HOT_COURSES], Folder(), PictureHost(), NickName(), teachers, parsed))
-      return false;
+    if (!web::ParseHotCourses(text, Folder(), PictureHost(), NickName(), knownTeachers, parsed)) return false;
     const HWND main = MainWindow();
     for (const auto& hot : parsed) {
       Post(main, WM_COURSES_READY, 0, 0);

@@ -3,9 +3,12 @@
 // Each request runs on a detached worker thread of its own: an HTTP GET, then the completion
 // processing that parses the reply into the stores and posts the messages of WebMessages.h. Windows
 // copy the data out through the getters. Requests of one lock group (schedule, class, course,
-// opinions) run one after the other; the group's write side is held from the start of the GET until
-// the completion returns. The short-video map, the course map and the two series containers have
-// short locks of their own, so their getters never wait for a request in flight.
+// opinions) run one after the other: a group's request mutex is held from before the GET until the
+// completion returns. The group's data is guarded by a reader/writer lock (one that sleeps) held
+// only while a completion stores or a getter copies, so getters, which run on the GUI thread, never
+// wait for a request in flight. The short-video map, the course map and the two series containers
+// have short locks of their own, since the hot-course completion changes them while it downloads.
+// A worker still waiting for its group when the client shuts down sends nothing.
 //
 // Lifetime: the stores live in a state shared with the workers, so a worker still running after
 // the object is gone touches nothing freed; after Shutdown it stores, posts and calls nothing.

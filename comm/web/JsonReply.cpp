@@ -2,6 +2,7 @@
 
 #include <json/reader.h>
 
+#include <charconv>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -57,6 +58,14 @@ const Json::Value& ArrayMember(const Json::Value& object, const char* key) {
 
 std::string Utf8Text(const Json::Value& object, const char* key) {
   const Json::Value& v = Member(object, key);
+  // The server writes some ids as numbers ("classId":12): they are the same id as text.
+  if (v.isInt64()) return std::to_string(v.asInt64());
+  if (v.isUInt64()) return std::to_string(v.asUInt64());
+  if (v.isDouble()) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, v.asDouble());  // shortest form
+    return result.ec == std::errc() ? std::string(text, result.ptr) : std::string();
+  }
   if (!v.isString()) return {};
   const char* begin = nullptr;
   const char* end = nullptr;

@@ -1,6 +1,7 @@
 // Reading the web API's JSON replies without ever throwing. jsoncpp throws on a read of the wrong
 // kind (a member of an array, an index of an object) and on nesting deeper than its stack limit; the
-// readers here check kinds first, so a field of the wrong kind reads as empty text or 0, and a reply
+// readers here check kinds first, so a field of the wrong kind reads as empty text or 0 (a number
+// where a text is expected reads as its text), and a reply
 // that does not parse, nests too deep or is cut short is reported as not parsed.
 //
 // Replies are parsed as UTF-8, and only the texts taken out are converted to GBK, so \u escapes of
@@ -25,7 +26,8 @@ const Json::Value& Member(const Json::Value& object, const char* key);
 // The member when it is an array, else an empty array.
 const Json::Value& ArrayMember(const Json::Value& object, const char* key);
 
-// A string member as UTF-8 (empty when missing or of another kind), and the same converted to GBK.
+// A string member as UTF-8, and the same converted to GBK. A number reads as its decimal text
+// (shortest form for a fraction); missing, null, boolean, object and array read as empty.
 std::string Utf8Text(const Json::Value& object, const char* key);
 std::string GbkText(const Json::Value& object, const char* key);
 // A number member truncated toward zero (0 when missing, of another kind or out of range). Times

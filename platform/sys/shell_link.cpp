@@ -18,6 +18,11 @@ std::string AsUtf8(std::string_view text) { return IsUtf8(text) ? std::string(te
 // The file-level escapes of a desktop entry's string values.
 std::string EscapeValue(std::string_view value) {
   std::string out;
+  // Readers drop the blanks after "=": a leading one is written as "\s".
+  if (!value.empty() && value.front() == ' ') {
+    out += "\\s";
+    value.remove_prefix(1);
+  }
   for (const char c : value) {
     switch (c) {
       case '\\': out += "\\\\"; break;
@@ -40,6 +45,29 @@ std::string UnescapeValue(std::string_view value) {
     const char c = value[++i];
     out.push_back(c == 's' ? ' ' : c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c);
   }
+  return out;
+}
+
+// One word of a Windows command line that SplitCommandLine gives back unchanged: quoted when it
+// is empty or holds a blank or a quote, with backslashes doubled before a quote and at the end.
+std::string CommandLineWord(const std::string& word) {
+  if (!word.empty() && word.find_first_of(" \t\"") == std::string::npos) return word;
+  std::string out = "\"";
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    std::size_t n = 0;
+    while (i < word.size() && word[i] == '\\') ++n, ++i;
+    if (i == word.size()) {
+      out.append(2 * n, '\\');
+      break;
+    }
+    if (word[i] == '"') {
+      out.append(2 * n + 1, '\\');
+    } else {
+      out.append(n, '\\');
+    }
+    out.push_back(word[i]);
+  }
+  out.push_back('"');
   return out;
 }
 
@@ -155,6 +183,9 @@ std::vector<std::string> ParseExecLine(std::string_view exec) {
 
 bool SaveShellLink(const std::string& path, const ShellLink& link, std::string_view name) {
   std::vector<std::string> words = {link.target};
+  // A reader takes a leading "env" for the launcher and starts what follows it: a link that
+  // starts env itself keeps it behind one.
+  if (StemOf(link.target) == "env") words.insert(words.begin(), "env");
   for (auto& w : SplitCommandLine(link.arguments)) words.push_back(w);
   std::string text = "[Desktop Entry]\nType=Application\n";
   text += "Name=" + EscapeValue(AsUtf8(name.empty() ? StemOf(path) : std::string(name))) + "\n";
@@ -206,7 +237,7 @@ bool LoadShellLink(const std::string& path, ShellLink& link) {
   std::vector<std::string> rest(words.begin() + static_cast<std::ptrdiff_t>(first) + 1, words.end());
   for (const auto& w : rest) {
     if (!found.arguments.empty()) found.arguments.push_back(' ');
-    found.arguments += w.find_first_of(" \t\"") == std::string::npos && !w.empty() ? w : "\"" + w + "\"";
+    found.arguments += CommandLineWord(w);
   }
   link = found;
   return true;

@@ -1,7 +1,9 @@
 // The school's side of the notice topic for tests and benchmarks (arguments: url user password
 // topic [consume N]), written against the broker's own
 // Java client. Reads one command a line on stdin and answers "ok" (or "error <text>") on stdout:
-//   map [z] key=HEX ...     a map message of string entries (UTF-8 as hex); z = compressed
+//   map [z] key=HEX ...     a map message of string entries (UTF-8 as hex); z = compressed;
+//                           key:bytes=HEX, key:int=HEX (its digits), key:list=HEX (a list of that
+//                           string) and key:map=HEX (a map {k: string}) give entries of other kinds
 //   text [z] HEX            a text message
 //   bytes [z] HEX           a bytes message
 //   burst N                 N map messages, title "notice <i>", content "body <i>", in order
@@ -91,7 +93,18 @@ public class NoticePublisher {
             MapMessage m = session.createMapMessage();
             for (int i = first; i < words.length; i++) {
               int eq = words[i].indexOf('=');
-              m.setString(words[i].substring(0, eq), unhex(words[i].substring(eq + 1)));
+              String name = words[i].substring(0, eq);
+              String value = words[i].substring(eq + 1);
+              int colon = name.indexOf(':');
+              String kind = colon < 0 ? "string" : name.substring(colon + 1);
+              if (colon >= 0) name = name.substring(0, colon);
+              switch (kind) {
+                case "bytes": m.setBytes(name, unhexBytes(value)); break;
+                case "int": m.setInt(name, Integer.parseInt(unhex(value))); break;
+                case "list": m.setObject(name, java.util.Arrays.asList((Object) unhex(value))); break;
+                case "map": m.setObject(name, java.util.Collections.singletonMap("k", (Object) unhex(value))); break;
+                default: m.setString(name, unhex(value)); break;
+              }
             }
             producer.send(topic, m);
             break;

@@ -348,6 +348,10 @@ void TcpRelay::Loop() {
   };
   while (!stop_) {
     if (cut_.exchange(false)) closeAll();
+    if (frozen_) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      continue;
+    }
     std::vector<pollfd> fds = {{listen_, POLLIN, 0}};
     for (auto& [a, b] : pairs) {
       fds.push_back({a, POLLIN, 0});
@@ -383,15 +387,18 @@ void TcpRelay::Loop() {
 
 // ---- SilentListener ----
 
-SilentListener::SilentListener(int port) {
+SilentListener::SilentListener(int port, std::string greeting) {
   fd_ = ListenOn(port, port_);
   if (fd_ < 0) return;
-  thread_ = std::thread([this] {
+  thread_ = std::thread([this, greeting] {
     while (!stop_) {
       pollfd p{fd_, POLLIN, 0};
       if (poll(&p, 1, 20) > 0) {
         const int c = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (c >= 0) {
+          if (!greeting.empty() && write(c, greeting.data(), greeting.size()) < 0) {
+            // the client is gone already
+          }
           clients_.push_back(c);
           accepted_.fetch_add(1);
         }

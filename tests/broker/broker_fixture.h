@@ -109,13 +109,14 @@ std::string Hex(const std::string& bytes);
 std::vector<std::string> JavaCommand(const std::vector<std::string>& args);
 
 // Forwards one loopback connection at a time to `targetPort`; Cut() drops them at once, as a broken
-// network would.
+// network would; Freeze() stops forwarding but keeps the connections (a broker that hangs).
 class TcpRelay {
  public:
   explicit TcpRelay(int targetPort);
   ~TcpRelay();
   int port() const { return port_; }
   void Cut();
+  void Freeze() { frozen_ = true; }
   int accepted() const { return accepted_.load(); }
 
  private:
@@ -126,13 +127,15 @@ class TcpRelay {
   int target_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> cut_{false};
+  std::atomic<bool> frozen_{false};
   std::thread thread_;
 };
 
-// A port that takes TCP connections and never says a word (a broker that hangs).
+// A port that takes TCP connections and never says a word (a broker that hangs), or only the
+// `greeting` bytes.
 class SilentListener {
  public:
-  explicit SilentListener(int port = 0);
+  explicit SilentListener(int port = 0, std::string greeting = {});
   ~SilentListener();
   bool ok() const { return fd_ >= 0; }
   int port() const { return port_; }

@@ -233,6 +233,15 @@ TEST_F(NoticePopup, ButtonTextChangesOnlyWhenTheNoticeHasOne) {
   EXPECT_STREQ(box.GetNotice().caption, "上课提醒");
 }
 
+TEST_F(NoticePopup, AFullTextFieldWithoutTerminatorEndsAtItsField) {
+  // A sender may fill the whole array; the next field (the action code, 1) must not be read on.
+  NoticeRecord n;
+  n.actionCode = 1;
+  std::memset(n.buttonText, 'B', sizeof n.buttonText);
+  box.SetNotice(n);
+  EXPECT_EQ(box.m_pOkBtn->GetWindowTextString(), std::string(sizeof n.buttonText, 'B'));
+}
+
 TEST_F(NoticePopup, LessonNoticeOpensTheLiveModuleOnThatLesson) {
   Show(1, "");
   Press(*box.m_pOkBtn);

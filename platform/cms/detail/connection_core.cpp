@@ -173,12 +173,17 @@ void ConnectionCore::Send(ow::Bytes frame) {
 }
 
 void ConnectionCore::Request(const std::function<ow::Bytes(std::int32_t)>& build, int timeoutMs) {
+  Request(build, timeoutMs, false);
+}
+
+void ConnectionCore::Request(const std::function<ow::Bytes(std::int32_t)>& build, int timeoutMs, bool goodbye) {
   if (OnIoThread()) throw CMSException("a request cannot wait on the connection's own thread");
   auto waiter = std::make_shared<Waiter>();
   const std::int32_t id = NextCommandId();
   {
     std::lock_guard l(mu_);
-    if (state_ != State::Connected) throw CMSException("the connection to the broker is closed");
+    // Once closing, only the goodbye waits for the broker: nothing may hold up the close.
+    if (state_ != State::Connected || (closing_ && !goodbye)) throw CMSException("the connection to the broker is closed");
     pending_[id] = waiter;
   }
   Send(build(id));
@@ -237,6 +242,15 @@ void ConnectionCore::Close() {
     // An exception listener that is running finishes before anything goes away.
     if (!OnIoThread()) listenerIdle_.wait(l, [this] { return !listenerBusy_; });
   }
+  // Requests in flight fail first: a listener waiting in commit() for a broker that hangs would
+  // otherwise hold up the sessions' stop for the whole request time-out.
+  std::map<std::int32_t, std::shared_ptr<Waiter>> waiting;
+  {
+    std::lock_guard l(mu_);
+    waiting.swap(pending_);
+  }
+  for (auto& [id, w] : waiting) w->Complete("the connection to the broker is closed");
+
   std::vector<std::shared_ptr<SessionCore>> sessions;
   bool goodbye = false;
   {
@@ -250,7 +264,8 @@ void ConnectionCore::Close() {
 
   if (goodbye) {
     try {
-      Request([&](std::int32_t id) { return ow::EncodeRemoveInfo(id, true, connectionId_); }, options_.closeTimeoutMs);
+      Request([&](std::int32_t id) { return ow::EncodeRemoveInfo(id, true, connectionId_); }, options_.closeTimeoutMs,
+              true);
     } catch (const CMSException& e) {
       Debug(std::string("close: ") + e.what());
     }

@@ -103,6 +103,8 @@ class ConnectionCore : public std::enable_shared_from_this<ConnectionCore> {
   void Shutdown();
 
   bool Flush(int timeoutMs);
+  // `goodbye`: the close's own request, the only one taken while closing.
+  void Request(const std::function<openwire::Bytes(std::int32_t)>& build, int timeoutMs, bool goodbye);
   bool OnIoThread() const { return std::this_thread::get_id() == ioThreadId_; }
 
   ConnectionOptions options_;

@@ -8,6 +8,9 @@ namespace {
 
 constexpr char kMagic[8] = {'A', 'c', 't', 'i', 'v', 'e', 'M', 'Q'};
 constexpr int kMaxCauses = 16;
+// The broker's WireFormatInfo options: a dozen numbers and flags, read before any frame limit was
+// negotiated.
+constexpr std::size_t kWireFormatOptionsLimit = 64 * 1024;
 
 // ---- reading nested structures ----
 
@@ -284,7 +287,7 @@ Inbound DecodeCommand(const std::uint8_t* data, std::size_t size, bool stackTrac
     info.version = in.Int();
     if (auto props = in.ByteSequence()) {
       Reader p(*props);
-      info.properties = UnmarshalPrimitiveMap(p);
+      info.properties = UnmarshalPrimitiveMap(p, kWireFormatOptionsLimit);
     }
     cmd.body = std::move(info);
     return cmd;

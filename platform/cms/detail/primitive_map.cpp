@@ -8,26 +8,43 @@ namespace cms::openwire {
 namespace {
 
 constexpr int kMaxDepth = 32;  // nested maps and lists from the peer
+// What a map entry costs beside its key and value: the tree node's links and colour.
+constexpr std::size_t kMapNodeCost = 4 * sizeof(void*);
 
-PrimitiveValue ReadValue(Reader& in, int depth);
+// The memory the decoded values may take. A null is one byte on the wire but a whole value in
+// memory, so a small body could otherwise ask for gigabytes.
+struct Budget {
+  std::size_t left;
+  void Spend(std::size_t bytes) {
+    if (bytes > left) throw WireError("primitive map or list decodes past the limit");
+    left -= bytes;
+  }
+};
 
-PrimitiveMap ReadMap(Reader& in, int depth) {
+PrimitiveValue ReadValue(Reader& in, int depth, Budget& budget);
+
+PrimitiveMap ReadMap(Reader& in, int depth, Budget& budget) {
   if (depth > kMaxDepth) throw WireError("primitive map nested too deep");
   const std::int32_t count = in.Int();
   PrimitiveMap map;
   if (count < 0) return map;
   for (std::int32_t i = 0; i < count; ++i) {
     std::string key = in.Utf();
-    map[std::move(key)] = ReadValue(in, depth + 1);
+    budget.Spend(sizeof(PrimitiveMap::value_type) + kMapNodeCost + key.size());
+    map[std::move(key)] = ReadValue(in, depth + 1, budget);
   }
   return map;
 }
 
-PrimitiveList ReadList(Reader& in, int depth) {
+PrimitiveList ReadList(Reader& in, int depth, Budget& budget) {
   if (depth > kMaxDepth) throw WireError("primitive list nested too deep");
   const std::int32_t count = in.Int();
   PrimitiveList list;
-  for (std::int32_t i = 0; i < count; ++i) list.push_back(ReadValue(in, depth + 1));
+  for (std::int32_t i = 0; i < count; ++i) {
+    // Twice the element: a growing vector holds its old and its new storage at once.
+    budget.Spend(2 * sizeof(PrimitiveValue));
+    list.push_back(ReadValue(in, depth + 1, budget));
+  }
   return list;
 }
 
@@ -43,7 +60,7 @@ float BitsToFloat(std::uint32_t bits) {
   return f;
 }
 
-PrimitiveValue ReadValue(Reader& in, int depth) {
+PrimitiveValue ReadValue(Reader& in, int depth, Budget& budget) {
   using K = PrimitiveValue::Kind;
   PrimitiveValue v;
   const std::uint8_t type = in.Byte();
@@ -57,10 +74,10 @@ PrimitiveValue ReadValue(Reader& in, int depth) {
     case 6: v.kind = K::Long; v.integer = in.Long(); break;
     case 7: v.kind = K::Double; v.real = BitsToDouble(static_cast<std::uint64_t>(in.Long())); break;
     case 8: v.kind = K::Float; v.real = BitsToFloat(static_cast<std::uint32_t>(in.Int())); break;
-    case 9: v.kind = K::String; v.text = in.Utf(); break;
-    case 10: v.kind = K::Bytes; v.bytes = in.Raw(in.Length()); break;
-    case 11: v.kind = K::Map; v.map = std::make_shared<const PrimitiveMap>(ReadMap(in, depth)); break;
-    case 12: v.kind = K::List; v.list = std::make_shared<const PrimitiveList>(ReadList(in, depth)); break;
+    case 9: v.kind = K::String; v.text = in.Utf(); budget.Spend(v.text.size()); break;
+    case 10: v.kind = K::Bytes; v.bytes = in.Raw(in.Length()); budget.Spend(v.bytes.size()); break;
+    case 11: v.kind = K::Map; v.map = std::make_shared<const PrimitiveMap>(ReadMap(in, depth, budget)); break;
+    case 12: v.kind = K::List; v.list = std::make_shared<const PrimitiveList>(ReadList(in, depth, budget)); break;
     case 13: {
       // Strings of 8191 characters and more: int32 length, modified UTF-8.
       v.kind = K::String;
@@ -69,6 +86,7 @@ PrimitiveValue ReadValue(Reader& in, int depth) {
         if (static_cast<std::size_t>(n) > in.remaining()) throw WireError("big string past the end");
         const Bytes raw = in.Raw(static_cast<std::size_t>(n));
         v.text = FromModifiedUtf8(std::string_view(reinterpret_cast<const char*>(raw.data()), raw.size()));
+        budget.Spend(v.text.size());
       }
       break;
     }
@@ -164,7 +182,10 @@ PrimitiveValue PrimitiveValue::OfString(std::string utf8) {
   return p;
 }
 
-PrimitiveMap UnmarshalPrimitiveMap(Reader& in) { return ReadMap(in, 0); }
+PrimitiveMap UnmarshalPrimitiveMap(Reader& in, std::size_t limit) {
+  Budget budget{limit};
+  return ReadMap(in, 0, budget);
+}
 
 void MarshalPrimitiveMap(Writer& out, const PrimitiveMap& map) {
   out.Int(static_cast<std::int32_t>(map.size()));
@@ -226,10 +247,10 @@ PrimitiveMap DecodeMapBody(const Bytes* content, bool compressed, std::size_t li
   if (compressed) {
     const Bytes plain = Inflate(content->data(), content->size(), limit);
     Reader in(plain);
-    return UnmarshalPrimitiveMap(in);
+    return UnmarshalPrimitiveMap(in, limit);
   }
   Reader in(*content);
-  return UnmarshalPrimitiveMap(in);
+  return UnmarshalPrimitiveMap(in, limit);
 }
 
 std::string DecodeTextBody(const Bytes* content, bool compressed, std::size_t limit) {

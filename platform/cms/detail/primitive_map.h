@@ -36,8 +36,9 @@ struct PrimitiveValue {
   static PrimitiveValue OfString(std::string utf8);
 };
 
-// A null map (length -1) reads as empty.
-PrimitiveMap UnmarshalPrimitiveMap(Reader& in);
+// A null map (length -1) reads as empty. Throws WireError when the decoded entries would take more
+// than `limit` bytes of memory (each value, key, text and byte string counted).
+PrimitiveMap UnmarshalPrimitiveMap(Reader& in, std::size_t limit);
 void MarshalPrimitiveMap(Writer& out, const PrimitiveMap& map);
 Bytes MarshalPrimitiveMap(const PrimitiveMap& map);
 
@@ -45,7 +46,8 @@ Bytes MarshalPrimitiveMap(const PrimitiveMap& map);
 Bytes Inflate(const std::uint8_t* data, std::size_t size, std::size_t limit);
 Bytes Deflate(const Bytes& data);
 
-// Decoded bodies of the message kinds; `compressed` is the message's flag.
+// Decoded bodies of the message kinds; `compressed` is the message's flag. `limit` bounds both the
+// inflated size and the memory a decoded map takes.
 PrimitiveMap DecodeMapBody(const Bytes* content, bool compressed, std::size_t limit);
 // A text body: int32 length (-1 for none) and modified UTF-8.
 std::string DecodeTextBody(const Bytes* content, bool compressed, std::size_t limit);

@@ -45,8 +45,8 @@ class NoticeConsumer : public testing::Test {
   }
 
   // A consumer that has subscribed (run returns once it has).
-  std::unique_ptr<HelloWorldConsumer> Subscribed(bool transacted = false) {
-    auto c = std::make_unique<HelloWorldConsumer>(transacted, TestSettings());
+  std::unique_ptr<HelloWorldConsumer> Subscribed(bool transacted = false, BrokerSettings settings = TestSettings()) {
+    auto c = std::make_unique<HelloWorldConsumer>(transacted, settings);
     c->SetMainWindow(window.hwnd());
     c->run();
     return c;
@@ -101,6 +101,26 @@ TEST_F(NoticeConsumer, MapMessagesBecomeNotices) {
   }
 }
 
+TEST_F(NoticeConsumer, EntriesOfKindsWithoutTextReadAsEmptyAndTheRestIsPosted) {
+  auto consumer = Subscribed();
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::string title, content, action;
+  } cases[] = {
+      {{{"title:bytes", "ab"}, {"content", "kept"}, {"buttons", "u"}}, "", "kept", "u"},
+      {{{"title", "t"}, {"content:map", "x"}, {"buttons:list", "y"}}, "t", "", ""},
+      {{{"title:list", "x"}, {"content:int", "12"}, {"buttons:bytes", "z"}}, "", "12", ""},
+  };
+  for (const auto& c : cases) ASSERT_TRUE(Publisher().Map(c.entries));
+  ASSERT_TRUE(WaitForNotices(std::size(cases)));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(notices[i].runs[0].text, cases[i].title);
+    EXPECT_EQ(notices[i].runs[1].text, cases[i].content);
+    EXPECT_EQ(std::string(notices[i].actionText), cases[i].action);
+  }
+}
+
 TEST_F(NoticeConsumer, TextAndBytesMessagesPostNothing) {
   auto consumer = Subscribed();
   ASSERT_TRUE(Publisher().Text("a text notice"));
@@ -125,13 +145,17 @@ TEST_F(NoticeConsumer, ABurstArrivesInOrderEachWithItsOwnText) {
 }
 
 TEST_F(NoticeConsumer, TransactedModeCommitsIgnoredMessagesToo) {
-  auto consumer = Subscribed(true);
+  // With one message ahead of its acknowledgement the broker sends the next only after the
+  // commit of the one before: a message left uncommitted would stop every later notice.
+  BrokerSettings settings = TestSettings();
+  settings.prefetch = 1;
+  auto consumer = Subscribed(true, settings);
   testing::internal::CaptureStdout();
   ASSERT_TRUE(Publisher().Text("ignored"));
   ASSERT_TRUE(Publisher().Map({{"title", "one"}}));
   ASSERT_TRUE(Publisher().BytesBody("ignored"));
   ASSERT_TRUE(Publisher().Map({{"title", "two"}}));
-  ASSERT_TRUE(WaitForNotices(2));
+  EXPECT_TRUE(WaitForNotices(2)) << "a message was left uncommitted";
   consumer->cleanup();
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out.find("CMSException"), std::string::npos) << out;  // every commit was answered

@@ -3,13 +3,16 @@
 // stock-name cache, modes, contest dates and replies too short for their layout.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include "comm/protocol/WireCodec.h"
 #include "comm/trading/CNetAsk.h"
@@ -35,7 +38,7 @@ std::string ContestSwitch(int start, int end, int signUpStart, int signUpEnd) {
          std::to_string(signUpEnd);
 }
 
-void WriteNameFile(const std::string& path, int date, int records) {
+void WriteNameFile(const std::string& path, int date, int records, int headerCount = -1) {
   StockNameMap table;
   for (int i = 0; i < records; ++i) {
     StockNameRecord r;
@@ -45,7 +48,7 @@ void WriteNameFile(const std::string& path, int date, int records) {
   }
   std::FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
-  std::int32_t head[2] = {date, records};
+  std::int32_t head[2] = {date, headerCount < 0 ? records : headerCount};
   std::fwrite(head, sizeof head, 1, f);
   for (const auto& [code, r] : table) std::fwrite(&r, sizeof r, 1, f);
   std::fclose(f);
@@ -319,13 +322,14 @@ TEST_F(TradingSession, BindingGoesOverHttpAndIsTriedFiveTimes) {
   fakeHttp = false;
   messageHost = "http://127.0.0.1:" + std::to_string(web.port());
   Start();
-  ask->SetUserId("12345");
+  ask->SetUserId("1 2&stkAccount=9#中");  // encoded: it can add no parameter of its own
   ask->SetMode(1, window.hwnd());
   ASSERT_TRUE(WaitLoginResults(1));
   const auto requests = web.Records("request");
   ASSERT_EQ(requests.size(), 5u);
   EXPECT_EQ(requests[0]["method"].asString(), "GET");
-  EXPECT_EQ(requests[0]["path"].asString(), "/stock/account/bind?userId=12345&&stkAccount=800001&&stkAccountGroup=1");
+  EXPECT_EQ(requests[0]["path"].asString(),
+            "/stock/account/bind?userId=1+2%26stkAccount%3D9%23%E4%B8%AD&&stkAccount=800001&&stkAccountGroup=1");
 }
 
 TEST_F(TradingSession, UsageEventsWaitForTheUserId) {
@@ -356,10 +360,12 @@ TEST_F(TradingSession, ThousandRecordsOrStaleFileAskAgainAndServeTheFileMeanwhil
   struct Case {
     int date;
     int records;
-  } cases[] = {{TodayYyyymmdd(), 1000}, {DayOffset(-1), 2000}};
+    int headerCount;
+  } cases[] = {{TodayYyyymmdd(), 1000, -1}, {DayOffset(-1), 2000, -1},
+               {TodayYyyymmdd(), 1, 5000} /* a cut file: the header's count is not what was read */};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.records);
-    WriteNameFile(dir.File("stockname.data"), c.date, c.records);
+    WriteNameFile(dir.File("stockname.data"), c.date, c.records, c.headerCount);
     Start({}, {}, false);
     StockNameRecord r;
     EXPECT_TRUE(ask->FindStockName(r, 600000 + c.records - 1));
@@ -372,6 +378,43 @@ TEST_F(TradingSession, ThousandRecordsOrStaleFileAskAgainAndServeTheFileMeanwhil
     EXPECT_GT(FileSize(dir.File("stockname.data")), 8 + 36 * 1000);
     ask.reset();
   }
+}
+
+// A lookup on an empty table reads stockname.data while the server's reply comes in. The file is
+// a pipe here, so the test decides when that read ends: after the reply has been handled. The
+// older table it read must not replace the reply's.
+TEST_F(TradingSession, ANameFileReadDuringTheReplyNeverReplacesTheReplysTable) {
+  Start({}, {}, false);  // no file yet: the start-up request waits for the servers
+  const std::string path = dir.File("stockname.data");
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  std::thread lookup([&] {
+    StockNameRecord r;
+    ask->FindStockName(r, 600000);  // empty table: reads the file, and blocks in it
+  });
+  const int writer = open(path.c_str(), O_WRONLY);  // returns once the lookup has opened the file
+  ASSERT_GE(writer, 0);
+  Connect();
+  ASSERT_TRUE(WaitPackets(*trade, CMD_QUERY_STOCK_NAMES, 1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the reply arrives meanwhile
+
+  // An older table, fresh by its date and size, so that it asks for nothing more.
+  std::string old;
+  const std::int32_t head[2] = {TodayYyyymmdd(), 1001};
+  old.append(reinterpret_cast<const char*>(head), sizeof head);
+  for (int i = 0; i < 1001; ++i) {
+    StockNameRecord r;
+    r.key = MakeStockKey(1, 600000 + i);
+    std::snprintf(r.name, sizeof r.name, "OLD%d", i);
+    old.append(reinterpret_cast<const char*>(&r), sizeof r);
+  }
+  EXPECT_EQ(write(writer, old.data(), old.size()), static_cast<ssize_t>(old.size()));
+  close(writer);
+  lookup.join();
+
+  StockNameRecord r;
+  EXPECT_TRUE(WaitFor([&] { return ask->FindStockName(r, 1); })) << "the reply's table (Shenzhen 000001) was lost";
+  ASSERT_TRUE(ask->FindStockName(r, 600000));
+  EXPECT_STRNE(r.name, "OLD0");
 }
 
 TEST_F(TradingSession, ReplyKeepingThousandOrFewerLeavesAnEmptyFile) {
@@ -414,6 +457,55 @@ TEST_F(TradingSession, ContestAndSignUpStatesFollowTheDates) {
   EXPECT_EQ(info.number, 7);
   EXPECT_STREQ(info.title, "模拟炒股大赛");
   EXPECT_EQ(info.signedUp, 42);
+}
+
+// The block of the previous account never outlives a mode change, whether or not a login follows
+// (the servers withhold every answer, so nothing refills it).
+TEST_F(TradingSession, EverySetModeClearsTheAccountBlock) {
+  Start();
+  ASSERT_TRUE(WaitContest());
+  struct Case {
+    const char* name;
+    int mode;
+    std::int32_t classAccount, contestAccount;
+    int command;  // sent by SetMode; 0: nothing
+  } cases[] = {
+      {"class login", 1, 800301, 0, CMD_TRADE_LOGIN},
+      {"contest login", 2, 800302, 800402, CMD_TRADE_LOGIN},
+      {"contest without account", 2, 800303, 0, 0},
+      {"class account created", 1, 0, 0, CMD_CREATE_ACCOUNT},
+  };
+  int refill = 800200;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(trade->Clear("withhold") && record->Clear("withhold"));
+    ask->SetContestAccount(7, 0);
+    ask->SetClassAccount(kGroup, ++refill);  // a new account each time: no duplicate is dropped
+    ask->SetMode(1, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return ask->GetAccountBlock().status == 1; }));
+    ASSERT_TRUE(trade->Set("withhold") && record->Set("withhold"));
+    ask->SetClassAccount(kGroup, c.classAccount);
+    ask->SetContestAccount(7, c.contestAccount);
+    const std::size_t before = c.command ? Packets(c.command == CMD_TRADE_LOGIN ? *trade : *record, c.command).size() : 0;
+    ask->SetMode(c.mode, nullptr);
+    EXPECT_EQ(ask->GetAccountBlock().status, 0);
+    EXPECT_EQ(ask->GetAccountBlock().rank, 0);
+    if (c.command) EXPECT_TRUE(WaitPackets(c.command == CMD_TRADE_LOGIN ? *trade : *record, c.command, before + 1));
+  }
+}
+
+TEST_F(TradingSession, ContestReplyAfterTheLoginFetchesTheContestAccount) {
+  Start({}, {}, false);
+  ask->AddTradeServer("127.0.0.1", static_cast<std::uint16_t>(trade->port()));
+  ask->SetClassAccount(kGroup, kAccount);
+  ask->SetMode(1, window.hwnd());
+  ASSERT_TRUE(WaitLoginResults(1));
+  EXPECT_EQ(LoginResults()[0].wParam, 1u);
+  ask->AddRecordServer("127.0.0.1", static_cast<std::uint16_t>(record->port()));
+  ASSERT_TRUE(WaitContest());
+  ASSERT_TRUE(WaitPackets(*record, CMD_QUERY_CONTEST_ACCOUNT, 1));
+  const std::string body = Packets(*record, CMD_QUERY_CONTEST_ACCOUNT).at(0)["body"].asString();
+  EXPECT_EQ(body, "0700000000000000000000007b350c00");  // contest 7, class account 800123
 }
 
 TEST_F(TradingSession, JoinedContestIsRecognised) {

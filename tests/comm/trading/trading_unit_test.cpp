@@ -102,6 +102,26 @@ TEST(StockNameFile, WritesOnlyTablesOfMoreThanThousandAndReadsBack) {
   EXPECT_FALSE(ReadStockNameFile(dir.File("missing")).opened);
 }
 
+TEST(StockNameFile, IsReplacedInOneStepSoAReaderNeverMeetsHalfATable) {
+  vqtest::TempDir dir;
+  const std::string path = dir.File("stockname.data");
+  StockNameMap table;
+  for (int i = 0; i < 1500; ++i) table[600000 + i] = StockNameRecord{MakeStockKey(1, 600000 + i), "A"};
+  WriteStockNameFile(path, 20260102, table);
+  // A reader that opened the file before the rewrite goes on reading the old table whole.
+  std::FILE* before = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(before, nullptr);
+  for (auto& [code, record] : table) record.name[0] = 'B';
+  WriteStockNameFile(path, 20260103, table);
+  std::fseek(before, 0, SEEK_END);
+  EXPECT_EQ(std::ftell(before), 8 + 36 * 1500);
+  std::fseek(before, 8 + 4, SEEK_SET);
+  EXPECT_EQ(std::fgetc(before), 'A');
+  std::fclose(before);
+  EXPECT_STREQ(ReadStockNameFile(path).records.at(601499).name, "B");
+  EXPECT_EQ(ReadStockNameFile(path).date, 20260103);
+}
+
 namespace {
 struct Page {
   void OnA(_tag_pag_NET_HEAD*, char*, int) { ++calls; }

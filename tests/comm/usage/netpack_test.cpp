@@ -216,6 +216,14 @@ INSTANTIATE_TEST_SUITE_P(
                     return p.SetPack(0, 9, small) && p.SetPack(1, 9, large);
                   },
                   "length too big"},
+        ErrorCase{"NestedTableShorterThanItsColumn",
+                  [](CNetPack& p) {
+                    CNetPack small, large;
+                    small.SetInt32(0, 1, 1);
+                    large.SetInt64(0, 1, 1);
+                    return p.SetPack(0, 9, large) && p.SetPack(1, 9, small);
+                  },
+                  "length too small"},
         ErrorCase{"LoadFifteenBytes", [](CNetPack& p) { return p.Load(std::string(15, '\0')); },
                   "load length short"},
         ErrorCase{"LoadOneRowMoreThanHeld",
@@ -263,12 +271,19 @@ TEST(NetPackLimits, SixtyMillionBytesFit) {
   EXPECT_EQ(pack.RowSize(), 60000000);
 }
 
-TEST(NetPackLimits, ASmallerNestedTableFitsAnExistingColumn) {
-  CNetPack small, large, pack;
+TEST(NetPackLimits, ANestedTableInAnExistingColumnMustHaveItsLengthAndComesBack) {
+  CNetPack small, large, other, pack;
   small.SetInt32(0, 1, 1);
   large.SetInt64(0, 1, 1);
+  other.SetInt64(0, 2, 77);
   ASSERT_TRUE(pack.SetPack(0, 9, large));
-  EXPECT_TRUE(pack.SetPack(1, 9, small));
+  EXPECT_FALSE(pack.SetPack(1, 9, small)) << "reported success, but the cell could not be read back";
+  ASSERT_TRUE(pack.SetPack(1, 9, other));
+  CNetPack back;
+  ASSERT_TRUE(pack.GetPack(1, 9, back));
+  EXPECT_EQ(Saved(back), Saved(other));
+  ASSERT_TRUE(pack.GetPack(0, 9, back));
+  EXPECT_EQ(Saved(back), Saved(large));
 }
 
 TEST(NetPackLoad, AFailedLoadLeavesTheTableEmpty) {

@@ -109,10 +109,18 @@ TEST_F(HttpUtil, PostFormReadsAtMost1023Bytes) {
   EXPECT_EQ(std::string(reply), BodyPattern(1023));
 }
 
-TEST_F(HttpUtil, PostFormToAnUnreachableHostFails) {
+TEST_F(HttpUtil, PostFormFailsUnlessTheReplyIsAComplete2xx) {
+  const std::string paths[] = {"/status/404", "/status/500", "/status/302", "/cut?n=100", "/cut?n=3000"};
+  for (const std::string& path : paths) {
+    char reply[1024] = "untouched";
+    EXPECT_EQ(HttpPostForm(Host(), path, "a=1", reply), 0) << path;
+    EXPECT_STREQ(reply, "untouched") << path;
+  }
   char reply[1024] = "untouched";
   EXPECT_EQ(HttpPostForm("127.0.0.1:" + std::to_string(UnusedLoopbackPort()), "/x", "a=1", reply), 0);
   EXPECT_STREQ(reply, "untouched");
+  EXPECT_EQ(HttpPostForm(Host(), "/status/201", "a=1", reply), 1);
+  EXPECT_STREQ(reply, "status 201");
 }
 
 TEST_F(HttpUtil, UnbindDeviceSendsTheIdentityAndTheChannel) {

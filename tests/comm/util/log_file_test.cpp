@@ -1,9 +1,15 @@
 // log.txt: the line format, appending, the empty text and the cut of a long text.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -71,6 +77,51 @@ TEST_F(LogFile, LongTextIsCutButTheLineStillEnds) {
   ASSERT_NE(nl, std::string::npos);
   EXPECT_EQ(nl + 1, 1022u);
   EXPECT_EQ(text.substr(nl + 1 + 19), "next\n");
+}
+
+// True once a thread of this process waits inside an open() call (the kernel shows the call).
+bool SomeThreadWaitsInOpen() {
+  const std::string number = std::to_string(SYS_openat) + " ";
+  DIR* tasks = opendir("/proc/self/task");
+  if (!tasks) return false;
+  bool found = false;
+  while (dirent* e = readdir(tasks)) {
+    std::ifstream in(std::string("/proc/self/task/") + e->d_name + "/syscall");
+    std::string line;
+    if (std::getline(in, line) && line.compare(0, number.size(), number) == 0) found = true;
+  }
+  closedir(tasks);
+  return found;
+}
+
+// log.txt is a pipe nobody reads yet, so the first writer stays inside its write of the file; a
+// second writer must wait for it, even when log.txt has become an ordinary file meanwhile.
+TEST_F(LogFile, ASecondWriterWaitsForTheLineBeingWritten) {
+  ASSERT_EQ(mkfifo("log.txt", 0600), 0);
+  ASSERT_EQ(link("log.txt", "pipe"), 0);
+  std::thread first([] { WriteLog("first"); });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!SomeThreadWaitsInOpen() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  { std::ofstream plain("plain.txt"); }
+  ASSERT_EQ(std::rename("plain.txt", "log.txt"), 0);
+  std::atomic<bool> secondDone{false};
+  std::thread second([&] {
+    WriteLog("second");
+    secondDone = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(secondDone) << "two writers were inside the log at once";
+  const int reader = open("pipe", O_RDONLY);  // lets the first write end
+  ASSERT_GE(reader, 0);
+  std::string piped;
+  char buffer[256];
+  for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) piped.append(buffer, static_cast<std::size_t>(n));
+  close(reader);
+  first.join();
+  second.join();
+  EXPECT_TRUE(IsStamped(piped.substr(0, piped.size() - 1), "first")) << piped;
+  EXPECT_TRUE(IsStamped(Contents().substr(0, Contents().size() - 1), "second")) << Contents();
 }
 
 TEST_F(LogFile, LinesFromManyThreadsStayWhole) {

@@ -34,7 +34,8 @@ TEST(UrlEncode, KeepsAsciiLettersAndDigitsAndEncodesUtf8Bytes) {
   } cases[] = {
       {"a b/中", "a+b%2F%E4%B8%AD"},
       {"Az09", "Az09"},
-      {"\t\r\n", "+++"},
+      {"\t\r\n", "%09%0D%0A"},  // line breaks of the feedback text survive
+      {"a b\v\f", "a+b++"},
       {"-_.~%+", "%2D%5F%2E%7E%25%2B"},
       {"", ""},
   };
@@ -65,6 +66,17 @@ TEST(InPlaceConversion, RoundTripsAndCutsAtACharacterBoundary) {
   EXPECT_EQ(small[6], '\0');
   EXPECT_EQ(small[7], '\0');
 
+}
+
+TEST(Utf8ToAnsi, AFullBufferIsCutBeforeAHalfCharacter) {
+  // Eight bytes and no terminator: "abcdef" and U+00E9, two bytes in UTF-8 and in GBK (A8 A6).
+  // Only seven bytes of the eight bytes of GBK fit: the character goes whole.
+  char buffer[8] = {'a', 'b', 'c', 'd', 'e', 'f', '\xC3', '\xA9'};
+  Utf8ToAnsi(buffer, sizeof buffer);
+  EXPECT_EQ(std::string(buffer, sizeof buffer), std::string("abcdef\0\0", 8));
+  char ascii[4] = {'w', 'x', 'y', 'z'};
+  Utf8ToAnsi(ascii, sizeof ascii);
+  EXPECT_EQ(std::string(ascii, sizeof ascii), std::string("wxy\0", 4));
 }
 
 TEST(Utf8ToAnsi, CharactersOutsideGbkBecomeQuestionMarks) {

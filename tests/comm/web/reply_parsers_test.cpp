@@ -2,8 +2,10 @@
 // replies are UTF-8 (as on the wire, written with \u escapes or raw bytes); the records hold GBK.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ctime>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "comm/web/ClazzReply.h"
@@ -12,6 +14,7 @@
 #include "comm/web/JsonReply.h"
 #include "comm/web/OpinionReply.h"
 #include "comm/web/ScheduleReply.h"
+#include "comm/web/LocalDate.h"
 #include "comm/web/WebFileName.h"
 #include "platform/sys/codepage.h"
 
@@ -104,7 +107,7 @@ TEST(WebApiReplies, BadFormsNeverThrowAndLeaveTheStoreAlone) {
   EXPECT_EQ(lessons.size(), 1u);
 }
 
-TEST_F(WebApiRepliesInShanghai, FieldsOfTheWrongKindReadAsEmptyOrZero) {
+TEST_F(WebApiRepliesInShanghai, NumbersInTextFieldsReadAsTextOtherWrongKindsAsEmptyOrZero) {
   const std::string reply = R"([{"value":[{"liveId":12,"liveTitle":{"a":1},"beginTime":"1772413200000",)"
                             R"("liveStatus":[5],"teacherId":null,"vodUrl":true}, 7, "text"]}])";
   LessonMap lessons;
@@ -112,8 +115,9 @@ TEST_F(WebApiRepliesInShanghai, FieldsOfTheWrongKindReadAsEmptyOrZero) {
   ASSERT_TRUE(web::ParseLiveSchedule(reply, "n", lessons, teachers));
   ASSERT_EQ(lessons.size(), 1u);
   const LiveInfo& l = lessons.begin()->second.at(0);
-  EXPECT_EQ(TextOf(l.liveId), "");
+  EXPECT_EQ(TextOf(l.liveId), "12");
   EXPECT_EQ(TextOf(l.liveTitle), "");
+  EXPECT_EQ(TextOf(l.teacherId), "");
   EXPECT_EQ(l.beginTime, 0);
   EXPECT_EQ(l.liveStatus, 0);
   EXPECT_EQ(lessons.begin()->second.size(), 1u) << "elements that are no objects are skipped";
@@ -124,8 +128,16 @@ TEST_F(WebApiRepliesInShanghai, FieldsOfTheWrongKindReadAsEmptyOrZero) {
   ASSERT_EQ(accounts.size(), 1u);
   EXPECT_EQ(accounts[0].stkAccount, 0);
   EXPECT_EQ(accounts[0].stkAccountGroup, 0) << "out of range";
-  EXPECT_EQ(TextOf(accounts[0].displayName), "");
+  EXPECT_EQ(TextOf(accounts[0].displayName), "5");
   EXPECT_FALSE(web::ParseClazzAccounts(R"({"status":"1","result":[]})", accounts)) << "a status of the wrong kind is no 1";
+
+  std::vector<ClazzInfo> clazzes;
+  ASSERT_TRUE(web::ParseUserClazzes(R"({"status":1,"result":[{"classId":12},{"classId":-3},{"classId":2.5},)"
+                                    R"({"classId":18446744073709551615},{"classId":true},{"classId":[1]},{"classId":null}]})",
+                                    clazzes));
+  const char* kIds[] = {"12", "-3", "2.5", "18446744073709551615", "", "", ""};
+  ASSERT_EQ(clazzes.size(), std::size(kIds));
+  for (std::size_t i = 0; i < clazzes.size(); ++i) EXPECT_EQ(TextOf(clazzes[i].classId), kIds[i]) << i;
   std::vector<OpinionInfo> opinions;
   EXPECT_TRUE(web::ParseOpinions(R"({"status":1,"result":[1,2]})", "http://p", opinions));
   EXPECT_TRUE(opinions.empty());
@@ -236,4 +248,24 @@ TEST(WebApiFileName, NamesNeverLeaveTheirFolder) {
                {"pics/..", ""}, {"pics/.", ""}, {"pics/", ""}, {"", ""}, {"http://h/p/x.png?w=1", "x.png?w=1"}};
   for (const auto& c : cases) EXPECT_EQ(web::SafeFileName(c.in), c.name) << c.in;
   EXPECT_EQ(web::PathInFolder("/latestCoursePic/", "x/..").size(), 0u);
+}
+
+TEST(WebApiFileName, GbkTrailByteIsNoSeparator) {
+  // The second byte of 0xD5 0x5C (a GBK character) is a backslash: two pictures whose names differ
+  // only before it must not share a cache file.
+  EXPECT_EQ(web::SafeFileName("pics/a\xd5\x5c.png"), "a\xd5\x5c.png");
+  EXPECT_EQ(web::SafeFileName("pics/b\xd5\x5c.png"), "b\xd5\x5c.png");
+  EXPECT_EQ(web::SafeFileName("pics\\\xd5\x5c\\c.png"), "c.png");
+  EXPECT_EQ(web::SafeFileName("\xd5\x5c..\\.."), "");
+}
+
+TEST(WebApiLocalDate, FarFutureAndPastTimesGiveNoDay) {
+  EXPECT_EQ(web::LocalDay(43200), 19700101);  // noon UTC: the same day in every zone within 12 hours
+  // The last time whose year (2147485547) still fits the calendar's int, then years past 9999.
+  const std::int64_t cases[] = {INT64_MAX, INT64_MIN, 67768036191676799LL, -67768040609740800LL, 253402300800LL * 2};
+  for (const std::int64_t seconds : cases) {
+    EXPECT_EQ(web::LocalDay(seconds), 0) << seconds;
+    EXPECT_EQ(web::LocalDayText(seconds), "") << seconds;
+  }
+  EXPECT_EQ(web::LocalDayText(253402257600LL), "99991231");
 }

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -15,6 +16,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -266,7 +268,9 @@ TEST_F(WebApiClient, BadRepliesNeverStopTheWorkersAndLeaveOldDataAlone) {
   EXPECT_GE(posted, 1u);
 }
 
-TEST_F(WebApiClient, FieldsOfTheWrongTypeReadAsEmptyAndZero) {
+// Every text field is a number (12345) and every number a text: texts take the number's digits,
+// numbers read as 0.
+TEST_F(WebApiClient, NumbersInTextFieldsReadAsTheirDigitsTextsInNumberFieldsAsZero) {
   ASSERT_TRUE(server.Set("wrong_types", "1"));
   auto client = Client();
   client->AddRequestListener(window.hwnd(), 0);
@@ -277,13 +281,13 @@ TEST_F(WebApiClient, FieldsOfTheWrongTypeReadAsEmptyAndZero) {
   const LessonMap week = client->GetLiveSchedule();
   ASSERT_EQ(week.size(), 1u) << "every lesson begins at 0, so all fall on one day";
   for (const LiveInfo& l : week.begin()->second) {
-    EXPECT_EQ(TextOf(l.liveTitle), "");
+    EXPECT_EQ(TextOf(l.liveTitle), "12345");
     EXPECT_EQ(l.beginTime, 0);
   }
   const auto accounts = client->GetClazzStockAccounts();
   ASSERT_EQ(accounts.size(), 4u);
   EXPECT_EQ(accounts[0].stkAccount, 0);
-  EXPECT_EQ(TextOf(accounts[0].displayName), "");
+  EXPECT_EQ(TextOf(accounts[0].displayName), "12345");
 }
 
 TEST_F(WebApiClient, UnicodeEscapesGiveTheSameRecordsAsRawText) {
@@ -587,4 +591,103 @@ TEST_F(WebApiClient, WorkersOutliveTheClientWithoutTouchingFreedStores) {
   ASSERT_TRUE(PumpUntil([&] { return watch.expired(); }, 3000)) << "the last worker frees the stores";
   vqtest::PumpFor(20);
   EXPECT_EQ(Count(window, WM_WEBDATA_READY), 0u) << "nothing is posted after the end";
+}
+
+namespace {
+
+// A fetch that holds each request at the gate until the test opens it, counting the requests and
+// how many were in flight at once.
+struct FetchGate {
+  std::mutex m;
+  std::condition_variable cv;
+  int entered = 0, inFlight = 0, maxInFlight = 0;
+  bool open = false;
+
+  WebFetcher Fetcher(std::shared_ptr<FetchGate> self, std::string body) {
+    return [self, body](const std::string&) {
+      std::unique_lock<std::mutex> lock(self->m);
+      ++self->entered;
+      self->maxInFlight = std::max(self->maxInFlight, ++self->inFlight);
+      self->cv.notify_all();
+      self->cv.wait(lock, [&] { return self->open; });
+      --self->inFlight;
+      return WebFetchResult{0, body};
+    };
+  }
+  void WaitEntered(int n) {
+    std::unique_lock<std::mutex> lock(m);
+    cv.wait(lock, [&] { return entered >= n; });
+  }
+  void Open() {
+    {
+      std::lock_guard<std::mutex> lock(m);
+      open = true;
+    }
+    cv.notify_all();
+  }
+  int Entered() {
+    std::lock_guard<std::mutex> lock(m);
+    return entered;
+  }
+};
+
+}  // namespace
+
+TEST_F(WebApiClient, GettersAndListenersDoNotWaitForARequestInFlightOfTheirGroup) {
+  auto gate = std::make_shared<FetchGate>();
+  WebApiHooks hooks = Hooks();
+  hooks.fetch = gate->Fetcher(gate, "reply");
+  CThreadRequest client(Settings(), std::move(hooks));
+  client.RequestLogin("http://127.0.0.1:1/acct/dl", window.hwnd());
+  client.RequestGuestNumber(window.hwnd());  // the same group: waits for the login
+  gate->WaitEntered(1);
+
+  auto copies = std::async(std::launch::async, [&] {
+    int status = -1;
+    client.GetLoginReply(&status);
+    client.GetLiveSchedule();
+    client.GetClazzStockAccounts();
+    client.AddRequestListener(mainWindow.hwnd(), 1);
+    client.RemoveRequestListener(mainWindow.hwnd());
+    LiveInfo found{};
+    client.FindLiveInfo("x", found);
+    return status;
+  });
+  const bool returned = copies.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
+  vqtest::PumpFor(100);  // time for the second request to reach its GET if nothing held it back
+  const int enteredWhileFirstInFlight = gate->Entered();
+  gate->Open();
+  EXPECT_TRUE(returned) << "a getter waited for the GET";
+  EXPECT_EQ(copies.get(), 0) << "the status of a request in flight";
+  EXPECT_EQ(enteredWhileFirstInFlight, 1) << "requests of a group still run one after the other";
+
+  ASSERT_TRUE(WaitFor(window, WM_WEBDATA_READY, REQ_LOGIN, 1));
+  ASSERT_TRUE(WaitFor(window, WM_WEBDATA_READY, REQ_GUEST_NUMBER, 1));
+  EXPECT_EQ(gate->maxInFlight, 1);
+  EXPECT_EQ(client.GetLoginReply(), "reply");
+  EXPECT_EQ(client.GetGuestReply(), "reply");
+}
+
+TEST_F(WebApiClient, WorkersQueuedForTheirGroupSendNothingAfterShutdown) {
+  auto gate = std::make_shared<FetchGate>();
+  auto stores = std::make_shared<int>(0);  // freed with the client's stores, after the last worker
+  std::weak_ptr<int> watch = stores;
+  WebApiHooks hooks = Hooks();
+  hooks.fetch = gate->Fetcher(gate, "reply");
+  hooks.userId = [stores] { return std::string("U20260001"); };
+  stores.reset();
+  {
+    CThreadRequest client(Settings(), std::move(hooks));
+    client.RequestLogin("http://127.0.0.1:1/acct/dl", window.hwnd());
+    gate->WaitEntered(1);
+    client.RequestGuestNumber(window.hwnd());
+    client.RequestLogin("http://127.0.0.1:1/acct/dl", window.hwnd());
+    vqtest::PumpFor(50);  // the two wait for the first
+    client.Shutdown();
+  }
+  gate->Open();
+  ASSERT_TRUE(PumpUntil([&] { return watch.expired(); }, 3000)) << "every worker ended";
+  EXPECT_EQ(gate->Entered(), 1) << "only the request already in flight was sent";
+  vqtest::PumpFor(20);
+  EXPECT_EQ(Count(window, WM_WEBDATA_READY), 0u);
 }

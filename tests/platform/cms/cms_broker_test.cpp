@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -43,9 +44,14 @@ class Collector : public cms::MessageListener {
       r.bytes = bytes->getBodyBytes();
     }
     if (delay.count()) std::this_thread::sleep_for(delay);
+    if (beforeCommit) beforeCommit();
     if (commitTo && (commitLimit < 0 || commits < commitLimit)) {
-      commitTo->commit();
-      ++commits;
+      try {
+        commitTo->commit();
+        ++commits;
+      } catch (const cms::CMSException&) {
+        ++commitFailures;
+      }
     }
     std::lock_guard l(m_);
     got_.push_back(std::move(r));
@@ -63,7 +69,9 @@ class Collector : public cms::MessageListener {
   cms::Session* commitTo = nullptr;
   int commitLimit = -1;
   int commits = 0;
+  std::atomic<int> commitFailures{0};
   std::chrono::milliseconds delay{0};
+  std::function<void()> beforeCommit;
 
  private:
   std::mutex m_;
@@ -236,6 +244,23 @@ TEST_F(CmsBroker, UnreachableOrSilentBrokersFailWithinTheirTimeOut) {
   }
 }
 
+TEST_F(CmsBroker, AFrameAnnouncedPastTheSizeLimitEndsTheConnectionAtOnce) {
+  // A frame header of 2 MB against a limit of 1 MB, and then nothing: the connect fails on the
+  // header, neither reserving the frame nor waiting out the connect time-out for it.
+  vqtest::SilentListener oversized(0, std::string("\x00\x20\x00\x00", 4));
+  cms::ConnectionFactory factory("tcp://127.0.0.1:" + std::to_string(oversized.port()));
+  factory.options().maxFrameSize = 1 << 20;
+  factory.options().connectTimeoutMs = 5000;
+  const auto start = Clock::now();
+  try {
+    factory.createConnection(vqtest::kBrokerUser, vqtest::kBrokerPassword);
+    ADD_FAILURE() << "connected";
+  } catch (const cms::CMSException& e) {
+    EXPECT_NE(std::string(e.what()).find("outside the limit"), std::string::npos) << e.what();
+  }
+  EXPECT_LT(Clock::now() - start, 2s);
+}
+
 TEST_F(CmsBroker, CancelEndsAConnectInProgress) {
   vqtest::SilentListener silent;
   cms::ConnectionFactory factory("tcp://127.0.0.1:" + std::to_string(silent.port()));
@@ -290,6 +315,37 @@ TEST_F(CmsBroker, ALostConnectionIsReportedOnceAndClosesCleanly) {
   EXPECT_THROW(session->createConsumer(*session->createTopic("x")), cms::CMSException);
   EXPECT_NO_THROW(session->commit());  // nothing delivered, nothing to commit
   connection->close();
+}
+
+TEST_F(CmsBroker, CloseDoesNotWaitOutACommitToABrokerThatHangs) {
+  vqtest::TcpRelay relay(vqtest::SharedBroker().port());
+  cms::ConnectionFactory factory("tcp://127.0.0.1:" + std::to_string(relay.port()));
+  factory.options().requestTimeoutMs = 20000;
+  factory.options().closeTimeoutMs = 300;
+  auto connection = factory.createConnection(vqtest::kBrokerUser, vqtest::kBrokerPassword);
+  connection->start();
+  auto session = connection->createSession(cms::Session::SESSION_TRANSACTED);
+  auto consumer = session->createConsumer(*session->createTopic("cms.hang"));
+  Collector collector;
+  collector.commitTo = session.get();
+  std::atomic<bool> inListener{false};
+  collector.beforeCommit = [&] {
+    relay.Freeze();  // the broker stops answering just as the listener commits
+    inListener = true;
+  };
+  consumer->setMessageListener(&collector);
+  auto& publisher = vqtest::SharedPublisher();
+  ASSERT_TRUE(publisher.To("cms.hang"));
+  ASSERT_TRUE(publisher.Map({{"title", "t"}}));
+  const auto deadline = Clock::now() + 5s;
+  while (!inListener && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
+  ASSERT_TRUE(inListener);
+  std::this_thread::sleep_for(100ms);  // the commit waits for its answer
+  const auto start = Clock::now();
+  connection->close();
+  EXPECT_LT(Clock::now() - start, 5s) << "close waited for the commit's time-out";
+  EXPECT_TRUE(collector.WaitFor(1, 1000ms)) << "the listener returned";
+  EXPECT_EQ(collector.commitFailures, 1) << "its commit failed";
 }
 
 TEST_F(CmsBroker, CloseWaitsForARunningListener) {

@@ -145,7 +145,7 @@ TEST(OpenWirePrimitiveMap, ReadsEveryValueType) {
   m.utf("nested").u8(11).i32(1).utf("k").u8(0);
   const ow::Bytes data = m.b;
   ow::Reader in(data);
-  const ow::PrimitiveMap map = ow::UnmarshalPrimitiveMap(in);
+  const ow::PrimitiveMap map = ow::UnmarshalPrimitiveMap(in, 1 << 20);
   EXPECT_TRUE(in.done());
   EXPECT_EQ(map.at("bool").integer, 1);
   EXPECT_EQ(map.at("byte").integer, -1);
@@ -167,7 +167,7 @@ TEST(OpenWirePrimitiveMap, BigStringsAndModifiedUtf8) {
   const ow::Bytes data = B().i32(2).utf("big").u8(13).i32(9000).raw(longText)
                              .utf("emoji").u8(9).utf("\xED\xA0\xBD\xED\xB8\x80\xC0\x80").b;  // U+1F600, NUL
   ow::Reader in(data);
-  const auto map = ow::UnmarshalPrimitiveMap(in);
+  const auto map = ow::UnmarshalPrimitiveMap(in, 1 << 20);
   EXPECT_EQ(map.at("big").text, longText);
   EXPECT_EQ(map.at("emoji").text, std::string("\xF0\x9F\x98\x80", 4) + std::string(1, '\0'));
 
@@ -212,7 +212,7 @@ TEST(OpenWirePrimitiveMap, DamagedInputIsAnErrorNotACrash) {
   };
   for (const auto& data : cases) {
     ow::Reader in(data);
-    EXPECT_THROW(ow::UnmarshalPrimitiveMap(in), ow::WireError);
+    EXPECT_THROW(ow::UnmarshalPrimitiveMap(in, 1 << 20), ow::WireError);
   }
 }
 
@@ -236,6 +236,41 @@ TEST(OpenWireBodies, CompressedBodiesInflateWithALimit) {
   EXPECT_EQ(ow::DecodeBytesBody(&zb, true, 100), raw);
   EXPECT_EQ(ow::DecodeBytesBody(&raw, false, 100), raw);
   EXPECT_TRUE(ow::DecodeMapBody(nullptr, false, 100).empty());
+}
+
+TEST(OpenWireBodies, DecodedMapsAndListsAreBoundedByTheMemoryTheyTake) {
+  // Nulls are one byte on the wire and a whole value in memory: a million of them in a list
+  // inflate to 1 MB but would take far more than the limit once decoded.
+  const auto listOfNulls = [](std::uint32_t n) {
+    B m;
+    m.i32(1).utf("title").u8(12).i32(n);
+    m.b.resize(m.b.size() + n, 0);
+    return m.b;
+  };
+  const ow::Bytes bomb = ow::Deflate(listOfNulls(1u << 20));
+  ASSERT_LT(bomb.size(), 8000u);
+  EXPECT_THROW(ow::DecodeMapBody(&bomb, true, 16 << 20), ow::WireError);
+  const ow::Bytes plainBomb = listOfNulls(1u << 20);
+  EXPECT_THROW(ow::DecodeMapBody(&plainBomb, false, 16 << 20), ow::WireError);
+  const ow::Bytes small = ow::Deflate(listOfNulls(1000));
+  EXPECT_EQ(ow::DecodeMapBody(&small, true, 16 << 20).at("title").list->size(), 1000u);
+
+  // Texts and byte strings count with their length, keys with theirs.
+  const ow::Bytes texts = B().i32(2).utf("a").u8(10).i32(3000).raw(std::string(3000, 'x'))
+                              .utf(std::string(3000, 'k')).u8(0).b;
+  EXPECT_EQ(ow::DecodeMapBody(&texts, false, 1 << 20).size(), 2u);
+  EXPECT_THROW(ow::DecodeMapBody(&texts, false, 4000), ow::WireError);
+
+  // The broker's options map is read before any limit is negotiated: it has a small bound of its own.
+  B info;
+  const ow::Bytes options = listOfNulls(100000);
+  info.u8(1).raw("ActiveMQ").i32(12).u8(1).i32(static_cast<std::uint32_t>(options.size())).raw(options);
+  EXPECT_THROW(ow::DecodeCommand(info.b.data(), info.b.size(), false), ow::WireError);
+  B normal;
+  const ow::Bytes normalOptions = B().i32(1).utf("CacheEnabled").u8(1).u8(0).b;
+  normal.u8(1).raw("ActiveMQ").i32(12).u8(1).i32(static_cast<std::uint32_t>(normalOptions.size())).raw(normalOptions);
+  const auto decoded = ow::DecodeCommand(normal.b.data(), normal.b.size(), false);
+  EXPECT_EQ(std::get<ow::WireFormatInfo>(decoded.body).properties.size(), 1u);
 }
 
 namespace {

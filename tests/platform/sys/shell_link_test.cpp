@@ -56,6 +56,49 @@ TEST_F(ShellLinkFiles, SavedLinksReadBack) {
   EXPECT_EQ(read.description, "\xE8\xBF\x90\xE8\xA1\x8C") << "desktop entries are UTF-8";
 }
 
+TEST_F(ShellLinkFiles, LeadingBlanksAndAwkwardArgumentsSurviveSaveAndLoad) {
+  sys::ShellLink link;
+  link.target = "/opt/vq/vqUpdate";
+  link.workingDirectory = " /opt/vq dir";
+  link.description = "  two blanks first";
+  // Words with an embedded quote, a trailing backslash, both, a blank, and an empty one.
+  const std::vector<std::string> words = {"-auto", "q\"uote", "dir\\", "a b\\", "x\\\"y z", "", "%1", "tab\there"};
+  for (const auto& w : words) {
+    std::string quoted = "\"";
+    for (std::size_t i = 0; i < w.size(); ++i) {
+      std::size_t n = 0;
+      while (i < w.size() && w[i] == '\\') ++n, ++i;
+      quoted.append(i == w.size() ? 2 * n : w[i] == '"' ? 2 * n + 1 : n, '\\');
+      if (i < w.size()) quoted.push_back(w[i]);
+    }
+    link.arguments += (link.arguments.empty() ? "" : " ") + quoted + "\"";
+  }
+  ASSERT_EQ(sys::SplitCommandLine(link.arguments), words) << "the fixture's own quoting";
+  ASSERT_TRUE(sys::SaveShellLink(dir_.File("odd.desktop"), link));
+  sys::ShellLink read;
+  ASSERT_TRUE(sys::LoadShellLink(dir_.File("odd.desktop"), read));
+  EXPECT_EQ(read.workingDirectory, " /opt/vq dir");
+  EXPECT_EQ(read.description, "  two blanks first");
+  EXPECT_EQ(sys::SplitCommandLine(read.arguments), words) << read.arguments;
+  // Saved again, the entry is the same file.
+  ASSERT_TRUE(sys::SaveShellLink(dir_.File("again.desktop"), read, "odd"));
+  std::ifstream a(dir_.File("odd.desktop")), b(dir_.File("again.desktop"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}), std::string(std::istreambuf_iterator<char>(b), {}));
+}
+
+TEST_F(ShellLinkFiles, ALinkThatStartsEnvItselfKeepsItsTarget) {
+  // "env env X" starts env: read again after saving, the target must still be env, not X.
+  Write("twice.desktop", "[Desktop Entry]\nType=Application\nExec=env /usr/bin/env WINEPREFIX=/w wine\n");
+  sys::ShellLink link;
+  ASSERT_TRUE(sys::LoadShellLink(dir_.File("twice.desktop"), link));
+  EXPECT_EQ(link.target, "/usr/bin/env");
+  ASSERT_TRUE(sys::SaveShellLink(dir_.File("saved.desktop"), link));
+  sys::ShellLink read;
+  ASSERT_TRUE(sys::LoadShellLink(dir_.File("saved.desktop"), read));
+  EXPECT_EQ(read.target, "/usr/bin/env");
+  EXPECT_EQ(sys::SplitCommandLine(read.arguments), (std::vector<std::string>{"WINEPREFIX=/w", "wine"}));
+}
+
 TEST_F(ShellLinkFiles, TargetIsTheProgramTheExecLineStarts) {
   // A program found in PATH.
   mkdir(dir_.File("bin").c_str(), 0755);

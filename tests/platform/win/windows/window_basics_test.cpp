@@ -259,6 +259,20 @@ TEST(WindowTimers, AHandlerMayKillItsOwnTimer) {
   EXPECT_EQ(r.Count(WM_TIMER), 1);
 }
 
+TEST(WindowTimers, PeriodsBelowTenMillisecondsTickEveryTen) {
+  Recorder r;
+  ASSERT_TRUE(r.CreateTop(0, 0, 10, 10));
+  r.SetTimer(1, 0);
+  r.SetTimer(2, 1);
+  wintest::Pump(200);
+  for (WPARAM id : {1, 2}) {
+    int n = 0;
+    for (auto& e : r.log) n += e.msg == WM_TIMER && e.w == id;
+    EXPECT_GE(n, 3) << id;
+    EXPECT_LE(n, 25) << id << ": a 0 or 1 ms timer would tick up to 200 times";
+  }
+}
+
 TEST(WindowFocus, SetFocusSendsKillThenSetWithTheOtherHandle) {
   Recorder top, a, b;
   ASSERT_TRUE(top.CreateTop(0, 0, 100, 100));

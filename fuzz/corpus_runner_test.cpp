@@ -1,0 +1,27 @@
+// Runs the seed corpus of one fuzz target (VQ_FUZZ_CORPUS, a folder below fuzz/corpus) as a plain
+// regression test: the target aborts on any input that breaks its checks, and the sanitizers catch
+// the rest. Linked with the target's source.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+TEST(FuzzCorpus, EverySeedPassesTheTarget) {
+  const std::filesystem::path folder = std::filesystem::path(VQ_SOURCE_DIR) / "fuzz" / "corpus" / VQ_FUZZ_CORPUS;
+  ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
+  bool any = false;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::fprintf(stderr, "seed %s\n", entry.path().filename().c_str());  // names the seed of a crash
+    EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 0);
+    any = true;
+  }
+  EXPECT_TRUE(any) << "no seeds in " << folder;
+}
