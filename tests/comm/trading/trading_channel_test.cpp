@@ -366,7 +366,7 @@ TEST(TradingSocket, CloseClearsTheConnectionAndReportsOncePerConnect) {
   ASSERT_TRUE(server.ok());
   IoServicePool pool(1);
   std::atomic<int> ups{0}, closes{0};
-  CNetSocket socket(pool.At(0), [](char*, int) {}, [&](bool up) { ups += up ? 1 : 0; }, [&] { ++closes; }, 1 << 20);
+  CNetSocket socket(pool.At(0), [](char*, int) {}, [&](bool up, unsigned) { ups += up ? 1 : 0; }, [&] { ++closes; }, 1 << 20);
   pool.Start();
   const char payload[28] = {};
   EXPECT_FALSE(socket.Send(payload, sizeof payload));  // not connected
