@@ -361,6 +361,67 @@ TEST(TradingChannel, RequestsRacingTheConnectAreWrittenExactlyOnce) {
   EXPECT_EQ(packets[0]["command"].asInt(), CMD_TRADE_LOGIN);
 }
 
+// A burst from one thread, several gathered writes long: a new request never overtakes those
+// still waiting, so the server sees numbers and bodies in the order the requests were made.
+TEST(TradingChannel, RequestsLeaveInTheOrderTheyWereMade) {
+  vqtest::StandIn server("trading_server.py");
+  ASSERT_TRUE(server.ok());
+  Rig rig;
+  Receiver page;
+  rig->AddServer("127.0.0.1", static_cast<std::uint16_t>(server.port()));
+  rig->SendRequest(CMD_QUERY_FUNDS, I32Body(-1), true, page.Handler());
+  ASSERT_TRUE(page.WaitCount(1));
+  constexpr int kCount = 3000;  // about 320 KB: several gathered writes
+  for (int i = 0; i < kCount; ++i) rig->SendRequest(CMD_QUERY_FUNDS, I32Body(i), true, page.Handler());
+  ASSERT_TRUE(page.WaitCount(kCount + 1, 30000));
+  const auto packets = Packets(server, CMD_QUERY_FUNDS);
+  ASSERT_EQ(packets.size(), static_cast<std::size_t>(kCount + 1));
+  int outOfOrder = 0;
+  for (int i = 1; i <= kCount; ++i) {
+    if (packets[i]["seq"].asInt() <= packets[i - 1]["seq"].asInt() ||
+        packets[i]["body"].asString() != Hex(I32Body(i - 1).data(), 4)) {
+      ++outOfOrder;
+    }
+  }
+  EXPECT_EQ(outOfOrder, 0);
+}
+
+// Requests queued before the connection leave in one gathered write; the server reads ten of them,
+// answers and closes, on every connection. In the end every request is answered exactly once, no
+// connection carries a request twice, and nothing is left in the lists.
+TEST(TradingChannel, GatheredWriteCutByALossLosesAndDoublesNothing) {
+  vqtest::StandIn server("trading_server.py", {"--fault", "close_after=10"});
+  ASSERT_TRUE(server.ok());
+  Rig rig;
+  Receiver page;
+  constexpr int kCount = 60;
+  for (int i = 0; i < kCount; ++i) rig->SendRequest(CMD_QUERY_FUNDS, I32Body(i), true, page.Handler());
+  rig->AddServer("127.0.0.1", static_cast<std::uint16_t>(server.port()));
+  ASSERT_TRUE(page.WaitCount(kCount, 30000));
+  ASSERT_TRUE(WaitFor([&] { return rig->SentCount() + rig->WaitingCount() == 0; }));
+  ASSERT_TRUE(server.Clear("close_after"));
+  Receiver marker;
+  rig->SendRequest(CMD_CANCEL_ORDER, I32Body(1), true, marker.Handler());
+  ASSERT_TRUE(marker.WaitCount(1));
+
+  EXPECT_EQ(page.count(), static_cast<std::size_t>(kCount));
+  std::set<std::uint32_t> answered;
+  for (const Reply& r : page.replies()) EXPECT_TRUE(answered.insert(r.seq).second) << "answered twice: " << r.seq;
+  EXPECT_EQ(answered.size(), static_cast<std::size_t>(kCount));
+
+  const auto packets = Packets(server, CMD_QUERY_FUNDS);
+  std::set<std::pair<int, int>> perConnection;
+  int connections = 0;
+  for (const auto& p : packets) {
+    connections = std::max(connections, p["conn"].asInt());
+    EXPECT_TRUE(perConnection.insert({p["conn"].asInt(), p["seq"].asInt()}).second)
+        << "seq " << p["seq"].asInt() << " twice on connection " << p["conn"].asInt();
+  }
+  EXPECT_GE(connections, kCount / 10);
+  // The first connection took ten of the sixty before it was cut.
+  EXPECT_EQ(OfConnection(packets, 1).size(), 10u);
+}
+
 TEST(TradingSocket, CloseClearsTheConnectionAndReportsOncePerConnect) {
   vqtest::StandIn server("trading_server.py");
   ASSERT_TRUE(server.ok());
