@@ -376,14 +376,14 @@ TEST(TradingChannel, RequestsLeaveInTheOrderTheyWereMade) {
   ASSERT_TRUE(page.WaitCount(kCount + 1, 30000));
   const auto packets = Packets(server, CMD_QUERY_FUNDS);
   ASSERT_EQ(packets.size(), static_cast<std::size_t>(kCount + 1));
-  int outOfOrder = 0;
-  for (int i = 1; i <= kCount; ++i) {
+  int firstOutOfOrder = -1;
+  for (int i = 1; i <= kCount && firstOutOfOrder < 0; ++i) {
     if (packets[i]["seq"].asInt() <= packets[i - 1]["seq"].asInt() ||
         packets[i]["body"].asString() != Hex(I32Body(i - 1).data(), 4)) {
-      ++outOfOrder;
+      firstOutOfOrder = i - 1;
     }
   }
-  EXPECT_EQ(outOfOrder, 0);
+  EXPECT_EQ(firstOutOfOrder, -1) << "request " << firstOutOfOrder << " did not leave in its place";
 }
 
 // Requests queued before the connection leave in one gathered write; the server reads ten of them,
