@@ -81,8 +81,9 @@ void CNetManage::AddServer(const std::string& host, std::uint16_t port) {
         [this](bool up, unsigned generation) { OnState(up, generation); }, [this] { OnClose(); },
         settings_.maxPayload);
     serverIndex_ = 0;
-    socket_->Connect(host, port);
   }
+  // The socket is made once and kept until the channel goes, so it is used outside the lock.
+  socket_->Connect(host, port);
   ArmHeartbeat();
 }
 
@@ -231,10 +232,13 @@ void CNetManage::OnReconnect(const boost::system::error_code& ec) {
     ArmReconnect();
     return;
   }
-  Lock lock(lock_);
-  if (!socket_ || servers_.empty()) return;
-  serverIndex_ = (serverIndex_ + 1) % servers_.size();
-  const ServerAddress& next = servers_[serverIndex_];
+  ServerAddress next;
+  {
+    Lock lock(lock_);
+    if (!socket_ || servers_.empty()) return;
+    serverIndex_ = (serverIndex_ + 1) % servers_.size();
+    next = servers_[serverIndex_];
+  }
   socket_->Connect(next.host, next.port);
 }
 
