@@ -386,6 +386,25 @@ TEST(TradingChannel, RequestsLeaveInTheOrderTheyWereMade) {
   EXPECT_EQ(firstOutOfOrder, -1) << "request " << firstOutOfOrder << " did not leave in its place";
 }
 
+// A request larger than one gathered write still goes, on its own, between its neighbours.
+TEST(TradingChannel, RequestLargerThanAGatheredWriteGoesAlone) {
+  vqtest::StandIn server("trading_server.py");
+  ASSERT_TRUE(server.ok());
+  Rig rig;
+  Receiver page;
+  std::vector<char> big(CNetManage::kGatherBytes + 1000, 0);
+  wire::Put<std::int32_t>(big.data(), 2);
+  rig->SendRequest(CMD_QUERY_FUNDS, I32Body(1), true, page.Handler());
+  rig->SendRequest(CMD_QUERY_FUNDS, big, true, page.Handler());
+  rig->SendRequest(CMD_QUERY_FUNDS, I32Body(3), true, page.Handler());
+  rig->AddServer("127.0.0.1", static_cast<std::uint16_t>(server.port()));
+  ASSERT_TRUE(page.WaitCount(3));
+  const auto packets = Packets(server, CMD_QUERY_FUNDS);
+  ASSERT_EQ(packets.size(), 3u);
+  EXPECT_EQ(packets[1]["length"].asUInt(), big.size());
+  EXPECT_EQ(packets[2]["body"].asString(), "03000000");
+}
+
 // Requests queued before the connection leave in one gathered write; the server reads ten of them,
 // answers and closes, on every connection. In the end every request is answered exactly once, no
 // connection carries a request twice, and nothing is left in the lists.
