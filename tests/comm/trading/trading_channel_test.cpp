@@ -464,3 +464,50 @@ TEST(TradingSocket, CloseClearsTheConnectionAndReportsOncePerConnect) {
   EXPECT_EQ(closes.load(), 1);
   pool.Stop();
 }
+
+// A gathered write frames each payload on its own, and goes only to the connection it was made
+// for: after a reconnect, a write prepared for the old connection is refused.
+TEST(TradingSocket, GatheredWriteFramesEachPayloadAndOnlyOnItsConnection) {
+  vqtest::StandIn server("trading_server.py", {"--fault", "withhold=1"});
+  ASSERT_TRUE(server.ok());
+  IoServicePool pool(1);
+  std::atomic<unsigned> up{0};
+  CNetSocket socket(pool.At(0), [](char*, int) {}, [&](bool connected, unsigned g) { if (connected) up = g; },
+                    [] {}, 1 << 20);
+  pool.Start();
+  const auto packet = [](std::uint32_t seq, std::int32_t value) {
+    std::vector<char> p(28 + 4, 0);
+    wire::Put<std::uint32_t>(p.data(), seq);
+    wire::Put<std::int32_t>(p.data() + 16, CMD_QUERY_FUNDS);
+    wire::Put<std::int32_t>(p.data() + 24, 4);
+    wire::Put<std::int32_t>(p.data() + 28, value);
+    return p;
+  };
+  const auto a = packet(1, 11), b = packet(2, 22), c = packet(3, 33);
+  const std::span<const char> two[] = {{a.data(), a.size()}, {b.data(), b.size()}};
+  const std::span<const char> one[] = {{c.data(), c.size()}};
+
+  socket.Connect("127.0.0.1", static_cast<std::uint16_t>(server.port()));
+  ASSERT_TRUE(WaitFor([&] { return up != 0; }));
+  const unsigned first = up;
+  ASSERT_TRUE(socket.MarkReportedUp(first));
+  ASSERT_TRUE(socket.Send(two, first));
+  ASSERT_TRUE(WaitPackets(server, CMD_QUERY_FUNDS, 2));
+
+  socket.Connect("127.0.0.1", static_cast<std::uint16_t>(server.port()));
+  ASSERT_TRUE(WaitFor([&] { return up != first; }));
+  const unsigned second = up;
+  EXPECT_FALSE(socket.MarkReportedUp(first));
+  ASSERT_TRUE(socket.MarkReportedUp(second));
+  EXPECT_FALSE(socket.Send(one, first));
+  EXPECT_TRUE(socket.Send(one, second));
+  ASSERT_TRUE(WaitPackets(server, CMD_QUERY_FUNDS, 3));
+  pool.Stop();
+
+  const auto packets = Packets(server, CMD_QUERY_FUNDS);
+  ASSERT_EQ(packets.size(), 3u);
+  EXPECT_EQ(Bodies(packets), (std::vector<std::string>{"0b000000", "16000000", "21000000"}));
+  EXPECT_EQ(packets[0]["conn"].asInt(), 1);
+  EXPECT_EQ(packets[1]["conn"].asInt(), 1);
+  EXPECT_EQ(packets[2]["conn"].asInt(), 2);
+}
