@@ -3,9 +3,11 @@
 //   BM_RawAsyncRoundTrip                        the same with asio's async calls on an io thread
 //   BM_ChannelPipelined / BM_RawPipelined       a burst of requests, wait for all replies
 //   BM_DecodeMultiPacket                        packet walk over payloads of many packets
-// Both paths talk to the same C++ stand-in (one thread per connection, blocking I/O), which
-// answers every packet with a packet of the same sequence number and a reply body of fixed size.
+// Every path talks to the same in-process asynchronous stand-in, which answers every packet with a
+// packet of the same sequence number and a reply body of fixed size. The raw clients are the floor:
+// plain blocking asio calls, one write per request and one read per reply.
 // Ratio of the channel to the raw floor = the channel's time / the raw time of the same size.
+// Compare runs made with --benchmark_enable_random_interleaving=true and repetitions.
 #include <benchmark/benchmark.h>
 
 #include <boost/asio.hpp>
@@ -31,61 +33,97 @@ constexpr int kHead = 28;
 constexpr int kRequestBody = 24;  // a place-order body
 constexpr int kReplyBody = 136;   // the common reply prefix
 
-// Echo stand-in: reads frames, answers each packet in its own frame.
+// Echo stand-in: an asynchronous server on one thread of its own. It reads in bulk, answers every
+// packet of every whole frame with a frame of its own, and writes the replies gathered, so that it
+// keeps up with any client and the figures measure the client.
 class EchoServer {
  public:
   EchoServer() : acceptor_(io_, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
-    acceptor_.set_option(tcp::acceptor::reuse_address(true));
-    thread_ = std::thread([this] { AcceptLoop(); });
+    Accept();
+    thread_ = std::thread([this] { io_.run(); });
   }
   ~EchoServer() {
-    stopping_ = true;
-    boost::system::error_code ec;
-    acceptor_.close(ec);
-    for (auto& s : sockets_) s->shutdown(tcp::socket::shutdown_both, ec);
+    // Stopping the loop ends every pending operation; the sessions go with the io_context.
+    asio::post(io_, [this] {
+      boost::system::error_code ec;
+      acceptor_.close(ec);
+    });
+    work_.reset();
+    io_.stop();
     thread_.join();
-    for (auto& t : workers_) t.join();
   }
   std::uint16_t port() const { return acceptor_.local_endpoint().port(); }
 
  private:
-  void AcceptLoop() {
-    while (!stopping_) {
-      auto socket = std::make_shared<tcp::socket>(io_);
-      boost::system::error_code ec;
-      acceptor_.accept(*socket, ec);
+  class Session : public std::enable_shared_from_this<Session> {
+   public:
+    explicit Session(tcp::socket s) : socket_(std::move(s)), in_(1 << 16) {}
+    void Read() {
+      socket_.async_read_some(asio::buffer(in_.data() + used_, in_.size() - used_),
+                              [self = shared_from_this()](const boost::system::error_code& ec, std::size_t n) {
+                                if (!ec) self->OnRead(n);
+                              });
+    }
+
+   private:
+    void OnRead(std::size_t n) {
+      used_ += n;
+      std::size_t offset = 0;
+      while (used_ - offset >= kHead) {
+        const std::size_t length = wire::DecodeFrameHeader(in_.data() + offset).payloadLength;
+        if (used_ - offset - kHead < length) {
+          if (in_.size() < kHead + length) in_.resize(kHead + length);
+          break;
+        }
+        ForEachPacket(in_.data() + offset + kHead, static_cast<int>(length),
+                      [&](char*, const _tag_pag_NET_HEAD& head, char*, int) { Answer(head); });
+        offset += kHead + length;
+      }
+      std::memmove(in_.data(), in_.data() + offset, used_ - offset);
+      used_ -= offset;
+      if (!writing_ && !pending_.empty()) Write();
+      Read();
+    }
+    void Answer(const _tag_pag_NET_HEAD& head) {
+      const std::size_t at = pending_.size();
+      pending_.resize(at + 2 * kHead + kReplyBody, 0);
+      wire::EncodeFrameHeader(wire::MakeFrameHeader(kTradeMagic, kHead + kReplyBody), pending_.data() + at);
+      _tag_pag_NET_HEAD out = head;
+      out.bodyLength = kReplyBody;
+      wire::EncodeNetHead(out, pending_.data() + at + kHead);
+    }
+    void Write() {
+      writing_ = true;
+      out_.swap(pending_);
+      pending_.clear();
+      asio::async_write(socket_, asio::buffer(out_),
+                        [self = shared_from_this()](const boost::system::error_code& ec, std::size_t) {
+                          self->writing_ = false;
+                          if (!ec && !self->pending_.empty()) self->Write();
+                        });
+    }
+
+    tcp::socket socket_;
+    std::vector<char> in_;
+    std::size_t used_ = 0;
+    std::vector<char> pending_;  // replies not yet handed to a write
+    std::vector<char> out_;      // the write in flight
+    bool writing_ = false;
+  };
+
+  void Accept() {
+    acceptor_.async_accept([this](const boost::system::error_code& ec, tcp::socket s) {
       if (ec) return;
-      socket->set_option(tcp::no_delay(true));
-      sockets_.push_back(socket);
-      workers_.emplace_back([socket] { Serve(*socket); });
-    }
-  }
-  static void Serve(tcp::socket& s) {
-    std::vector<char> payload;
-    std::vector<char> reply(kHead * 2 + kReplyBody, 0);
-    boost::system::error_code ec;
-    for (;;) {
-      char frame[kHead];
-      if (asio::read(s, asio::buffer(frame), ec) != sizeof frame) return;
-      const auto length = wire::DecodeFrameHeader(frame).payloadLength;
-      payload.resize(length);
-      if (asio::read(s, asio::buffer(payload), ec) != length) return;
-      ForEachPacket(payload.data(), static_cast<int>(length), [&](char*, const _tag_pag_NET_HEAD& head, char*, int) {
-        wire::EncodeFrameHeader(wire::MakeFrameHeader(kTradeMagic, kHead + kReplyBody), reply.data());
-        _tag_pag_NET_HEAD out = head;
-        out.bodyLength = kReplyBody;
-        wire::EncodeNetHead(out, reply.data() + kHead);
-        asio::write(s, asio::buffer(reply), ec);
-      });
-    }
+      s.set_option(tcp::no_delay(true));
+      std::make_shared<Session>(std::move(s))->Read();
+      Accept();
+    });
   }
 
   asio::io_context io_;
+  asio::executor_work_guard<asio::io_context::executor_type> work_ = asio::make_work_guard(io_);
   tcp::acceptor acceptor_;
   std::thread thread_;
-  std::vector<std::shared_ptr<tcp::socket>> sockets_;
-  std::vector<std::thread> workers_;
-  std::atomic<bool> stopping_{false};
 };
 
 EchoServer& Server() {
@@ -103,6 +141,7 @@ struct Channel {
     // Wait for the connection: the first request is answered.
     Send();
     WaitFor(1);
+    expected = 1;
   }
   ~Channel() {
     pool.Stop();
@@ -112,8 +151,10 @@ struct Channel {
     body[0]++;
     channel->SendRequest(CMD_PLACE_ORDER, body, true, handler);
   }
-  // Blocks like the raw client's read does (a futex wait), so neither side spins.
+  // Blocks like the raw client's read does (a futex wait), so neither side spins. The handler wakes
+  // the caller only at the count it waits for, as the raw reader thread does.
   void WaitFor(long n) {
+    target.store(n, std::memory_order_release);
     for (long seen = replies.load(std::memory_order_acquire); seen < n; seen = replies.load(std::memory_order_acquire)) {
       replies.wait(seen, std::memory_order_acquire);
     }
@@ -122,10 +163,13 @@ struct Channel {
   std::optional<CNetManage> channel;
   std::vector<char> body = std::vector<char>(kRequestBody, 0);
   std::atomic<long> replies{0};
+  std::atomic<long> target{0};
+  long expected = 0;
   NetReplyHandler handler{NetReplyHandler::Function(
       [this](_tag_pag_NET_HEAD*, char*, int) {
-        replies.fetch_add(1, std::memory_order_release);
-        replies.notify_one();
+        if (replies.fetch_add(1, std::memory_order_acq_rel) + 1 >= target.load(std::memory_order_acquire)) {
+          replies.notify_one();
+        }
       })};
 };
 
@@ -154,10 +198,9 @@ struct RawClient {
 
 void BM_ChannelRoundTrip(benchmark::State& state) {
   Channel c;
-  long expected = c.replies;
   for (auto _ : state) {
     c.Send();
-    c.WaitFor(++expected);
+    c.WaitFor(++c.expected);
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -203,26 +246,40 @@ void BM_RawAsyncRoundTrip(benchmark::State& state) {
 void BM_ChannelPipelined(benchmark::State& state) {
   const long burst = state.range(0);
   Channel c;
-  long expected = c.replies;
   for (auto _ : state) {
     for (long i = 0; i < burst; ++i) c.Send();
-    expected += burst;
-    c.WaitFor(expected);
+    c.expected += burst;
+    c.WaitFor(c.expected);
   }
   state.SetItemsProcessed(state.iterations() * burst);
 }
 
+// The raw floor of a burst: this thread writes, a reader thread made once reads the replies.
 void BM_RawPipelined(benchmark::State& state) {
   const long burst = state.range(0);
   RawClient c;
-  std::uint32_t seq = 0;
-  for (auto _ : state) {
-    std::thread reader([&] {
+  std::atomic<long> bursts{0}, done{0};
+  std::thread reader([&] {
+    for (long n = 1;; ++n) {
+      long b;
+      while ((b = bursts.load()) >= 0 && b < n) bursts.wait(b);
+      if (b < 0) return;  // the benchmark is over
       for (long i = 0; i < burst; ++i) c.Read();
-    });
+      done.store(n);
+      done.notify_one();
+    }
+  });
+  std::uint32_t seq = 0;
+  long n = 0;
+  for (auto _ : state) {
+    bursts.store(++n);
+    bursts.notify_one();
     for (long i = 0; i < burst; ++i) c.Write(seq++);
-    reader.join();
+    for (long d = done.load(); d < n; d = done.load()) done.wait(d);
   }
+  bursts.store(-1);
+  bursts.notify_one();
+  reader.join();
   state.SetItemsProcessed(state.iterations() * burst);
 }
 

@@ -4,9 +4,12 @@
 #include <QApplication>
 #include <QEvent>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/win/dialog.h"
+#include "platform/win/message_core.h"
 #include "platform/win/wnd.h"
 
 namespace {
@@ -39,6 +42,55 @@ void BM_PostedRoundTrip(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kTrips);  // one item = one post there and back
 }
 BENCHMARK(BM_PostedRoundTrip);
+
+// The real case: a network thread posts to a window while the GUI thread runs its event loop, and
+// waits until the window has handled the message (one round trip per item). Each iteration runs
+// the loop until the network thread has made its trips and posted the quit.
+struct Answerer : CWnd {
+  std::atomic<long> handled{0};
+  LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override {
+    if (msg == WM_USER + 3) {
+      handled.store(static_cast<long>(w), std::memory_order_release);
+      handled.notify_one();
+      return 0;
+    }
+    return CWnd::WindowProc(msg, w, l);
+  }
+};
+
+void BM_PostedFromNetworkThread(benchmark::State& state) {
+  Answerer gui;
+  gui.CreateEx(0, "B", "gui", WS_POPUP, RECT{0, 0, 10, 10}, nullptr, 0);
+  const HWND hwnd = gui.m_hWnd;
+  constexpr long kTrips = 1000;
+  std::atomic<long> rounds{0};
+  std::thread network([&] {
+    long sent = 0;
+    for (long n = 1;; ++n) {
+      long r;
+      while ((r = rounds.load()) >= 0 && r < n) rounds.wait(r);
+      if (r < 0) return;
+      for (long i = 0; i < kTrips; ++i) {
+        ::PostMessage(hwnd, WM_USER + 3, static_cast<WPARAM>(++sent), 0);
+        for (long h = gui.handled.load(std::memory_order_acquire); h < sent; h = gui.handled.load()) {
+          gui.handled.wait(h);
+        }
+      }
+      ::PostQuitMessage(0);
+    }
+  });
+  long n = 0;
+  for (auto _ : state) {
+    rounds.store(++n);
+    rounds.notify_one();
+    win::RunMessageLoop();
+  }
+  rounds.store(-1);
+  rounds.notify_one();
+  network.join();
+  state.SetItemsProcessed(state.iterations() * kTrips);
+}
+BENCHMARK(BM_PostedFromNetworkThread)->UseRealTime();
 
 void BM_SendMessage(benchmark::State& state) {
   CWnd w;

@@ -5,17 +5,22 @@
 
 #include <algorithm>
 #include <cassert>
+#include <span>
 
 #include "comm/protocol/WireCodec.h"
 #include "comm/trading/PacketWalk.h"
 #include "comm/trading/TradeCommands.h"
 #include "platform/sys/debug_output.h"
 
-using Lock = tbb::spin_rw_mutex::scoped_lock;
+using Lock = std::lock_guard<std::mutex>;
 
 namespace {
 constexpr std::uint32_t kNoDuplicateCheck = 0x80000000u;
-}
+constexpr std::size_t kFrameHead = sizeof(FrameHeader);
+
+// Takes part in the duplicate check: flagged for it, with a handler that can match another.
+bool Checked(const NetRequest& r) { return r.deduplicate && r.handler.CanMatch(); }
+}  // namespace
 
 CNetManage::CNetManage(IoServicePool& pool, TradingSettings settings)
     : pool_(pool),
@@ -31,20 +36,17 @@ CNetManage::~CNetManage() {
   boost::system::error_code ignored;
   reconnectTimer_.cancel(ignored);
   heartbeatTimer_.cancel(ignored);
+  index_.clear();
   waiting_.clear();
   sent_.clear();
 }
 
+// Builds the request with sequence 0; Number gives it its number under the channel's lock, so
+// numbers follow the order in which requests enter the lists.
 CNetManage::Request CNetManage::MakeRequest(const std::vector<char>& body, int command, bool deduplicate,
                                             NetReplyHandler handler) {
   auto request = std::make_shared<NetRequest>();
-  {
-    Lock lock(lock_, true);
-    request->sequence = counter_++;
-  }
   _tag_pag_NET_HEAD head{};
-  head.seqLow = static_cast<std::uint32_t>(request->sequence);
-  head.seqHigh = request->sequence < 0 ? 0xFFFFFFFFu : 0u;
   head.flags = deduplicate ? 0u : kNoDuplicateCheck;
   head.command = command;
   head.value = 0;
@@ -54,92 +56,150 @@ CNetManage::Request CNetManage::MakeRequest(const std::vector<char>& body, int c
   std::copy(body.begin(), body.end(), request->bytes.begin() + sizeof head);
   request->deduplicate = deduplicate;
   request->handler = std::move(handler);
+  if (Checked(*request)) {
+    request->keyHash = std::hash<std::string_view>{}(request->Key()) ^ (request->handler.MatchHash() * 0x9E3779B97F4A7C15ull);
+  }
   return request;
 }
 
+void CNetManage::Number(NetRequest& request) {
+  request.sequence = counter_++;
+  wire::Put<std::uint32_t>(request.bytes.data(), static_cast<std::uint32_t>(request.sequence));
+  wire::Put<std::uint32_t>(request.bytes.data() + 4, request.sequence < 0 ? 0xFFFFFFFFu : 0u);
+}
+
 void CNetManage::AddServer(const std::string& host, std::uint16_t port) {
-  bool first = false;
+  Request heartbeat = MakeRequest({}, CMD_HEARTBEAT, true, {});
   {
-    Lock lock(lock_, true);
+    Lock lock(lock_);
     servers_.push_back({host, port});
-    first = servers_.size() == 1;
-  }
-  if (!first) return;
-  heartbeat_ = MakeRequest({}, CMD_HEARTBEAT, true, {});
-  {
-    Lock lock(lock_, true);
+    if (servers_.size() != 1) return;
+    Number(*heartbeat);
+    heartbeat_ = std::move(heartbeat);
     socket_ = std::make_unique<CNetSocket>(
-        pool_.Next(), [this](char* p, int n) { OnData(p, n); }, [this](bool up) { OnState(up); },
-        [this] { OnClose(); }, settings_.maxPayload);
+        pool_.Next(), [this](char* p, int n) { OnData(p, n); },
+        [this](bool up, unsigned generation) { OnState(up, generation); }, [this] { OnClose(); },
+        settings_.maxPayload);
     serverIndex_ = 0;
-    socket_->Connect(host, port);
   }
+  // The socket is made once and kept until the channel goes, so it is used outside the lock.
+  socket_->Connect(host, port);
   ArmHeartbeat();
 }
 
 void CNetManage::SendRequest(int command, const std::vector<char>& body, bool deduplicate,
                              NetReplyHandler handler) {
   Request request = MakeRequest(body, command, deduplicate, std::move(handler));
-  Lock lock(lock_, true);
-  // Only the first login the channel ever carries is kept; it is written first after every reconnect.
-  if (command == CMD_TRADE_LOGIN && !login_) login_ = request;
-  if (!socket_) {
+  std::vector<Request> batch;
+  unsigned generation = 0;
+  {
+    Lock lock(lock_);
+    Number(*request);
+    // Only the first login the channel ever carries is kept; it is written first after every reconnect.
+    if (command == CMD_TRADE_LOGIN && !login_) login_ = request;
+    if (socket_ && Checked(*request) && IsDuplicate(*request)) return;
+    Index(request);
+    // A new request always goes behind those already waiting, so requests leave in the order they
+    // were made; it is written at once only when nothing waits and no write is in flight.
     waiting_.push_back(std::move(request));
-    return;
+    generation = TakeBatch(batch);
   }
-  if (deduplicate && IsDuplicate(*request)) return;
-  if (socket_->Send(request->bytes.data(), static_cast<int>(request->bytes.size()))) {
-    sent_.push_back(std::move(request));
-  } else {
-    waiting_.push_back(std::move(request));
-  }
+  if (generation != 0) Write(batch, generation);
 }
 
 bool CNetManage::IsDuplicate(const NetRequest& request) const {
-  // The handler test is the cheap one; most requests fail it before their bytes are compared.
-  const auto same = [&request](const Request& other) {
-    return other->deduplicate && other->handler.SameAs(request.handler) && other->SameKey(request);
-  };
-  return std::any_of(waiting_.begin(), waiting_.end(), same) || std::any_of(sent_.begin(), sent_.end(), same);
+  const auto [first, last] = index_.equal_range(request.keyHash);
+  return std::any_of(first, last, [&request](const auto& entry) {
+    const NetRequest& other = *entry.second;
+    return other.handler.SameAs(request.handler) && other.SameKey(request);
+  });
+}
+
+void CNetManage::Index(const Request& request) {
+  if (!Checked(*request) || request->indexed) return;
+  index_.emplace(request->keyHash, request.get());
+  request->indexed = true;
+}
+
+void CNetManage::Unindex(NetRequest& request) {
+  if (!request.indexed) return;
+  const auto [first, last] = index_.equal_range(request.keyHash);
+  for (auto it = first; it != last; ++it) {
+    if (it->second == &request) {
+      index_.erase(it);
+      break;
+    }
+  }
+  request.indexed = false;
 }
 
 CNetManage::Request CNetManage::TakePending(std::uint32_t sequenceLow) {
-  Lock lock(lock_, true);
+  Lock lock(lock_);
+  // Replies mostly come in sending order, so the match is usually the first entry.
   const auto it = std::find_if(sent_.begin(), sent_.end(), [sequenceLow](const Request& r) {
     return static_cast<std::uint32_t>(r->sequence) == sequenceLow;
   });
   if (it == sent_.end()) return nullptr;
   Request found = std::move(*it);
   sent_.erase(it);
+  Unindex(*found);
   return found;
 }
 
-void CNetManage::OnState(bool connected) {
-  Lock lock(lock_, true);
-  if (!socket_) return;
-  if (connected) {
-    // Whatever the lost connection had taken goes back to the front, last written first; the
-    // stored login goes in front of everything, once.
-    for (Request& r : sent_) {
-      if (r != login_) waiting_.push_front(std::move(r));
-    }
-    sent_.clear();
-    if (login_) {
-      waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), login_), waiting_.end());
-      waiting_.push_front(login_);
-    }
-    socket_->MarkReportedUp();
-  }
-  Pump();
-}
-
-void CNetManage::Pump() {
-  if (waiting_.empty()) return;
-  const Request& next = waiting_.front();
-  if (socket_->Send(next->bytes.data(), static_cast<int>(next->bytes.size()))) {
+unsigned CNetManage::TakeBatch(std::vector<Request>& batch) {
+  if (writing_ || upGeneration_ == 0 || waiting_.empty()) return 0;
+  std::size_t bytes = 0;
+  while (!waiting_.empty()) {
+    const std::size_t size = kFrameHead + waiting_.front()->bytes.size();
+    if (!batch.empty() && bytes + size > kGatherBytes) break;
+    bytes += size;
+    batch.push_back(waiting_.front());
     sent_.push_back(std::move(waiting_.front()));
     waiting_.pop_front();
   }
+  writing_ = true;
+  return upGeneration_;
+}
+
+void CNetManage::Write(const std::vector<Request>& batch, unsigned generation) {
+  std::vector<std::span<const char>> payloads;
+  payloads.reserve(batch.size());
+  for (const Request& r : batch) payloads.emplace_back(r->bytes.data(), r->bytes.size());
+  // Refused only when that connection has gone: its close leads to a reconnect, which re-queues
+  // the batch (it is in the sent list) and frees the write token.
+  socket_->Send(payloads, generation);
+}
+
+void CNetManage::OnState(bool connected, unsigned generation) {
+  std::vector<Request> batch;
+  unsigned writeOn = 0;
+  {
+    Lock lock(lock_);
+    if (!socket_) return;
+    if (connected) {
+      // A report of a connection that is already gone changes nothing.
+      if (!socket_->MarkReportedUp(generation)) return;
+      // Whatever the lost connection had taken goes back to the front, last written first; the
+      // stored login goes in front of everything, once.
+      for (Request& r : sent_) {
+        if (r != login_) waiting_.push_front(std::move(r));
+      }
+      sent_.clear();
+      if (login_) {
+        waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), login_), waiting_.end());
+        waiting_.push_front(login_);
+        Index(login_);
+      }
+      upGeneration_ = generation;
+      writing_ = false;
+    } else {
+      // A write completed.
+      if (generation != upGeneration_) return;
+      writing_ = false;
+    }
+    writeOn = TakeBatch(batch);
+  }
+  if (writeOn != 0) Write(batch, writeOn);
 }
 
 void CNetManage::OnData(char* payload, int length) {
@@ -152,7 +212,11 @@ void CNetManage::OnData(char* payload, int length) {
   });
 }
 
-void CNetManage::OnClose() { boost::asio::post(strand_, [this] { ArmReconnect(); }); }
+// Without the channel's lock: a connect to a bad address closes while the caller holds it.
+void CNetManage::OnClose() {
+  upGeneration_ = 0;
+  boost::asio::post(strand_, [this] { ArmReconnect(); });
+}
 
 void CNetManage::ArmReconnect() {
   reconnectTimer_.expires_after(settings_.reconnect);
@@ -168,10 +232,13 @@ void CNetManage::OnReconnect(const boost::system::error_code& ec) {
     ArmReconnect();
     return;
   }
-  Lock lock(lock_, true);
-  if (!socket_ || servers_.empty()) return;
-  serverIndex_ = (serverIndex_ + 1) % servers_.size();
-  const ServerAddress& next = servers_[serverIndex_];
+  ServerAddress next;
+  {
+    Lock lock(lock_);
+    if (!socket_ || servers_.empty()) return;
+    serverIndex_ = (serverIndex_ + 1) % servers_.size();
+    next = servers_[serverIndex_];
+  }
   socket_->Connect(next.host, next.port);
 }
 
@@ -180,23 +247,28 @@ void CNetManage::ArmHeartbeat() {
   heartbeatTimer_.async_wait([this](const boost::system::error_code& ec) { OnHeartbeat(ec); });
 }
 
+// The heartbeat goes out only on an idle connection; it takes the write token like any write but
+// never enters the sent list, so its replies match nothing.
 void CNetManage::OnHeartbeat(const boost::system::error_code& ec) {
   if (ec == boost::asio::error::operation_aborted) return;
+  unsigned generation = 0;
   {
-    Lock lock(lock_, false);
-    if (socket_ && heartbeat_ && waiting_.empty()) {
-      socket_->Send(heartbeat_->bytes.data(), static_cast<int>(heartbeat_->bytes.size()));
+    Lock lock(lock_);
+    if (socket_ && heartbeat_ && waiting_.empty() && !writing_ && upGeneration_ != 0) {
+      writing_ = true;
+      generation = upGeneration_;
     }
   }
+  if (generation != 0) Write({heartbeat_}, generation);
   ArmHeartbeat();
 }
 
 std::size_t CNetManage::WaitingCount() const {
-  Lock lock(lock_, false);
+  Lock lock(lock_);
   return waiting_.size();
 }
 
 std::size_t CNetManage::SentCount() const {
-  Lock lock(lock_, false);
+  Lock lock(lock_);
   return sent_.size();
 }

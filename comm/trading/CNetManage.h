@@ -1,19 +1,27 @@
-// One trading channel: numbers requests, keeps them until answered, writes them one at a time,
-// drops duplicates, sends the heartbeat, reconnects through its server list and routes every reply
-// packet to the handler its request carries.
+// One trading channel: numbers requests, keeps them until answered, writes them in the order they
+// were made with one write in flight per connection, drops duplicates, sends the heartbeat,
+// reconnects through its server list and routes every reply packet to the handler its request
+// carries.
 //
-// Lock order: a caller's session lock, then this channel's lock, then the socket's. Reply handlers
-// run on a network thread with neither held, and may send new requests.
+// When a write completes, every request that waited meanwhile (up to kGatherBytes) goes out in one
+// gathered write, each in a frame of its own: the peer sees the same frames as one write per
+// request would give.
+//
+// Lock order: a caller's session lock, then this channel's lock, then the socket's. The channel's
+// lock is held only to number requests and move them between lists; writes are started after it
+// is released. Reply handlers run on a network thread with no lock held, and may send new requests.
 #pragma once
 
 #include <boost/asio/io_context_strand.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <tbb/spin_rw_mutex.h>
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "comm/trading/CNetSocket.h"
@@ -41,6 +49,9 @@ class CNetManage {
   // Queues or writes one request; never refuses, reports nothing.
   void SendRequest(int command, const std::vector<char>& body, bool deduplicate, NetReplyHandler handler);
 
+  // Most bytes (frame headers included) one gathered write carries; a larger request goes alone.
+  static constexpr std::size_t kGatherBytes = 64 * 1024;
+
   // Counts for tests and diagnostics.
   std::size_t WaitingCount() const;
   std::size_t SentCount() const;
@@ -49,12 +60,19 @@ class CNetManage {
   using Request = std::shared_ptr<NetRequest>;
 
   Request MakeRequest(const std::vector<char>& body, int command, bool deduplicate, NetReplyHandler handler);
+  void Number(NetRequest& request);  // lock held
   Request TakePending(std::uint32_t sequenceLow);
-  bool IsDuplicate(const NetRequest& request) const;  // lock held
-  void Pump();                                        // write lock held
+  // The duplicate index over both lists, keyed on the handler and the request key; lock held.
+  bool IsDuplicate(const NetRequest& request) const;
+  void Index(const Request& request);
+  void Unindex(NetRequest& request);
+  // Lock held: when no write is in flight on a connection that is up, moves the waiting requests
+  // that fit one gathered write to the sent list and into batch; returns the connection, or 0.
+  unsigned TakeBatch(std::vector<Request>& batch);
+  void Write(const std::vector<Request>& batch, unsigned generation);  // lock not held
 
   void OnData(char* payload, int length);
-  void OnState(bool connected);
+  void OnState(bool connected, unsigned generation);
   void OnClose();
   void OnHeartbeat(const boost::system::error_code& ec);
   void OnReconnect(const boost::system::error_code& ec);
@@ -71,7 +89,11 @@ class CNetManage {
   boost::asio::steady_timer heartbeatTimer_;
   std::int32_t counter_ = 0;
   std::size_t serverIndex_ = 0;
-  mutable tbb::spin_rw_mutex lock_;
+  mutable std::mutex lock_;
+  std::unordered_multimap<std::size_t, NetRequest*> index_;
+  // The connection taken in by OnState, 0 while down. Cleared by OnClose without the lock.
+  std::atomic<unsigned> upGeneration_{0};
+  bool writing_ = false;       // a write is in flight (or being started) on that connection
   Request heartbeat_;
   Request login_;
   boost::asio::io_context::strand strand_;

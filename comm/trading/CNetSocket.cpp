@@ -1,10 +1,7 @@
 #include "comm/trading/CNetSocket.h"
 
-#include <boost/asio/connect.hpp>
-#include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 
-#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -12,7 +9,12 @@
 #include "platform/sys/debug_output.h"
 
 using boost::asio::ip::tcp;
-using Lock = tbb::spin_rw_mutex::scoped_lock;
+using Lock = std::lock_guard<std::mutex>;
+
+namespace {
+constexpr std::size_t kFrameHead = sizeof(FrameHeader);
+constexpr std::size_t kFirstReadBuffer = 16 * 1024;
+}  // namespace
 
 CNetSocket::CNetSocket(boost::asio::io_context& io, OnData onData, OnState onState, OnClose onClose,
                        std::size_t maxPayload)
@@ -27,12 +29,12 @@ bool CNetSocket::CheckMagic(const char* header) {
 }
 
 bool CNetSocket::connected() const {
-  Lock lock(lock_, false);
+  Lock lock(lock_);
   return connected_;
 }
 
 bool CNetSocket::Current(unsigned generation) const {
-  Lock lock(lock_, false);
+  Lock lock(lock_);
   return generation == generation_;
 }
 
@@ -41,7 +43,7 @@ void CNetSocket::Connect(const std::string& host, std::uint16_t port) {
   const auto address = boost::asio::ip::make_address(host, ec);
   bool failed = false;
   {
-    Lock lock(lock_, true);
+    Lock lock(lock_);
     CloseSocket();
     host_ = host;
     port_ = port;
@@ -70,75 +72,99 @@ void CNetSocket::OnConnected(unsigned generation, const boost::system::error_cod
     return;
   }
   {
-    Lock lock(lock_, true);
+    Lock lock(lock_);
     if (generation != generation_ || !socket_.is_open()) return;
     connected_ = true;
     // Requests are small and answered one by one: do not let them wait for earlier ACKs.
     boost::system::error_code ignored;
     socket_.set_option(tcp::no_delay(true), ignored);
-    StartReadHeader(generation);
+    recvHeld_ = 0;
+    if (recvBuffer_.size() < kFirstReadBuffer) recvBuffer_.resize(kFirstReadBuffer);
+    StartRead(generation);
   }
-  onState_(true);
+  onState_(true, generation);
 }
 
-void CNetSocket::StartReadHeader(unsigned generation) {
-  boost::asio::async_read(socket_, boost::asio::buffer(recvHeader_),
+void CNetSocket::StartRead(unsigned generation) {
+  socket_.async_read_some(boost::asio::buffer(recvBuffer_.data() + recvHeld_, recvBuffer_.size() - recvHeld_),
                           [this, generation](const boost::system::error_code& e, std::size_t n) {
-                            OnHeader(generation, e, n);
+                            OnRead(generation, e, n);
                           });
 }
 
-void CNetSocket::OnHeader(unsigned generation, const boost::system::error_code& ec, std::size_t n) {
+// Hands on every whole frame the read completed, keeps a partial one for the next read. A wrong
+// magic or an announced length above the bound closes the connection as soon as its header is in.
+void CNetSocket::OnRead(unsigned generation, const boost::system::error_code& ec, std::size_t n) {
   if (!Current(generation)) return;
-  if (ec || n != sizeof recvHeader_ || !CheckMagic(recvHeader_)) {
+  if (ec || n == 0) {
     Close();
     return;
   }
-  const std::size_t length = wire::DecodeFrameHeader(recvHeader_).payloadLength;
-  if (length > maxPayload_) {
-    Close();
-    return;
+  recvHeld_ += n;
+  std::size_t offset = 0;
+  while (recvHeld_ - offset >= kFrameHead) {
+    const char* header = recvBuffer_.data() + offset;
+    const std::size_t length = wire::DecodeFrameHeader(header).payloadLength;
+    if (!CheckMagic(header) || length > maxPayload_) {
+      Close();
+      return;
+    }
+    if (recvHeld_ - offset - kFrameHead < length) {
+      // The buffer only grows, so it is reused from frame to frame.
+      if (recvBuffer_.size() < kFrameHead + length) {
+        std::memmove(recvBuffer_.data(), header, recvHeld_ - offset);
+        recvHeld_ -= offset;
+        offset = 0;
+        recvBuffer_.resize(kFrameHead + length);
+      }
+      break;
+    }
+    // Only this thread touches the receive buffer until the next read is started.
+    onData_(recvBuffer_.data() + offset + kFrameHead, static_cast<int>(length));
+    offset += kFrameHead + length;
   }
-  Lock lock(lock_, true);
+  if (offset > 0) {
+    std::memmove(recvBuffer_.data(), recvBuffer_.data() + offset, recvHeld_ - offset);
+    recvHeld_ -= offset;
+  }
+  Lock lock(lock_);
   if (generation != generation_ || !socket_.is_open()) return;
-  // The buffer only grows, so it is reused from payload to payload.
-  if (recvPayload_.size() < length) recvPayload_.resize(length);
-  boost::asio::async_read(socket_, boost::asio::buffer(recvPayload_.data(), length),
-                          [this, generation](const boost::system::error_code& e, std::size_t got) {
-                            OnPayload(generation, e, got);
-                          });
-}
-
-void CNetSocket::OnPayload(unsigned generation, const boost::system::error_code& ec, std::size_t n) {
-  if (!Current(generation)) return;
-  const std::size_t announced = wire::DecodeFrameHeader(recvHeader_).payloadLength;
-  if (ec || n != announced) {
-    Close();
-    return;
-  }
-  // Only this thread touches the receive buffer between here and the next read.
-  onData_(recvPayload_.data(), static_cast<int>(n));
-  {
-    Lock lock(lock_, true);
-    if (generation != generation_ || !socket_.is_open()) return;
-    StartReadHeader(generation);
-  }
-  onState_(false);
+  StartRead(generation);
 }
 
 bool CNetSocket::Send(const char* payload, int length) {
   if (payload == nullptr || length <= 0) return false;
-  Lock lock(lock_, true);
-  if (!socket_.is_open() || sending_ || !connected_ || !reportedUp_) return false;
+  unsigned generation;
+  {
+    Lock lock(lock_);
+    generation = generation_;
+  }
+  const std::span<const char> one(payload, static_cast<std::size_t>(length));
+  return Send(std::span<const std::span<const char>>(&one, 1), generation);
+}
+
+bool CNetSocket::Send(std::span<const std::span<const char>> payloads, unsigned generation) {
+  if (payloads.empty()) return false;
+  std::size_t total = 0;
+  for (const auto& p : payloads) {
+    if (p.data() == nullptr || p.empty() || p.size() > 0x7FFFFFFFu) return false;
+    total += kFrameHead + p.size();
+  }
+  Lock lock(lock_);
+  if (generation != generation_ || !socket_.is_open() || sending_ || !connected_ || !reportedUp_) return false;
   sending_ = true;
-  wire::EncodeFrameHeader(wire::MakeFrameHeader(kTradeMagic, static_cast<std::uint32_t>(length)), sendHeader_);
-  sendPayload_.assign(payload, payload + length);
-  const std::array<boost::asio::const_buffer, 2> buffers{boost::asio::buffer(sendHeader_),
-                                                         boost::asio::buffer(sendPayload_)};
-  const unsigned generation = generation_;
-  boost::asio::async_write(socket_, buffers, [this, generation](const boost::system::error_code& e, std::size_t) {
-    OnWritten(generation, e);
-  });
+  // The payloads are copied, so the caller's bytes need not outlive the call.
+  sendBuffer_.resize(total);
+  char* out = sendBuffer_.data();
+  for (const auto& p : payloads) {
+    wire::EncodeFrameHeader(wire::MakeFrameHeader(kTradeMagic, static_cast<std::uint32_t>(p.size())), out);
+    std::memcpy(out + kFrameHead, p.data(), p.size());
+    out += kFrameHead + p.size();
+  }
+  boost::asio::async_write(socket_, boost::asio::buffer(sendBuffer_),
+                           [this, generation](const boost::system::error_code& e, std::size_t) {
+                             OnWritten(generation, e);
+                           });
   return true;
 }
 
@@ -149,15 +175,22 @@ void CNetSocket::OnWritten(unsigned generation, const boost::system::error_code&
     return;
   }
   {
-    Lock lock(lock_, true);
+    Lock lock(lock_);
     if (generation != generation_) return;
     sending_ = false;
   }
-  onState_(false);
+  onState_(false, generation);
+}
+
+bool CNetSocket::MarkReportedUp(unsigned generation) {
+  Lock lock(lock_);
+  if (generation != generation_ || !connected_) return false;
+  reportedUp_ = true;
+  return true;
 }
 
 void CNetSocket::MarkReportedUp() {
-  Lock lock(lock_, true);
+  Lock lock(lock_);
   if (connected_) reportedUp_ = true;
 }
 
@@ -175,7 +208,7 @@ void CNetSocket::CloseSocket() {
 void CNetSocket::Close() {
   bool notify = false;
   {
-    Lock lock(lock_, true);
+    Lock lock(lock_);
     CloseSocket();
     notify = !closed_;
     closed_ = true;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -83,6 +84,18 @@ class NetReplyHandler {
     if (empty() || other.empty()) return empty() && other.empty();
     return receiver_ != nullptr && receiver_ == other.receiver_ && *type_ == *other.type_ &&
            method_ == other.method_;
+  }
+
+  // Whether SameAs can hold against any other handler: an empty handler or a bound member
+  // function. Free callables never match, so the duplicate check skips them.
+  bool CanMatch() const { return empty() || receiver_ != nullptr; }
+
+  // Equal for handlers that are SameAs each other.
+  std::size_t MatchHash() const {
+    if (empty()) return 0;
+    std::size_t h = std::hash<const void*>{}(receiver_);
+    for (unsigned char b : method_) h = h * 131 + b;
+    return h;
   }
 
   // Calls the handler unless its receiver's guard has been disconnected.

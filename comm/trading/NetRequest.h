@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "comm/protocol/WireHeaders.h"
@@ -13,6 +14,9 @@ struct NetRequest {
   std::int32_t sequence = 0;
   std::vector<char> bytes;  // the 28-byte packet header and the body, as written to the wire
   bool deduplicate = true;
+  // In the channel's duplicate index (it takes part in the check and sits in one of its lists).
+  bool indexed = false;
+  std::size_t keyHash = 0;
 
   std::int32_t command() const {
     std::int32_t c;
@@ -22,9 +26,9 @@ struct NetRequest {
 
   // The de-duplication key is the request bytes with the sequence number (bytes 0-7) zeroed:
   // flags, command, length and body. Comparing from byte 8 is the same test without a copy.
+  std::string_view Key() const { return {bytes.data() + kKeyStart, bytes.size() - kKeyStart}; }
   bool SameKey(const NetRequest& other) const {
-    constexpr std::size_t kSeq = 8;
-    return bytes.size() == other.bytes.size() &&
-           std::memcmp(bytes.data() + kSeq, other.bytes.data() + kSeq, bytes.size() - kSeq) == 0;
+    return Key() == other.Key();
   }
+  static constexpr std::size_t kKeyStart = 8;
 };

@@ -361,12 +361,92 @@ TEST(TradingChannel, RequestsRacingTheConnectAreWrittenExactlyOnce) {
   EXPECT_EQ(packets[0]["command"].asInt(), CMD_TRADE_LOGIN);
 }
 
+// A burst from one thread, several gathered writes long: a new request never overtakes those
+// still waiting, so the server sees numbers and bodies in the order the requests were made.
+TEST(TradingChannel, RequestsLeaveInTheOrderTheyWereMade) {
+  vqtest::StandIn server("trading_server.py");
+  ASSERT_TRUE(server.ok());
+  Rig rig;
+  Receiver page;
+  rig->AddServer("127.0.0.1", static_cast<std::uint16_t>(server.port()));
+  rig->SendRequest(CMD_QUERY_FUNDS, I32Body(-1), true, page.Handler());
+  ASSERT_TRUE(page.WaitCount(1));
+  constexpr int kCount = 3000;  // about 320 KB: several gathered writes
+  for (int i = 0; i < kCount; ++i) rig->SendRequest(CMD_QUERY_FUNDS, I32Body(i), true, page.Handler());
+  ASSERT_TRUE(page.WaitCount(kCount + 1, 30000));
+  const auto packets = Packets(server, CMD_QUERY_FUNDS);
+  ASSERT_EQ(packets.size(), static_cast<std::size_t>(kCount + 1));
+  int firstOutOfOrder = -1;
+  for (int i = 1; i <= kCount && firstOutOfOrder < 0; ++i) {
+    if (packets[i]["seq"].asInt() <= packets[i - 1]["seq"].asInt() ||
+        packets[i]["body"].asString() != Hex(I32Body(i - 1).data(), 4)) {
+      firstOutOfOrder = i - 1;
+    }
+  }
+  EXPECT_EQ(firstOutOfOrder, -1) << "request " << firstOutOfOrder << " did not leave in its place";
+}
+
+// A request larger than one gathered write still goes, on its own, between its neighbours.
+TEST(TradingChannel, RequestLargerThanAGatheredWriteGoesAlone) {
+  vqtest::StandIn server("trading_server.py");
+  ASSERT_TRUE(server.ok());
+  Rig rig;
+  Receiver page;
+  std::vector<char> big(CNetManage::kGatherBytes + 1000, 0);
+  wire::Put<std::int32_t>(big.data(), 2);
+  rig->SendRequest(CMD_QUERY_FUNDS, I32Body(1), true, page.Handler());
+  rig->SendRequest(CMD_QUERY_FUNDS, big, true, page.Handler());
+  rig->SendRequest(CMD_QUERY_FUNDS, I32Body(3), true, page.Handler());
+  rig->AddServer("127.0.0.1", static_cast<std::uint16_t>(server.port()));
+  ASSERT_TRUE(page.WaitCount(3));
+  const auto packets = Packets(server, CMD_QUERY_FUNDS);
+  ASSERT_EQ(packets.size(), 3u);
+  EXPECT_EQ(packets[1]["length"].asUInt(), big.size());
+  EXPECT_EQ(packets[2]["body"].asString(), "03000000");
+}
+
+// Requests queued before the connection leave in one gathered write; the server reads ten of them,
+// answers and closes, on every connection. In the end every request is answered exactly once, no
+// connection carries a request twice, and nothing is left in the lists.
+TEST(TradingChannel, GatheredWriteCutByALossLosesAndDoublesNothing) {
+  vqtest::StandIn server("trading_server.py", {"--fault", "close_after=10"});
+  ASSERT_TRUE(server.ok());
+  Rig rig;
+  Receiver page;
+  constexpr int kCount = 60;
+  for (int i = 0; i < kCount; ++i) rig->SendRequest(CMD_QUERY_FUNDS, I32Body(i), true, page.Handler());
+  rig->AddServer("127.0.0.1", static_cast<std::uint16_t>(server.port()));
+  ASSERT_TRUE(page.WaitCount(kCount, 30000));
+  ASSERT_TRUE(WaitFor([&] { return rig->SentCount() + rig->WaitingCount() == 0; }));
+  ASSERT_TRUE(server.Clear("close_after"));
+  Receiver marker;
+  rig->SendRequest(CMD_CANCEL_ORDER, I32Body(1), true, marker.Handler());
+  ASSERT_TRUE(marker.WaitCount(1));
+
+  EXPECT_EQ(page.count(), static_cast<std::size_t>(kCount));
+  std::set<std::uint32_t> answered;
+  for (const Reply& r : page.replies()) EXPECT_TRUE(answered.insert(r.seq).second) << "answered twice: " << r.seq;
+  EXPECT_EQ(answered.size(), static_cast<std::size_t>(kCount));
+
+  const auto packets = Packets(server, CMD_QUERY_FUNDS);
+  std::set<std::pair<int, int>> perConnection;
+  int connections = 0;
+  for (const auto& p : packets) {
+    connections = std::max(connections, p["conn"].asInt());
+    EXPECT_TRUE(perConnection.insert({p["conn"].asInt(), p["seq"].asInt()}).second)
+        << "seq " << p["seq"].asInt() << " twice on connection " << p["conn"].asInt();
+  }
+  EXPECT_GE(connections, kCount / 10);
+  // The first connection took ten of the sixty before it was cut.
+  EXPECT_EQ(OfConnection(packets, 1).size(), 10u);
+}
+
 TEST(TradingSocket, CloseClearsTheConnectionAndReportsOncePerConnect) {
   vqtest::StandIn server("trading_server.py");
   ASSERT_TRUE(server.ok());
   IoServicePool pool(1);
   std::atomic<int> ups{0}, closes{0};
-  CNetSocket socket(pool.At(0), [](char*, int) {}, [&](bool up) { ups += up ? 1 : 0; }, [&] { ++closes; }, 1 << 20);
+  CNetSocket socket(pool.At(0), [](char*, int) {}, [&](bool up, unsigned) { ups += up ? 1 : 0; }, [&] { ++closes; }, 1 << 20);
   pool.Start();
   const char payload[28] = {};
   EXPECT_FALSE(socket.Send(payload, sizeof payload));  // not connected
@@ -383,4 +463,51 @@ TEST(TradingSocket, CloseClearsTheConnectionAndReportsOncePerConnect) {
   EXPECT_FALSE(socket.connected());
   EXPECT_EQ(closes.load(), 1);
   pool.Stop();
+}
+
+// A gathered write frames each payload on its own, and goes only to the connection it was made
+// for: after a reconnect, a write prepared for the old connection is refused.
+TEST(TradingSocket, GatheredWriteFramesEachPayloadAndOnlyOnItsConnection) {
+  vqtest::StandIn server("trading_server.py", {"--fault", "withhold=1"});
+  ASSERT_TRUE(server.ok());
+  IoServicePool pool(1);
+  std::atomic<unsigned> up{0};
+  CNetSocket socket(pool.At(0), [](char*, int) {}, [&](bool connected, unsigned g) { if (connected) up = g; },
+                    [] {}, 1 << 20);
+  pool.Start();
+  const auto packet = [](std::uint32_t seq, std::int32_t value) {
+    std::vector<char> p(28 + 4, 0);
+    wire::Put<std::uint32_t>(p.data(), seq);
+    wire::Put<std::int32_t>(p.data() + 16, CMD_QUERY_FUNDS);
+    wire::Put<std::int32_t>(p.data() + 24, 4);
+    wire::Put<std::int32_t>(p.data() + 28, value);
+    return p;
+  };
+  const auto a = packet(1, 11), b = packet(2, 22), c = packet(3, 33);
+  const std::span<const char> two[] = {{a.data(), a.size()}, {b.data(), b.size()}};
+  const std::span<const char> one[] = {{c.data(), c.size()}};
+
+  socket.Connect("127.0.0.1", static_cast<std::uint16_t>(server.port()));
+  ASSERT_TRUE(WaitFor([&] { return up != 0; }));
+  const unsigned first = up;
+  ASSERT_TRUE(socket.MarkReportedUp(first));
+  ASSERT_TRUE(socket.Send(two, first));
+  ASSERT_TRUE(WaitPackets(server, CMD_QUERY_FUNDS, 2));
+
+  socket.Connect("127.0.0.1", static_cast<std::uint16_t>(server.port()));
+  ASSERT_TRUE(WaitFor([&] { return up != first; }));
+  const unsigned second = up;
+  EXPECT_FALSE(socket.MarkReportedUp(first));
+  ASSERT_TRUE(socket.MarkReportedUp(second));
+  EXPECT_FALSE(socket.Send(one, first));
+  EXPECT_TRUE(socket.Send(one, second));
+  ASSERT_TRUE(WaitPackets(server, CMD_QUERY_FUNDS, 3));
+  pool.Stop();
+
+  const auto packets = Packets(server, CMD_QUERY_FUNDS);
+  ASSERT_EQ(packets.size(), 3u);
+  EXPECT_EQ(Bodies(packets), (std::vector<std::string>{"0b000000", "16000000", "21000000"}));
+  EXPECT_EQ(packets[0]["conn"].asInt(), 1);
+  EXPECT_EQ(packets[1]["conn"].asInt(), 1);
+  EXPECT_EQ(packets[2]["conn"].asInt(), 2);
 }
