@@ -1,15 +1,48 @@
 // The client's application object: start-up, exit, the session fields and the document templates.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "platform/win/app.h"
+#include "platform/win/docview/doc_template.h"
 #include "platform/win/docview/view.h"
+#include "shell/CAboutDlg.h"
 #include "shell/SessionInfo.h"
+
+class HelloWorldConsumer;
+namespace win {
+class SingleInstance;
+}
 
 class CvqClientApp : public CWinAppEx, public SessionInfo {
  public:
-  CvqClientApp();
+  CvqClientApp();  // cheap: no threads, no windows (module tests link it)
+  ~CvqClientApp() override;
   BOOL InitInstance() override;
   int ExitInstance() override;
+
+  // The template of a module id (nullptr outside 1009 to 1016).
+  CDocTemplate* TemplateOf(int moduleId) const;
+  // ID_APP_ABOUT: the modeless About box.
+  void ShowAbout();
+  // The main window's handle, null while there is none (the web API client's hook).
+  HWND MainWindowHandle() const;
+
+  // The ten templates in creation order; the live-lesson one belongs to the framework.
+  std::vector<CMultiDocTemplate*> m_templates;
+  CMultiDocTemplate* m_pLiveTemplate = nullptr;
+  std::unique_ptr<win::SingleInstance> m_instance;
+  std::unique_ptr<HelloWorldConsumer> m_pConsumer;
+  CAboutDlg m_dlgAbout;
+  // Another client runs: this start leaves the device binding alone.
+  bool m_bSecondInstance = false;
+  // Settings of the start-up: the lock's folder ("" = the user's runtime folder).
+  std::string m_strInstanceFolder;
+
+ private:
+  void RaiseMainWindow();
+  void DeleteTemplates();
 };
 
 extern CvqClientApp theApp;
