@@ -41,14 +41,16 @@ std::string HostOf(const char* section) {
   return host;
 }
 
-// The updater's new file replaces the old one in one rename; when it fails the old one stays.
-void SwapUpdater() {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file("temp_vqUpdate", ec)) return;
-  std::filesystem::rename("temp_vqUpdate", "vqUpdate", ec);
-}
-
 }  // namespace
+
+bool SwapUpdaterFile(const std::string& folder) {
+  const std::string prefix = folder.empty() ? std::string() : folder + "/";
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(prefix + "temp_vqUpdate", ec)) return false;
+  // One rename replaces the old file; when it fails the old updater stays.
+  std::filesystem::rename(prefix + "temp_vqUpdate", prefix + "vqUpdate", ec);
+  return !ec;
+}
 
 CvqClientApp::CvqClientApp() : CWinAppEx("vqClient") {}
 
@@ -90,16 +92,7 @@ BOOL CvqClientApp::InitInstance() {
   ReadVersionText("version.data", m_szVersion);
   HandleCommand(ID_APP_ABOUT, [this] { ShowAbout(); });
 
-  const ProgramParts& parts = TheProgramParts();
-  if (parts.views.size() != 10) return FALSE;
-  for (const ModuleView& v : parts.views) {
-    if (!v.viewClass) return FALSE;
-    auto* t = new CMultiDocTemplate(130, RUNTIME_CLASS(CvqClientDoc), RUNTIME_CLASS(CChildFrame), v.viewClass);
-    m_templates.push_back(t);
-    if (v.moduleId == ID_MODULE_LIVE) m_pLiveTemplate = t;
-  }
-  if (!m_pLiveTemplate) return FALSE;
-  AddDocTemplate(m_pLiveTemplate);
+  if (!CreateTemplates()) return FALSE;
 
   m_pConsumer = std::make_unique<HelloWorldConsumer>(false);
   m_pConsumer->start();
@@ -149,7 +142,21 @@ BOOL CvqClientApp::InitInstance() {
   frame->UpdateWindow();
   frame->Invalidate();
 
-  SwapUpdater();
+  SwapUpdaterFile("");
+  return TRUE;
+}
+
+BOOL CvqClientApp::CreateTemplates() {
+  const ProgramParts& parts = TheProgramParts();
+  if (parts.views.size() != 10) return FALSE;
+  for (const ModuleView& v : parts.views) {
+    if (!v.viewClass) return FALSE;
+    auto* t = new CMultiDocTemplate(130, RUNTIME_CLASS(CvqClientDoc), RUNTIME_CLASS(CChildFrame), v.viewClass);
+    m_templates.push_back(t);
+    if (v.moduleId == ID_MODULE_LIVE) m_pLiveTemplate = t;
+  }
+  if (!m_pLiveTemplate) return FALSE;
+  AddDocTemplate(m_pLiveTemplate);
   return TRUE;
 }
 

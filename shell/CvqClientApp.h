@@ -22,6 +22,9 @@ class CvqClientApp : public CWinAppEx, public SessionInfo {
   BOOL InitInstance() override;
   int ExitInstance() override;
 
+  // The ten templates from the program's module views; the live-lesson one is registered.
+  BOOL CreateTemplates();
+  void DeleteTemplates();
   // The template of a module id (nullptr outside 1009 to 1016).
   CDocTemplate* TemplateOf(int moduleId) const;
   // ID_APP_ABOUT: the modeless About box.
@@ -42,7 +45,6 @@ class CvqClientApp : public CWinAppEx, public SessionInfo {
 
  private:
   void RaiseMainWindow();
-  void DeleteTemplates();
 };
 
 extern CvqClientApp theApp;
@@ -50,3 +52,7 @@ extern CvqClientApp theApp;
 // The first view of class `cls` (or derived) among the views of the document of the main window's
 // active MDI child; nullptr when there is none.
 CView* FindActiveViewOfClass(const CRuntimeClass* cls);
+
+// The updater swap of the start-up in `folder` ("" = the current one): temp_vqUpdate, when it is
+// there, becomes vqUpdate in one rename. true when it was replaced.
+bool SwapUpdaterFile(const std::string& folder);
