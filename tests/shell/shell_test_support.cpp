@@ -35,7 +35,10 @@ void ShellFixture::SetUp() {
   previousFolder = getcwd(cwd, sizeof cwd) ? cwd : ".";
   folder = std::make_unique<vqtest::TempDir>();
   ASSERT_EQ(chdir(folder->path().c_str()), 0);
+  // The registry, the log-on entry and the key files stay inside the test's folder.
   setenv("VQ_REGISTRY_DIR", folder->File("registry").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", folder->File("config").c_str(), 1);
+  setenv("XDG_DATA_HOME", folder->File("data").c_str(), 1);
   web = std::make_unique<vqtest::StandIn>("webapi_server.py");
   ASSERT_TRUE(web->ok());
   WebApiSettings settings;
