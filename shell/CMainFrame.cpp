@@ -152,6 +152,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       OnCloseModule(static_cast<int>(wParam));
       return OnOpenModule(static_cast<int>(lParam), 0);
     case WM_CLOSE_MAIN: SendMessage(WM_CLOSE, 0, 0); return 0;
+    case kApplyHideRule: ApplyHideRule(); return 0;
     default: return CMDIFrameWndEx::WindowProc(message, wParam, lParam);
   }
 }
@@ -267,6 +268,9 @@ LRESULT CMainFrame::OnPushNotice(const NoticeRecord* notice) {
 
 void CMainFrame::OnShowWindow(BOOL show, UINT status) {
   CMDIFrameWndEx::OnShowWindow(show, status);
+  // The frame is covered by its children and is seldom repainted itself: every show also counts as
+  // a repaint of its frame.
+  if (show) PostMessage(kApplyHideRule, 0, 0);
   if (show) {
     ++s_nShown;
     if (!m_bStartReported) {
@@ -327,11 +331,13 @@ BOOL CMainFrame::PreTranslateMessage(MSG* msg) {
   return CMDIFrameWndEx::PreTranslateMessage(msg);
 }
 
+void CMainFrame::ApplyHideRule() {
+  // The window cannot be seen before a login or a guest entry has set a user id.
+  if (theApp.m_szUserId[0] == '\0') ShowWindow(SW_HIDE);
+  else if (!IsWindowVisible()) ShowWindow(SW_SHOW);
+}
+
 LRESULT CMainFrame::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCPAINT) {
-    // The window cannot be seen before a login or a guest entry has set a user id.
-    if (theApp.m_szUserId[0] == '\0') ShowWindow(SW_HIDE);
-    else if (!IsWindowVisible()) ShowWindow(SW_SHOW);
-  }
+  if (message == WM_NCPAINT) ApplyHideRule();
   return CMDIFrameWndEx::DefWindowProc(message, wParam, lParam);
 }

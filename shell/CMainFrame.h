@@ -53,6 +53,8 @@ class CMainFrame : public CMDIFrameWndEx {
   void OnNcLButtonDown(UINT hitTest, CPoint screenPoint) override;
 
  private:
+  static constexpr UINT kApplyHideRule = WM_USER + 300;
+  void ApplyHideRule();
   LRESULT OnTrayNotify(LPARAM mouseMessage);
   LRESULT OnPushNotice(const NoticeRecord* notice);
   void ShowTrayMenu();
