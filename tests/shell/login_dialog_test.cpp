@@ -289,6 +289,39 @@ TEST_F(LoginDialog, ALoginReplacesAGuestSessionBeforeTheChainEnds) {
   main.DestroyWindow();
 }
 
+TEST_F(LoginDialog, AGuestNicknameLongerThanItsFieldIsCut) {
+  // A guest-number server that answers with a nickname of 100 bytes; the rest of the chain fails.
+  WebApiSettings settings = request->settings();
+  WebApiHooks hooks;
+  hooks.fetch = [](const std::string& address) {
+    WebFetchResult r;
+    if (address.find("/acct/dl") != std::string::npos) {
+      r.body = "{\"status\":0,\"msg\":\"\xE8\xAF\xA5\xE6\x89\x8B\xE6\x9C\xBA\xE5\x8F\xB7\xE6\x88\x96\xE6\x98\xAF"
+               "\xE8\xB4\xA6\xE5\x8F\xB7\xE8\xBF\x98\xE6\x9C\xAA\xE6\xB3\xA8\xE5\x86\x8C!\"}";
+    } else if (address.find("/v1/user/ykno.shtml") != std::string::npos) {
+      r.body = "{\"status\":1,\"msg\":\"ok\",\"result\":\"" + std::string(100, 'n') + "\"}";
+    } else {
+      r.status = 500;
+    }
+    return r;
+  };
+  request->Shutdown();
+  InstallProcessObjects(nullptr, nullptr);
+  request = std::make_unique<CThreadRequest>(settings, hooks);
+  InstallProcessObjects(net.get(), request.get());
+  ASSERT_TRUE(WriteQuickAccount("", "guest0001", "pass0001"));
+  Open();
+  Type("guest0001", "pass0001");
+  dlg->OnLogin();
+  ASSERT_TRUE(vqtest::PumpUntil([] { return g_bGuestSession == 1; }, 8000));
+  EXPECT_EQ(std::strlen(theApp.m_szNickName), 63u);
+  EXPECT_EQ(web::TextOf(theApp.m_szDisplayName), "guest0001") << "the next field is untouched";
+  std::string cached;
+  ASSERT_TRUE(ReadGuestNickName("", cached));
+  EXPECT_EQ(cached, std::string(63, 'n'));
+  WaitIdle();
+}
+
 // -- the remembered login ----------------------------------------------------------------------
 
 TEST_F(LoginDialog, RememberedLoginFillsTheFieldsAndAnUncheckedOneOnlyTheName) {

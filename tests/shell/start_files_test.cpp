@@ -59,6 +59,16 @@ TEST(UpdaterSwap, AFailedRenameLeavesTheOldUpdater) {
   EXPECT_TRUE(std::filesystem::exists(dir.File("temp_vqUpdate")));
 }
 
+TEST(UpdaterSwap, SomethingThatIsNoFileNeverCostsTheOldUpdater) {
+  vqtest::TempDir dir;
+  ASSERT_TRUE(sys::ReplaceFile(dir.File("vqUpdate"), "old"));
+  std::filesystem::create_directory(dir.File("temp_vqUpdate"));  // opens for reading, yet is no updater
+  SwapUpdaterFile(dir.path());
+  std::string text;
+  ASSERT_TRUE(sys::ReadWholeFile(dir.File("vqUpdate"), text));
+  EXPECT_EQ(text, "old");
+}
+
 TEST(UnattendedStart, OnlyAnExactTrailingFlag) {
   EXPECT_TRUE(IsAutoStartCommandLine("/opt/vq/vqClient -auto"));
   EXPECT_TRUE(IsAutoStartCommandLine("vqClient x-auto"));
