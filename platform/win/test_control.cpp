@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QLocalServer>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/detail/window_bridge.h"
 #include "platform/win/message_core.h"
 #include "platform/win/tray.h"
 #include "platform/win/wnd.h"
@@ -63,7 +65,10 @@ std::string Answer(const std::string& line) {
   in >> command;
   if (command == "top") {
     std::string out;
-    for (HWND w = GetWindow(GetDesktopWindow(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      const HWND w = detail::HandleOf(widget);
+      CWnd* wnd = w ? CWnd::FromHandle(w) : nullptr;
+      if (!wnd || (wnd->GetStyle() & WS_CHILD)) continue;
       out += Number(w) + " " + std::to_string(IsWindowVisible(w) ? 1 : 0) + " " + Geometry(w) + " " + Hex(Text(w)) + ";";
     }
     return out;

@@ -2,7 +2,7 @@
 // drives the program like a user with X input, and asks here what no screen shows (windows hidden in
 // the tray, the tray icon under a display without a tray) and posts what no user can reach (modules
 // without an opener). One command a line, one answer a line:
-//   top                      every top-level window: "<hwnd> <visible> <x> <y> <w> <h> <title hex>;..."
+//   top                      every top-level window of ours: "<hwnd> <visible> <x> <y> <w> <h> <title hex>;..."
 //   children <hwnd>          its child windows, depth first: "<hwnd> <id> <visible> <x> <y> <w> <h>;..."
 //                            (screen coordinates)
 //   post <hwnd> <msg> <wparam> <lparam>   PostMessage; "ok" or "error"
