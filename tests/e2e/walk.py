@@ -134,12 +134,9 @@ class Walk:
         return colours
 
     def selected_tab(self, colours):
-        if not colours:
-            return None
-        if len(colours) == 1:
-            return 0
-        odd = [i for i, c in enumerate(colours) if colours.count(c) == 1]
-        return odd[0] if len(odd) == 1 else None
+        """The one tab in the selected colour (learnt from the single tab at start)."""
+        chosen = [i for i, c in enumerate(colours or []) if c == self.selected_colour]
+        return chosen[0] if len(chosen) == 1 else None
 
     # -- the walk -------------------------------------------------------------------------------
     def run(self):
@@ -214,7 +211,8 @@ class Walk:
         self.main_shown_at = time.time()
         self.shot("main")
         colours = self.tabs(main)
-        self.expect(colours is not None and len(colours) == 1, "one module tab at start (%r)" % (colours,))
+        self.require(colours is not None and len(colours) == 1, "one module tab at start (%r)" % (colours,))
+        self.selected_colour = colours[0]
         usage = self.records("usage")
         self.expect(any(r.get("command") == 1000001 for r in usage), "the start event reached the usage server")
 
@@ -237,8 +235,8 @@ class Walk:
             want = expected.index(module.ident)
             colours = self.wait(lambda: (lambda c: c if c and len(c) == len(expected) and
                                          self.selected_tab(c) == want else None)(self.tabs(main)), 10)
-            self.expect(colours is not None, "module %d %s opens: %d tabs, tab %d selected" % (
-                module.ident, module.title, len(expected), want + 1))
+            self.expect(colours is not None, "module %d %s opens: %d tabs, tab %d selected (%r)" % (
+                module.ident, module.title, len(expected), want + 1, colours or self.tabs(main)))
             time.sleep(0.5)
             if module.check:
                 module.check(self, module)
