@@ -33,6 +33,7 @@ TITLE_BAR_HEIGHT = 102
 TAB_WIDTH = 91
 ID_HIDE = 1001
 ACCOUNT = clientenv.ACCOUNTS[0]
+ACCOUNT_ID = "U20260001"  # the web API stand-in's user id of that account
 NOTICE = ("今晚直播提醒", "19:30 王牧之老师：周末特训，从零搭建交易系统")
 
 
@@ -215,6 +216,12 @@ class Walk:
         self.selected_colour = colours[0]
         usage = self.records("usage")
         self.expect(any(r.get("command") == 1000001 for r in usage), "the start event reached the usage server")
+        # The login's cookies are in the one store, and the web requests after it carry them.
+        web = self.records("webapi")
+        first = next((i for i, r in enumerate(web) if r.get("path", "").startswith("/acct/dl")), len(web))
+        later = web[first + 1:]
+        self.expect(any("_tarsen_user_id=%s" % ACCOUNT_ID in r.get("cookie", "") for r in later),
+                    "requests after the login carry its cookies (%d later requests)" % len(later))
 
     def open_modules(self):
         main = self.main()
