@@ -117,6 +117,7 @@ class ClientEnv:
     def __init__(self, build_dir, folder=None, log_dir=None, quiet=True, programs_dir=None):
         self.build = os.path.abspath(build_dir)
         self.programs = os.path.abspath(programs_dir) if programs_dir else self.build
+        self._own_folder = folder is None  # a temporary folder of ours goes at stop()
         self.folder = os.path.abspath(folder) if folder else tempfile.mkdtemp(prefix="vqclient-")
         self.log_dir = os.path.abspath(log_dir) if log_dir else os.path.join(self.folder, "logs")
         self.quiet = quiet
@@ -311,6 +312,8 @@ class ClientEnv:
             except subprocess.TimeoutExpired:
                 self.broker.kill()
                 self.broker.wait()
+        if self._own_folder:
+            shutil.rmtree(self.folder, ignore_errors=True)
 
 
 def stop_on_signals(env):

@@ -64,7 +64,9 @@ def main():
     parser.add_argument("--build", required=True)
     parser.add_argument("--programs")
     args, client_args = parser.parse_known_args()
-    env = ClientEnv(args.build, quiet=False, programs_dir=args.programs)
+    # The client folder is temporary; the logs stay in the build folder.
+    env = ClientEnv(args.build, quiet=False, programs_dir=args.programs,
+                    log_dir=os.path.join(os.path.abspath(args.build), "demo-logs"))
     clientenv.stop_on_signals(env)
     display = None
     try:
