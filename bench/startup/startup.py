@@ -57,6 +57,12 @@ def new_painted_window(screen, known, title=None):
     return None
 
 
+def wait_gone(screen, before):
+    """Waits until the window manager has let go of every window that was not there `before`: X
+    reuses the ids of a program that ended, so a window of the next run could look already known."""
+    wait_for(lambda: {w.id for w in screen.clients()} <= before, 10, 0.02)
+
+
 def peak_rss_kb(pid):
     with open("/proc/%d/status" % pid) as f:
         for line in f:
@@ -74,6 +80,7 @@ def bare_run(display, program):
     elapsed = time.perf_counter() - start
     proc.terminate()
     proc.wait()
+    wait_gone(display.x, known)
     return elapsed if window else None
 
 
@@ -81,6 +88,7 @@ def client_run(display, env, serial):
     screen = display.x
     control_path = os.path.join(env.folder, ".run", "bench-control-%d" % serial)
     known = {w.id for w in screen.clients()}
+    before = set(known)
     start = time.perf_counter()
     proc = env.start_client([], {"DISPLAY": display.name, "VQ_TEST_CONTROL": control_path, "VQ_DEBUG": ""},
                             log_name="bench-client-%d" % serial)
@@ -91,6 +99,7 @@ def client_run(display, env, serial):
     if not dialog or not control.connect(20):
         proc.kill()
         proc.wait()
+        wait_gone(screen, before)
         return result
     login = wait_for(lambda: next((w for w in control.top() if w.visible and control.child(w.hwnd, 1012)), None), 20)
     for control_id, text in ((1012, clientenv.ACCOUNTS[0][0]), (1013, clientenv.ACCOUNTS[0][1])):
@@ -117,6 +126,7 @@ def client_run(display, env, serial):
     except subprocess.TimeoutExpired:
         proc.kill()
         proc.wait()
+    wait_gone(screen, before)
     return result
 
 

@@ -112,7 +112,7 @@ class Screen:
     def geometry(self, window):
         """x, y, width, height of the window's inside, in root coordinates."""
         g = window.get_geometry()
-        t = window.translate_coords(self.root, 0, 0)
+        t = self.root.translate_coords(window, 0, 0)
         return t.x, t.y, g.width, g.height
 
     def painted(self, window, fraction=0.5):
