@@ -8,7 +8,7 @@ then the secret of the appId, or the guest-number key); a bad or missing sign is
 {"status": 0, "errorCode": 40001, "msg": "sign error"}.
 
 Every request is recorded as kind "request": method, path (raw, with the query), agent, version,
-body, sign_ok (null for unsigned paths).
+body, sign_ok (null for unsigned paths), cookie (the Cookie header).
 
 Fault switches (--fault NAME=VALUE or "set NAME VALUE"); VALUE is "1" (or a number) for every
 path, or VALUE@TEXT to apply only to paths containing TEXT:
@@ -376,7 +376,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             form = urllib.parse.parse_qsl(body.decode("latin-1"), keep_blank_values=True)
             ok = sign_ok(form, SECRETS.get(dict(form).get("appId", ""), ""))
         self.harness.record("request", method=self.command, path=self.path, agent=self.headers.get("User-Agent", ""),
-                            version=self.request_version, body=body.decode("utf-8", "replace"), sign_ok=ok)
+                            version=self.request_version, body=body.decode("utf-8", "replace"), sign_ok=ok,
+                            cookie=self.headers.get("Cookie", ""))
 
         delay = self.switch("delay_ms")
         if delay:
