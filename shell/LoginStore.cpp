@@ -1,6 +1,10 @@
 #include "shell/LoginStore.h"
 
+#include <cstdint>
 #include <mutex>
+
+#include "platform/inet/cookie_store.h"
+#include "platform/sys/data_protection.h"
 
 namespace {
 
@@ -43,6 +47,23 @@ void SetLoginStoreHooks(LoginStoreHooks hooks) {
   h.protect = hooks.protect ? std::move(hooks.protect) : StandInProtect;
   h.unprotect = hooks.unprotect ? std::move(hooks.unprotect) : StandInUnprotect;
   h.setCookie = hooks.setCookie ? std::move(hooks.setCookie) : StandInSetCookie;
+}
+
+void UsePlatformLoginStore() {
+  LoginStoreHooks store;
+  store.protect = [](const std::string& plain, std::string& blob) {
+    std::vector<std::uint8_t> bytes;
+    if (!sys::ProtectData(plain, bytes)) return false;
+    blob.assign(bytes.begin(), bytes.end());
+    return true;
+  };
+  store.unprotect = [](const std::string& blob, std::string& plain) {
+    return sys::UnprotectData(reinterpret_cast<const std::uint8_t*>(blob.data()), blob.size(), plain);
+  };
+  store.setCookie = [](const std::string& url, const std::string& cookie) {
+    return InternetSetCookieA(url.c_str(), nullptr, cookie.c_str()) != 0;
+  };
+  SetLoginStoreHooks(std::move(store));
 }
 
 bool ProtectPassword(const std::string& plain, std::string& blob) { return Hooks().protect(plain, blob); }

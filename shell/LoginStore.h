@@ -18,6 +18,8 @@ struct LoginStoreHooks {
 };
 
 void SetLoginStoreHooks(LoginStoreHooks hooks);
+// The platform's data protection (the user's key) and cookie store: what the program uses.
+void UsePlatformLoginStore();
 bool ProtectPassword(const std::string& plain, std::string& blob);
 bool UnprotectPassword(const std::string& blob, std::string& plain);
 bool SetWebCookie(const std::string& url, const std::string& cookie);

@@ -1,15 +1,11 @@
 // vqClient: builds the process-wide objects in start-up order (skin, web API client, trading
 // session; the application object is the static theApp), runs the application and takes them down
 // again in reverse order after it.
-#include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "comm/trading/CNetAsk.h"
 #include "comm/web/CThreadRequest.h"
-#include "platform/inet/cookie_store.h"
-#include "platform/sys/data_protection.h"
 #include "platform/win/app.h"
 #include "platform/win/test_control.h"
 #include "shell/ClientFolder.h"
@@ -37,20 +33,7 @@ int main(int argc, char** argv) {
   win::StartTestControl();  // only when VQ_TEST_CONTROL names a socket (the end-to-end walk)
 
   // Stored passwords and the web site's cookies go to the platform's data protection and cookie store.
-  LoginStoreHooks store;
-  store.protect = [](const std::string& plain, std::string& blob) {
-    std::vector<std::uint8_t> bytes;
-    if (!sys::ProtectData(plain, bytes)) return false;
-    blob.assign(bytes.begin(), bytes.end());
-    return true;
-  };
-  store.unprotect = [](const std::string& blob, std::string& plain) {
-    return sys::UnprotectData(reinterpret_cast<const std::uint8_t*>(blob.data()), blob.size(), plain);
-  };
-  store.setCookie = [](const std::string& url, const std::string& cookie) {
-    return InternetSetCookieA(url.c_str(), nullptr, cookie.c_str());
-  };
-  SetLoginStoreHooks(std::move(store));
+  UsePlatformLoginStore();
   CreateSkinResources();
 
   WebApiSettings web;

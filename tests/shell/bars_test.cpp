@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QImage>
 
+#include "platform/win/shell_execute.h"
 #include "shell/CvqClientApp.h"
+#include "shell/ShellSettings.h"
 #include "shell/ProgramParts.h"
 #include "shell/ShellMessages.h"
 #include "shell/program/ModuleViews.h"
@@ -110,6 +112,33 @@ TEST_F(Bars, TitleBarButtonsHideMinimiseAndOpenModules) {
   EXPECT_FALSE(frame->IsZoomed());
   frame->m_wndTitle.SendMessage(WM_BUTTON_NOTIFY, 0, CTitleDlg::kHideId);
   EXPECT_FALSE(frame->IsWindowVisible());
+}
+
+TEST_F(Bars, TheUserCentreAndTheTabBarButtonsOpenTheirPages) {
+  std::vector<std::string> opened;
+  win::SetBrowserOpener([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  int feedbacks = 0;
+  ProgramParts parts = TheProgramParts();
+  auto previous = parts.showFeedback;
+  parts.showFeedback = [&](CWnd*) { ++feedbacks; };
+  SetProgramParts(parts);
+  wintest::Grab(frame->m_wndTitle);
+  const CRect centre = frame->m_wndTitle.m_rcUserCentre;
+  wintest::Click(*frame, wintest::ScreenOf(frame->m_wndTitle, centre.CenterPoint().x, centre.CenterPoint().y));
+  frame->m_wndTabs.SendMessage(WM_BUTTON_NOTIFY, 0, CDownTabDlg::kServiceId);
+  frame->m_wndTabs.SendMessage(WM_BUTTON_NOTIFY, 0, CDownTabDlg::kFeedbackId);
+  vqtest::PumpUntilIdle(200);
+  win::SetBrowserOpener(nullptr);
+  parts.showFeedback = previous;
+  SetProgramParts(parts);
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[0], "http://" + WebHost() + "/usercenter/toMyVipCourseListPage.do");
+  EXPECT_EQ(opened[1], TheShellSettings().customerServiceChatUrl);
+  EXPECT_EQ(feedbacks, 1);
+  EXPECT_EQ(ModuleEventTitles(), std::vector<std::string>{"个人中心"});
 }
 
 TEST_F(Bars, TheProgramsTableHasTenViewsInTemplateOrder) {

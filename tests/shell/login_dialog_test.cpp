@@ -10,6 +10,7 @@
 
 #include "comm/web/FixedText.h"
 #include "platform/sys/atomic_file.h"
+#include "platform/win/shell_execute.h"
 #include "shell/CLoginDlg.h"
 #include "shell/CvqClientApp.h"
 #include "shell/LoginFiles.h"
@@ -354,6 +355,26 @@ TEST_F(LoginDialog, AnOlderPlainUserDatIsReadAndRewrittenProtected) {
   ASSERT_TRUE(sys::ReadWholeFile("user.dat", bytes));
   EXPECT_GT(bytes.size(), 264u);
   EXPECT_EQ(bytes.find("meimei666"), std::string::npos);
+}
+
+TEST_F(LoginDialog, TheLinksOpenThePasswordAndRegistrationPages) {
+  std::vector<std::string> opened;
+  win::SetBrowserOpener([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  Open();
+  const CRect forgot = dlg->m_rcForgot;
+  wintest::Click(*dlg, wintest::ScreenOf(*dlg, forgot.right - 10, forgot.CenterPoint().y));
+  wintest::Click(*dlg, wintest::ScreenOf(*dlg, 100, 200));  // the side picture
+  dlg->SendMessage(WM_BUTTON_NOTIFY, 0, CLoginDlg::kRegisterId);
+  win::SetBrowserOpener(nullptr);
+  const std::string site = "http://" + WebHost();
+  const std::vector<std::string> expected = {site + "/account/toForgetPswd.do",
+                                             site + "/account/toRegisterPage.do?reg_source=14",
+                                             site + "/account/toRegisterPage.do?reg_source=14"};
+  EXPECT_EQ(opened, expected);
+  EXPECT_FALSE(dlg->GetDlgItem(CLoginDlg::kQuickRegisterId)->IsWindowVisible()) << "never shown";
 }
 
 TEST_F(LoginDialog, CloseCancelsAndMinimiseOnlyWhenEnabled) {

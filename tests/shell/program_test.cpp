@@ -17,6 +17,7 @@
 
 #include "platform/sys/registry.h"
 #include "shell/LoginFiles.h"
+#include "shell/LoginStore.h"
 #include "tests/support/standin.h"
 #include "tests/support/temp_dir.h"
 
@@ -83,6 +84,8 @@ class Program : public ::testing::Test {
     setenv("VQ_REGISTRY_DIR", home->File("registry").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    setenv("VQ_KEYRING", "off", 1);
+    UsePlatformLoginStore();  // user.dat as the client protects it
   }
   void WriteConfig(const std::string& folder) {
     std::ofstream(folder + "/config.ini") << "[web]\nwebhost=" << host << "\ncoursehost=" << host << "\ncommunityhost="
