@@ -11,6 +11,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -24,6 +25,21 @@ namespace {
 
 bool g_engineStarted = false;
 bool g_cookiesPending = true;  // the file is loaded into the engine before its next page
+
+// The cookie file as last loaded: a login that writes it anew is seen at the next page.
+struct FileStamp {
+  bool exists = false;
+  long long size = 0, seconds = 0, nanoseconds = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+FileStamp g_loadedStamp;
+
+FileStamp StampOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return FileStamp{true, static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+                   static_cast<long long>(st.st_mtim.tv_nsec)};
+}
 
 // Chromium's sandbox cannot start as root; headless it has no GPU either. Both are read once,
 // when the engine starts, so they are set just before the first view.
@@ -82,8 +98,10 @@ void LoadCookies(QWebEngineCookieStore* store) {
 }
 
 void LoadPendingCookies() {
-  if (!g_cookiesPending) return;
+  const FileStamp stamp = StampOf(web::CookieFilePath());
+  if (!g_cookiesPending && stamp == g_loadedStamp) return;
   g_cookiesPending = false;
+  g_loadedStamp = stamp;
   LoadCookies(QWebEngineProfile::defaultProfile()->cookieStore());
 }
 

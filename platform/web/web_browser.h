@@ -97,8 +97,9 @@ class CWebBrowser2 : public CWnd {
 namespace web {
 
 // The browser cookies of the session: a Netscape cookies.txt file (see cookie_file.h). Every page
-// sees them: they are loaded into the engine before its first page, and again on this call (after
-// a login wrote the file anew). Without an engine it only marks them for the first page.
+// sees them: they are loaded into the engine before its first page, and again before a page when
+// the file has changed since (a login wrote it anew) or after this call. A load replaces what the
+// engine held. Without an engine it only marks them for the first page.
 void ReloadCookies();
 
 // True when a web engine has been started in this process.

@@ -9,7 +9,11 @@
 #include <QTest>
 #include <QWebEngineView>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "platform/web/cookie_file.h"
@@ -24,6 +28,25 @@
 namespace {
 
 using webtest::Eval;
+
+// Processes of the web engine started by this test program.
+int EngineProcesses() {
+  int n = 0;
+  const std::string self = std::to_string(getpid());
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!stat || !std::getline(stat, line)) continue;
+    const size_t close = line.rfind(')');
+    const size_t open = line.find('(');
+    if (close == std::string::npos || open == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 2));
+    std::string state, ppid;
+    rest >> state >> ppid;
+    if (ppid == self && line.substr(open + 1, close - open - 1).rfind("QtWebEngine", 0) == 0) ++n;
+  }
+  return n;
+}
 using webtest::WaitForPage;
 
 class Handler : public IDocHostUIHandler {
@@ -82,9 +105,11 @@ TEST_F(Browser, TheEngineStartsWithTheFirstRealPageAndEachLoadIsNotifiedInOrder)
   EXPECT_FALSE(browser.HasEngine());
   EXPECT_FALSE(web::EngineStarted());
   EXPECT_EQ(webtest::ViewOf(browser), nullptr);
+  EXPECT_EQ(EngineProcesses(), 0);
 
   Open("/web/course?id=K0007");
   EXPECT_TRUE(web::EngineStarted());
+  EXPECT_GT(EngineProcesses(), 0);
   EXPECT_EQ(Eval(browser, "document.getElementById('title').textContent"), "课程 K0007");
   ASSERT_TRUE(vqtest::PumpUntil([&] { return notices.size() >= 2; }));
   EXPECT_EQ(notices[0], "navigate " + Url("/web/course?id=K0007"));
@@ -111,13 +136,18 @@ TEST_F(Browser, PagesGetTheSessionCookiesAndAReloadReplacesThem) {
   EXPECT_EQ(first.find("foreign"), std::string::npos) << "a cookie of another host";
   EXPECT_EQ(Eval(browser, "document.cookie"), "JSESSIONID=login-one") << "HTTP-only stays hidden from scripts";
 
-  // A new login writes the file anew.
+  // A new login writes the file anew: the next page has its cookies, and only those.
   std::ofstream(dir.File("cookies.txt")) << "127.0.0.1\tFALSE\t/\tFALSE\t0\tJSESSIONID\tlogin-two\n";
-  web::ReloadCookies();
   Open("/web/live?id=2");
   pages = Pages("/web/live?id=2");
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(pages[0]["cookies"].asString(), "JSESSIONID=login-two");
+  // An explicit reload takes the file as it stands, also when it looks unchanged.
+  browser.ExecScript("document.cookie = 'JSESSIONID=page-set'");
+  Eval(browser, "1");
+  web::ReloadCookies();
+  Open("/web/live?id=3");
+  EXPECT_EQ(Pages("/web/live?id=3")[0]["cookies"].asString(), "JSESSIONID=login-two");
 }
 
 TEST_F(Browser, PostDataAndHeadersGoWithTheRequest) {
