@@ -1,5 +1,7 @@
 #include "shell/CWebBroDlg.h"
 
+#include <tbb/spin_rw_mutex.h>
+
 #include <cstdio>
 #include <mutex>
 
@@ -76,7 +78,11 @@ WebBroLayout LayOutWebBro(CSize client, bool coursePage, int stripWidth, int bar
   return l;
 }
 
-CWebBroDlg::CWebBroDlg(CWnd* parent) : CDialogEx(kTemplateId, parent) {}
+struct CWebBroDlg::PageInfoLock {
+  tbb::spin_rw_mutex mutex;
+};
+
+CWebBroDlg::CWebBroDlg(CWnd* parent) : CDialogEx(kTemplateId, parent), m_pPageInfoLock(std::make_unique<PageInfoLock>()) {}
 
 CWebBroDlg::~CWebBroDlg() {
   if (m_hWnd) DestroyWindow();
@@ -123,7 +129,7 @@ void CWebBroDlg::OpenPage(LPCSTR url, const COleVariant* flags, const COleVarian
 }
 
 void CWebBroDlg::SetPageInfo(const std::string& kind, const std::string& text1, const std::string& text2) {
-  tbb::spin_rw_mutex::scoped_lock lock(m_pageInfoLock, true);
+  tbb::spin_rw_mutex::scoped_lock lock(m_pPageInfoLock->mutex, true);
   m_strPageKind = kind;
   m_strPageText1 = text1;
   m_strPageText2 = text2;
@@ -132,7 +138,7 @@ void CWebBroDlg::SetPageInfo(const std::string& kind, const std::string& text1, 
 void CWebBroDlg::ReportPageKind() {
   std::string kind, text1, text2;
   {
-    tbb::spin_rw_mutex::scoped_lock lock(m_pageInfoLock, false);
+    tbb::spin_rw_mutex::scoped_lock lock(m_pPageInfoLock->mutex, false);
     kind = m_strPageKind;
     text1 = m_strPageText1;
     text2 = m_strPageText2;

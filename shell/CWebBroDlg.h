@@ -5,8 +5,6 @@
 // (m_nHandlerOff = 0) get pages without context menu, scroll bars or border.
 #pragma once
 
-#include <tbb/spin_rw_mutex.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,7 +110,8 @@ class CWebBroDlg : public CDialogEx {
 
   std::string m_strTitle;
   std::string m_strPageKind, m_strPageText1, m_strPageText2;
-  tbb::spin_rw_mutex m_pageInfoLock;
+  struct PageInfoLock;  // a reader/writer spin lock (kept out of this header)
+  std::unique_ptr<PageInfoLock> m_pPageInfoLock;
   std::vector<RelatedCourseRow> m_rows;
   CRect m_rcCount, m_rcCollect;
   CImage m_imgCount, m_imgCountPressed, m_imgCollect, m_imgCollectPressed;

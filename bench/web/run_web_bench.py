@@ -9,6 +9,7 @@ import os
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 here = os.path.dirname(os.path.abspath(__file__))
@@ -51,20 +52,21 @@ def memory(pids):
 
 
 def run(program, mode, url):
-    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-    proc = subprocess.Popen([program, mode, url], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env, text=True)
-    peak_rss = peak_pss = 0
-    os.set_blocking(proc.stdout.fileno(), False)
-    out = ""
-    while proc.poll() is None:
-        rss, pss = memory(tree(proc.pid))
-        peak_rss, peak_pss = max(peak_rss, rss), max(peak_pss, pss)
-        try:
-            out += proc.stdout.read() or ""
-        except (OSError, TypeError):
-            pass
-        time.sleep(0.02)
-    out += proc.stdout.read() or ""
+    # Both programs run headless as root alike: no sandbox, no GPU.
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", QTWEBENGINE_DISABLE_SANDBOX="1",
+               QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu")
+    with tempfile.TemporaryFile(mode="w+") as log:
+        proc = subprocess.Popen([program, mode, url], stdout=log, stderr=subprocess.DEVNULL, env=env)
+        peak_rss = peak_pss = 0
+        deadline = time.time() + 60
+        while proc.poll() is None:
+            if time.time() > deadline:
+                proc.kill()
+            rss, pss = memory(tree(proc.pid))
+            peak_rss, peak_pss = max(peak_rss, rss), max(peak_pss, pss)
+            time.sleep(0.02)
+        log.seek(0)
+        out = log.read()
     shown = [int(l.split("=")[1]) for l in out.splitlines() if l.startswith("shown_ms=")]
     return (shown[0] if shown else None), peak_rss, peak_pss
 
@@ -91,6 +93,8 @@ def main():
         med[mode] = tuple(statistics.median(r[i] for r in rows) for i in range(3))
         print("%-8s runs=%d first page shown %.0f ms, peak RSS %.1f MB, peak PSS %.1f MB"
               % (mode[2:], len(rows), med[mode][0], med[mode][1] / 1024, med[mode][2] / 1024))
+    _, rss, pss = run(program, "--none", url)
+    print("no page: peak RSS %.1f MB, peak PSS %.1f MB (no web engine process)" % (rss / 1024, pss / 1024))
     c, b = med["--client"], med["--bare"]
     print("ratio client/bare: shown %.2f, RSS %.2f, PSS %.2f" % (c[0] / b[0], c[1] / b[1], c[2] / b[2]))
 
