@@ -134,6 +134,8 @@ int CountTextCharacters(const std::string& gbk) {
 CFeedbackDlg::CFeedbackDlg() : CDialogEx(kTemplateId, nullptr), m_strHint(kHint) {}
 
 CFeedbackDlg::~CFeedbackDlg() {
+  // A post still running ends within its time-outs; nothing outlives the form.
+  if (m_sender.joinable()) m_sender.join();
   if (m_hWnd) DestroyWindow();
 }
 
@@ -219,10 +221,11 @@ void CFeedbackDlg::Submit() {
   SetSending(true);
   // The post runs on its own thread with copies; its answer comes back as a message, which a
   // form closed in the meantime never gets.
+  if (m_sender.joinable()) m_sender.join();
   const HWND self = m_hWnd;
-  std::thread([self, host = m_settings.communityHost, body = request.body] {
+  m_sender = std::thread([self, host = m_settings.communityHost, body = request.body] {
     PostMessageOwned(self, WM_FEEDBACK_SENT, 0, PostFeedback(host, body));
-  }).detach();
+  });
 }
 
 void CFeedbackDlg::OnSent(const FeedbackReply& reply) {

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "comm/util/PaintUtil.h"
 #include "comm/web/WebApiSettings.h"
@@ -83,6 +84,7 @@ class CFeedbackDlg : public CDialogEx {
   void OnSent(const FeedbackReply& reply);
   void SetSending(bool sending);
 
+  std::thread m_sender;  // the post in flight; joined before the form goes
   bool m_bHintShown = false;
   bool m_bSending = false;
   bool m_bOwnSettings = false;

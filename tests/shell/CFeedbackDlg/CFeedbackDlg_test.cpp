@@ -238,6 +238,17 @@ TEST_F(Feedback, TheFormShowsThatItIsSending) {
   EXPECT_EQ(dlg.m_btnSubmit.GetWindowTextString(), "提交反馈");
 }
 
+TEST_F(Feedback, AFormClosedWhileSendingGetsNoAnswer) {
+  ASSERT_TRUE(server.Set("delay_ms", "600"));
+  Type("意见");
+  dlg.Submit();
+  vqtest::PumpFor(50);
+  dlg.DestroyWindow();
+  vqtest::PumpFor(1200);
+  EXPECT_TRUE(boxes.texts.empty());
+  EXPECT_EQ(Posts().size(), 1u);
+}
+
 TEST_F(Feedback, EnterInTheTextBoxIsANewLineAndTheHintComesAndGoes) {
   ASSERT_TRUE(dlg.ShowsHint());
   EXPECT_EQ(dlg.m_edit.GetWindowTextString(), CFeedbackDlg::kHint);
