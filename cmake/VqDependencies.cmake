@@ -11,3 +11,6 @@ find_package(GTest REQUIRED)
 if(VQ_BENCHMARKS)
   find_package(benchmark REQUIRED)
 endif()
+# Data protection: libsodium's secretbox, the key in the desktop keyring through QtKeychain.
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+find_package(Qt6Keychain REQUIRED)

@@ -1,15 +1,50 @@
 // The client's application object: start-up, exit, the session fields and the document templates.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "platform/win/app.h"
+#include "platform/win/docview/doc_template.h"
 #include "platform/win/docview/view.h"
+#include "shell/CAboutDlg.h"
 #include "shell/SessionInfo.h"
+
+class HelloWorldConsumer;
+namespace win {
+class SingleInstance;
+}
 
 class CvqClientApp : public CWinAppEx, public SessionInfo {
  public:
-  CvqClientApp();
+  CvqClientApp();  // cheap: no threads, no windows (module tests link it)
+  ~CvqClientApp() override;
   BOOL InitInstance() override;
   int ExitInstance() override;
+
+  // The ten templates from the program's module views; the live-lesson one is registered.
+  BOOL CreateTemplates();
+  void DeleteTemplates();
+  // The template of a module id (nullptr outside 1009 to 1016).
+  CDocTemplate* TemplateOf(int moduleId) const;
+  // ID_APP_ABOUT: the modeless About box.
+  void ShowAbout();
+  // The main window's handle, null while there is none (the web API client's hook).
+  HWND MainWindowHandle() const;
+
+  // The ten templates in creation order; the live-lesson one belongs to the framework.
+  std::vector<CMultiDocTemplate*> m_templates;
+  CMultiDocTemplate* m_pLiveTemplate = nullptr;
+  std::unique_ptr<win::SingleInstance> m_instance;
+  std::unique_ptr<HelloWorldConsumer> m_pConsumer;
+  CAboutDlg m_dlgAbout;
+  // Another client runs: this start leaves the device binding alone.
+  bool m_bSecondInstance = false;
+  // Settings of the start-up: the lock's folder ("" = the user's runtime folder).
+  std::string m_strInstanceFolder;
+
+ private:
+  void RaiseMainWindow();
 };
 
 extern CvqClientApp theApp;
@@ -17,3 +52,7 @@ extern CvqClientApp theApp;
 // The first view of class `cls` (or derived) among the views of the document of the main window's
 // active MDI child; nullptr when there is none.
 CView* FindActiveViewOfClass(const CRuntimeClass* cls);
+
+// The updater swap of the start-up in `folder` ("" = the current one): temp_vqUpdate, when it is
+// there, becomes vqUpdate in one rename. true when it was replaced.
+bool SwapUpdaterFile(const std::string& folder);

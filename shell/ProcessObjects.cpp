@@ -1,6 +1,10 @@
 #include "shell/ProcessObjects.h"
 
 #include <cassert>
+#include <mutex>
+#include <thread>
+
+#include "comm/web/InstalledPrograms.h"
 
 namespace {
 CNetAsk* g_netAsk = nullptr;
@@ -22,4 +26,22 @@ bool HasProcessObjects() { return g_netAsk && g_threadRequest; }
 void InstallProcessObjects(CNetAsk* netAsk, CThreadRequest* threadRequest) {
   g_netAsk = netAsk;
   g_threadRequest = threadRequest;
+}
+
+
+namespace {
+std::mutex g_scanMutex;
+std::thread g_scan;
+}  // namespace
+
+void StartShortcutScan() {
+  if (!g_threadRequest) return;
+  std::lock_guard<std::mutex> lock(g_scanMutex);
+  if (g_scan.joinable()) g_scan.join();
+  g_scan = std::thread([request = g_threadRequest] { ShortcutScanThread(request); });
+}
+
+void JoinShortcutScan() {
+  std::lock_guard<std::mutex> lock(g_scanMutex);
+  if (g_scan.joinable()) g_scan.join();
 }

@@ -11,3 +11,9 @@ CThreadRequest& TheThreadRequest();
 bool HasProcessObjects();
 // Not owning: the caller keeps both alive until it installs nullptr again.
 void InstallProcessObjects(CNetAsk* netAsk, CThreadRequest* threadRequest);
+
+// The shortcut scan for the quote-program chooser, started by the login dialog on a worker
+// thread of its own; one at a time. JoinShortcutScan waits for it (main, before the web API
+// client goes).
+void StartShortcutScan();
+void JoinShortcutScan();

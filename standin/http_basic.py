@@ -2,7 +2,8 @@
 """Plain HTTP stand-in for the client's HTTP helpers.
 
 Every request is recorded as kind "request" with method, path, version (of the request line),
-agent, the content type, the cache headers and the body (as text, bytes above 0x7f escaped).
+agent, the content type, the cache headers, the Cookie header and the body (as text, bytes above
+0x7f escaped).
 
 Paths (any method):
   /text?body=T          200 with the body T (UTF-8)
@@ -16,6 +17,8 @@ Paths (any method):
   /redirect?to=PATH     302 to PATH
   /echo                 200 with the request's body
   /reply                200 with the UTF-8 text of the switch reply (default "提交成功")
+  /cookies              200 with the request's Cookie header as the body (empty without one)
+  /set-cookie?c=T[&c=T] 200 "set" with one Set-Cookie header of text T for each c
   anything else         404
 
 Faults: delay_ms=M delays every reply by M ms before the status line."""
@@ -70,6 +73,7 @@ class Handler(BaseHTTPRequestHandler):
             content_type=self.headers.get("Content-Type", ""),
             cache_control=self.headers.get("Cache-Control", ""),
             pragma=self.headers.get("Pragma", ""),
+            cookie=self.headers.get("Cookie", ""),
             body=body.decode("utf-8", "backslashreplace"),
         )
         self.close_connection = True
@@ -123,6 +127,19 @@ class Handler(BaseHTTPRequestHandler):
             self._send(302, b"moved", {"Location": query.get("to", "/")})
         elif path == "/echo":
             self._send(200, body)
+        elif path == "/cookies":
+            self._send(200, self.headers.get("Cookie", "").encode("utf-8"))
+        elif path == "/set-cookie":
+            values = urllib.parse.parse_qs(url.query, keep_blank_values=True).get("c", [])
+            self.send_response(200)
+            self.send_header("Content-Type", "text/plain; charset=utf-8")
+            self.send_header("Content-Length", "3")
+            self.send_header("Connection", "close")
+            for value in values:
+                self.send_header("Set-Cookie", value)
+            self.end_headers()
+            self.wfile.write(b"set")
+            self.wfile.flush()
         elif path == "/reply":
             self._send(200, self.harness.fault("reply", "提交成功").encode("utf-8"))
         else:

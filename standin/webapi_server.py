@@ -8,7 +8,7 @@ then the secret of the appId, or the guest-number key); a bad or missing sign is
 {"status": 0, "errorCode": 40001, "msg": "sign error"}.
 
 Every request is recorded as kind "request": method, path (raw, with the query), agent, version,
-body, sign_ok (null for unsigned paths).
+body, sign_ok (null for unsigned paths), cookie (the Cookie header).
 
 Fault switches (--fault NAME=VALUE or "set NAME VALUE"); VALUE is "1" (or a number) for every
 path, or VALUE@TEXT to apply only to paths containing TEXT:
@@ -23,6 +23,14 @@ path, or VALUE@TEXT to apply only to paths containing TEXT:
   escape_unicode  write non-ASCII as \\u escapes (default: raw UTF-8)
   opinions=N      that many opinions in the feed
   lessons_at=MS[,MS...]  extra lessons beginning at these times (milliseconds), 45 minutes long
+  feedback=N|garbage|drop  the feedback form's answer: status N, a reply that is not JSON, or the
+                  connection closed without a reply (default status 1)
+
+Web pages of the embedded browser (GET, HTML; each recorded as kind "page" with its path, method,
+cookies and body): /web/course?id=ID, /web/video?id=ID (a moving test picture in place of a
+player, with the width and height it was given), /web/live?id=ID, /web/popup?to=URL (opens URL
+in a new window once loaded), /web/form (a text field and a text area, posted to /web/echo),
+/web/echo, /web/tall (taller and wider than any window).
 """
 
 import base64
@@ -376,7 +384,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             form = urllib.parse.parse_qsl(body.decode("latin-1"), keep_blank_values=True)
             ok = sign_ok(form, SECRETS.get(dict(form).get("appId", ""), ""))
         self.harness.record("request", method=self.command, path=self.path, agent=self.headers.get("User-Agent", ""),
-                            version=self.request_version, body=body.decode("utf-8", "replace"), sign_ok=ok)
+                            version=self.request_version, body=body.decode("utf-8", "replace"), sign_ok=ok,
+                            cookie=self.headers.get("Cookie", ""))
 
         delay = self.switch("delay_ms")
         if delay:
@@ -385,6 +394,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if self.switch("http_%d" % code):
                 return self.send(code, b"<html><body>%d</body></html>" % code, "text/html")
 
+        if path.startswith("/web/"):
+            return self.send(200, web_page(self, path, dict(params), body), "text/html; charset=utf-8")
+        if path == "/feedback/addOneFeedback" and self.command == "POST" and ok is not False:
+            answer = self.switch("feedback")
+            if answer == "drop":
+                self.close_connection = True
+                return
+            if answer == "garbage":
+                return self.send(200, "<html><body>服务器错误</body></html>".encode("utf-8"), "text/html")
+            if answer is not None:
+                return self.reply({"status": int(answer), "msg": "feedback %s" % answer})
         picture = picture_for(path) if self.command == "GET" else None
         if picture is not None:
             return self.send(200, picture, "image/png")
@@ -472,6 +492,56 @@ class Handler(http.server.BaseHTTPRequestHandler):
             pass
         if cut:
             self.close_connection = True
+
+
+# -- pages of the embedded browser ------------------------------------------------------------
+
+PAGE_STYLE = "body{margin:0;font-family:sans-serif;background:#F4F6F8;color:#222}h1{font-size:22px;margin:16px}"
+
+
+def html_text(text):
+    return (text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;").replace('"', "&quot;"))
+
+
+def web_page(handler, path, q, body):
+    """The HTML of a browser page; every page tells the cookies it received."""
+    cookies = handler.headers.get("Cookie", "")
+    handler.harness.record("page", path=handler.path, method=handler.command, cookies=cookies,
+                           headers={k.lower(): v for k, v in handler.headers.items()},
+                           body=body.decode("utf-8", "replace"))
+    ident = html_text(urllib.parse.unquote(q.get("id", "")))
+    head = ('<!DOCTYPE html><html><head><meta charset="utf-8"><title>%s</title><style>%s</style></head>'
+            % (html_text(path.rsplit("/", 1)[-1]), PAGE_STYLE))
+    told = '<p id="cookies">%s</p>' % html_text(cookies)
+    if path == "/web/video":
+        width, height = html_text(q.get("width", "")), html_text(q.get("height", ""))
+        page = ('<body><h1 id="title">视频 %s</h1><canvas id="player" width="480" height="270"></canvas>'
+                '<p id="size">%s x %s</p>%s<script>'
+                'var c=document.getElementById("player").getContext("2d"),t=0;'
+                'function frame(){t++;c.fillStyle="#101820";c.fillRect(0,0,480,270);'
+                'for(var i=0;i<8;i++){c.fillStyle="hsl("+(i*45)+",70%%,50%%)";c.fillRect(i*60,0,60,200);}'
+                'c.fillStyle="#FFFFFF";c.fillRect((t*4)%%480,210,40,40);c.font="20px sans-serif";'
+                'c.fillText("%s",10,260);requestAnimationFrame(frame);}frame();</script></body></html>'
+                % (ident, width, height, told, ident))
+    elif path == "/web/course":
+        rows = "".join('<li>第%d节：课程内容</li>' % (i + 1) for i in range(60))
+        page = '<body><h1 id="title">课程 %s</h1>%s<ol>%s</ol></body></html>' % (ident, told, rows)
+    elif path == "/web/live":
+        page = '<body><h1 id="title">直播 %s</h1>%s</body></html>' % (ident, told)
+    elif path == "/web/popup":
+        to = json.dumps(urllib.parse.unquote(q.get("to", ""))).replace("</", "<\\/")
+        page = ('<body><h1 id="title">popup</h1>%s<script>window.addEventListener("load",function(){'
+                'window.open(%s);});</script></body></html>' % (told, to))
+    elif path == "/web/form":
+        page = ('<body><h1 id="title">form</h1>%s<form id="f" method="post" action="/web/echo">'
+                '<input id="name" name="name" autofocus><textarea id="note" name="note"></textarea>'
+                '<button type="submit">send</button></form></body></html>' % told)
+    elif path == "/web/tall":
+        page = ('<body style="width:3000px;height:3000px"><h1 id="title">tall</h1>%s</body></html>' % told)
+    else:
+        page = '<body><h1 id="title">echo</h1>%s<pre id="body">%s</pre></body></html>' % (
+            told, html_text(body.decode("utf-8", "replace")))
+    return (head + page).encode("utf-8")
 
 
 SIGNED = {"/acct/dl", "/v1/user/ykno.shtml", "/publicVod/listShortTeachers", "/publicVod/hotLatest",

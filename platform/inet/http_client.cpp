@@ -1,5 +1,7 @@
 #include "platform/inet/http_client.h"
 
+#include "platform/inet/cookie_store.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -63,6 +65,7 @@ struct HttpFile::Impl {
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
   std::string body;  // the request body; curl reads it from here
+  std::string cookieFile;  // the store the request sends its cookies from
 
   std::string unread;  // body bytes received, not yet handed out
   std::size_t offset = 0;
@@ -107,6 +110,13 @@ struct HttpFile::Impl {
       impl->locationSeen = false;
     } else if (line.size() >= 9 && strncasecmp(line.data(), "location:", 9) == 0) {
       impl->locationSeen = true;
+    } else if (line.size() >= 11 && strncasecmp(line.data(), "set-cookie:", 11) == 0) {
+      // Kept in the one store, so later requests and the browser send it too.
+      std::string_view value = line.substr(11);
+      while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.remove_suffix(1);
+      char* url = nullptr;
+      curl_easy_getinfo(impl->easy, CURLINFO_EFFECTIVE_URL, &url);
+      if (url) StoreSetCookie(url, value);
     } else if (line == "\r\n" || line == "\n") {
       long code = 0;
       curl_easy_getinfo(impl->easy, CURLINFO_RESPONSE_CODE, &code);
@@ -148,6 +158,9 @@ struct HttpFile::Impl {
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, options.followRedirects ? 1L : 0L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
     curl_easy_setopt(easy, CURLOPT_USERAGENT, options.agent.c_str());
+    // The store's cookies go with every request; a missing file is an empty store.
+    cookieFile = CookieStoreFile();
+    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, cookieFile.c_str());
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(1, options.connectTimeoutMs)));
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION,
                      options.version == HttpVersion::k10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);

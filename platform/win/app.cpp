@@ -135,4 +135,20 @@ int RunApplication(int argc, char** argv) {
   return app->Run();
 }
 
+struct GuiApplication::Impl {
+  int argc = 1;
+  char* argv[2] = {nullptr, nullptr};
+  std::string name;
+  std::unique_ptr<QApplication> app;
+};
+
+GuiApplication::GuiApplication(int argc, char** argv) : impl_(std::make_unique<Impl>()) {
+  if (qApp) return;
+  impl_->name = argc > 0 && argv[0] ? argv[0] : "vq";
+  impl_->argv[0] = impl_->name.data();
+  impl_->app = std::make_unique<QApplication>(impl_->argc, impl_->argv);
+}
+
+GuiApplication::~GuiApplication() = default;
+
 }  // namespace win

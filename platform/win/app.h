@@ -67,4 +67,17 @@ namespace win {
 // The program's entry: makes the Qt application when there is none, then InitInstance, Run and
 // ExitInstance of the application object (ExitInstance also after a failed InitInstance).
 int RunApplication(int argc, char** argv);
+// Makes the Qt application now, for a program that builds objects needing fonts or windows before
+// its application object runs (RunApplication then uses it). Ends with the returned object.
+class GuiApplication {
+ public:
+  GuiApplication(int argc, char** argv);
+  ~GuiApplication();
+  GuiApplication(const GuiApplication&) = delete;
+  GuiApplication& operator=(const GuiApplication&) = delete;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 }  // namespace win

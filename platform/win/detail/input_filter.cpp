@@ -286,9 +286,31 @@ UINT VirtualKey(int key) {
   }
 }
 
+// A widget of a window that takes its input itself (the embedded browser's view, marked with
+// the property "vqOwnInput"): its mouse and keys go to it untranslated, as a foreign control's do.
+bool OwnsInput(QObject* o) {
+  for (auto* w = qobject_cast<QWidget*>(o); w; w = w->parentWidget()) {
+    if (w->property("vqOwnInput").toBool()) return true;
+    if (HandleOf(w)) return false;
+  }
+  return false;
+}
+
 class InputFilter : public QObject {
  public:
   bool eventFilter(QObject* obj, QEvent* ev) override {
+    switch (ev->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::Wheel:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+        if (OwnsInput(obj)) return false;
+        break;
+      default: break;
+    }
     switch (ev->type()) {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:

@@ -1,0 +1,136 @@
+#include "platform/win/test_control.h"
+
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/win/detail/window_bridge.h"
+#include "platform/win/message_core.h"
+#include "platform/win/tray.h"
+#include "platform/win/wnd.h"
+
+namespace win {
+namespace {
+
+std::string Hex(const std::string& bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}
+
+std::string Text(HWND hwnd) {
+  char buffer[512] = {};
+  GetWindowTextA(hwnd, buffer, sizeof buffer);
+  return buffer;
+}
+
+HWND HandleOf(const std::string& word) {
+  return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::strtoull(word.c_str(), nullptr, 10)));
+}
+
+std::string Number(HWND hwnd) { return std::to_string(reinterpret_cast<std::uintptr_t>(hwnd)); }
+
+std::string Geometry(HWND hwnd) {
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + " " +
+         std::to_string(r.bottom - r.top);
+}
+
+void Children(HWND parent, std::string& out) {
+  for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    CWnd* wnd = CWnd::FromHandle(child);
+    out += Number(child) + " " + std::to_string(wnd ? wnd->GetDlgCtrlID() : 0) + " " +
+           std::to_string(IsWindowVisible(child) ? 1 : 0) + " " + Geometry(child) + ";";
+    Children(child, out);
+  }
+}
+
+std::string Answer(const std::string& line) {
+  std::istringstream in(line);
+  std::string command;
+  in >> command;
+  if (command == "top") {
+    std::string out;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      const HWND w = detail::HandleOf(widget);
+      CWnd* wnd = w ? CWnd::FromHandle(w) : nullptr;
+      if (!wnd || (wnd->GetStyle() & WS_CHILD)) continue;
+      out += Number(w) + " " + std::to_string(IsWindowVisible(w) ? 1 : 0) + " " + Geometry(w) + " " + Hex(Text(w)) + ";";
+    }
+    return out;
+  }
+  std::string handle;
+  in >> handle;
+  const HWND hwnd = HandleOf(handle);
+  if (command == "children") {
+    std::string out;
+    Children(hwnd, out);
+    return out;
+  }
+  if (command == "post") {
+    unsigned long long msg = 0, wParam = 0;
+    long long lParam = 0;
+    in >> msg >> wParam >> lParam;
+    return PostMessage(hwnd, static_cast<UINT>(msg), static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam))
+               ? "ok"
+               : "error";
+  }
+  if (command == "tray") {
+    std::string out;
+    for (UINT id = 0; id <= 0xFFFF; ++id) {
+      const TrayIconState icon = GetTrayIcon(hwnd, id);
+      if (icon.exists) out += std::to_string(id) + " " + Hex(icon.tip) + ";";
+    }
+    return out;
+  }
+  if (command == "trayclick") {
+    unsigned id = 0, mouse = 0;
+    in >> id >> mouse;
+    ActivateTrayIcon(hwnd, id, mouse);
+    return "ok";
+  }
+  return "error unknown command";
+}
+
+}  // namespace
+
+void StartTestControl() {
+  const char* path = std::getenv("VQ_TEST_CONTROL");
+  if (!path || !*path || !QCoreApplication::instance()) return;
+  auto* server = new QLocalServer(QCoreApplication::instance());
+  server->setSocketOptions(QLocalServer::UserAccessOption);
+  QLocalServer::removeServer(QString::fromLocal8Bit(path));
+  if (!server->listen(QString::fromLocal8Bit(path))) {
+    delete server;
+    return;
+  }
+  chmod(path, 0600);
+  QObject::connect(server, &QLocalServer::newConnection, server, [server] {
+    while (QLocalSocket* socket = server->nextPendingConnection()) {
+      QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+      QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket] {
+        while (socket->canReadLine()) {
+          const std::string line = socket->readLine().trimmed().toStdString();
+          socket->write(QByteArray::fromStdString(Answer(line) + "\n"));
+          socket->flush();
+        }
+      });
+    }
+  });
+}
+
+}  // namespace win

@@ -1,0 +1,208 @@
+"""A virtual X display with a window manager, and a user's hands and eyes on it: XTest key presses
+and clicks, window titles as the window manager sees them, and screenshots saved as PNG.
+Needs Debian's xvfb, openbox and python3-xlib."""
+
+import os
+import struct
+import subprocess
+import time
+import zlib
+
+from Xlib import X, XK, display as xdisplay
+from Xlib.ext import xtest
+
+
+class VirtualDisplay:
+    """Xvfb on the first free display number from 90, with openbox on it."""
+
+    def __init__(self, width=1280, height=800, log_dir=None):
+        self.width, self.height = width, height
+        self.number = None
+        self.xvfb = None
+        self.wm = None
+        self.log_dir = log_dir
+
+    def start(self):
+        for number in range(90, 140):
+            if os.path.exists("/tmp/.X11-unix/X%d" % number) or os.path.exists("/tmp/.X%d-lock" % number):
+                continue
+            log = open(os.path.join(self.log_dir, "xvfb.log"), "w") if self.log_dir else subprocess.DEVNULL
+            self.xvfb = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", "%dx%dx24" % (self.width, self.height),
+                                          "-nolisten", "tcp", "-noreset", "-br"], stdout=log, stderr=subprocess.STDOUT)
+            deadline = time.time() + 10
+            while time.time() < deadline and self.xvfb.poll() is None:
+                if os.path.exists("/tmp/.X11-unix/X%d" % number):
+                    self.number = number
+                    break
+                time.sleep(0.05)
+            if self.number is not None:
+                break
+            self.xvfb.kill()
+            self.xvfb.wait()
+        if self.number is None:
+            raise RuntimeError("no virtual display could be started")
+        env = dict(os.environ, DISPLAY=self.name)
+        log = open(os.path.join(self.log_dir, "openbox.log"), "w") if self.log_dir else subprocess.DEVNULL
+        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=log, stderr=subprocess.STDOUT)
+        self.x = Screen(self.name)
+        deadline = time.time() + 10
+        while time.time() < deadline and not self.x.window_manager_running():
+            time.sleep(0.05)
+        return self
+
+    @property
+    def name(self):
+        return ":%d" % self.number
+
+    def stop(self):
+        for proc in (self.wm, self.xvfb):
+            if proc and proc.poll() is None:
+                proc.terminate()
+                try:
+                    proc.wait(5)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.wait()
+
+
+class Screen:
+    """One connection to a display: what is on it, and input into it."""
+
+    def __init__(self, name):
+        self.d = xdisplay.Display(name)
+        self.root = self.d.screen().root
+        self.atom = lambda n: self.d.intern_atom(n)
+
+    def window_manager_running(self):
+        prop = self.root.get_full_property(self.atom("_NET_SUPPORTING_WM_CHECK"), X.AnyPropertyType)
+        return prop is not None
+
+    # -- windows ------------------------------------------------------------------------------
+    def clients(self):
+        prop = self.root.get_full_property(self.atom("_NET_CLIENT_LIST"), X.AnyPropertyType)
+        return [self.d.create_resource_object("window", w) for w in (prop.value if prop else [])]
+
+    def title(self, window):
+        prop = window.get_full_property(self.atom("_NET_WM_NAME"), self.atom("UTF8_STRING"))
+        if prop and prop.value:
+            v = prop.value
+            return v.decode("utf-8", "replace") if isinstance(v, bytes) else str(v)
+        name = window.get_wm_name()
+        return name.decode("latin-1") if isinstance(name, bytes) else (name or "")
+
+    def find(self, title, timeout=0):
+        deadline = time.time() + timeout
+        while True:
+            for w in self.clients():
+                try:
+                    if self.title(w) == title:
+                        return w
+                except Exception:
+                    pass
+            if time.time() >= deadline:
+                return None
+            time.sleep(0.1)
+
+    def viewable(self, window):
+        try:
+            return window.get_attributes().map_state == X.IsViewable
+        except Exception:
+            return False
+
+    def geometry(self, window):
+        """x, y, width, height of the window's inside, in root coordinates."""
+        g = window.get_geometry()
+        t = self.root.translate_coords(window, 0, 0)
+        return t.x, t.y, g.width, g.height
+
+    def painted(self, window, fraction=0.5):
+        """True when most of the window shows something other than the black root beneath it (an
+        unpainted window under Xvfb shows the root's black)."""
+        try:
+            x, y, w, h = self.geometry(window)
+            if not self.viewable(window) or w < 4 or h < 4:
+                return False
+            x0, y0 = max(x, 0), max(y, 0)
+            w, h = min(w, self.root.get_geometry().width - x0), min(h, self.root.get_geometry().height - y0)
+            _, _, data = self.pixels(x0, y0, w, h)
+        except Exception:
+            return False
+        step = max(1, (w * h) // 4000)
+        seen = lit = 0
+        for i in range(0, w * h, step):
+            seen += 1
+            if data[4 * i] or data[4 * i + 1] or data[4 * i + 2]:
+                lit += 1
+        return seen > 0 and lit >= fraction * seen
+
+    def active_window(self):
+        prop = self.root.get_full_property(self.atom("_NET_ACTIVE_WINDOW"), X.AnyPropertyType)
+        return prop.value[0] if prop and len(prop.value) else 0
+
+    # -- input --------------------------------------------------------------------------------
+    def _sync(self):
+        self.d.sync()
+
+    def move(self, x, y):
+        xtest.fake_input(self.d, X.MotionNotify, x=int(x), y=int(y))
+        self._sync()
+
+    def click(self, x, y, button=1, pause=0.05):
+        self.move(x, y)
+        time.sleep(pause)
+        xtest.fake_input(self.d, X.ButtonPress, button)
+        self._sync()
+        time.sleep(pause)
+        xtest.fake_input(self.d, X.ButtonRelease, button)
+        self._sync()
+
+    def key(self, name, pause=0.03):
+        keysym = XK.string_to_keysym(name)
+        code = self.d.keysym_to_keycode(keysym)
+        shifted = self.d.keycode_to_keysym(code, 0) != keysym
+        if shifted:
+            xtest.fake_input(self.d, X.KeyPress, self.d.keysym_to_keycode(XK.XK_Shift_L))
+        xtest.fake_input(self.d, X.KeyPress, code)
+        xtest.fake_input(self.d, X.KeyRelease, code)
+        if shifted:
+            xtest.fake_input(self.d, X.KeyRelease, self.d.keysym_to_keycode(XK.XK_Shift_L))
+        self._sync()
+        time.sleep(pause)
+
+    def type(self, text):
+        names = {" ": "space", ".": "period", "-": "minus", "_": "underscore", "@": "at"}
+        for ch in text:
+            self.key(names.get(ch, ch))
+
+    # -- eyes ---------------------------------------------------------------------------------
+    def pixels(self, x=0, y=0, w=None, h=None):
+        geo = self.root.get_geometry()
+        w = geo.width - x if w is None else w
+        h = geo.height - y if h is None else h
+        image = self.root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF)
+        return w, h, image.data  # BGRX, 4 bytes a pixel
+
+    def pixel(self, x, y):
+        _, _, data = self.pixels(x, y, 1, 1)
+        return data[2], data[1], data[0]
+
+    def screenshot(self, path, x=0, y=0, w=None, h=None):
+        w, h, data = self.pixels(x, y, w, h)
+        rows = []
+        for row in range(h):
+            line = data[row * w * 4:(row + 1) * w * 4]
+            rgb = bytearray(w * 3)
+            rgb[0::3] = line[2::4]
+            rgb[1::3] = line[1::4]
+            rgb[2::3] = line[0::4]
+            rows.append(b"\0" + bytes(rgb))
+        raw = zlib.compress(b"".join(rows), 6)
+
+        def chunk(kind, body):
+            return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+        os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) +
+                    chunk(b"IDAT", raw) + chunk(b"IEND", b""))
+        return path

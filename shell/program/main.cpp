@@ -1,0 +1,66 @@
+// vqClient: builds the process-wide objects in start-up order (skin, web API client, trading
+// session; the application object is the static theApp), runs the application and takes them down
+// again in reverse order after it.
+#include <memory>
+#include <string>
+
+#include "comm/trading/CNetAsk.h"
+#include "comm/web/CThreadRequest.h"
+#include "platform/win/app.h"
+#include "platform/win/test_control.h"
+#include "shell/ClientFolder.h"
+#include "shell/CvqClientApp.h"
+#include "shell/LoginStore.h"
+#include "shell/ProcessObjects.h"
+#include "shell/ShellSettings.h"
+#include "shell/program/ModuleViews.h"
+#include "ui/SkinResources.h"
+
+namespace {
+std::string WithScheme(const std::string& host) {
+  return host.find("://") == std::string::npos ? "http://" + host : host;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string commandLine;
+  for (int i = 0; i < argc; ++i) commandLine += (i ? " " : "") + std::string(argv[i]);
+  // An unattended start reads config.ini, version.data, stockname.data and the broker settings
+  // from the client's own folder, so it enters it before anything is read.
+  if (IsAutoStartCommandLine(commandLine)) EnterFolder(FolderOf(ProgramPath()));
+
+  win::GuiApplication gui(argc, argv);
+  win::StartTestControl();  // only when VQ_TEST_CONTROL names a socket (the end-to-end walk)
+
+  // Stored passwords and the web site's cookies go to the platform's data protection and cookie store.
+  UsePlatformLoginStore();
+  CreateSkinResources();
+
+  WebApiSettings web;
+  LoadProgramSettings("config.ini", TheShellSettings(), web);
+  SetProgramParts(MakeProgramParts());
+
+  CNetAsk* netAsk = nullptr;
+  WebApiHooks hooks;
+  hooks.nickName = [] { return std::string(theApp.m_szNickName); };
+  hooks.userId = [] { return std::string(theApp.m_szUserId); };
+  hooks.mainWindow = [] { return theApp.MainWindowHandle(); };
+  hooks.timerIoService = [&netAsk]() -> boost::asio::io_context& { return netAsk->GetTimerIoService(); };
+  auto threadRequest = std::make_unique<CThreadRequest>(web, std::move(hooks));
+
+  NetAskSettings trading;
+  trading.messageHost = WithScheme(web.messageHost);
+  auto session = std::make_unique<CNetAsk>(trading);
+  netAsk = session.get();
+  InstallProcessObjects(session.get(), threadRequest.get());
+
+  const int code = win::RunApplication(argc, argv);
+
+  JoinShortcutScan();
+  threadRequest->Shutdown();  // its timers run on the trading session's pool
+  InstallProcessObjects(nullptr, nullptr);
+  session.reset();
+  threadRequest.reset();
+  DeleteSkinResources();
+  return code;
+}

@@ -1,0 +1,31 @@
+"""The modules the walk opens, one entry each, in the order it opens them.
+
+opener: "button" clicks the module's title-bar button; "post" posts WM_OPEN_MODULE to the main window
+(modules that no user can reach). check: called with the walk and the entry once the module is open
+and its tab selected; a module issue puts its own steps there (see Walk's helpers: screen, control,
+shot, expect).
+"""
+
+
+class Module:
+    def __init__(self, ident, title, opener, check=None):
+        self.ident = ident
+        self.title = title
+        self.opener = opener
+        self.check = check
+
+
+def placeholder(walk, module):
+    # Until the module is built its view paints its title; the screenshot shows it.
+    walk.shot("module-%d" % module.ident)
+
+
+MODULES = [
+    Module(1010, "行情", "button", placeholder),
+    Module(1011, "实战课", "button", placeholder),
+    Module(1012, "高级课", "button", placeholder),
+    Module(1013, "模拟", "button", placeholder),
+    Module(1009, "直播", "button", placeholder),  # open from the start: its tab is chosen again
+    Module(1014, "趋势密码", "post", placeholder),
+    Module(1015, "高级课播放", "post", placeholder),
+]

@@ -1,0 +1,372 @@
+#!/usr/bin/python3
+"""The end-to-end walk: the real vqClient against the stand-ins and the real broker, under Xvfb with
+openbox, driven with XTest like a user. Log in with the demo account, check the main window, open
+every module, see a pushed notice, use the tray menu and the About box, start a second client,
+exit, and start again unattended ("-auto").
+
+    walk.py --build BUILD_DIR [--programs FOLDER] [--out FOLDER]
+
+Screenshots and logs go to FOLDER (default BUILD_DIR/e2e). Exit status 0 when every check held.
+"""
+
+import argparse
+import os
+import shutil
+import sys
+import time
+import traceback
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, "scripts", "lib"))
+sys.path.insert(0, HERE)
+
+import clientenv  # noqa: E402
+from clientenv import MAIN_TITLE, ClientEnv, Control  # noqa: E402
+from modules import MODULES  # noqa: E402
+from xdisplay import VirtualDisplay  # noqa: E402
+
+WM_OPEN_MODULE = 1027
+WM_LBUTTONDBLCLK = 515
+WM_RBUTTONUP = 517
+TITLE_BAR_HEIGHT = 102
+TAB_WIDTH = 91
+ID_HIDE = 1001
+ACCOUNT = clientenv.ACCOUNTS[0]
+ACCOUNT_ID = "U20260001"  # the web API stand-in's user id of that account
+NOTICE = ("今晚直播提醒", "19:30 王牧之老师：周末特训，从零搭建交易系统")
+
+
+class Failed(Exception):
+    pass
+
+
+class Walk:
+    def __init__(self, build, programs, out):
+        self.build = build
+        self.programs = programs
+        self.out = out
+        self.failures = []
+        self.client = None
+        self.control = None
+        self.serial = 0
+
+    # -- helpers for the steps ----------------------------------------------------------------
+    def expect(self, condition, text):
+        print(("  ok    " if condition else "  FAIL  ") + text, flush=True)
+        if not condition:
+            self.failures.append(text)
+        return condition
+
+    def require(self, condition, text):
+        if not self.expect(condition, text):
+            raise Failed(text)
+        return condition
+
+    def shot(self, name, window=None):
+        path = os.path.join(self.out, "%s.png" % name)
+        if window is not None:
+            self.screen.screenshot(path, max(window.x, 0), max(window.y, 0), window.w, window.h)
+        else:
+            self.screen.screenshot(path)
+        print("        screenshot " + path, flush=True)
+        return path
+
+    def start_client(self, args=(), name="client", cwd=None):
+        self.serial += 1
+        path = os.path.join(self.env.folder, ".run", "control-%d" % self.serial)
+        proc = self.env.start_client(args, {"DISPLAY": self.display.name, "VQ_TEST_CONTROL": path}, log_name=name,
+                                     cwd=cwd)
+        return proc, Control(path)
+
+    def wait(self, predicate, timeout=20, step=0.1):
+        deadline = time.time() + timeout
+        while True:
+            try:
+                value = predicate()
+            except (OSError, RuntimeError):
+                value = None
+            if value or time.time() >= deadline:
+                return value
+            time.sleep(step)
+
+    def main(self):
+        return self.control.main_window()
+
+    def visible_popups(self, exclude=()):
+        return [w for w in self.control.top() if w.visible and w.title != MAIN_TITLE and w.hwnd not in exclude]
+
+    def records(self, name, kind="request"):
+        return self.env.records(name, kind)
+
+    def unbinds(self):
+        return [r for r in self.records("webapi") if "/api/device/unbind" in r.get("path", "")]
+
+    def exit_from_tray(self, control, main):
+        icons = control.tray(main.hwnd)
+        if not icons:
+            return False
+        self.screen.move(self.display.width - 120, self.display.height - 60)
+        control.tray_click(main.hwnd, icons[0][0], WM_RBUTTONUP)
+        time.sleep(1.0)
+        for key in ("Down", "Down", "Down", "Return"):  # 接受消息, 关于霁岚炒股, 退出
+            self.screen.key(key, pause=0.15)
+        return True
+
+    # -- tabs, read from the screen -------------------------------------------------------------
+    def tab_bar(self, main):
+        for w in self.control.children(main.hwnd):
+            if w.h == 30 and w.y - main.y == main.h - 60:
+                return w
+        return None
+
+    def tabs(self, main):
+        """The colours of the open tabs, left to right (the selected one differs)."""
+        bar = self.tab_bar(main)
+        if bar is None:
+            return None
+        background = self.screen.pixel(bar.x + 8 * TAB_WIDTH + 40, bar.y + 3)
+        colours = []
+        for k in range(8):
+            c = self.screen.pixel(bar.x + k * TAB_WIDTH + 10, bar.y + 3)
+            if c == background:
+                break
+            colours.append(c)
+        return colours
+
+    def selected_tab(self, colours):
+        """The one tab in the selected colour (learnt from the single tab at start)."""
+        chosen = [i for i, c in enumerate(colours or []) if c == self.selected_colour]
+        return chosen[0] if len(chosen) == 1 else None
+
+    # -- the walk -------------------------------------------------------------------------------
+    def run(self):
+        os.makedirs(self.out, exist_ok=True)
+        logs = os.path.join(self.out, "logs")
+        shutil.rmtree(logs, ignore_errors=True)
+        self.display = VirtualDisplay(log_dir=self.out).start()
+        self.screen = self.display.x
+        self.env = ClientEnv(self.build, folder=os.path.join(self.out, "client"), log_dir=logs,
+                             programs_dir=self.programs)
+        shutil.rmtree(self.env.folder, ignore_errors=True)
+        try:
+            self.env.start()
+            for step in (self.login, self.main_window, self.open_modules, self.notice, self.tray_and_about,
+                         self.second_start, self.exit, self.unattended_start):
+                print(step.__name__, flush=True)
+                try:
+                    step()
+                except Failed:
+                    break
+                except Exception:
+                    traceback.print_exc()
+                    self.failures.append("%s raised" % step.__name__)
+                    break
+        finally:
+            self.env.stop()
+            self.display.stop()
+        print("client logs: " + logs)
+        if self.failures:
+            print("%d checks failed:\n  %s" % (len(self.failures), "\n  ".join(self.failures)))
+            return 1
+        print("the walk passed")
+        return 0
+
+    def login(self):
+        self.client, self.control = self.start_client()
+        self.require(self.control.connect(60), "the program answers on its control line")
+        dialog = self.wait(lambda: next((w for w in self.visible_popups() if self.control.child(w.hwnd, 1012)), None),
+                           60)
+        self.require(dialog is not None, "the login dialog shows")
+        self.login_dialog = dialog
+        time.sleep(0.5)
+        for control_id, text in ((1012, ACCOUNT[0]), (1013, ACCOUNT[1])):
+            edit = self.control.child(dialog.hwnd, control_id)
+            self.screen.click(*edit.centre)
+            self.select_all()
+            self.screen.type(text)
+        time.sleep(0.3)
+        self.shot("login", dialog)
+        self.screen.key("Return")
+
+    def select_all(self):
+        # The edits show their cue as text: a select-all first, so typing replaces it.
+        from Xlib import X, XK
+        from Xlib.ext import xtest
+        d = self.screen.d
+        ctrl = d.keysym_to_keycode(XK.XK_Control_L)
+        a = d.keysym_to_keycode(XK.XK_a)
+        for kind, code in ((X.KeyPress, ctrl), (X.KeyPress, a), (X.KeyRelease, a), (X.KeyRelease, ctrl)):
+            xtest.fake_input(d, kind, code)
+        d.sync()
+        time.sleep(0.1)
+
+    def main_window(self):
+        main = self.wait(lambda: (lambda m: m if m and m.visible else None)(self.main()), 60)
+        self.require(main is not None, "the main window shows after the login")
+        time.sleep(1.5)
+        self.expect(self.screen.find(MAIN_TITLE, 5) is not None, "the window manager sees the title " + MAIN_TITLE)
+        self.expect(main.w >= 1000 and main.h >= 720, "the main window is at least 1000x720 (%dx%d)" % (main.w, main.h))
+        self.expect(not any(w.hwnd == self.login_dialog.hwnd and w.visible for w in self.control.top()),
+                    "the login dialog is gone")
+        self.main_shown_at = time.time()
+        self.shot("main")
+        colours = self.tabs(main)
+        self.require(colours is not None and len(colours) == 1, "one module tab at start (%r)" % (colours,))
+        self.selected_colour = colours[0]
+        usage = self.records("usage")
+        self.expect(any(r.get("command") == 1000001 for r in usage), "the start event reached the usage server")
+        # The login's cookies are in the one store, and the web requests after it carry them.
+        web = self.records("webapi")
+        first = next((i for i, r in enumerate(web) if r.get("path", "").startswith("/acct/dl")), len(web))
+        later = web[first + 1:]
+        self.expect(any("_tarsen_user_id=%s" % ACCOUNT_ID in r.get("cookie", "") for r in later),
+                    "requests after the login carry its cookies (%d later requests)" % len(later))
+
+    def open_modules(self):
+        main = self.main()
+        title_bar = next((w for w in self.control.children(main.hwnd)
+                          if w.y == main.y and w.h == TITLE_BAR_HEIGHT), None)
+        self.require(title_bar is not None, "the title bar is there")
+        expected = [1009]
+        for module in MODULES:
+            if module.opener == "button":
+                button = self.control.child(title_bar.hwnd, module.ident)
+                if not self.expect(button is not None and button.visible, "module %d has a title-bar button" % module.ident):
+                    continue
+                self.screen.click(*button.centre)
+            else:
+                self.control.post(main.hwnd, WM_OPEN_MODULE, module.ident, 0)
+            if module.ident not in expected:
+                expected.append(module.ident)
+            want = expected.index(module.ident)
+            colours = self.wait(lambda: (lambda c: c if c and len(c) == len(expected) and
+                                         self.selected_tab(c) == want else None)(self.tabs(main)), 10)
+            self.expect(colours is not None, "module %d %s opens: %d tabs, tab %d selected (%r)" % (
+                module.ident, module.title, len(expected), want + 1, colours or self.tabs(main)))
+            time.sleep(0.5)
+            if module.check:
+                module.check(self, module)
+        events = [r for r in self.records("usage") if r.get("command") == 1000002 and r.get("event_kind") == 5]
+        titles = {bytes.fromhex(r.get("text1", "")).decode("gbk", "replace") for r in events}
+        for module in MODULES:
+            self.expect(module.title in titles, "the module event of %s reached the usage server" % module.title)
+
+    def notice(self):
+        main = self.main()
+        before = {w.hwnd for w in self.visible_popups()}
+        wait_left = 3 - (time.time() - self.main_shown_at)
+        if wait_left > 0:
+            time.sleep(wait_left)
+        popup = None
+        for _ in range(3):
+            self.env.publish_notice(*NOTICE)
+            popup = self.wait(lambda: next((w for w in self.visible_popups(before) if w.w == 300 and w.h == 200), None),
+                              8)
+            if popup:
+                break
+        self.require(popup is not None, "the pushed notice shows in the pop-up")
+        self.expect(popup.x + popup.w == main.x + main.w and popup.y + popup.h == self.display.height,
+                    "the pop-up sits in the work area's bottom-right corner (%d,%d)" % (popup.x, popup.y))
+        time.sleep(0.5)
+        self.shot("notice", popup)
+        self.shot("main-with-notice")
+        self.notice_popup = popup
+
+    def tray_and_about(self):
+        main = self.main()
+        icons = self.control.tray(main.hwnd)
+        self.require(len(icons) == 1 and icons[0][1] == MAIN_TITLE, "one tray icon with the tip %s (%r)" % (
+            MAIN_TITLE, icons))
+        before = {w.hwnd for w in self.visible_popups()}
+        self.screen.move(self.display.width - 200, self.display.height - 250)
+        self.control.tray_click(main.hwnd, icons[0][0], WM_RBUTTONUP)
+        time.sleep(1.0)
+        self.shot("tray-menu")
+        for key in ("Down", "Down", "Return"):  # 接受消息, 关于霁岚炒股
+            self.screen.key(key, pause=0.15)
+        about = self.wait(lambda: next((w for w in self.visible_popups(before) if self.control.child(w.hwnd, 1001)
+                                        and w.w != 300), None), 10)
+        self.require(about is not None, "关于霁岚炒股 in the tray menu shows the About box")
+        time.sleep(0.5)
+        self.shot("about", about)
+        close = self.control.child(about.hwnd, 1001)
+        self.screen.click(*close.centre)
+        self.expect(self.wait(lambda: not any(w.hwnd == about.hwnd and w.visible for w in self.control.top()), 5),
+                    "确定 closes the About box")
+
+    def second_start(self):
+        main = self.main()
+        title_bar = next(w for w in self.control.children(main.hwnd) if w.y == main.y and w.h == TITLE_BAR_HEIGHT)
+        hide = self.control.child(title_bar.hwnd, ID_HIDE)
+        self.screen.click(*hide.centre)
+        self.require(self.wait(lambda: not self.main().visible, 5), "the hide button sends the window to the tray")
+        unbinds = len(self.unbinds())
+        second, _ = self.start_client(name="client-second")
+        try:
+            code = second.wait(60)
+        except Exception:
+            code = None
+        self.expect(code == 0, "a second vqClient exits with 0 (%r)" % code)
+        self.expect(self.wait(lambda: self.main().visible, 10), "the second start shows the running client")
+        self.expect(self.client.poll() is None, "the first client still runs")
+        time.sleep(1.0)
+        self.expect(len(self.unbinds()) == unbinds, "the second start sent no device unbind")
+
+    def exit(self):
+        main = self.main()
+        ends = len([r for r in self.records("usage") if r.get("command") == 1000003])
+        self.require(self.exit_from_tray(self.control, main), "退出 is in the tray menu")
+        try:
+            code = self.client.wait(60)
+        except Exception:
+            code = None
+        self.expect(code == 0, "退出 ends the client with 0 (%r)" % code)
+        self.expect(self.wait(lambda: len([r for r in self.records("usage") if r.get("command") == 1000003]) > ends, 5),
+                    "the end event reached the usage server")
+        unbinds = self.unbinds()
+        self.expect(len(unbinds) == 1 and "assignedChannel=%s" % clientenv.CHANNEL in unbinds[-1]["path"],
+                    "the device unbind reached the web API (%d)" % len(unbinds))
+        self.expect(os.path.getsize(os.path.join(self.env.folder, "user.dat")) > 260,
+                    "user.dat keeps the login in the protected form")
+
+    def unattended_start(self):
+        logins = len([r for r in self.records("webapi") if r.get("path", "").startswith("/acct/dl")])
+        # Started from another folder: "-auto" must read the client's own config.ini.
+        self.client, self.control = self.start_client(["-auto"], name="client-auto", cwd="/")
+        self.require(self.control.connect(60), "the unattended client answers on its control line")
+        main = self.wait(self.main, 30)
+        self.require(main is not None, "the unattended start makes its main window")
+        self.expect(self.wait(lambda: len([r for r in self.records("webapi")
+                                           if r.get("path", "").startswith("/acct/dl")]) > logins, 20),
+                    "the unattended start logs in from user.dat with the folder's settings")
+        icons = self.wait(lambda: self.control.tray(main.hwnd), 10)
+        self.expect(bool(icons), "the unattended client has its tray icon")
+        time.sleep(3)
+        self.expect(not self.main().visible, "the unattended client keeps its main window hidden")
+        self.expect(not self.visible_popups(), "the unattended client shows no login dialog")
+        self.shot("unattended")
+        self.require(self.exit_from_tray(self.control, self.main()), "the unattended client's tray menu")
+        try:
+            code = self.client.wait(60)
+        except Exception:
+            code = None
+        self.expect(code == 0, "the unattended client ends with 0 (%r)" % code)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--programs", help="the folder of vqClient and vqUpdate (default: the build folder)")
+    parser.add_argument("--out")
+    args = parser.parse_args()
+    build = os.path.abspath(args.build)
+    programs = os.path.abspath(args.programs or build)
+    if not os.path.exists(os.path.join(programs, "vqClient")):
+        print("walk: %s/vqClient is not built" % programs)
+        return 1
+    return Walk(build, programs, os.path.abspath(args.out or os.path.join(build, "e2e"))).run()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,157 @@
+// The vqClient program as a process (offscreen): a second start, and the unattended start from a
+// folder that is not the client's.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/sys/registry.h"
+#include "shell/LoginFiles.h"
+#include "shell/LoginStore.h"
+#include "tests/support/standin.h"
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One client process; killed at the end when it still runs.
+class Client {
+ public:
+  Client(const std::string& program, const std::string& folder, const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> raw;
+    for (auto& a : argv) raw.push_back(a.data());
+    raw.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, raw.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Client() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  // The exit status, or -1 when it still runs after `ms`.
+  int Wait(int ms) {
+    for (int waited = 0; waited < ms; waited += 50) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return -1;
+  }
+  bool ok() const { return pid_ > 0; }
+
+ private:
+  pid_t pid_ = -1;
+  bool exited_ = false;
+};
+
+class Program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    web = std::make_unique<vqtest::StandIn>("webapi_server.py");
+    ASSERT_TRUE(web->ok());
+    host = "127.0.0.1:" + std::to_string(web->port());
+    home = std::make_unique<vqtest::TempDir>();
+    for (const char* sub : {"config", "data", "run", "registry"}) fs::create_directories(home->File(sub));
+    fs::permissions(home->File("run"), fs::perms::owner_all);
+    setenv("HOME", home->path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", home->File("config").c_str(), 1);
+    setenv("XDG_DATA_HOME", home->File("data").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", home->File("run").c_str(), 1);
+    setenv("VQ_REGISTRY_DIR", home->File("registry").c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    setenv("VQ_KEYRING", "off", 1);
+    UsePlatformLoginStore();  // user.dat as the client protects it
+  }
+  void WriteConfig(const std::string& folder) {
+    std::ofstream(folder + "/config.ini") << "[web]\nwebhost=" << host << "\ncoursehost=" << host << "\ncommunityhost="
+                                          << host << "\nopenapihost=" << host << "\nmessagehost=" << host
+                                          << "\npicturehost=" << host << "\n[update]\nupdatehost=http://" << host
+                                          << "\n[arp]\nhost=127.0.0.1\nport=1\n";
+  }
+  std::vector<Json::Value> Requests(const std::string& prefix) const {
+    std::vector<Json::Value> out;
+    for (const Json::Value& r : web->Records("request"))
+      if (r["path"].asString().find(prefix) != std::string::npos) out.push_back(r);
+    return out;
+  }
+  bool WaitForRequest(const std::string& prefix, int ms) {
+    for (int waited = 0; waited < ms; waited += 100) {
+      if (!Requests(prefix).empty()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  std::unique_ptr<vqtest::StandIn> web;
+  std::unique_ptr<vqtest::TempDir> home;
+  std::string host;
+};
+
+TEST_F(Program, ASecondStartEndsAtOnceAndLeavesTheDeviceBound) {
+  vqtest::TempDir client;
+  WriteConfig(client.path());
+  sys::RegistryKey key;
+  ASSERT_TRUE(key.Create(sys::RegistryRoot::kCurrentUser, "Software\\VQ\\DRNWB"));
+  ASSERT_TRUE(key.SetString("channel", "12"));
+  Client first(VQ_CLIENT_PATH, client.path(), {});
+  ASSERT_TRUE(first.ok());
+  // The login dialog asks for the opinions feed as it opens: the first client is up.
+  ASSERT_TRUE(WaitForRequest("/opinion/findLatestOpinions", 30000));
+  Client second(VQ_CLIENT_PATH, client.path(), {});
+  ASSERT_TRUE(second.ok());
+  EXPECT_EQ(second.Wait(30000), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(Requests("/api/device/unbind").empty());
+  EXPECT_EQ(first.Wait(0), -1) << "the first one still runs";
+}
+
+TEST_F(Program, TheUnattendedStartReadsItsFilesFromTheClientsFolder) {
+  // The client's folder holds the program (a link to the built one), its settings and user.dat.
+  const fs::path build = fs::path(VQ_CLIENT_PATH).parent_path();
+  const fs::path folder = build / ("auto-client-" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  std::error_code ec;
+  fs::create_hard_link(VQ_CLIENT_PATH, folder / "vqClient", ec);
+  if (ec) fs::copy_file(VQ_CLIENT_PATH, folder / "vqClient", ec);
+  ASSERT_FALSE(ec) << ec.message();
+  fs::copy_file(VQ_UPDATE_PATH, folder / "vqUpdate", ec);
+  WriteConfig(folder.string());
+  ASSERT_TRUE(WriteRememberedLogin((folder / "user.dat").string(), 1, "zhangwei88", "jilan2026"));
+  vqtest::TempDir elsewhere;  // where the log-on entry happens to start it
+  {
+    Client client((folder / "vqUpdate").string(), elsewhere.path(), {"-auto"});
+    ASSERT_TRUE(client.ok());
+    EXPECT_TRUE(WaitForRequest("/acct/dl", 30000)) << "the remembered login, with the folder's settings";
+    EXPECT_TRUE(WaitForRequest("/stock/clazz/getUserClazzes", 30000));
+    EXPECT_EQ(client.Wait(0), -1) << "it keeps running in the tray";
+  }
+  EXPECT_TRUE(fs::is_empty(elsewhere.path())) << "nothing was read or written there";
+  fs::remove_all(folder);
+}
+
+}  // namespace
