@@ -180,27 +180,45 @@ class SharedState:
         self.path = path
         self.lock = threading.RLock()
         self.lock_path = path + ".lock"
+        self.data, self.text, self.stamp = new_state(), None, None
         with self.transaction() as s:
             s.setdefault("members", [])
             s["members"] = [p for p in s["members"] if _alive(p)] + [os.getpid()]
 
     @contextlib.contextmanager
     def transaction(self):
+        """The file is read again only when another process changed it, and written only when
+        this transaction changed something."""
         with self.lock, open(self.lock_path, "a") as lock_file:
             fcntl.flock(lock_file, fcntl.LOCK_EX)
             try:
-                try:
-                    with open(self.path, encoding="utf-8") as f:
-                        data = json.load(f)
-                except (OSError, ValueError):
-                    data = new_state()
-                yield data
-                tmp = self.path + ".%d.tmp" % os.getpid()
-                with open(tmp, "w", encoding="utf-8") as f:
-                    json.dump(data, f)
-                os.replace(tmp, self.path)
+                stamp = self._stamp()
+                if stamp is None or stamp != self.stamp:
+                    try:
+                        with open(self.path, encoding="utf-8") as f:
+                            self.text = f.read()
+                        self.data = json.loads(self.text)
+                    except (OSError, ValueError):
+                        self.data, self.text = new_state(), ""
+                    self.stamp = stamp
+                yield self.data
+                text = json.dumps(self.data)
+                if text != self.text:
+                    tmp = self.path + ".%d.tmp" % os.getpid()
+                    with open(tmp, "w", encoding="utf-8") as f:
+                        f.write(text)
+                    os.replace(tmp, self.path)
+                    self.text = text
+                    self.stamp = self._stamp()
             finally:
                 fcntl.flock(lock_file, fcntl.LOCK_UN)
+
+    def _stamp(self):
+        try:
+            st = os.stat(self.path)
+            return st.st_ino, st.st_mtime_ns, st.st_size
+        except OSError:
+            return None
 
     def leave(self):
         with self.transaction() as s:
