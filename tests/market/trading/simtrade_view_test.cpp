@@ -22,6 +22,7 @@
 #include "market/trading/TradingLook.h"
 #include "market/trading/TradingMessages.h"
 #include "market/trading/TradingReplies.h"
+#include "platform/win/message_core.h"
 #include "shell/ProcessObjects.h"
 #include "tests/comm/trading/trading_support.h"
 #include "tests/platform/win/windows/window_test_support.h"
@@ -270,6 +271,29 @@ TEST_F(SimTradeView, ShortcutsUnknownTabsAndSellStock) {
   EXPECT_EQ(view->m_tabDlg.CheckedTab(), ID_TAB_SELL);
   EXPECT_EQ(SellForm().CodeEdit().GetWindowTextString(), "000001");
   EXPECT_EQ(SellForm().NameText(), "平安银行");
+}
+
+// Before the account block has come, the capital is unknown: the total profit is 0, not the
+// whole assets.
+TEST(SimTradeSummary, ProfitWaitsForTheAccountBlock) {
+  wintest::Recorder frame;
+  ASSERT_TRUE(frame.CreateTop(0, 0, 400, 500));
+  CMnStockInstruction summary;
+  ASSERT_TRUE(summary.Create(389, &frame));
+  FundsReply reply;
+  reply.valid = true;
+  reply.funds.availableCash = 5000;
+  reply.funds.totalAssets = 8150;
+  reply.marketValue = 3150;
+  PostMessageOwned(summary.GetSafeHwnd(), WM_FUNDS_REPLY, 0, reply);
+  vqtest::PumpUntilIdle(300);
+  const auto lines = summary.Lines();
+  EXPECT_EQ(lines[1].value, "5000.00");
+  EXPECT_EQ(lines[2].value, "0.00");
+  EXPECT_EQ(lines[2].colour, g_skin.colors[6]);
+  EXPECT_EQ(lines[5].value, "38.65%");
+  summary.DestroyWindow();
+  frame.DestroyWindow();
 }
 
 // -- orders ---------------------------------------------------------------------------------
