@@ -272,7 +272,6 @@ void CSubBuyDlg::TakeOrderReply(const StatusReply& reply) {
 
 void CSubBuyDlg::TakeQuote(const QuoteSnapshot& quote) {
   // A late quote of a code the form no longer holds is dropped.
-  StockNameRecord record;
   const std::string code = m_editCode.GetWindowTextString();
   if (!IsStockCodeText(code) || StockCode(quote.key) != static_cast<std::uint32_t>(std::atoi(code.c_str()))) return;
   m_quote = quote;
