@@ -10,12 +10,14 @@
 #include <QPainter>
 #include <QImage>
 
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "comm/trading/CNetAsk.h"
+#include "comm/trading/TradeDate.h"
 #include "comm/web/CThreadRequest.h"
 #include "market/trading/CMnStockView.h"
 #include "market/trading/TradingLayout.h"
@@ -294,6 +296,29 @@ TEST(SimTradeSummary, ProfitWaitsForTheAccountBlock) {
   EXPECT_EQ(lines[5].value, "38.65%");
   summary.DestroyWindow();
   frame.DestroyWindow();
+}
+
+// In contest mode the form checks the contest first: not begun, nothing is sent.
+TEST_F(SimTradeView, ContestNotBegunRefusesTheOrder) {
+  const auto day = [](int offset) { return std::to_string(ToYyyymmdd(std::time(nullptr) + offset * 86400)); };
+  Start({"--fault", "quote=600000,10.00,10.00"},
+        {"--fault", "contest=7," + day(2) + "," + day(30) + "," + day(-5) + "," + day(1)});
+  ask->SetClassAccount(3, 800123);
+  OpenView();
+  ASSERT_TRUE(WaitLoadingBoxClosed());
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return ask->GetContestInfo().number == 7; }));
+  ask->SetContestAccount(7, 900001);
+  view->m_tabDlg.PostMessage(WM_BUTTON_NOTIFY, 0, ID_CONTEST_ACCOUNT);
+  const std::size_t texts = loadingTexts.size();
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return loadingTexts.size() > texts && !view->m_pInitDlg; }, 8000));
+  EXPECT_EQ(ask->GetMode(), 2);
+  EXPECT_EQ(Packets(*trade, CMD_TRADE_LOGIN).back()["body"].asString(), "a1bb0d00");  // 900001
+  Press(ID_TAB_BUY);
+  Fill(BuyForm(), "600000", "10.50", "100");
+  BuyForm().SubmitOrder();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "比赛还没开始");
+  EXPECT_TRUE(Packets(*trade, CMD_PLACE_ORDER).empty());
 }
 
 // -- orders ---------------------------------------------------------------------------------
