@@ -182,8 +182,11 @@ class SharedState:
         self.lock_path = path + ".lock"
         self.data, self.text, self.stamp = new_state(), None, None
         with self.transaction() as s:
-            s.setdefault("members", [])
-            s["members"] = [p for p in s["members"] if _alive(p)] + [os.getpid()]
+            alive = [p for p in s.get("members", []) if _alive(p)]
+            if not alive:  # left by servers that were killed: start afresh
+                s.clear()
+                s.update(new_state())
+            s["members"] = alive + [os.getpid()]
 
     @contextlib.contextmanager
     def transaction(self):
