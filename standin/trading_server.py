@@ -5,7 +5,16 @@ one or more packets (28-byte header + body) per payload. Replies start with the 
 (i32 status, 4 unused bytes, 128-byte GBK message) and carry their records from byte 136 or later;
 the quote reply starts with count and status, the stock-name reply holds a count and records.
 
-Simple per-account state: cash, positions, orders, deals, the account block and one contest.
+Behind both modes is a small simulated exchange (exchange.py): a name table of both markets,
+quotes with five levels, accounts with cash, frozen cash, positions (bought shares can be sold the
+next day), today's orders and deals, history deals by date, fund flow, the account block with
+yields and ranks, contest accounts. A buy at or above the best ask (a sell at or below the best
+bid) fills at once at that price; otherwise the order rests as "已报" until the quote reaches it
+or it is cancelled. Every request names its account; the connection is not bound to a login.
+
+The trading and the record server started by one parent process share their state through a file
+(--state auto, the default); --state none keeps it in this process, --state PATH uses that file.
+
 Every packet received is recorded ("packet": conn, seq, seq_high, flags, command, length, body hex).
 
 Fault switches (--fault NAME=VALUE at start, `set NAME VALUE` at run time; "counting" switches
@@ -14,7 +23,7 @@ are used up one per event):
   delay_ms=N          wait N ms before each reply
   withhold=1          answer nothing;  withhold_cmd=C  answer nothing to command C
   withhold_conn=N     answer nothing on the N-th connection
-  batch=N             gather the replies of N requests into one frame
+  batch=N             gather the replies of N requests into one frame (several replies a frame)
   unknown_seq=1       put a packet with an unknown sequence number in front of every reply
   short_payload=N     send a 27-byte payload before the next N replies (counting)
   overrun_body=N      append a packet whose body length runs past the payload (counting)
@@ -24,23 +33,40 @@ are used up one per event):
   short_reply=N       cut every reply body to N bytes
   close_after=N       close a connection after N requests
   drop=N              close at the next request, unanswered (counting)
+  drop_after=C        carry out the next request of command C, then close without answering it
+                      (a request sent again with the same sequence number and body within 60 s is
+                      answered from the first execution, not carried out twice)
   refuse_connections=1  close every new connection at once
   heartbeat_reply=1   answer the heartbeat (command 102)
-  names=N             Shanghai records generated for the name table (default 1200)
+  names=N             generated records of the name table, both markets (default 1200)
   contest=NUM,START,END,SIGNUP_START,SIGNUP_END   the contest (default: number 7 around today)
   no_contest=1        the contest query returns status 1 and an all-zero contest
   create_group=G      group of created accounts (default 1)
+ exchange:
+  quote=CODE,LAST[,PREV]   fix the quote of a stock (code of six digits; the market from the table)
+  walk=1              let unfixed quotes move with time
+  partial=P           a marketable order fills P % (buys in whole lots) and the rest rests as "部成"
+  grant=ACCOUNT,CODE,QTY,PRICE   give that account a holding it may sell today (used up at once)
+  cash=ACCOUNT,AMOUNT set that account's cash (used up at once)
+  fail_cmd=C          answer command C with status fail_status (default 0) and a GBK message;
+  fail_records=1      ... keeping the reply's records (else the prefix alone)
+  overcount_cmd=C     the reply to command C announces 1000 records more than it holds
+  late_cmd=C, late_ms=N  the reply to command C goes out N ms late (later replies overtake it)
 """
-
 import datetime
+import socket
 import struct
 import threading
 import time
 
 from harness import Harness
+import exchange as ex
 import wire
 
 PREFIX = struct.Struct("<ii128s")  # status, unused, message
+FAIL_MESSAGE = "系统繁忙，请稍后再试"
+# Where each reply keeps its record count.
+COUNT_OFFSET = {200003: 144, 200004: 144, 200005: 144, 200008: 0, 200009: 0, 100010: 136, 100011: 136}
 
 
 def gbk(text):
@@ -51,39 +77,11 @@ def prefix(status=1, message="成功"):
     return PREFIX.pack(status, 0, gbk(message)[:127])
 
 
-def ymd(day):
-    return day.year * 10000 + day.month * 100 + day.day
+ymd = ex.ymd
 
 
 def identity(group, account):
     return struct.pack("<i8si", group, b"", account)
-
-
-class State:
-    """What the server remembers, shared by all connections of one instance."""
-
-    def __init__(self):
-        self.lock = threading.Lock()
-        self.next_account = 800001
-        self.accounts = {}
-        self.contest_accounts = {}  # class account -> contest account
-        self.order_number = 1000
-
-    def account(self, number):
-        acc = self.accounts.get(number)
-        if acc is None:
-            acc = {"cash": 1000000.0, "positions": {}, "orders": [], "deals": []}
-            self.accounts[number] = acc
-        return acc
-
-
-def stock_names(generated):
-    fixed = [(2, 1, "平安银行"), (1, 1, "上证指数"), (1, 600000, "浦发银行"), (2, 300001, "特锐德"),
-             (2, 2001, "新和成"), (1, 510050, "50ETF"), (1, 201000, "R003"), (1, 900901, "云赛B"),
-             (2, 159915, "创业板"), (1, 200001, "深B股")]
-    rows = [((m << 24) | c, n) for m, c, n in fixed]
-    rows += [((1 << 24) | (600001 + i), "股票%d" % i) for i in range(generated)]
-    return struct.pack("<i", len(rows)) + b"".join(struct.pack("<I32s", k, gbk(n)[:31]) for k, n in rows)
 
 
 def order_record(o):
@@ -92,24 +90,52 @@ def order_record(o):
 
 
 def deal_record(d):
-    return struct.pack("<I32s32sdidhhh32sq", d["key"], b"", b"", d["price"], d["quantity"], 0.0,
-                       d["kind"], 0, 0, b"", d["time"])
+    return struct.pack("<I32s32sdidhhh32sq", d["key"], b"", d.get("number", "").encode(), d["price"], d["quantity"],
+                       0.0, d["kind"], 0, 0, b"", d["time"])
 
 
-def quote_record(key):
-    base = 10.0 + (key & 0xFFF) / 100.0
-    bids = [base - 0.01 * i for i in range(5)]
-    asks = [base + 0.01 * (i + 1) for i in range(5)]
-    vols = [100.0 * (i + 1) for i in range(5)]
-    return struct.pack("<I4sf12sf12s5f5f5f5f", key, b"", base - 0.1, b"", base, b"", *bids, *vols, *asks, *vols)
+def flow_record(f):
+    return struct.pack("<iii4sIf36sif36sf", f["time"], f["date"], f["kind"], b"", f["key"], f["amount"], b"",
+                       f["quantity"], f["price"], b"", f["balance"])
 
 
 class Server:
     def __init__(self, harness):
         self.h = harness
-        self.state = State()
+        self.store = ex.open_state(harness.args.state)
+        self.quotes = ex.Quotes()
+        self.names = ex.name_table(harness.fault_int("names", 1200))
+        self.by_code = {k & 0xFFFFFF: k for k, _ in reversed(self.names)}
+        self.exchange = ex.Exchange(self.store, self.quotes, self.names)
         self.conn_counter = 0
         self.lock = threading.Lock()
+        self.executed_lock = threading.Lock()
+        self.executed = {}  # (seq, body) -> (time, reply) of requests carried out
+
+    # -- exchange switches ---------------------------------------------------------------------
+    def apply_switches(self):
+        value = self.h.fault("quote")
+        if value:
+            parts = value.split(",")
+            key = self.by_code.get(int(parts[0]), ex.key_of(ex.SHANGHAI, int(parts[0])))
+            self.quotes.set(key, float(parts[1]), float(parts[2]) if len(parts) > 2 else None)
+            self.h.clear_fault("quote")
+        self.quotes.walk = bool(self.h.fault_int("walk"))
+        value = self.h.fault("grant")
+        if value:
+            self.h.clear_fault("grant")
+            number, code, quantity, price = value.split(",")
+            key = self.by_code.get(int(code), ex.key_of(ex.SHANGHAI, int(code)))
+            with self.store.transaction() as s:
+                pos = ex.position(ex.account(s, int(number)), key)
+                pos["quantity"] += int(quantity)
+                pos["cost"] += int(quantity) * float(price)
+        value = self.h.fault("cash")
+        if value:
+            self.h.clear_fault("cash")
+            number, amount = value.split(",")
+            with self.store.transaction() as s:
+                ex.account(s, int(number))["cash"] = float(amount)
 
     # -- replies -------------------------------------------------------------------------------
     def reply(self, command, body):
@@ -119,7 +145,23 @@ class Server:
             return prefix() if self.h.fault("heartbeat_reply") else None
         if handler is None or (mode == "trade") != (command >= 200000):
             return prefix(0, "未知命令")
-        return handler(body)
+        self.apply_switches()
+        out = handler(body)
+        if self.h.fault_int("fail_cmd", -1) == command:
+            status = self.h.fault_int("fail_status", 0)
+            keep = bool(self.h.fault("fail_records"))
+            if command == 200009:
+                out = out[:4] + struct.pack("<i", status) + out[8:] if keep else struct.pack("<ii", 0, status) + bytes(132)
+            elif keep:
+                out = struct.pack("<i", status) + out[4:8] + gbk(FAIL_MESSAGE).ljust(128, b"\0") + out[136:]
+            else:
+                out = prefix(status, FAIL_MESSAGE)
+        if self.h.fault_int("overcount_cmd", -1) == command and command in COUNT_OFFSET:
+            at = COUNT_OFFSET[command]
+            if len(out) >= at + 4:
+                count = struct.unpack_from("<i", out, at)[0]
+                out = out[:at] + struct.pack("<i", count + 1000) + out[at + 4:]
+        return out
 
     def account_of(self, body, offset=0):
         return struct.unpack_from("<i", body, offset)[0] if len(body) >= offset + 4 else 0
@@ -128,60 +170,60 @@ class Server:
         account = self.account_of(body)
         if self.h.take_count("refuse_logins") or account <= 0:
             return prefix(0, "登录失败")
-        with self.state.lock:
-            self.state.account(account)
+        with self.store.transaction() as s:
+            ex.account(s, account)
         return prefix(1, "登录成功")
 
     def cmd_200003(self, body):
-        with self.state.lock:
-            orders = list(self.state.account(self.account_of(body))["orders"])
+        number = self.account_of(body)
+        self.exchange.match_resting(number, self.h.fault_int("partial"))
+        with self.store.transaction() as s:
+            orders = list(ex.account(s, number)["orders"])
         return prefix() + bytes(8) + struct.pack("<i", len(orders)) + b"".join(map(order_record, orders))
 
     def cmd_200004(self, body):
-        with self.state.lock:
-            deals = list(self.state.account(self.account_of(body))["deals"])
+        number = self.account_of(body)
+        self.exchange.match_resting(number, self.h.fault_int("partial"))
+        with self.store.transaction() as s:
+            deals = [d for d in ex.account(s, number)["deals"] if d["date"] == ex.today()]
         return prefix() + bytes(8) + struct.pack("<i", len(deals)) + b"".join(map(deal_record, deals))
 
     def cmd_200005(self, body):
-        with self.state.lock:
-            acc = self.state.account(self.account_of(body))
-            positions = [(k, p["quantity"], p["cost"]) for k, p in acc["positions"].items()]
-            cash = acc["cash"]
-        value = sum(q * (c / q if q else 0) for _, q, c in positions)
-        rows = b"".join(struct.pack("<iiiddIdd8s", q, q, 0, c, c / q if q else 0, k,
-                                    c / q if q else 0, c / q if q else 0, b"") for k, q, c in positions)
-        funds = struct.pack("<dddd", cash, 0.0, cash + value, 0.0)
-        return prefix() + bytes(8) + struct.pack("<i", len(positions)) + funds + rows
+        number = self.account_of(body)
+        self.exchange.match_resting(number, self.h.fault_int("partial"))
+        rows, (cash, assets) = self.exchange.positions(number)
+        packed = b"".join(struct.pack("<iiiddIdd8s", q, a, 0, c, cp, k, last, cp, b"") for q, a, c, cp, k, last in rows)
+        funds = struct.pack("<dddd", cash, 0.0, assets, 0.0)
+        return prefix() + bytes(8) + struct.pack("<i", len(rows)) + funds + packed
 
     def cmd_200006(self, body):
         if len(body) < 24:
             return prefix(0, "委托失败")
         account, price, quantity, kind, key = struct.unpack_from("<idiiI", body)
-        with self.state.lock:
-            acc = self.state.account(account)
-            self.state.order_number += 1
-            number = "W%d" % self.state.order_number
-            now = int(time.time())
-            acc["orders"].append({"key": key, "number": number, "filled": quantity, "price": price,
-                                  "status": 8, "kind": kind, "quantity": quantity, "time": now})
-            acc["deals"].append({"key": key, "price": price, "quantity": quantity, "kind": kind, "time": now})
-            pos = acc["positions"].setdefault(key, {"quantity": 0, "cost": 0.0})
-            sign = 1 if kind == 7 else -1
-            pos["quantity"] += sign * quantity
-            pos["cost"] += sign * quantity * price
-            acc["cash"] -= sign * quantity * price
-        return prefix(1, "委托成功")
+        status, message = self.exchange.place(account, price, quantity, kind, key, self.h.fault_int("partial"))
+        return prefix(status, message)
 
     def cmd_200007(self, body):
-        return prefix(1, "撤单成功")
+        if len(body) < 40:
+            return prefix(0, "撤单失败")
+        account, key = struct.unpack_from("<iI", body)
+        number = body[8:40].split(b"\0", 1)[0].decode("latin-1")
+        status, message = self.exchange.cancel(account, key, number)
+        return prefix(status, message)
 
     def cmd_200008(self, body):
-        return stock_names(self.h.fault_int("names", 1200))
+        rows = self.names
+        return struct.pack("<i", len(rows)) + b"".join(struct.pack("<I32s", k, gbk(n)[:31]) for k, n in rows)
+
+    def quote_record(self, key):
+        prev, last, bids, asks = self.quotes.levels(key)
+        return struct.pack("<I4sf12sf12s5f5f5f5f", key, b"", prev, b"", last, b"", *[p for p, _ in bids],
+                           *[v for _, v in bids], *[p for p, _ in asks], *[v for _, v in asks])
 
     def cmd_200009(self, body):
         n = max(0, self.account_of(body))
         keys = [struct.unpack_from("<I", body, 4 + 4 * i)[0] for i in range(n) if 8 + 4 * i <= len(body)]
-        return struct.pack("<ii", len(keys), 1) + bytes(132) + b"".join(map(quote_record, keys))
+        return struct.pack("<ii", len(keys), 1) + bytes(132) + b"".join(map(self.quote_record, keys))
 
     def cmd_200011(self, body):
         today = datetime.date.today()
@@ -201,11 +243,16 @@ class Server:
         keys = [(1 << 24) | 600000, (2 << 24) | 1]
         return prefix() + struct.pack("<i", len(keys)) + b"".join(struct.pack("<I8s", k, b"") for k in keys)
 
+    def new_account_number(self, capital=ex.INITIAL_CAPITAL):
+        with self.store.transaction() as s:
+            number = s["next_account"]
+            s["next_account"] += 1
+            s["accounts"][str(number)] = ex.new_account(capital)
+        return number
+
     def cmd_100001(self, body):
-        with self.state.lock:
-            account = self.state.next_account
-            self.state.next_account += 1
-            self.state.account(account)
+        capital = struct.unpack_from("<d", body, 4)[0] if len(body) >= 12 else ex.INITIAL_CAPITAL
+        account = self.new_account_number(capital if capital > 0 else ex.INITIAL_CAPITAL)
         return prefix(1, "开户成功") + identity(self.h.fault_int("create_group", 1), account)
 
     def cmd_100008(self, body):
@@ -214,21 +261,35 @@ class Server:
                 for i in range(5)]
         return prefix() + struct.pack("<i4s", len(rows), b"") + b"".join(rows)
 
+    def dated(self, body, field):
+        number = self.account_of(body)
+        start, end = self.account_of(body, 8), self.account_of(body, 12)
+        with self.store.transaction() as s:
+            rows = ex.account(s, number)[field]
+            return [r for r in rows if (start <= 0 or r["date"] >= start) and (end <= 0 or r["date"] <= end)]
+
     def cmd_100010(self, body):
-        with self.state.lock:
-            deals = list(self.state.account(self.account_of(body))["deals"])
-        rows = b"".join(struct.pack("<iii4sIf36sif36sf", d["time"], ymd(datetime.date.today()), d["kind"], b"",
-                                    d["key"], -d["price"] * d["quantity"], b"", d["quantity"], d["price"],
-                                    b"", 1000000.0) for d in deals)
-        return prefix() + struct.pack("<i", len(deals)) + rows
+        rows = self.dated(body, "flow")
+        return prefix() + struct.pack("<i", len(rows)) + b"".join(map(flow_record, rows))
 
     def cmd_100011(self, body):
-        with self.state.lock:
-            deals = list(self.state.account(self.account_of(body))["deals"])
-        return prefix() + struct.pack("<i", len(deals)) + b"".join(map(deal_record, deals))
+        rows = self.dated(body, "deals")
+        return prefix() + struct.pack("<i", len(rows)) + b"".join(map(deal_record, rows))
 
     def cmd_100012(self, body):
-        return prefix() + struct.pack("<9dii", 1000000.0, 0.0, 0.0123, 1.0, 0.001, 0.0, 0.005, -1.0, 0.01, 12, 10)
+        number = self.account_of(body)
+        with self.store.transaction() as s:
+            acc = ex.account(s, number)
+            yields = {n: (self.exchange.assets(a) - a["capital"]) / a["capital"] if a["capital"] else 0.0
+                      for n, a in s["accounts"].items()}
+            # The class also has students who trade elsewhere: nine ahead of a new account, ten behind.
+            others = [0.005 * (i + 1) for i in range(9)] + [-0.005 * (i + 1) for i in range(10)]
+            y = yields[str(number)]
+            rank = 1 + sum(1 for v in others if v > y) + sum(1 for n, v in yields.items() if v > y and n != str(number))
+            previous = acc.get("previous_rank", 0)
+            acc["previous_rank"] = rank
+            capital = acc["capital"]
+        return prefix() + struct.pack("<9dii", capital, 0.0, y, y, y, y, y, y, y, previous, rank)
 
     def contest(self):
         if self.h.fault("no_contest"):
@@ -243,12 +304,12 @@ class Server:
     def cmd_100016(self, body):
         number = self.account_of(body, 0)
         class_account = self.account_of(body, 4)
-        with self.state.lock:
-            contest_account = self.state.contest_accounts.get(class_account)
-            if contest_account is None:
-                contest_account = self.state.next_account
-                self.state.next_account += 1
-                self.state.contest_accounts[class_account] = contest_account
+        with self.store.transaction() as s:
+            contest_account = s["contest_accounts"].get(str(class_account))
+        if contest_account is None:
+            contest_account = self.new_account_number()
+            with self.store.transaction() as s:
+                s["contest_accounts"][str(class_account)] = contest_account
         return prefix(1, "报名成功") + identity(number, contest_account)
 
     def cmd_100017(self, body):
@@ -262,8 +323,8 @@ class Server:
     def cmd_100018(self, body):
         number = self.account_of(body, 0)
         class_account = self.account_of(body, 12)
-        with self.state.lock:
-            contest_account = self.state.contest_accounts.get(class_account)
+        with self.store.transaction() as s:
+            contest_account = s["contest_accounts"].get(str(class_account))
         if contest_account is None:
             return prefix(0, "未报名")
         return prefix() + identity(number, contest_account)
@@ -276,6 +337,19 @@ class Server:
 
     def cmd_100020(self, body):
         return prefix() + bytes(16) + struct.pack("<ii", 5, 9)
+
+    # -- once-only execution across a reconnect ------------------------------------------------
+    def remembered(self, seq, body):
+        with self.executed_lock:
+            now = time.time()
+            for k in [k for k, (t, _) in self.executed.items() if now - t > 60]:
+                del self.executed[k]
+            hit = self.executed.get((seq, body))
+            return hit[1] if hit else None
+
+    def remember(self, seq, body, reply):
+        with self.executed_lock:
+            self.executed[(seq, body)] = (time.time(), reply)
 
     # -- connection ----------------------------------------------------------------------------
     def frame(self, payload):
@@ -307,6 +381,12 @@ class Server:
             return
         served = 0
         pending = []
+        send_lock = threading.Lock()
+
+        def send(data):
+            with send_lock:
+                sock.sendall(data)
+
         while True:
             magic, _flags, _unc, payload = wire.read_frame(sock)
             if magic != wire.TRADE_MAGIC:
@@ -318,31 +398,57 @@ class Server:
                 served += 1
                 if self.h.take_count("drop"):
                     return
-                body_out = self.reply(command, body)
+                body_out = self.remembered(seq, body) if command == 200006 else None
+                if body_out is None:
+                    body_out = self.reply(command, body)
+                    if command == 200006:
+                        self.remember(seq, body, body_out)
+                else:
+                    self.h.record("repeated", conn=conn, seq=seq, command=command)
+                if self.h.fault_int("drop_after", -1) == command:
+                    self.h.clear_fault("drop_after")
+                    sock.shutdown(socket.SHUT_RDWR)
+                    return
                 if (body_out is None or self.h.fault("withhold") or self.h.fault_int("withhold_cmd", -1) == command
                         or self.h.fault_int("withhold_conn", -1) == conn):
                     continue
-                pending.append(self.packets_for(seq, command, body_out))
+                packets = self.packets_for(seq, command, body_out)
+                if self.h.fault_int("late_cmd", -1) == command:
+                    late = self.h.fault_int("late_ms", 1000) / 1000.0
+                    threading.Timer(late, lambda p=packets: self.send_late(send, p)).start()
+                    continue
+                pending.append(packets)
                 if len(pending) < max(1, self.h.fault_int("batch", 1)):
                     continue
                 delay = self.h.fault_int("delay_ms")
                 if delay > 0:
                     time.sleep(delay / 1000.0)
                 if self.h.take_count("short_payload"):
-                    sock.sendall(wire.pack_frame(b"\x00" * 27))
-                sock.sendall(self.frame(b"".join(pending)))
+                    send(wire.pack_frame(b"\x00" * 27))
+                send(self.frame(b"".join(pending)))
                 pending = []
             if 0 < self.h.fault_int("close_after") <= served:
                 return
+
+    def send_late(self, send, packets):
+        try:
+            send(self.frame(packets))
+        except OSError:
+            pass
 
 
 def main():
     def extra(parser):
         parser.add_argument("--mode", choices=["trade", "record"], default="trade")
         parser.add_argument("--name", default="")
+        parser.add_argument("--state", default="auto", help="auto, none or a file shared with the other server")
 
     harness = Harness(__doc__, extra)
-    harness.serve_tcp(Server(harness).handle)
+    server = Server(harness)
+    try:
+        harness.serve_tcp(server.handle)
+    finally:
+        server.store.leave()
 
 
 if __name__ == "__main__":

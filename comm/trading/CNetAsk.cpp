@@ -121,6 +121,11 @@ void CNetAsk::SetMode(int mode, HWND notifyWindow) {
   }
 }
 
+void CNetAsk::ForgetNotifyWindow(HWND window) {
+  HWND expected = window;
+  notifyWindow_.compare_exchange_strong(expected, nullptr);
+}
+
 void CNetAsk::SessionTick() {
   const int mode = mode_;
   const std::int32_t account = GetCurrentAccount().account;

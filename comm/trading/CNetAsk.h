@@ -88,6 +88,8 @@ class CNetAsk {
   // After a contest sign-up: the contest pair, and the current identity.
   void SetContestAccount(std::int32_t contestNumber, std::int32_t account);
   void SetMode(int mode, HWND notifyWindow);
+  // A window that goes away stops being the notify window (if it still is).
+  void ForgetNotifyWindow(HWND window);
   void SessionTick();
   int GetMode() const { return mode_.load(); }
   AccountIdentity GetCurrentAccount() const;

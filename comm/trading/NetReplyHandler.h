@@ -18,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <shared_mutex>
 #include <typeinfo>
 #include <utility>

@@ -1,0 +1,154 @@
+#include "market/trading/CMnStockInstruction.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "comm/trading/CNetAsk.h"
+#include "market/trading/TradingFigures.h"
+#include "market/trading/TradingLook.h"
+#include "market/trading/TradingMessages.h"
+#include "platform/win/gdi/CDC.h"
+#include "platform/win/message_core.h"
+#include "shell/ProcessObjects.h"
+
+namespace {
+std::string Format(const char* format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+}  // namespace
+
+CMnStockInstruction::CMnStockInstruction() : CFrameDlg(389) {
+  const SummaryStyle& s = SummaryLook();
+  m_strTitle = "操盘统计";
+  m_clrBack = s.frameBack;
+  m_clrBand = s.band;
+  m_clrTitle = s.title;
+  m_bShowTag = FALSE;
+  m_nTitleFormat = 0x25;
+  m_nBandBitmap = 0;
+}
+
+CMnStockInstruction::~CMnStockInstruction() { m_replyGuard.Disconnect(); }
+
+BOOL CMnStockInstruction::OnInitDialog() {
+  CFrameDlg::OnInitDialog();
+  SetTimer(FUNDS_POLL_TIMER, 1000);
+  SetTimer(ACCOUNT_SYNC_TIMER, 500);
+  return TRUE;
+}
+
+void CMnStockInstruction::OnDestroy() {
+  m_replyGuard.Disconnect();
+  CFrameDlg::OnDestroy();
+}
+
+void CMnStockInstruction::QueryFunds() {
+  if (!HasProcessObjects()) return;
+  TheNetAsk().QueryFunds(NetReplyHandler(this, &CMnStockInstruction::OnFundsReply, m_replyGuard));
+}
+
+void CMnStockInstruction::OnShowWindow(BOOL show, UINT status) {
+  CFrameDlg::OnShowWindow(show, status);
+  if (!show) return;
+  QueryFunds();
+  SetTimer(ACCOUNT_SYNC_TIMER, 500);
+}
+
+void CMnStockInstruction::OnTimer(UINT_PTR id) {
+  if (id == FUNDS_POLL_TIMER) {
+    if (IsWindowVisible()) QueryFunds();
+    return;
+  }
+  if (id == ACCOUNT_SYNC_TIMER) {
+    if (HasProcessObjects()) m_block = TheNetAsk().GetAccountBlock();
+    if (m_block.status != 0) KillTimer(ACCOUNT_SYNC_TIMER);
+    Invalidate(FALSE);
+    return;
+  }
+  CFrameDlg::OnTimer(id);
+}
+
+void CMnStockInstruction::OnFundsReply(_tag_pag_NET_HEAD* head, char* body, int length) {
+  if (head == nullptr || head->command != CMD_QUERY_FUNDS) return;
+  FundsReply reply = ReadFundsReply(body, ReplyBodyLength(head, length));
+  if (!reply.valid) return;  // the figures, the cache and the poll stay as they are
+  PostMessageOwned(GetSafeHwnd(), WM_FUNDS_REPLY, 0, std::move(reply));
+}
+
+LRESULT CMnStockInstruction::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_FUNDS_REPLY) {
+    if (const auto* reply = reinterpret_cast<const FundsReply*>(lParam)) TakeFunds(*reply);
+    return 0;
+  }
+  return CFrameDlg::WindowProc(message, wParam, lParam);
+}
+
+void CMnStockInstruction::TakeFunds(const FundsReply& reply) {
+  m_positions = reply.positions;
+  m_funds = reply.funds;
+  m_dMarketValue = reply.marketValue;
+  if (HasProcessObjects()) TheNetAsk().SetPositions(m_positions, m_funds);
+  Invalidate(FALSE);
+  KillTimer(FUNDS_POLL_TIMER);
+  SetTimer(FUNDS_POLL_TIMER, 4000);
+}
+
+std::vector<CMnStockInstruction::Line> CMnStockInstruction::Lines() const {
+  const SummaryStyle& s = SummaryLook();
+  const AccountBlock& b = m_block;
+  const bool haveBlock = b.status != 0;
+  // Before the block has come, the capital is unknown: the profit shows 0, not the whole assets.
+  const double profit = haveBlock ? m_funds.totalAssets - b.initialCapital : 0.0;
+  const int change = RankChange(b.previousRank, b.rank);
+  return {
+      {"初始资金 : ", Format("%.2f", b.initialCapital), s.text},
+      {"可用资金 : ", Format("%.2f", m_funds.availableCash), s.text},
+      {"总盈亏 : ", Format("%.2f", profit), SummarySignColour(profit)},
+      {"总资产 : ", Format("%.2f", m_funds.totalAssets), s.text},
+      {"股票市值 : ", Format("%.2f", m_dMarketValue), s.text},
+      {"仓位 : ", Format("%.2f%%", PositionRatio(m_dMarketValue, m_funds.totalAssets)), s.text},
+      {"总收益率 : ", Format("%.2f%%", b.totalYield * 100), SummarySignColour(b.totalYield)},
+      {"本周收益率 : ", Format("%.2f%%", b.weekYield * 100), SummarySignColour(b.weekYield)},
+      {"排名 : ", Format("%.0f", b.rank), s.text},
+      {"日收益率 : ", Format("%.2f%%", b.dayYield * 100), SummarySignColour(b.reserved3)},
+      {"本月收益率 : ", Format("%.2f%%", b.monthYield * 100), SummarySignColour(b.reserved4)},
+      {"升降 : ", RankChangeText(change), SummarySignColour(change)},
+  };
+}
+
+void CMnStockInstruction::DrawBlock(CDC& dc, const Line* lines, int count, int top, int h, int centre) {
+  const SummaryStyle& s = SummaryLook();
+  const int gap = static_cast<int>(h * 0.05);
+  int height = 0;
+  for (int i = 0; i < count; ++i) height += dc.GetTextExtent(lines[i].label).cy + (i > 0 ? gap : 0);
+  int y = top + (h - height) / 2;
+  for (int i = 0; i < count; ++i) {
+    const CSize label = dc.GetTextExtent(lines[i].label);
+    const int x = std::max(10, centre - label.cx);
+    dc.TextOut(x, y, lines[i].label);
+    dc.SetTextColor(lines[i].colour);
+    dc.TextOut(centre + 5, y, lines[i].value);
+    dc.SetTextColor(s.text);
+    y += label.cy + gap;
+  }
+}
+
+void CMnStockInstruction::DrawContent(int left, int top, int right, int bottom) {
+  CDC& dc = *MemDc();
+  const SummaryStyle& s = SummaryLook();
+  dc.FillSolidRect(left, top + m_nBandHeight, right - left, bottom - top - m_nBandHeight, s.content);
+  const int B = m_rcBand.bottom;
+  const int h = (bottom - B) / 2;
+  CPen* oldPen = dc.SelectObject(const_cast<CPen*>(s.divider));
+  dc.MoveTo(left, B + h);
+  dc.LineTo(right, B + h);
+  dc.SelectObject(oldPen);
+  dc.SelectObject(const_cast<CFont*>(s.font));
+  dc.SetTextColor(s.text);
+  const std::vector<Line> lines = Lines();
+  const int centre = left + m_rcBand.Width() / 2;
+  DrawBlock(dc, lines.data(), 6, B, h, centre);
+  DrawBlock(dc, lines.data() + 6, 6, B + h, h, centre);
+}

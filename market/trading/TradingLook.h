@@ -1,0 +1,40 @@
+// The colours and fonts of the simulated-trading windows, named once and built from the skin.
+#pragma once
+
+#include "platform/win/gdi/CGdiObject.h"
+
+struct OrderFormStyle {
+  COLORREF band, title, content, label;
+  COLORREF submitFace, submitText, resetFace, resetText, allFace;
+  COLORREF editBack, editText, editCue;
+  COLORREF tagText;
+  const CFont* font;      // labels and values
+  const CFont* editFont;
+};
+struct QuotePanelStyle {
+  COLORREF frameBack, band, title, content;
+  COLORREF ask, bid, highlightBand, lastText, rise, fall;
+  const CFont* font;
+};
+struct SummaryStyle {
+  COLORREF frameBack, band, title, content, text, rise, fall, neutral;
+  const CPen* divider;
+  const CFont* font;
+};
+struct TabStripStyle {
+  COLORREF back, band, title;
+  const CFont* titleFont;
+};
+struct TradingViewStyle {
+  COLORREF viewBack, pageBack, placeholderText, loadingFrame;
+  const CFont* placeholderFont;
+};
+
+// Built on first use from g_skin (the skin must exist by then).
+const OrderFormStyle& OrderFormLook();
+const QuotePanelStyle& QuotePanelLook();
+const SummaryStyle& SummaryLook();
+const TabStripStyle& TabStripLook();
+const TradingViewStyle& TradingViewLook();
+// The summary's colour of a signed figure (the +/-0.0001 threshold).
+COLORREF SummarySignColour(double value);

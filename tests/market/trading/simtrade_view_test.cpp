@@ -1,0 +1,516 @@
+// The simulated-trading view in a test frame against the stand-in exchange over loopback: the
+// account login behind the loading box, the account switch, orders that fill, rest or are
+// refused, the quote panel and the summary after a fill, and a reconnect in the middle of an order.
+#include <gtest/gtest.h>
+
+// tbb before Qt: Qt defines "emit", a name tbb uses.
+#include "comm/trading/CNetAsk.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QImage>
+
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "comm/trading/CNetAsk.h"
+#include "comm/trading/TradeDate.h"
+#include "comm/web/CThreadRequest.h"
+#include "market/trading/CMnStockView.h"
+#include "market/trading/TradingLayout.h"
+#include "market/trading/TradingLook.h"
+#include "market/trading/TradingMessages.h"
+#include "market/trading/TradingReplies.h"
+#include "platform/win/message_core.h"
+#include "shell/ProcessObjects.h"
+#include "tests/comm/trading/trading_support.h"
+#include "tests/platform/win/windows/window_test_support.h"
+#include "tests/support/pump.h"
+#include "tests/support/temp_dir.h"
+#include "ui/SkinResources.h"
+
+using namespace std::chrono_literals;
+using trading_test::Packets;
+using trading_test::Receiver;
+
+namespace {
+
+class SkinEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { CreateSkinResources(); }
+  void TearDown() override { DeleteSkinResources(); }
+};
+const auto* const kSkin = ::testing::AddGlobalTestEnvironment(new SkinEnvironment);
+
+constexpr int kLoggedIn = 1;
+
+class SimTradeView : public testing::Test {
+ protected:
+  // Both servers of the exchange (sharing their state), the session and, unless told not to, the view.
+  void Start(std::vector<std::string> tradeArgs = {}, std::vector<std::string> recordArgs = {}) {
+    tradeArgs.insert(tradeArgs.begin(), {"--mode", "trade"});
+    recordArgs.insert(recordArgs.begin(), {"--mode", "record"});
+    trade.emplace("trading_server.py", tradeArgs);
+    record.emplace("trading_server.py", recordArgs);
+    ASSERT_TRUE(trade->ok() && record->ok());
+    NetAskSettings s;
+    s.channel.heartbeat = 60s;
+    s.channel.reconnect = 30ms;
+    s.stockNamePath = dir.File("stockname.data");
+    s.messageHost = "http://127.0.0.1:1";
+    s.httpGet = [this](const std::string& url, std::string& received) {
+      bindUrls.push_back(url);
+      received = "{\"code\":0}";
+      return true;
+    };
+    s.writeLog = [](const std::string&) {};
+    s.usageEventSink = [this](const UsageEvent& e) { usageKinds.push_back(e.kind); };
+    ask = std::make_unique<CNetAsk>(s);
+    ask->SetUserId("12345");
+    ask->AddTradeServer("127.0.0.1", static_cast<std::uint16_t>(trade->port()));
+    ask->AddRecordServer("127.0.0.1", static_cast<std::uint16_t>(record->port()));
+    InstallProcessObjects(ask.get(), &web);
+    ASSERT_TRUE(vqtest::PumpUntil([&] {
+      StockNameRecord r;
+      return ask->FindStockName(r, 600000);
+    }));
+  }
+
+  void OpenView(int width = 1500, int height = 900) {
+    ASSERT_TRUE(frame.CreateTop(0, 0, width, height));
+    frame.ShowWindow(SW_SHOW);
+    view = std::make_unique<CMnStockView>();
+    view->m_onLoadingText = [this](const std::string& t) { loadingTexts.push_back(t); };
+    ASSERT_TRUE(view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, RECT{0, 0, width, height}, &frame, AFX_IDW_PANE_FIRST));
+    view->OnInitialUpdate();
+    for (CSubBuyDlg* form : {&view->m_buyDlg.m_orderForm, &view->m_sellDlg.m_orderForm}) {
+      form->m_showMessage = [this](const std::string& text) { messages.push_back(text); };
+    }
+  }
+
+  // The first login: the loading box opens at the first tick and closes by itself.
+  bool WaitLoadingBoxClosed(int timeoutMs = 12000) {
+    return vqtest::PumpUntil([&] { return !loadingTexts.empty() && !view->m_pInitDlg; }, timeoutMs);
+  }
+
+  void TearDown() override {
+    if (view && view->GetSafeHwnd()) view->DestroyWindow();
+    view.reset();
+    if (frame.GetSafeHwnd()) frame.DestroyWindow();
+    InstallProcessObjects(nullptr, nullptr);
+    ask.reset();
+  }
+
+  CSubBuyDlg& BuyForm() { return view->m_buyDlg.m_orderForm; }
+  CSubBuyDlg& SellForm() { return view->m_sellDlg.m_orderForm; }
+
+  // Opens a page by its tab, as a click on the tab does.
+  void Press(int id) {
+    view->m_tabDlg.PostMessage(WM_BUTTON_NOTIFY, 0, id);
+    vqtest::PumpUntilIdle(300);
+  }
+
+  // Types into the form and waits for the quote that the code brings.
+  void Fill(CSubBuyDlg& form, const char* code, const char* price, const char* quantity) {
+    form.CodeEdit().SetWindowText(code);
+    ASSERT_TRUE(vqtest::PumpUntil([&] { return form.Quote().key != 0; }));
+    if (price) form.PriceEdit().SetWindowText(price);
+    if (quantity) form.QuantityEdit().SetWindowText(quantity);
+  }
+
+  bool WaitMessages(std::size_t n, int timeoutMs = 5000) {
+    return vqtest::PumpUntil([&] { return messages.size() >= n; }, timeoutMs);
+  }
+
+  // Today's orders of the current account, read straight from the server.
+  std::vector<OrderRecord> ServerOrders() {
+    Receiver page;
+    ask->QueryTodayOrders(page.Handler());
+    if (!page.WaitCount(1)) return {};
+    const auto replies = page.replies();
+    return ReadOrdersReply(replies[0].body.data(), static_cast<int>(replies[0].body.size())).orders;
+  }
+
+  vqtest::TempDir dir;
+  std::optional<vqtest::StandIn> trade, record;
+  CThreadRequest web;
+  std::unique_ptr<CNetAsk> ask;
+  wintest::Recorder frame;
+  std::unique_ptr<CMnStockView> view;
+  std::vector<std::string> loadingTexts, messages, bindUrls;
+  std::vector<int> usageKinds;
+};
+
+// -- the login behind the loading box -------------------------------------------------------
+
+TEST_F(SimTradeView, WithoutAccountCreatesReportsBindsAndLogsIn) {
+  Start();
+  OpenView();
+  ASSERT_TRUE(WaitLoadingBoxClosed());
+  EXPECT_EQ(loadingTexts.front(), "正在加载数据...");
+  EXPECT_EQ(loadingTexts.back(), "加载数据成功");
+  EXPECT_EQ(Packets(*record, CMD_CREATE_ACCOUNT).size(), 1u);
+  EXPECT_EQ(ask->GetClassAccount().account, 800001);
+  EXPECT_NE(std::find(usageKinds.begin(), usageKinds.end(), 10), usageKinds.end());
+  ASSERT_FALSE(bindUrls.empty());
+  EXPECT_NE(bindUrls[0].find("stkAccount=800001"), std::string::npos);
+  const auto logins = Packets(*trade, CMD_TRADE_LOGIN);
+  ASSERT_FALSE(logins.empty());
+  EXPECT_EQ(logins[0]["body"].asString(), "01350c00");  // 800001
+  EXPECT_TRUE(ask->IsLoggedIn());
+  EXPECT_EQ(ask->GetMode(), 1);
+}
+
+TEST_F(SimTradeView, WithAccountLogsInAtOnce) {
+  Start();
+  ask->SetClassAccount(3, 800123);
+  OpenView();
+  ASSERT_TRUE(WaitLoadingBoxClosed());
+  EXPECT_EQ(loadingTexts.back(), "加载数据成功");
+  EXPECT_TRUE(Packets(*record, CMD_CREATE_ACCOUNT).empty());
+  EXPECT_EQ(Packets(*trade, CMD_TRADE_LOGIN)[0]["body"].asString(), "7b350c00");
+  EXPECT_EQ(view->VisiblePage(), &view->m_accountDlg);
+  EXPECT_EQ(view->m_tabDlg.CheckedTab(), ID_TAB_ACCOUNT);
+}
+
+TEST_F(SimTradeView, RefusedLoginIsSentFiveTimesMoreThenShownAsFailure) {
+  Start({"--fault", "refuse_logins=6"});
+  ask->SetClassAccount(3, 800123);
+  OpenView();
+  ASSERT_TRUE(WaitLoadingBoxClosed());
+  EXPECT_EQ(loadingTexts.back(), "加载数据失败，请检查网络!");
+  EXPECT_EQ(Packets(*trade, CMD_TRADE_LOGIN).size(), 6u);
+  EXPECT_FALSE(ask->IsLoggedIn());
+}
+
+// A success 4.5 s after the box opened is shown as a success: the time-out no longer follows it
+// with the failure text. A success after the time-out replaces the failure text.
+TEST_F(SimTradeView, SuccessBeforeTheTimeOutIsNotFollowedByFailure) {
+  Start({"--fault", "late_cmd=200002", "--fault", "late_ms=4500"});
+  ask->SetClassAccount(3, 800123);
+  OpenView();
+  ASSERT_TRUE(WaitLoadingBoxClosed(15000));
+  EXPECT_EQ(loadingTexts, (std::vector<std::string>{"正在加载数据...", "加载数据成功"}));
+}
+
+TEST_F(SimTradeView, SuccessAfterTheTimeOutReplacesTheFailure) {
+  Start({"--fault", "late_cmd=200002", "--fault", "late_ms=6400"});
+  ask->SetClassAccount(3, 800123);
+  OpenView();
+  ASSERT_TRUE(WaitLoadingBoxClosed(15000));
+  EXPECT_EQ(loadingTexts, (std::vector<std::string>{"正在加载数据...", "加载数据失败，请检查网络!", "加载数据成功"}));
+}
+
+TEST_F(SimTradeView, NoAnswerShowsTheFailureAfterSixSeconds) {
+  Start({"--fault", "withhold_cmd=200002"});
+  ask->SetClassAccount(3, 800123);
+  OpenView();
+  const auto opened = std::chrono::steady_clock::now();
+  ASSERT_TRUE(WaitLoadingBoxClosed(12000));
+  const auto took = std::chrono::steady_clock::now() - opened;
+  EXPECT_EQ(loadingTexts.back(), "加载数据失败，请检查网络!");
+  EXPECT_GE(took, 6900ms);  // failure at 6 s, closed 1 s later
+}
+
+TEST_F(SimTradeView, AccountButtonsSwitchTheSessionAndTheStrip) {
+  Start({}, {"--fault", "no_contest=1"});
+  ask->SetClassAccount(3, 800123);
+  OpenView();
+  ASSERT_TRUE(WaitLoadingBoxClosed());
+  Press(ID_TAB_BUY);
+  EXPECT_EQ(view->VisiblePage(), &view->m_buyDlg);
+  EXPECT_EQ(view->m_tabDlg.CheckedTab(), ID_TAB_BUY);
+
+  // Contest without a joined contest: mode 2, the account page, no loading box.
+  const std::size_t texts = loadingTexts.size();
+  view->m_tabDlg.PostMessage(WM_BUTTON_NOTIFY, 0, ID_CONTEST_ACCOUNT);
+  vqtest::PumpUntilIdle(500);
+  EXPECT_EQ(ask->GetMode(), 2);
+  EXPECT_EQ(view->VisiblePage(), &view->m_accountDlg);
+  EXPECT_EQ(view->m_tabDlg.CheckedTab(), ID_TAB_ACCOUNT);
+  EXPECT_EQ(view->m_tabDlg.CurrentAccountButton(), ID_CONTEST_ACCOUNT);
+  EXPECT_EQ(loadingTexts.size(), texts);
+  CRect r;
+  view->m_tabDlg.ContestButton().GetWindowRect(&r);
+  view->m_tabDlg.ScreenToClient(&r);
+  EXPECT_EQ(r, CRect(0, 40, 180, 80));
+
+  // Pressing it again changes nothing.
+  Press(ID_TAB_SELL);
+  const std::size_t logins = Packets(*trade, CMD_TRADE_LOGIN).size();
+  view->m_tabDlg.PostMessage(WM_BUTTON_NOTIFY, 0, ID_CONTEST_ACCOUNT);
+  vqtest::PumpUntilIdle(300);
+  EXPECT_EQ(view->VisiblePage(), &view->m_sellDlg);
+  EXPECT_EQ(view->m_tabDlg.CheckedTab(), ID_TAB_SELL);
+
+  // Back to the class account: a login behind the loading box.
+  view->m_tabDlg.PostMessage(WM_BUTTON_NOTIFY, 0, ID_CLASS_ACCOUNT);
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return loadingTexts.size() > texts && !view->m_pInitDlg; }, 8000));
+  EXPECT_EQ(ask->GetMode(), 1);
+  EXPECT_GT(Packets(*trade, CMD_TRADE_LOGIN).size(), logins);
+  EXPECT_EQ(loadingTexts.back(), "加载数据成功");
+}
+
+TEST_F(SimTradeView, ShortcutsUnknownTabsAndSellStock) {
+  Start();
+  ask->SetClassAccount(3, 800123);
+  OpenView();
+  ASSERT_TRUE(WaitLoadingBoxClosed());
+  view->PostMessage(WM_BUTTON_NOTIFY, 1, ID_SHORTCUT_BUY);  // the account page's shortcut
+  vqtest::PumpUntilIdle(300);
+  EXPECT_EQ(view->VisiblePage(), &view->m_buyDlg);
+  EXPECT_EQ(view->m_tabDlg.CheckedTab(), ID_TAB_BUY);
+  view->PostMessage(WM_BUTTON_NOTIFY, 0, 1049);
+  vqtest::PumpUntilIdle(300);
+  EXPECT_EQ(view->VisiblePage(), &view->m_accountDlg);
+  const char code[] = "000001";
+  view->SendMessage(WM_SELL_STOCK, reinterpret_cast<WPARAM>(code), 0);
+  vqtest::PumpUntilIdle(300);
+  EXPECT_EQ(view->VisiblePage(), &view->m_sellDlg);
+  EXPECT_EQ(view->m_tabDlg.CheckedTab(), ID_TAB_SELL);
+  EXPECT_EQ(SellForm().CodeEdit().GetWindowTextString(), "000001");
+  EXPECT_EQ(SellForm().NameText(), "平安银行");
+}
+
+// Before the account block has come, the capital is unknown: the total profit is 0, not the
+// whole assets.
+TEST(SimTradeSummary, ProfitWaitsForTheAccountBlock) {
+  wintest::Recorder frame;
+  ASSERT_TRUE(frame.CreateTop(0, 0, 400, 500));
+  CMnStockInstruction summary;
+  ASSERT_TRUE(summary.Create(389, &frame));
+  FundsReply reply;
+  reply.valid = true;
+  reply.funds.availableCash = 5000;
+  reply.funds.totalAssets = 8150;
+  reply.marketValue = 3150;
+  PostMessageOwned(summary.GetSafeHwnd(), WM_FUNDS_REPLY, 0, reply);
+  vqtest::PumpUntilIdle(300);
+  const auto lines = summary.Lines();
+  EXPECT_EQ(lines[1].value, "5000.00");
+  EXPECT_EQ(lines[2].value, "0.00");
+  EXPECT_EQ(lines[2].colour, g_skin.colors[6]);
+  EXPECT_EQ(lines[5].value, "38.65%");
+  summary.DestroyWindow();
+  frame.DestroyWindow();
+}
+
+// In contest mode the form checks the contest first: not begun, nothing is sent.
+TEST_F(SimTradeView, ContestNotBegunRefusesTheOrder) {
+  const auto day = [](int offset) { return std::to_string(ToYyyymmdd(std::time(nullptr) + offset * 86400)); };
+  Start({"--fault", "quote=600000,10.00,10.00"},
+        {"--fault", "contest=7," + day(2) + "," + day(30) + "," + day(-5) + "," + day(1)});
+  ask->SetClassAccount(3, 800123);
+  OpenView();
+  ASSERT_TRUE(WaitLoadingBoxClosed());
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return ask->GetContestInfo().number == 7; }));
+  ask->SetContestAccount(7, 900001);
+  view->m_tabDlg.PostMessage(WM_BUTTON_NOTIFY, 0, ID_CONTEST_ACCOUNT);
+  const std::size_t texts = loadingTexts.size();
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return loadingTexts.size() > texts && !view->m_pInitDlg; }, 8000));
+  EXPECT_EQ(ask->GetMode(), 2);
+  EXPECT_EQ(Packets(*trade, CMD_TRADE_LOGIN).back()["body"].asString(), "a1bb0d00");  // 900001
+  Press(ID_TAB_BUY);
+  Fill(BuyForm(), "600000", "10.50", "100");
+  BuyForm().SubmitOrder();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "比赛还没开始");
+  EXPECT_TRUE(Packets(*trade, CMD_PLACE_ORDER).empty());
+}
+
+// -- orders ---------------------------------------------------------------------------------
+
+class SimTradeOrders : public SimTradeView {
+ protected:
+  void SetUp() override {
+    Start({"--fault", "quote=600000,10.00,10.00"});
+    ask->SetClassAccount(3, 800123);
+    OpenView();
+    ASSERT_TRUE(WaitLoadingBoxClosed());
+    Press(ID_TAB_BUY);
+    // The summary's first funds reply fills the session's cache that the form reads.
+    ASSERT_TRUE(vqtest::PumpUntil([&] { return BuyForm().CashText() == "1000000.00"; }, 5000));
+  }
+};
+
+TEST_F(SimTradeOrders, CodeBringsNameQuoteAndMaximum) {
+  Fill(BuyForm(), "600000", nullptr, nullptr);
+  EXPECT_EQ(BuyForm().NameText(), "浦发银行");
+  EXPECT_EQ(BuyForm().PriceEdit().GetWindowTextString(), "10.00");
+  // 1000000 / (10.00 x 1.001 + 0.0006) = 99894.3: 99800 shares with costs.
+  EXPECT_EQ(BuyForm().MaxQuantity(), 99800);
+  EXPECT_EQ(BuyForm().MaxText(), "99800");
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return view->m_buyDlg.m_quotePanel.Quote().key == MakeStockKey(1, 600000); }));
+  // The refresh keeps the maximum with costs.
+  vqtest::PumpFor(1700);
+  EXPECT_EQ(BuyForm().MaxQuantity(), 99800);
+  // All and the fractions.
+  const struct { int id; const char* quantity; } buttons[] = {{IDC_ALL, "99800"}, {IDC_THIRD, "33200"}, {IDC_FIFTH, "19900"}};
+  for (const auto& b : buttons) {
+    BuyForm().PostMessage(WM_BUTTON_NOTIFY, 0, b.id);
+    vqtest::PumpUntilIdle(200);
+    EXPECT_EQ(BuyForm().QuantityEdit().GetWindowTextString(), b.quantity) << b.id;
+  }
+  // A code that is not six digits clears the form and the panel.
+  BuyForm().CodeEdit().SetWindowText("60000");
+  vqtest::PumpUntilIdle(300);
+  EXPECT_EQ(BuyForm().NameText(), "");
+  EXPECT_EQ(BuyForm().PriceEdit().GetWindowTextString(), "");
+  EXPECT_EQ(view->m_buyDlg.m_quotePanel.CurrentStock(), 0u);
+}
+
+TEST_F(SimTradeOrders, RefusedInputSaysWhyAndSendsNothing) {
+  const struct { const char *code, *price, *quantity, *text; } cases[] = {
+      {"60000", "10", "100", "请输入正确的股票代码"},
+      {"60000a", "10", "100", "请输入正确的股票代码"},
+      {"999999", "10", "100", "股票代码不存在"},
+      {"600000", "0.0009", "100", "请输入正确的价格信息"},
+      {"600000", "10", "150", "请输入正确的数量"},
+  };
+  for (const auto& c : cases) {
+    BuyForm().CodeEdit().SetWindowText("");
+    vqtest::PumpUntilIdle(100);
+    if (std::string(c.code) == "600000") {
+      Fill(BuyForm(), c.code, c.price, c.quantity);  // after the quote, which writes the price
+    } else {
+      BuyForm().CodeEdit().SetWindowText(c.code);
+      BuyForm().PriceEdit().SetWindowText(c.price);
+      BuyForm().QuantityEdit().SetWindowText(c.quantity);
+    }
+    vqtest::PumpUntilIdle(200);
+    messages.clear();
+    BuyForm().SubmitOrder();
+    ASSERT_EQ(messages.size(), 1u) << c.code;
+    EXPECT_EQ(messages[0], c.text) << c.code;
+  }
+  vqtest::PumpFor(200);
+  EXPECT_TRUE(Packets(*trade, CMD_PLACE_ORDER).empty());
+}
+
+TEST_F(SimTradeOrders, BuyThatFillsShowsSuccessAndTheSummaryFollows) {
+  Fill(BuyForm(), "600000", "10.50", "100");
+  BuyForm().SubmitOrder();
+  ASSERT_TRUE(WaitMessages(1));
+  EXPECT_EQ(messages[0], "委托成功");
+  const auto orders = ServerOrders();
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(+orders[0].status, 8);
+  // Filled at the ask, 10.01: 1001 + 1.001 commission + 0.06 fee.
+  const double cash = 1000000.0 - 1001.0 - 1.001 - 0.06;
+  CMnStockInstruction& summary = view->m_buyDlg.m_summary;
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return summary.MarketValue() > 0; }, 6000));
+  EXPECT_NEAR(summary.Funds().availableCash, cash, 1e-6);
+  EXPECT_NEAR(summary.MarketValue(), 1000.0, 1e-6);
+  const auto lines = summary.Lines();
+  EXPECT_STREQ(lines[0].label, "初始资金 : ");
+  EXPECT_EQ(lines[0].value, "1000000.00");
+  EXPECT_EQ(lines[1].value, "998997.94");
+  EXPECT_EQ(lines[2].value, "-2.06");  // total profit
+  EXPECT_EQ(lines[2].colour, g_skin.colors[2]);
+  EXPECT_EQ(lines[4].value, "1000.00");
+  EXPECT_EQ(lines[5].value, "0.10%");
+  EXPECT_EQ(lines[8].value, "10");
+  // The session's cache, which the form reads, has the holding: not sellable before tomorrow.
+  std::vector<PositionRecord> positions;
+  FundsSummary funds;
+  ASSERT_TRUE(ask->GetPositions(positions, funds));
+  ASSERT_EQ(positions.size(), 1u);
+  EXPECT_EQ(+positions[0].holding, 100);
+  EXPECT_EQ(+positions[0].available, 0);
+
+  // Selling it today is refused by the server, with its own text.
+  Press(ID_TAB_SELL);
+  Fill(SellForm(), "600000", "9.90", "100");
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return SellForm().CashText() == "100"; }, 4000));
+  EXPECT_EQ(SellForm().MaxText(), "0");
+  SellForm().SubmitOrder();
+  ASSERT_TRUE(WaitMessages(2));
+  EXPECT_EQ(messages[1], "可用股份不足");
+}
+
+TEST_F(SimTradeOrders, BuyBelowTheAskRestsAndADuplicateSaysSo) {
+  ASSERT_TRUE(trade->Set("delay_ms", "400"));
+  Fill(BuyForm(), "600000", "9.50", "200");
+  BuyForm().SubmitOrder();
+  BuyForm().SubmitOrder();  // the same order while the first is unanswered
+  ASSERT_TRUE(WaitMessages(2));
+  EXPECT_EQ(messages[0], "该委托正在处理，请勿重复提交");
+  EXPECT_EQ(messages[1], "委托成功");
+  ASSERT_TRUE(trade->Clear("delay_ms"));
+  EXPECT_EQ(Packets(*trade, CMD_PLACE_ORDER).size(), 1u);
+  const auto orders = ServerOrders();
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(+orders[0].status, 2);
+  EXPECT_STREQ(OrderStatusText(orders[0].status), "已报");
+}
+
+TEST_F(SimTradeOrders, ReconnectInTheMiddleOfAnOrderExecutesItOnce) {
+  Fill(BuyForm(), "600000", "10.50", "100");
+  ASSERT_TRUE(trade->Set("drop_after", "200006"));
+  BuyForm().SubmitOrder();
+  ASSERT_TRUE(WaitMessages(1, 8000));
+  EXPECT_EQ(messages[0], "委托成功");
+  EXPECT_GE(Packets(*trade, CMD_PLACE_ORDER).size(), 2u);  // sent again after the reconnect
+  EXPECT_EQ(ServerOrders().size(), 1u);
+}
+
+TEST_F(SimTradeOrders, QuotePanelShowsTheLevelsInTheirColours) {
+  Fill(BuyForm(), "600000", nullptr, nullptr);
+  CWdBuySell& panel = view->m_buyDlg.m_quotePanel;
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return panel.Quote().key == MakeStockKey(1, 600000); }));
+  const QuoteSnapshot q = panel.Quote();
+  EXPECT_FLOAT_EQ(q.lastPrice, 10.00f);
+  EXPECT_FLOAT_EQ(q.askPrice[0], 10.01f);
+  EXPECT_FLOAT_EQ(q.bidPrice[0], 10.00f);
+  const QImage image = wintest::Grab(panel);
+  CRect client;
+  panel.GetClientRect(&client);
+  const QuoteRowsLayout rows = LayOutQuoteRows(client, 40);
+  // The bar of "卖一" (row 5, red family: slot 2) and of "买一" (row 7, slot 5), at their left end.
+  const CRect ask1 = rows.Row(4, 0, client.right), bid1 = rows.Row(6, 0, client.right);
+  EXPECT_EQ(image.pixelColor(112, ask1.top + rows.rowHeight / 2).rgb() & 0xFFFFFF,
+            QColor(GetRValue(g_skin.colors[2]), GetGValue(g_skin.colors[2]), GetBValue(g_skin.colors[2])).rgb() & 0xFFFFFF);
+  EXPECT_EQ(image.pixelColor(112, bid1.top + rows.rowHeight / 2).rgb() & 0xFFFFFF,
+            QColor(GetRValue(g_skin.colors[5]), GetGValue(g_skin.colors[5]), GetBValue(g_skin.colors[5])).rgb() & 0xFFFFFF);
+}
+
+TEST_F(SimTradeOrders, AClosedViewGetsNoReply) {
+  Fill(BuyForm(), "600000", "10.50", "100");
+  ASSERT_TRUE(trade->Set("delay_ms", "300"));
+  BuyForm().SubmitOrder();
+  view->DestroyWindow();
+  view.reset();
+  vqtest::PumpFor(700);  // the reply comes and goes nowhere
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(SimTradeOrders, Screenshot) {
+  Fill(BuyForm(), "600000", "10.50", "100");
+  BuyForm().SubmitOrder();
+  ASSERT_TRUE(WaitMessages(1));
+  CMnStockInstruction& summary = view->m_buyDlg.m_summary;
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return summary.MarketValue() > 0; }, 6000));
+  vqtest::PumpFor(700);
+  // A grab holds a window and its direct children: put the strip and the page on the view's.
+  QImage image = wintest::Grab(*view);
+  {
+    QPainter p(&image);
+    p.drawImage(0, 0, wintest::Grab(view->m_tabDlg));
+    p.drawImage(180, 0, wintest::Grab(view->m_buyDlg));
+  }
+  QDir().mkpath(QStringLiteral(VQ_BINARY_DIR "/screenshots"));
+  EXPECT_TRUE(image.save(QStringLiteral(VQ_BINARY_DIR "/screenshots/simtrade_buy.png")));
+  // The summary's total profit after the fill, in the falling colour.
+  const QColor fall(GetRValue(g_skin.colors[2]), GetGValue(g_skin.colors[2]), GetBValue(g_skin.colors[2]));
+  const QImage figures = wintest::Grab(summary);
+  bool found = false;
+  for (int y = 40; y < figures.height() / 2 && !found; ++y) {
+    for (int x = figures.width() / 2; x < figures.width() && !found; ++x) found = figures.pixelColor(x, y) == fall;
+  }
+  EXPECT_TRUE(found);
+}
+
+}  // namespace
