@@ -117,22 +117,26 @@ class Screen:
 
     def painted(self, window, fraction=0.5):
         """True when most of the window shows something other than the black root beneath it (an
-        unpainted window under Xvfb shows the root's black)."""
+        unpainted window under Xvfb shows the root's black). Seven rows across it are looked at, so
+        the check stays quick enough to time start-up with."""
         try:
-            x, y, w, h = self.geometry(window)
-            if not self.viewable(window) or w < 4 or h < 4:
+            if not self.viewable(window):
                 return False
+            x, y, w, h = self.geometry(window)
+            root = self.root.get_geometry()
             x0, y0 = max(x, 0), max(y, 0)
-            w, h = min(w, self.root.get_geometry().width - x0), min(h, self.root.get_geometry().height - y0)
-            _, _, data = self.pixels(x0, y0, w, h)
+            w, h = min(x + w, root.width) - x0, min(y + h, root.height) - y0
+            if w < 4 or h < 8:
+                return False
+            seen = lit = 0
+            for k in range(1, 8):
+                data = self.root.get_image(x0, y0 + h * k // 8, w, 1, X.ZPixmap, 0xFFFFFFFF).data
+                for i in range(0, w, 4):
+                    seen += 1
+                    if data[4 * i] or data[4 * i + 1] or data[4 * i + 2]:
+                        lit += 1
         except Exception:
             return False
-        step = max(1, (w * h) // 4000)
-        seen = lit = 0
-        for i in range(0, w * h, step):
-            seen += 1
-            if data[4 * i] or data[4 * i + 1] or data[4 * i + 2]:
-                lit += 1
         return seen > 0 and lit >= fraction * seen
 
     def active_window(self):
