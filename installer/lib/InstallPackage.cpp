@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <set>
 #include <system_error>
 
@@ -65,7 +67,12 @@ std::span<const unsigned char> InstallerPayload() { return win::resource::Find("
 
 std::string ProductFolderName() { return sys::GbkToUtf8(kProductName); }
 
-bool IsSystemInstall() { return ::geteuid() == 0; }
+bool IsSystemInstall() {
+  // VQ_INSTALL_SCOPE=user makes a per-user install even for root (tests, containers).
+  const char* scope = std::getenv("VQ_INSTALL_SCOPE");
+  if (scope && std::string_view(scope) == "user") return false;
+  return ::geteuid() == 0;
+}
 
 std::string DefaultInstallFolder() {
   return (IsSystemInstall() ? std::string("/opt") : sys::DataHome()) + "/" + ProductFolderName();

@@ -33,7 +33,7 @@ InstallOutcome InstallPackage(const std::string& folder, std::span<const unsigne
 std::span<const unsigned char> InstallerPayload();
 
 // The product's folder name and the default installation folder: below the user's data folder,
-// or /opt for root. UTF-8.
+// or /opt for root (unless VQ_INSTALL_SCOPE=user). UTF-8.
 std::string ProductFolderName();
 std::string DefaultInstallFolder();
 bool IsSystemInstall();

@@ -32,6 +32,16 @@ bool SafeEntry(const std::string& path) {
          path.find("/../") == std::string::npos && !HasControl(path);
 }
 
+// A command of one word in double quotes, as desktop entries quote: \", \`, \$ and \\ escaped.
+std::string Quoted(const std::string& path) {
+  std::string out = "\"";
+  for (char c : path) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
 }  // namespace
 
 const std::string* InstallRecord::Find(const std::string& name) const {
@@ -108,7 +118,7 @@ void RegisterUninstaller(InstallRecord& record, const std::string& folder, bool 
   SetUninstallValue(record, kProductName, "DisplayName");
   SetUninstallValue(record, InstallerSettings::Get().publisher.c_str(), "Publisher");
   // Paths are the file system's bytes already.
-  SetValue(record, "UninstallString", sys::ExecLine({uninstaller}));
+  SetValue(record, "UninstallString", Quoted(uninstaller));
   SetValue(record, "DisplayIcon", uninstaller);
   SetValue(record, "InstallLocation", folder);
   char version[32];
