@@ -9,12 +9,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "comm/util/HttpUtil.h"
 #include "installer/lib/InstallRecord.h"
 #include "installer/lib/InstallerSettings.h"
 #include "installer/lib/Reports.h"
 #include "installer/lib/Shortcuts.h"
+#include "installer/lib/Uninstall.h"
 #include "platform/sys/codepage.h"
 #include "platform/sys/registry.h"
 #include "platform/sys/special_folders.h"
@@ -297,4 +299,38 @@ TEST_F(DesktopEntries, SystemInstallUsesTheSystemMenuAndNoDesktop) {
   EXPECT_FALSE(fs::exists(dir_.File("home/" + Desk())));
   const std::string menu = CreateShortcut(sys::kCsidlPrograms, links, LinkKind::kRun, "霁岚炒股", true, true);
   EXPECT_EQ(menu.rfind(dir_.File("usr/share/applications/"), 0), 0u) << menu;
+}
+
+TEST(UninstallRecord, RemovesExactlyTheManifest) {
+  vqtest::TempDir dir;
+  const std::string folder = dir.File("app");
+  fs::create_directories(folder + "/datafile/sub");
+  fs::create_directories(folder + "/videoPicture");
+  fs::create_directories(dir.File("menu/") + "app");
+  fs::create_directories(dir.File("outside"));
+  Write(folder + "/vqClient", "c");
+  Write(folder + "/datafile/sub/a.dat", "a");
+  Write(folder + "/datafile/user-notes.txt", "the user's own");  // not listed
+  Write(dir.File("outside/precious"), "p");
+  fs::create_symlink(dir.File("outside/precious"), folder + "/videoPicture/p.png");  // listed, now a link
+  fs::create_directories(folder + "/was-a-file");  // listed as a file, now a folder
+  Write(dir.File("menu/app/run.desktop"), "[Desktop Entry]\n");
+  InstallRecord record;
+  record.values = {{"DisplayName", "x"}};
+  record.files = {"vqClient", "datafile/sub/a.dat", "videoPicture/p.png", "was-a-file", "gone-already"};
+  record.folders = {"datafile", "datafile/sub", "videoPicture"};
+  record.entries = {dir.File("menu/app/run.desktop")};
+  ASSERT_TRUE(record.Save(folder + "/" + kInstallRecordFile));
+
+  const UninstallReport report = UninstallFolder(folder);
+  EXPECT_TRUE(report.recordFound);
+  EXPECT_EQ(report.failed, std::vector<std::string>{folder + "/was-a-file"});
+  EXPECT_EQ(Read(dir.File("outside/precious")), "p") << "a link is removed, never followed";
+  EXPECT_FALSE(fs::exists(dir.File("menu/app"))) << "the product's menu folder goes with its entries";
+  std::set<std::string> left;
+  for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it)
+    left.insert(fs::relative(it->path(), folder).string());
+  EXPECT_EQ(left, (std::set<std::string>{"datafile", "datafile/user-notes.txt", "was-a-file"}));
+
+  EXPECT_FALSE(UninstallFolder(dir.File("nothing-here")).recordFound);
 }
