@@ -41,6 +41,8 @@ struct ArchiveObject {
   ZipEntry cached;
   int cachedIndex = -1;
   std::unique_ptr<unsigned char[]> chunk;
+  std::vector<char> nameBuffer = std::vector<char>(65536 + 1);  // a stored name is at most 65535 bytes
+  std::vector<unsigned char> extraBuffer;
 
   void CloseEntry() {
     if (entryOpen) unzCloseCurrentFile(core);
@@ -165,7 +167,7 @@ int PositionOn(ArchiveObject& a, int index) {
 
 int ReadEntry(ArchiveObject& a, int index, ZipEntry& e) {
   unz_file_info64 info{};
-  std::vector<char> name(65536 + 1);
+  std::vector<char>& name = a.nameBuffer;
   if (unzGetCurrentFileInfo64(a.core, &info, name.data(), name.size(), nullptr, 0, nullptr, 0) != UNZ_OK)
     return kZipBadLocalHeader;
   e = ZipEntry{};
@@ -204,7 +206,8 @@ int ReadEntry(ArchiveObject& a, int index, ZipEntry& e) {
   if (extraSize < 0) {
     result = kZipBadExtraField;
   } else if (extraSize > 0) {
-    std::vector<unsigned char> extra(static_cast<std::size_t>(extraSize));
+    std::vector<unsigned char>& extra = a.extraBuffer;
+    extra.resize(static_cast<std::size_t>(extraSize));
     if (unzGetLocalExtrafield(a.core, extra.data(), static_cast<unsigned>(extra.size())) != extraSize ||
         !ApplyExtendedTimestamp(extra.data(), extra.size(), e))
       result = kZipBadExtraField;
