@@ -2,7 +2,7 @@
 """Packs the installer's payload: a Deflate ZIP with Unix attributes (so that programs keep their
 executable bits) of the given programs and of a tree of shipped files, folders as entries.
 
-  make_payload.py --out ZIP [--tree DIR] [--program NAME=PATH]...
+  make_payload.py --out ZIP [--tree DIR] [--program NAME=PATH]... [--file NAME=PATH]...
 """
 
 import argparse
@@ -34,12 +34,16 @@ def main():
     parser.add_argument("--out", required=True)
     parser.add_argument("--tree")
     parser.add_argument("--program", action="append", default=[])
+    parser.add_argument("--file", action="append", default=[])
     args = parser.parse_args()
     temp = args.out + ".tmp"
     with zipfile.ZipFile(temp, "w", zipfile.ZIP_DEFLATED) as z:
         for item in args.program:
             name, path = item.split("=", 1)
             add_file(z, name, path, 0o755)
+        for item in args.file:
+            name, path = item.split("=", 1)
+            add_file(z, name, path, 0o644)
         if args.tree:
             for root, dirs, files in os.walk(args.tree):
                 dirs.sort()

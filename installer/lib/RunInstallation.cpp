@@ -1,6 +1,7 @@
 #include "installer/lib/RunInstallation.h"
 
 #include <spawn.h>
+#include <algorithm>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,13 @@ std::function<bool(const std::string&, const std::string&)>& Starter() {
   return starter;
 }
 
+// What an earlier installation into the folder wrote stays listed, so that the uninstaller also
+// removes the files a newer payload no longer carries.
+void AddMissing(std::vector<std::string>& to, const std::vector<std::string>& from) {
+  for (const std::string& item : from)
+    if (std::find(to.begin(), to.end(), item) == to.end()) to.push_back(item);
+}
+
 void SaveRecord(const InstallJob& job, InstallResult& r) {
   r.recordSaved = r.record.Save(job.folder + "/" + kInstallRecordFile);
 }
@@ -38,9 +46,15 @@ std::vector<std::string> InstallResult::Problems() const {
 
 InstallResult RunInstallation(const InstallJob& job, const InstallProgress& progress) {
   InstallResult r;
+  InstallRecord earlier;
+  const bool reinstall = earlier.Load(job.folder + "/" + kInstallRecordFile);
   r.extraction = InstallPackage(job.folder, job.payload, progress);
   r.record.files = r.extraction.files;
   r.record.folders = r.extraction.folders;
+  if (reinstall) {
+    AddMissing(r.record.files, earlier.files);
+    AddMissing(r.record.folders, earlier.folders);
+  }
   RegisterUninstaller(r.record, job.folder, job.system);
   SaveRecord(job, r);  // before anything else, so the uninstaller finds what was written
 
@@ -58,6 +72,7 @@ InstallResult RunInstallation(const InstallJob& job, const InstallProgress& prog
   }
   r.httpReported = ReportSetupByHttp(job.identity, user, job.downloadSource.c_str());
   r.record.entries = r.links;
+  if (reinstall) AddMissing(r.record.entries, earlier.entries);
   if (r.recordSaved) SaveRecord(job, r);
   return r;
 }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -32,8 +33,12 @@ UninstallReport UninstallFolder(const std::string& folderIn) {
   for (const std::string& f : record.files) RemoveFile(folder + "/" + f, report);
   for (const std::string& e : record.entries) RemoveFile(e, report);
   // Folders deepest first; one that still holds something (the user's own files) stays.
-  for (auto it = record.folders.rbegin(); it != record.folders.rend(); ++it) {
-    const std::string path = folder + "/" + *it;
+  std::vector<std::string> folders = record.folders;
+  std::stable_sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) {
+    return std::count(a.begin(), a.end(), '/') > std::count(b.begin(), b.end(), '/');
+  });
+  for (const std::string& f : folders) {
+    const std::string path = folder + "/" + f;
     if (::rmdir(path.c_str()) == 0) report.removed.push_back(path);
   }
   // The product's menu subfolder, once its entries are gone.

@@ -13,8 +13,10 @@
 
 #include "comm/util/HttpUtil.h"
 #include "installer/lib/InstallRecord.h"
+#include "installer/lib/InstallerApp.h"
 #include "installer/lib/InstallerSettings.h"
 #include "installer/lib/Reports.h"
+#include "installer/lib/RunInstallation.h"
 #include "installer/lib/Shortcuts.h"
 #include "installer/lib/Uninstall.h"
 #include "platform/sys/codepage.h"
@@ -22,6 +24,7 @@
 #include "platform/sys/special_folders.h"
 #include "tests/platform/sys/env_guard.h"
 #include "tests/support/standin.h"
+#include "tests/installer/zip_maker.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -263,6 +266,7 @@ class DesktopEntries : public ::testing::Test {
 TEST_F(DesktopEntries, MenuAndDesktopEntriesAreValidAndQuoted) {
   const std::string folder = dir_.File("apps dir/" + sys::GbkToUtf8("霁岚 炒股") + "$x\"'");
   fs::create_directories(folder);
+  Write(folder + "/vqClient.png", "\x89PNG");  // the client's icon, when the payload has it
   const ShellLinks links = PrepareShellLinks(folder + "/");
   const std::string menuRun = CreateShortcut(sys::kCsidlPrograms, links, LinkKind::kRun, "霁岚炒股", true, false);
   const std::string menuUninstall = CreateShortcut(sys::kCsidlPrograms, links, LinkKind::kUninstall, "卸载", true, false);
@@ -285,6 +289,7 @@ TEST_F(DesktopEntries, MenuAndDesktopEntriesAreValidAndQuoted) {
   ASSERT_TRUE(sys::LoadShellLink(menuRun, read));
   EXPECT_EQ(read.target, folder + "/vqUpdate");
   EXPECT_EQ(read.workingDirectory, folder);
+  EXPECT_EQ(read.icon, folder + "/vqClient.png");
   EXPECT_NE(Read(menuRun).find("Comment=" + sys::GbkToUtf8("运行霁川炒股")), std::string::npos);
   EXPECT_NE(Read(menuUninstall).find("Comment=" + sys::GbkToUtf8("卸载霁岚炒股")), std::string::npos);
   ASSERT_TRUE(sys::LoadShellLink(menuUninstall, read));
@@ -333,4 +338,50 @@ TEST(UninstallRecord, RemovesExactlyTheManifest) {
   EXPECT_EQ(left, (std::set<std::string>{"datafile", "datafile/user-notes.txt", "was-a-file"}));
 
   EXPECT_FALSE(UninstallFolder(dir.File("nothing-here")).recordFound);
+}
+
+TEST(AutoMode, AdminAnywhereInTheCommandLine) {
+  struct Case {
+    std::vector<std::string> args;
+    bool automatic;
+  } cases[] = {{{"/home/admin/Downloads/vq_Install"}, true},
+               {{"vq_Install", "admin"}, true},
+               {{"vq_Install", "/S", "--mode=sysadmin"}, true},
+               {{"vq_Install"}, false},
+               {{"vq_Install", "Admin"}, false},
+               {{"vq_Install", "adm", "in"}, false}};
+  for (Case& c : cases) {
+    std::vector<char*> argv;
+    for (auto& a : c.args) argv.push_back(a.data());
+    EXPECT_EQ(IsAutoModeCommandLine(static_cast<int>(argv.size()), argv.data()), c.automatic) << c.args[0];
+  }
+}
+
+TEST_F(DesktopEntries, ReinstallKeepsTheEarlierManifestForTheUninstaller) {
+  const std::string folder = dir_.File("app");
+  fs::create_directories(folder);
+  const std::string config = "[log]\nip=127.0.0.1\nport=" + std::to_string(ClosedPort()) + "\n";
+  auto install = [&](const std::vector<std::string>& names) {
+    vqtest::ZipMaker zip;
+    zip.File("config.ini", config);
+    for (const std::string& n : names) zip.File(n, n);
+    const std::string bytes = zip.Bytes();
+    InstallJob job;
+    job.folder = folder;
+    job.identity = Identity("127.0.0.1:" + std::to_string(ClosedPort()));
+    job.payload = std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    return RunInstallation(job);
+  };
+  const InstallResult first = install({"vqClient", "old/only-in-1.0.dll"});
+  ASSERT_TRUE(first.ok());
+  EXPECT_EQ(first.links.size(), 3u);
+  const InstallResult second = install({"vqClient"});
+  ASSERT_TRUE(second.ok());
+  InstallRecord record;
+  ASSERT_TRUE(record.Load(folder + "/" + kInstallRecordFile));
+  EXPECT_EQ(record.files, (std::vector<std::string>{"config.ini", "vqClient", "old/only-in-1.0.dll"}));
+  EXPECT_EQ(record.entries.size(), 3u);
+  const UninstallReport report = UninstallFolder(folder);
+  EXPECT_TRUE(report.failed.empty());
+  EXPECT_FALSE(fs::exists(folder));
 }
