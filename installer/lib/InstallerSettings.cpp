@@ -23,7 +23,7 @@ const InstallerSettings& InstallerSettings::Get() {
   if (!g_settings) {
     InstallerSettings s;
     s.publisher = FromEnvironment("VQ_INSTALL_PUBLISHER", "霁岚投资教育");
-    s.usageServer = FromEnvironment("VQ_INSTALL_USAGE_SERVER", "203.0.113.66");
+    s.usageServer = FromEnvironment("VQ_INSTALL_USAGE_SERVER", "127.0.0.1");
     s.updateHost = FromEnvironment("VQ_INSTALL_UPDATE_HOST", DefaultMessageHost());
     g_settings = s;
   }

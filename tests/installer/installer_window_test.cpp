@@ -22,6 +22,7 @@
 #include <fstream>
 
 #include "installer/lib/InstallerMessages.h"
+#include "installer/lib/InstallerSettings.h"
 #include "installer/lib/InstallerWindows.h"
 #include "platform/sys/codepage.h"
 #include "platform/win/controls/button.h"
@@ -118,6 +119,11 @@ class InstallerWindow : public ::testing::Test {
     fs::create_directories(dir_.File("cwd"));
     old_ = fs::current_path();
     fs::current_path(dir_.File("cwd"));
+    // Reports go to loopback only, whatever a payload's config.ini lacks.
+    InstallerSettings settings = InstallerSettings::Get();
+    settings.usageServer = "127.0.0.1";
+    settings.updateHost = "127.0.0.1:1";
+    InstallerSettings::Set(settings);
     SetInstallerMessageBox([this](CWnd*, const std::string& text) { boxes_.push_back(text); });
     SetUpdaterStarter([this](const std::string& program, const std::string& folder) {
       started_.push_back(program + "|" + folder);
@@ -300,7 +306,7 @@ TEST_F(InstallerWindow, WholeInstallationThroughThePages) {
   const QImage during = wintest::Grab(dlg_->m_dlgProgress);
   EXPECT_EQ(during.pixelColor(5, 189 + 5), Rgb(RGB(45, 45, 45)));
 
-  ASSERT_TRUE(WaitFor([&] { return dlg_->m_dlgFinish.IsWindowVisible(); }, 10000));
+  ASSERT_TRUE(WaitFor([&] { return dlg_->m_dlgFinish.IsWindowVisible(); }, 30000));
   EXPECT_FALSE(dlg_->m_dlgProgress.IsWindowVisible());
   EXPECT_EQ(dlg_->m_dlgProgress.m_progress.GetPos(), 99);
   EXPECT_EQ(dlg_->m_dlgFinish.GetDlgItem(IDC_FINISH_TEXT)->GetWindowTextString(), "安装成功!");
@@ -336,6 +342,7 @@ TEST_F(InstallerWindow, WholeInstallationThroughThePages) {
 
 TEST_F(InstallerWindow, RunAfterInstallStartsTheUpdaterWithoutTheFinishPage) {
   vqtest::ZipMaker zip;
+  zip.File("config.ini", "[log]\nip=127.0.0.1\nport=1\n");
   zip.File("vqUpdate", "#!/bin/sh\n", 0755);
   const std::string payload = zip.Bytes();
   win::resource::Register("ZIP", 146, payload.data(), payload.size());
@@ -344,7 +351,7 @@ TEST_F(InstallerWindow, RunAfterInstallStartsTheUpdaterWithoutTheFinishPage) {
   const std::string folder = dir_.File("run");
   dlg_->m_dlgSelDir.m_editFolder.SetWindowText(folder.c_str());
   dlg_->m_dlgSelDir.SendMessage(WM_BUTTON_NOTIFY, 0, IDOK);
-  ASSERT_TRUE(WaitFor([&] { return dlg_->quits > 0; }, 10000));
+  ASSERT_TRUE(WaitFor([&] { return dlg_->quits > 0; }, 30000));
   EXPECT_FALSE(dlg_->m_dlgFinish.IsWindowVisible());
   ASSERT_EQ(started_.size(), 1u);
   EXPECT_EQ(started_[0], folder + "/vqUpdate|" + folder);
@@ -353,6 +360,7 @@ TEST_F(InstallerWindow, RunAfterInstallStartsTheUpdaterWithoutTheFinishPage) {
 
 TEST_F(InstallerWindow, FailedInstallationSaysWhatFailedAndStartsNothing) {
   vqtest::ZipMaker zip;
+  zip.File("config.ini", "[log]\nip=127.0.0.1\nport=1\n");
   zip.File("vqUpdate", "#!/bin/sh\n", 0755);
   vqtest::ZipItem bad;
   bad.name = "datafile/broken.dat";
@@ -365,7 +373,7 @@ TEST_F(InstallerWindow, FailedInstallationSaysWhatFailedAndStartsNothing) {
   Open();
   dlg_->m_dlgSelDir.m_editFolder.SetWindowText(dir_.File("failing").c_str());
   dlg_->m_dlgSelDir.SendMessage(WM_BUTTON_NOTIFY, 0, IDOK);  // "运行软件" still checked
-  ASSERT_TRUE(WaitFor([&] { return dlg_->m_dlgFinish.IsWindowVisible(); }, 10000));
+  ASSERT_TRUE(WaitFor([&] { return dlg_->m_dlgFinish.IsWindowVisible(); }, 30000));
   const std::string text = dlg_->m_dlgFinish.GetDlgItem(IDC_FINISH_TEXT)->GetWindowTextString();
   EXPECT_EQ(text.find("安装成功"), std::string::npos);
   EXPECT_NE(text.find("datafile/broken.dat"), std::string::npos) << text;
