@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "installer/lib/InstallPackage.h"
 #include "installer/lib/InstallRecord.h"
 
 namespace {
@@ -45,7 +46,7 @@ UninstallReport UninstallFolder(const std::string& folderIn) {
   for (const std::string& e : record.entries) {
     const std::string parent = std::filesystem::path(e).parent_path().string();
     std::error_code ec;
-    if (std::filesystem::path(parent).filename() == std::filesystem::path(folder).filename() &&
+    if (std::filesystem::path(parent).filename() == ProductFolderName() &&
         std::filesystem::is_empty(parent, ec) && ::rmdir(parent.c_str()) == 0)
       report.removed.push_back(parent);
   }

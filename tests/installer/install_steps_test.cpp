@@ -311,7 +311,8 @@ TEST(UninstallRecord, RemovesExactlyTheManifest) {
   const std::string folder = dir.File("app");
   fs::create_directories(folder + "/datafile/sub");
   fs::create_directories(folder + "/videoPicture");
-  fs::create_directories(dir.File("menu/") + "app");
+  const std::string menu = dir.File("menu/") + sys::GbkToUtf8("霁岚炒股");  // the product's menu folder
+  fs::create_directories(menu);
   fs::create_directories(dir.File("outside"));
   Write(folder + "/vqClient", "c");
   Write(folder + "/datafile/sub/a.dat", "a");
@@ -319,19 +320,19 @@ TEST(UninstallRecord, RemovesExactlyTheManifest) {
   Write(dir.File("outside/precious"), "p");
   fs::create_symlink(dir.File("outside/precious"), folder + "/videoPicture/p.png");  // listed, now a link
   fs::create_directories(folder + "/was-a-file");  // listed as a file, now a folder
-  Write(dir.File("menu/app/run.desktop"), "[Desktop Entry]\n");
+  Write(menu + "/run.desktop", "[Desktop Entry]\n");
   InstallRecord record;
   record.values = {{"DisplayName", "x"}};
   record.files = {"vqClient", "datafile/sub/a.dat", "videoPicture/p.png", "was-a-file", "gone-already"};
   record.folders = {"datafile", "datafile/sub", "videoPicture"};
-  record.entries = {dir.File("menu/app/run.desktop")};
+  record.entries = {menu + "/run.desktop"};
   ASSERT_TRUE(record.Save(folder + "/" + kInstallRecordFile));
 
   const UninstallReport report = UninstallFolder(folder);
   EXPECT_TRUE(report.recordFound);
   EXPECT_EQ(report.failed, std::vector<std::string>{folder + "/was-a-file"});
   EXPECT_EQ(Read(dir.File("outside/precious")), "p") << "a link is removed, never followed";
-  EXPECT_FALSE(fs::exists(dir.File("menu/app"))) << "the product's menu folder goes with its entries";
+  EXPECT_FALSE(fs::exists(menu)) << "the product's menu folder goes with its entries";
   std::set<std::string> left;
   for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it)
     left.insert(fs::relative(it->path(), folder).string());
