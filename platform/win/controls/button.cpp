@@ -65,6 +65,10 @@ void PaintStandard(CWnd& b) {
   const QColor ink = enabled ? QColor(0, 0, 0) : QColor(160, 160, 160);
   const DWORD t = TypeOf(b);
   if (IsCheckKind(t) || IsRadioKind(t)) {
+    // As on Windows, check boxes and radio buttons take their text colours from WM_CTLCOLORSTATIC.
+    const auto colors = win::detail::WindowSystem::ControlColors(&b, WM_CTLCOLORSTATIC);
+    if (colors.hasBack) p.fillRect(r, colors.back);
+    const QColor label = colors.hasText && enabled ? colors.text : ink;
     const int box = std::min(13, r.height());
     const QRect br(0, (r.height() - box) / 2, box, box);
     p.setRenderHint(QPainter::Antialiasing, IsRadioKind(t));
@@ -77,7 +81,7 @@ void PaintStandard(CWnd& b) {
       if (IsRadioKind(t)) p.drawEllipse(br.adjusted(3, 3, -4, -4));
       else p.fillRect(br.adjusted(3, 3, -3, -3), ink);
     }
-    p.setPen(ink);
+    p.setPen(label);
     p.drawText(r.adjusted(box + 4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
     return;
   }

@@ -1,0 +1,162 @@
+#include "installer/lib/InstallRecord.h"
+
+#include <climits>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "installer/lib/InstallerSettings.h"
+#include "installer/lib/InstallerTexts.h"
+#include "installer/lib/ZipArchive.h"
+#include "platform/sys/atomic_file.h"
+#include "platform/sys/codepage.h"
+#include "platform/sys/mbcs.h"
+#include "platform/sys/registry.h"
+#include "platform/sys/shell_link.h"
+
+namespace {
+
+bool HasControl(const std::string& s) {
+  for (unsigned char c : s)
+    if (c < 0x20 || c == 0x7F) return true;
+  return false;
+}
+
+bool SafeRelative(const std::string& path) {
+  std::string clean;
+  return SanitizeEntryName(path, clean) && clean == path;
+}
+
+bool SafeEntry(const std::string& path) {
+  return !path.empty() && path[0] == '/' && path.ends_with(sys::kShortcutExtension) &&
+         path.find("/../") == std::string::npos && !HasControl(path);
+}
+
+// A command of one word in double quotes, as desktop entries quote: \", \`, \$ and \\ escaped.
+std::string Quoted(const std::string& path) {
+  std::string out = "\"";
+  for (char c : path) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+const std::string* InstallRecord::Find(const std::string& name) const {
+  for (const auto& [k, v] : values)
+    if (k == name) return &v;
+  return nullptr;
+}
+
+bool InstallRecord::Save(const std::string& path) const {
+  std::string text = "[Uninstall]\n";
+  for (const auto& [k, v] : values)
+    if (!HasControl(k) && !HasControl(v)) text += k + "=" + v + "\n";
+  text += "[Files]\n";
+  for (const auto& f : files)
+    if (!HasControl(f)) text += f + "\n";
+  text += "[Folders]\n";
+  for (const auto& f : folders)
+    if (!HasControl(f)) text += f + "\n";
+  text += "[Entries]\n";
+  for (const auto& e : entries)
+    if (!HasControl(e)) text += e + "\n";
+  return sys::ReplaceFile(path, text, 0644);
+}
+
+bool InstallRecord::Load(const std::string& path) {
+  std::string text;
+  if (!sys::ReadWholeFile(path, text)) return false;
+  *this = InstallRecord{};
+  std::istringstream in(text);
+  std::string line, section;
+  bool any = false;
+  while (std::getline(in, line)) {
+    if (line.empty()) continue;
+    if (line.front() == '[' && line.back() == ']') {
+      section = line;
+      any = any || section == "[Uninstall]";
+      continue;
+    }
+    if (section == "[Uninstall]") {
+      const std::size_t eq = line.find('=');
+      if (eq != std::string::npos) values.emplace_back(line.substr(0, eq), line.substr(eq + 1));
+    } else if (section == "[Files]") {
+      if (SafeRelative(line)) files.push_back(line);
+    } else if (section == "[Folders]") {
+      if (SafeRelative(line)) folders.push_back(line);
+    } else if (section == "[Entries]") {
+      if (SafeEntry(line)) entries.push_back(line);
+    }
+  }
+  return any;
+}
+
+namespace {
+
+void SetValue(InstallRecord& record, const std::string& k, const std::string& v) {
+  for (auto& [key, old] : record.values)
+    if (key == k) {
+      old = v;
+      return;
+    }
+  record.values.emplace_back(k, v);
+}
+
+}  // namespace
+
+int SetUninstallValue(InstallRecord& record, const char* value, const char* name) {
+  if (!value || !name || !*name) return 0;
+  SetValue(record, sys::GbkToUtf8(name), sys::GbkToUtf8(value));
+  return 1;
+}
+
+void RegisterUninstaller(InstallRecord& record, const std::string& folder, bool system) {
+  const std::string uninstaller = folder + "/" + kUninstallerProgram;
+  SetUninstallValue(record, kProductName, "DisplayName");
+  SetUninstallValue(record, InstallerSettings::Get().publisher.c_str(), "Publisher");
+  // Paths are the file system's bytes already.
+  SetValue(record, "UninstallString", Quoted(uninstaller));
+  SetValue(record, "DisplayIcon", uninstaller);
+  SetValue(record, "InstallLocation", folder);
+  char version[32];
+  ReadVersionText(folder, version);
+  std::string v(version, strnlen(version, sizeof version));
+  while (!v.empty() && (v.back() == '\r' || v.back() == '\n' || v.back() == ' ')) v.pop_back();
+  SetValue(record, "DisplayVersion", sys::IsUtf8(v) ? v : sys::GbkToUtf8(v));
+  SetUninstallValue(record, system ? "system" : "user", "Scope");
+}
+
+int ReadUserNumber(char (&buffer)[260]) {
+  std::memset(buffer, 0, sizeof buffer);
+  sys::RegistryKey key;
+  if (!key.Open(sys::RegistryRoot::kCurrentUser, "Software\\VQ\\DRNWB")) return 0;
+  std::uint32_t type = 0;
+  std::string data;
+  if (!key.Query("ykno", type, data) || type != sys::kRegSz) return 0;
+  while (!data.empty() && data.back() == '\0') data.pop_back();
+  if (data.size() >= sizeof buffer) return 0;
+  std::memcpy(buffer, data.data(), data.size());
+  return 1;
+}
+
+int UserNumberOf(const char* text) {
+  if (!text || !*text) return 0;
+  long long n = 0;
+  for (const char* p = text; *p; ++p) {
+    if (*p < '0' || *p > '9') return 0;
+    n = n * 10 + (*p - '0');
+    if (n > INT_MAX) return 0;
+  }
+  return static_cast<int>(n);
+}
+
+bool ReadVersionText(const std::string& folder, char (&version)[32]) {
+  std::memset(version, 0, sizeof version);
+  std::ifstream in(folder + "/version.data", std::ios::binary);
+  if (!in) return false;
+  in.read(version, sizeof version);
+  return true;
+}

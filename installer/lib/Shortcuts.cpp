@@ -1,0 +1,50 @@
+#include "installer/lib/Shortcuts.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "installer/lib/InstallerTexts.h"
+#include "platform/sys/codepage.h"
+#include "platform/sys/special_folders.h"
+
+namespace {
+
+std::string Trimmed(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+}  // namespace
+
+ShellLinks PrepareShellLinks(const std::string& installFolder) {
+  const std::string folder = Trimmed(installFolder);
+  std::string icon;
+  std::error_code ec;
+  if (std::filesystem::exists(folder + "/vqClient.png", ec)) icon = folder + "/vqClient.png";
+  ShellLinks links;
+  links.run = sys::ShellLink{folder + "/" + kUpdaterProgram, "", folder, kRunLinkDescription, icon};
+  links.uninstall = sys::ShellLink{folder + "/" + kUninstallerProgram, "", folder, kUninstallLinkDescription, icon};
+  return links;
+}
+
+std::string CreateShortcut(int csidl, const ShellLinks& links, LinkKind kind, const char* fileName, bool inSubfolder,
+                           bool system) {
+  const std::optional<sys::ShellLink>& link = kind == LinkKind::kRun ? links.run : links.uninstall;
+  if (!link || !fileName || !*fileName) return {};
+  int where = csidl;
+  if (system) {
+    if (csidl == sys::kCsidlDesktopDirectory || csidl == sys::kCsidlDesktop) return {};
+    if (csidl == sys::kCsidlPrograms) where = sys::kCsidlCommonPrograms;
+  }
+  std::string folder;
+  if (!sys::GetSpecialFolderPath(where, folder, true)) return {};
+  if (inSubfolder) {
+    folder += "/" + sys::GbkToUtf8(kProductName);
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!std::filesystem::is_directory(folder, ec)) return {};
+  }
+  const std::string path = folder + "/" + sys::GbkToUtf8(fileName) + sys::kShortcutExtension;
+  if (!sys::SaveShellLink(path, *link, fileName)) return {};
+  return path;
+}

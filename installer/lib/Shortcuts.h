@@ -1,0 +1,25 @@
+// The installer's shortcuts: desktop entries that start the updater and the uninstaller, in the
+// applications menu (inside the product's subfolder) and on the desktop.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/sys/shell_link.h"
+
+struct ShellLinks {
+  std::optional<sys::ShellLink> run;        // the updater
+  std::optional<sys::ShellLink> uninstall;  // the uninstaller
+};
+
+enum class LinkKind { kRun, kUninstall };
+
+// Both links for the installation folder (its trailing separators dropped).
+ShellLinks PrepareShellLinks(const std::string& folder);
+
+// Writes `kind`'s link as `fileName` (GBK, without extension) in the special folder (the
+// applications menu or the desktop), inside the product's subfolder when asked; a system-wide
+// install uses the system's applications folder and writes nothing on a desktop. The path
+// written, empty on failure.
+std::string CreateShortcut(int csidl, const ShellLinks& links, LinkKind kind, const char* fileName, bool inSubfolder,
+                           bool system);

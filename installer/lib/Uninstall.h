@@ -1,0 +1,17 @@
+// Removing an installation: exactly what its install record lists (files, desktop entries, then
+// the folders that are empty), the record itself, and the folder when nothing else is left in it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct UninstallReport {
+  std::vector<std::string> removed;
+  std::vector<std::string> failed;  // listed, present, and not removable
+  bool recordFound = false;
+};
+
+UninstallReport UninstallFolder(const std::string& folder);
+
+// The folder of the running program.
+std::string ProgramFolder();

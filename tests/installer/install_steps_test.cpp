@@ -1,0 +1,388 @@
+// The steps after extraction: the install record, the user number, the desktop entries and the
+// two reports (against the usage-event and HTTP stand-ins).
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "comm/util/HttpUtil.h"
+#include "installer/lib/InstallRecord.h"
+#include "installer/lib/InstallerApp.h"
+#include "installer/lib/InstallerSettings.h"
+#include "installer/lib/Reports.h"
+#include "installer/lib/RunInstallation.h"
+#include "installer/lib/Shortcuts.h"
+#include "installer/lib/Uninstall.h"
+#include "platform/sys/codepage.h"
+#include "platform/sys/registry.h"
+#include "platform/sys/special_folders.h"
+#include "tests/platform/sys/env_guard.h"
+#include "tests/support/standin.h"
+#include "tests/installer/zip_maker.h"
+#include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Write(const std::string& path, const std::string& data) { std::ofstream(path, std::ios::binary) << data; }
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string Hex(const std::string& bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}
+
+// Little-endian words as hex, for writing the golden frame out of the table layouts.
+std::string W(std::initializer_list<std::uint32_t> words) {
+  std::string s;
+  for (std::uint32_t w : words)
+    for (int i = 0; i < 4; ++i) s += static_cast<char>((w >> (8 * i)) & 0xFF);
+  return s;
+}
+std::string Cell32(const std::string& text) { return text + std::string(32 - text.size(), '\0'); }
+
+// The report's bytes, from the frame and table layouts: 28-byte frame header, then the
+// envelope {head 100000 type 8 (28 bytes), body 100001 type 1 (160 bytes)}, the body holding
+// 700000002, 700000003 and 700000005 as 32-byte texts.
+std::string GoldenEnvelope(const std::string& version, const std::string& ip, const std::string& mac) {
+  const std::string body = W({96, 1, 3, 0}) + W({2 | 32 << 6, 0, 700000002, 0}) + W({2 | 32 << 6, 0, 700000003, 0}) +
+                           W({2 | 32 << 6, 0, 700000005, 0}) + Cell32(version) + Cell32(ip) + Cell32(mac);
+  return W({28 + 160, 1, 2, 0}) + W({8 | 28 << 6, 0, 100000, 0}) + W({1 | 160 << 6, 0, 100001, 0}) +
+         W({1, 0, 0x80000000u, 0, 1000004, 0, 0}) + body;
+}
+std::string GoldenFrame(const std::string& version, const std::string& ip, const std::string& mac) {
+  return std::string("qzt2015\0", 8) + W({0, 0, 0, 236, 0}) + GoldenEnvelope(version, ip, mac);
+}
+
+ClientIdentity Identity(const std::string& host = "127.0.0.1:1") {
+  ClientIdentity id{};
+  std::snprintf(id.updateHost, sizeof id.updateHost, "%s", host.c_str());
+  id.clientType = 4;
+  std::snprintf(id.ip, sizeof id.ip, "192.168.1.20");
+  std::snprintf(id.mac, sizeof id.mac, "AABBCCDDEEFF");
+  return id;
+}
+
+int ClosedPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  ::close(fd);
+  return ntohs(a.sin_port);
+}
+
+}  // namespace
+
+TEST(InstallReport, FrameIsTheGoldenBytes) {
+  char version[32] = "1.2.3";
+  std::string frame;
+  ASSERT_TRUE(BuildInstallReportFrame(version, "192.168.1.20", "AABBCCDDEEFF", frame));
+  ASSERT_EQ(frame.size(), 264u);
+  EXPECT_EQ(Hex(frame), Hex(GoldenFrame("1.2.3", "192.168.1.20", "AABBCCDDEEFF")));
+}
+
+TEST(InstallReport, SentOverTcpToTheLogServerOfTheInstalledConfig) {
+  vqtest::StandIn server("usage_server.py");
+  ASSERT_TRUE(server.ok());
+  vqtest::TempDir folder;
+  Write(folder.File("config.ini"), "[log]\nip=127.0.0.1\nport=" + std::to_string(server.port()) + "\n");
+  Write(folder.File("version.data"), std::string("2.0.1") + std::string(40, 'v'));  // only 32 bytes are sent
+  ASSERT_TRUE(ReportSetupBySocket(folder.path(), Identity()));
+  const auto requests = server.WaitForRecords("request", 1);
+  ASSERT_EQ(requests.size(), 1u);
+  const Json::Value& r = requests[0];
+  EXPECT_EQ(r["payload"].asString(), Hex(GoldenEnvelope("2.0.1" + std::string(27, 'v'), "192.168.1.20", "AABBCCDDEEFF")));
+  EXPECT_EQ(r["wire_length"].asInt(), 236);
+  EXPECT_FALSE(r["compressed"].asBool());
+  EXPECT_EQ(r["uncompressed_length"].asInt(), 0);
+  EXPECT_EQ(r["command"].asInt(), 1000004);
+
+  // Without version.data the version is 32 zero bytes.
+  fs::remove(folder.File("version.data"));
+  ASSERT_TRUE(ReportSetupBySocket(folder.path(), Identity()));
+  const auto again = server.WaitForRecords("request", 2);
+  ASSERT_EQ(again.size(), 2u);
+  EXPECT_EQ(again[1]["payload"].asString(), Hex(GoldenEnvelope("", "192.168.1.20", "AABBCCDDEEFF")));
+}
+
+TEST(InstallReport, UnreachableServerCostsOneAttempt) {
+  vqtest::TempDir folder;
+  Write(folder.File("config.ini"), "[log]\nip=127.0.0.1\nport=" + std::to_string(ClosedPort()) + "\n");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(ReportSetupBySocket(folder.path(), Identity()));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  Write(folder.File("config.ini"), "[log]\nip=not-an-address\nport=1\n");
+  EXPECT_FALSE(ReportSetupBySocket(folder.path(), Identity()));
+}
+
+TEST(InstallReport, HttpReportAddressWithEncodedValues) {
+  vqtest::StandIn web("http_basic.py");
+  ASSERT_TRUE(web.ok());
+  vqtest::TempDir cwd;  // the installer's own folder, without config.ini
+  const std::string old = fs::current_path();
+  fs::current_path(cwd.path());
+  ClientIdentity id;
+  ReadClientIdentity(id, "127.0.0.1:" + std::to_string(web.port()));
+  fs::current_path(old);
+  EXPECT_STREQ(id.contextPath, "");
+  std::snprintf(id.ip, sizeof id.ip, "10.0.0.7");
+  std::snprintf(id.mac, sizeof id.mac, "0011223344AA");
+  struct Case {
+    int user;
+    const char* source;
+    const char* query;
+  } cases[] = {
+      {0, "vqpc012", "clientIdentity=0011223344AA&clientType=4&deviceIp=10%2E0%2E0%2E7&ykUserNo=&currentVersion=1%2E0&downloadSource=vqpc012"},
+      {4321, "渠道 a&b=c", "clientIdentity=0011223344AA&clientType=4&deviceIp=10%2E0%2E0%2E7&ykUserNo=4321&currentVersion=1%2E0&downloadSource=%E6%B8%A0%E9%81%93+a%26b%3Dc"},
+  };
+  int seen = 0;
+  for (const Case& c : cases) {
+    ReportSetupByHttp(id, c.user, c.source);
+    const auto requests = web.WaitForRecords("request", ++seen);
+    ASSERT_EQ(requests.size(), static_cast<std::size_t>(seen)) << "a reply, even 404, is not asked again";
+    EXPECT_EQ(requests.back()["path"].asString(), std::string("/client/loggingSetup?") + c.query);
+    EXPECT_EQ(requests.back()["method"].asString(), "GET");
+  }
+  // With a context path in the identity.
+  std::snprintf(id.contextPath, sizeof id.contextPath, "vq/");
+  EXPECT_EQ(SetupReportUrl(id, 0, "s"), "http://127.0.0.1:" + std::to_string(web.port()) +
+                                            "/vq/client/loggingSetup?clientIdentity=0011223344AA&clientType=4&deviceIp=10%2E0%2E0%2E7"
+                                            "&ykUserNo=&currentVersion=1%2E0&downloadSource=s");
+}
+
+TEST(InstallReport, UnansweredHttpReportIsTriedTwice) {
+  SetHttpUtilTimeoutMs(300);
+  const ClientIdentity id = Identity("127.0.0.1:" + std::to_string(ClosedPort()));
+  EXPECT_FALSE(ReportSetupByHttp(id, 0, "vqpc012"));
+  SetHttpUtilTimeoutMs(2000);
+}
+
+class UserNumber : public ::testing::Test {
+ protected:
+  UserNumber() { env_.Set("VQ_REGISTRY_DIR", dir_.File("hive")); }
+  vqtest::TempDir dir_;
+  vqtest::EnvGuard env_;
+};
+
+TEST_F(UserNumber, ReadCheckedForTypeAndRange) {
+  char buffer[260];
+  EXPECT_EQ(ReadUserNumber(buffer), 0);
+  sys::RegistryKey key;
+  ASSERT_TRUE(key.Create(sys::RegistryRoot::kCurrentUser, "Software\\VQ\\DRNWB"));
+  EXPECT_EQ(ReadUserNumber(buffer), 0);
+  ASSERT_TRUE(key.SetString("ykno", "123456"));
+  ASSERT_EQ(ReadUserNumber(buffer), 1);
+  EXPECT_STREQ(buffer, "123456");
+  EXPECT_EQ(UserNumberOf(buffer), 123456);
+  ASSERT_TRUE(key.Set("ykno", sys::kRegDword, std::string("\x01\x02\x00\x00", 4)));
+  EXPECT_EQ(ReadUserNumber(buffer), 0) << "a number of another type is not taken as text";
+  ASSERT_TRUE(key.SetString("ykno", std::string(300, '7')));
+  EXPECT_EQ(ReadUserNumber(buffer), 0);
+
+  struct Case {
+    const char* text;
+    int number;
+  } cases[] = {{"0", 0}, {"", 0}, {"42", 42}, {"2147483647", 2147483647}, {"2147483648", 0},
+               {"99999999999999999999", 0}, {"-5", 0}, {"12ab", 0}, {" 7", 0}};
+  for (const Case& c : cases) EXPECT_EQ(UserNumberOf(c.text), c.number) << c.text;
+}
+
+TEST(InstallRecordFile, RegistrationAndManifestRoundTrip) {
+  vqtest::TempDir dir;
+  const std::string folder = dir.File("my apps/" + sys::GbkToUtf8("霁岚炒股"));
+  fs::create_directories(folder);
+  Write(folder + "/version.data", "1.0.3\r\n");
+  InstallRecord record;
+  RegisterUninstaller(record, folder, false);
+  EXPECT_EQ(SetUninstallValue(record, nullptr, "X"), 0);
+  EXPECT_EQ(SetUninstallValue(record, "x", ""), 0);
+  EXPECT_EQ(SetUninstallValue(record, "新", "Publisher"), 1);  // overwritten value by value
+  record.files = {"vqClient", "datafile/a.dat"};
+  record.folders = {"datafile"};
+  record.entries = {dir.File("applications/x.desktop")};
+  ASSERT_TRUE(record.Save(folder + "/" + kInstallRecordFile));
+
+  InstallRecord back;
+  ASSERT_TRUE(back.Load(folder + "/" + kInstallRecordFile));
+  std::vector<std::pair<std::string, std::string>> want = {
+      {"DisplayName", sys::GbkToUtf8("霁岚炒股")},
+      {"Publisher", sys::GbkToUtf8("新")},
+      {"UninstallString", "\"" + folder + "/vq_Uninstall\""},
+      {"DisplayIcon", folder + "/vq_Uninstall"},
+      {"InstallLocation", folder},
+      {"DisplayVersion", "1.0.3"},
+      {"Scope", "user"}};
+  EXPECT_EQ(back.values, want);
+  EXPECT_EQ(back.files, record.files);
+  EXPECT_EQ(back.folders, record.folders);
+  EXPECT_EQ(back.entries, record.entries);
+
+  // A record edited to reach outside the folder loses those lines.
+  Write(dir.File("evil.ini"), "[Uninstall]\nDisplayName=x\n[Files]\n../../etc/passwd\n/etc/passwd\nok.txt\na/../../b\n"
+                              "[Folders]\n..\n[Entries]\n/etc/passwd\nrelative.desktop\n/home/u/../../etc/x.desktop\n");
+  InstallRecord evil;
+  ASSERT_TRUE(evil.Load(dir.File("evil.ini")));
+  EXPECT_EQ(evil.files, std::vector<std::string>{"ok.txt"});
+  EXPECT_TRUE(evil.folders.empty());
+  EXPECT_TRUE(evil.entries.empty());
+  EXPECT_FALSE(evil.Load(dir.File("missing.ini")));
+}
+
+std::string Desk() { return sys::GbkToUtf8("桌面"); }
+
+class DesktopEntries : public ::testing::Test {
+ protected:
+  DesktopEntries() {
+    env_.Set("HOME", dir_.File("home"));
+    env_.Set("XDG_DATA_HOME", dir_.File("home/.local/share"));
+    env_.Set("XDG_CONFIG_HOME", dir_.File("home/.config"));
+    env_.Set("XDG_DATA_DIRS", dir_.File("usr/share"));
+    fs::create_directories(dir_.File("home/.config"));
+    Write(dir_.File("home/.config/user-dirs.dirs"), "XDG_DESKTOP_DIR=\"$HOME/" + Desk() + "\"\n");
+  }
+  vqtest::TempDir dir_;
+  vqtest::EnvGuard env_;
+};
+
+TEST_F(DesktopEntries, MenuAndDesktopEntriesAreValidAndQuoted) {
+  const std::string folder = dir_.File("apps dir/" + sys::GbkToUtf8("霁岚 炒股") + "$x\"'");
+  fs::create_directories(folder);
+  Write(folder + "/vqClient.png", "\x89PNG");  // the client's icon, when the payload has it
+  const ShellLinks links = PrepareShellLinks(folder + "/");
+  const std::string menuRun = CreateShortcut(sys::kCsidlPrograms, links, LinkKind::kRun, "霁岚炒股", true, false);
+  const std::string menuUninstall = CreateShortcut(sys::kCsidlPrograms, links, LinkKind::kUninstall, "卸载", true, false);
+  const std::string desktop = CreateShortcut(sys::kCsidlDesktopDirectory, links, LinkKind::kRun, "霁岚炒股", false, false);
+  const std::string product = sys::GbkToUtf8("霁岚炒股");
+  EXPECT_EQ(menuRun, dir_.File("home/.local/share/applications/") + product + "/" + product + ".desktop");
+  EXPECT_EQ(menuUninstall, dir_.File("home/.local/share/applications/") + product + "/" + sys::GbkToUtf8("卸载") + ".desktop");
+  EXPECT_EQ(desktop, dir_.File("home/" + Desk() + "/") + product + ".desktop");
+  for (const std::string& path : {menuRun, menuUninstall, desktop}) {
+    ASSERT_TRUE(fs::exists(path)) << path;
+    const std::string command = "desktop-file-validate '" + path + "' 2>&1";
+    FILE* p = ::popen(command.c_str(), "r");
+    std::string output;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, p)) output += buf;
+    EXPECT_EQ(::pclose(p), 0) << output;
+    EXPECT_EQ(output.find("error"), std::string::npos) << output;
+  }
+  sys::ShellLink read;
+  ASSERT_TRUE(sys::LoadShellLink(menuRun, read));
+  EXPECT_EQ(read.target, folder + "/vqUpdate");
+  EXPECT_EQ(read.workingDirectory, folder);
+  EXPECT_EQ(read.icon, folder + "/vqClient.png");
+  EXPECT_NE(Read(menuRun).find("Comment=" + sys::GbkToUtf8("运行霁川炒股")), std::string::npos);
+  EXPECT_NE(Read(menuUninstall).find("Comment=" + sys::GbkToUtf8("卸载霁岚炒股")), std::string::npos);
+  ASSERT_TRUE(sys::LoadShellLink(menuUninstall, read));
+  EXPECT_EQ(read.target, folder + "/vq_Uninstall");
+  // Again: the product subfolder is reused.
+  EXPECT_EQ(CreateShortcut(sys::kCsidlPrograms, links, LinkKind::kRun, "霁岚炒股", true, false), menuRun);
+}
+
+TEST_F(DesktopEntries, SystemInstallUsesTheSystemMenuAndNoDesktop) {
+  const ShellLinks links = PrepareShellLinks("/opt/x");
+  EXPECT_EQ(CreateShortcut(sys::kCsidlDesktopDirectory, links, LinkKind::kRun, "霁岚炒股", false, true), "");
+  EXPECT_FALSE(fs::exists(dir_.File("home/" + Desk())));
+  const std::string menu = CreateShortcut(sys::kCsidlPrograms, links, LinkKind::kRun, "霁岚炒股", true, true);
+  EXPECT_EQ(menu.rfind(dir_.File("usr/share/applications/"), 0), 0u) << menu;
+}
+
+TEST(UninstallRecord, RemovesExactlyTheManifest) {
+  vqtest::TempDir dir;
+  const std::string folder = dir.File("app");
+  fs::create_directories(folder + "/datafile/sub");
+  fs::create_directories(folder + "/videoPicture");
+  const std::string menu = dir.File("menu/") + sys::GbkToUtf8("霁岚炒股");  // the product's menu folder
+  fs::create_directories(menu);
+  fs::create_directories(dir.File("outside"));
+  Write(folder + "/vqClient", "c");
+  Write(folder + "/datafile/sub/a.dat", "a");
+  Write(folder + "/datafile/user-notes.txt", "the user's own");  // not listed
+  Write(dir.File("outside/precious"), "p");
+  fs::create_symlink(dir.File("outside/precious"), folder + "/videoPicture/p.png");  // listed, now a link
+  fs::create_directories(folder + "/was-a-file");  // listed as a file, now a folder
+  Write(menu + "/run.desktop", "[Desktop Entry]\n");
+  InstallRecord record;
+  record.values = {{"DisplayName", "x"}};
+  record.files = {"vqClient", "datafile/sub/a.dat", "videoPicture/p.png", "was-a-file", "gone-already"};
+  record.folders = {"datafile", "datafile/sub", "videoPicture"};
+  record.entries = {menu + "/run.desktop"};
+  ASSERT_TRUE(record.Save(folder + "/" + kInstallRecordFile));
+
+  const UninstallReport report = UninstallFolder(folder);
+  EXPECT_TRUE(report.recordFound);
+  EXPECT_EQ(report.failed, std::vector<std::string>{folder + "/was-a-file"});
+  EXPECT_EQ(Read(dir.File("outside/precious")), "p") << "a link is removed, never followed";
+  EXPECT_FALSE(fs::exists(menu)) << "the product's menu folder goes with its entries";
+  std::set<std::string> left;
+  for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it)
+    left.insert(fs::relative(it->path(), folder).string());
+  EXPECT_EQ(left, (std::set<std::string>{"datafile", "datafile/user-notes.txt", "was-a-file"}));
+
+  EXPECT_FALSE(UninstallFolder(dir.File("nothing-here")).recordFound);
+}
+
+TEST(AutoMode, AdminAnywhereInTheCommandLine) {
+  struct Case {
+    std::vector<std::string> args;
+    bool automatic;
+  } cases[] = {{{"/home/admin/Downloads/vq_Install"}, true},
+               {{"vq_Install", "admin"}, true},
+               {{"vq_Install", "/S", "--mode=sysadmin"}, true},
+               {{"vq_Install"}, false},
+               {{"vq_Install", "Admin"}, false},
+               {{"vq_Install", "adm", "in"}, false}};
+  for (Case& c : cases) {
+    std::vector<char*> argv;
+    for (auto& a : c.args) argv.push_back(a.data());
+    EXPECT_EQ(IsAutoModeCommandLine(static_cast<int>(argv.size()), argv.data()), c.automatic) << c.args[0];
+  }
+}
+
+TEST_F(DesktopEntries, ReinstallKeepsTheEarlierManifestForTheUninstaller) {
+  const std::string folder = dir_.File("app");
+  fs::create_directories(folder);
+  const std::string config = "[log]\nip=127.0.0.1\nport=" + std::to_string(ClosedPort()) + "\n";
+  auto install = [&](const std::vector<std::string>& names) {
+    vqtest::ZipMaker zip;
+    zip.File("config.ini", config);
+    for (const std::string& n : names) zip.File(n, n);
+    const std::string bytes = zip.Bytes();
+    InstallJob job;
+    job.folder = folder;
+    job.identity = Identity("127.0.0.1:" + std::to_string(ClosedPort()));
+    job.payload = std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    return RunInstallation(job);
+  };
+  const InstallResult first = install({"vqClient", "old/only-in-1.0.dll"});
+  ASSERT_TRUE(first.ok());
+  EXPECT_EQ(first.links.size(), 3u);
+  const InstallResult second = install({"vqClient"});
+  ASSERT_TRUE(second.ok());
+  InstallRecord record;
+  ASSERT_TRUE(record.Load(folder + "/" + kInstallRecordFile));
+  EXPECT_EQ(record.files, (std::vector<std::string>{"config.ini", "vqClient", "old/only-in-1.0.dll"}));
+  EXPECT_EQ(record.entries.size(), 3u);
+  const UninstallReport report = UninstallFolder(folder);
+  EXPECT_TRUE(report.failed.empty());
+  EXPECT_FALSE(fs::exists(folder));
+}
