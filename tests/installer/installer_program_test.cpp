@@ -91,7 +91,9 @@ TEST(InstallerProgram, AutoModeInstallsThePayloadAndTheUninstallerRemovesIt) {
   for (const auto& [name, content] : reference) {
     ASSERT_EQ(installed.count(name), 1u) << name;
     EXPECT_TRUE(installed[name].first == content.first) << name;
-    if (content.first != "<dir>") EXPECT_EQ(installed[name].second, content.second) << name;
+    if (content.first != "<dir>") {
+      EXPECT_EQ(installed[name].second, content.second) << name;
+    }
   }
   EXPECT_EQ(installed["vq_Uninstall"].second & 0111, 0111u) << "programs keep their executable bits";
   const std::string menu = home + "/.local/share/applications/" + kProduct;

@@ -490,7 +490,9 @@ TEST_F(TradingSession, EverySetModeClearsTheAccountBlock) {
     ask->SetMode(c.mode, nullptr);
     EXPECT_EQ(ask->GetAccountBlock().status, 0);
     EXPECT_EQ(ask->GetAccountBlock().rank, 0);
-    if (c.command) EXPECT_TRUE(WaitPackets(c.command == CMD_TRADE_LOGIN ? *trade : *record, c.command, before + 1));
+    if (c.command) {
+      EXPECT_TRUE(WaitPackets(c.command == CMD_TRADE_LOGIN ? *trade : *record, c.command, before + 1));
+    }
   }
 }
 
