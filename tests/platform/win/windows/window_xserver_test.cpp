@@ -116,12 +116,19 @@ TEST_P(RealX, MinimiseTakesTheWindowOffTheScreenAndRestoreLaysItOutAgain) {
 }
 
 TEST_P(RealX, IconifiedByTheWindowManagerTheWindowHearsItIsMinimised) {
-  if (!GetParam()) GTEST_SKIP() << "only a window manager iconifies on request";
   Recorder top;
   ASSERT_TRUE(top.CreateTop(100, 100, 200, 120));
   ShowTop(top);
   top.Clear();
   x.Iconify(xtest::NativeOf(top));
+  if (!GetParam()) {
+    // Nobody answers the request: the window stays as it is and does not think otherwise.
+    wintest::Pump(300);
+    EXPECT_TRUE(x.Viewable(xtest::NativeOf(top)));
+    EXPECT_FALSE(top.IsIconic());
+    EXPECT_EQ(top.Count(WM_SIZE), 0);
+    return;
+  }
   ASSERT_TRUE(xtest::WaitFor([&] { return top.IsIconic(); }));
   auto sizes = Only(top, WM_SIZE);
   ASSERT_FALSE(sizes.empty());
