@@ -1,5 +1,6 @@
 #include "shell/CMainFrame.h"
 
+
 #include <cstring>
 
 #include "comm/trading/CNetAsk.h"
@@ -19,6 +20,7 @@
 #include "shell/ProcessObjects.h"
 #include "shell/ProgramParts.h"
 #include "shell/ShellMessages.h"
+#include "shell/VideoPageRecord.h"
 #include "comm/web/WebMessages.h"
 
 int CMainFrame::s_nShown = 0;
@@ -26,11 +28,10 @@ int CMainFrame::s_nHidden = 0;
 
 namespace {
 
-// The title of a VideoPageRecord: five texts of 512 bytes, the title at byte 1536.
 std::string VideoPageTitle(LPARAM payload) {
   if (!payload) return {};
-  const char* title = reinterpret_cast<const char*>(payload) + 1536;
-  return std::string(title, strnlen(title, 512));
+  const auto& record = *reinterpret_cast<const VideoPageRecord*>(payload);
+  return std::string(record.title, strnlen(record.title, sizeof record.title));
 }
 
 void SendUsage(int command, int kind, const std::string& text) {
@@ -183,11 +184,12 @@ LRESULT CMainFrame::OnOpenModule(int moduleId, LPARAM payload) {
     if (!view) return 0;
   }
 
+  // The sender's record lives only while this message is handled: the view gets its own copy.
   if (moduleId == ID_MODULE_VIPVIDEO) {
-    view->PostMessage(WM_OPEN_VIP_VIDEO, 0, payload);
+    if (payload) PostMessageOwned(view->m_hWnd, WM_OPEN_VIP_VIDEO, 0, *reinterpret_cast<const VideoPageRecord*>(payload));
     m_wndTitle.PostMessage(WM_CLEAR_MODULE_SELECTION, 0, 0);
   } else if (moduleId == ID_MODULE_VIDEO) {
-    view->PostMessage(WM_OPEN_VIDEO_PAGE, 0, payload);
+    if (payload) PostMessageOwned(view->m_hWnd, WM_OPEN_VIDEO_PAGE, 0, *reinterpret_cast<const VideoPageRecord*>(payload));
     m_wndTitle.PostMessage(WM_CLEAR_MODULE_SELECTION, 0, 0);
     if (payload) m_wndTabs.m_strVideoTitle = VideoPageTitle(payload);
   }

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "lessons/video/VideoPageRecord.h"
+#include "shell/VideoPageRecord.h"
 #include "platform/win/docview/view.h"
 #include "shell/CWebBroDlg.h"
 

@@ -2,7 +2,7 @@
 // WM_OPEN_VIP_VIDEO travels as a VideoPageRecord; only its page address is read.
 #pragma once
 
-#include "lessons/video/VideoPageRecord.h"
+#include "shell/VideoPageRecord.h"
 #include "platform/win/docview/view.h"
 #include "shell/CWebBroDlg.h"
 

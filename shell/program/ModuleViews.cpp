@@ -1,5 +1,8 @@
 #include "shell/program/ModuleViews.h"
 
+#include "lessons/video/CVideoView.h"
+#include "lessons/video/CVipVideoView.h"
+#include "market/trading/CMnStockView.h"
 #include "platform/win/gdi/CDC.h"
 #include "shell/CPlaceholderView.h"
 #include "ui/BufferedPaint.h"
@@ -15,10 +18,7 @@ using CHQView = CModulePlaceholder<ID_MODULE_QUOTE>;
 using CWebBrowserView = CModulePlaceholder<1>;
 using CMfkView = CModulePlaceholder<ID_MODULE_FREECOURSE>;
 using CVipCourseView = CModulePlaceholder<ID_MODULE_VIPCOURSE>;
-using CMnStockView = CModulePlaceholder<ID_MODULE_SIMTRADE>;
 using CZBView = CModulePlaceholder<2>;
-using CVideoView = CModulePlaceholder<ID_MODULE_VIDEO>;
-using CVipVideoView = CModulePlaceholder<ID_MODULE_VIPVIDEO>;
 using CLiveView = CModulePlaceholder<ID_MODULE_LIVE>;
 using CTrendPasswordView = CModulePlaceholder<ID_MODULE_TREND>;
 
