@@ -1,6 +1,5 @@
 #include "shell/CMainFrame.h"
 
-
 #include <cstring>
 
 #include "comm/trading/CNetAsk.h"
