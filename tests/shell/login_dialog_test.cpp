@@ -93,7 +93,9 @@ TEST_F(LoginDialog, AcceptedLoginRunsTheChainAndFillsTheSession) {
                              "/stock/clazz/getUserClazzes"})
       if (path.rfind(step, 0) == 0) {
         order.push_back(step);
-        if (!r["sign_ok"].isNull()) EXPECT_TRUE(r["sign_ok"].asBool()) << path;
+        if (!r["sign_ok"].isNull()) {
+          EXPECT_TRUE(r["sign_ok"].asBool()) << path;
+        }
       }
   }
   const std::vector<std::string> expected = {"/acct/dl", "/live/currentWeekLives", "/publicVod/listShortTeachers",

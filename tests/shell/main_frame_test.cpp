@@ -121,7 +121,9 @@ TEST_F(MainFrame, ALessonIdOpensTheLiveModuleWithARecordEvenWhenUnknown) {
   EXPECT_TRUE(ActiveView()->IsKindOf(ModuleViewClass(ID_MODULE_LIVE)));
   ASSERT_EQ(ViewMessages(ID_MODULE_LIVE, WM_OPEN_LIVE_LESSON), 1);
   for (const auto& m : shelltest::ViewLog())
-    if (m.msg == WM_OPEN_LIVE_LESSON) EXPECT_EQ(m.lParam, 1);
+    if (m.msg == WM_OPEN_LIVE_LESSON) {
+      EXPECT_EQ(m.lParam, 1);
+    }
 }
 
 // Closes whatever modal login dialog comes up, as a user pressing its close button.
@@ -380,7 +382,9 @@ class UnattendedFrame : public FrameFixture {
     theApp.m_bLoggedIn = 0;
     theApp.m_szUserId[0] = '\0';
     show = false;
-    if (remember) ASSERT_TRUE(WriteRememberedLogin("user.dat", remember, "zhangwei88", "jilan2026"));
+    if (remember) {
+      ASSERT_TRUE(WriteRememberedLogin("user.dat", remember, "zhangwei88", "jilan2026"));
+    }
   }
   void TearDown() override {
     theApp.m_bAutoStart = 0;
