@@ -33,6 +33,15 @@ std::string VideoPageTitle(LPARAM payload) {
   return std::string(record.title, strnlen(record.title, sizeof record.title));
 }
 
+// The sender's record lives only while WM_OPEN_MODULE is handled: the view gets its own copy.
+void PostVideoPage(HWND view, UINT message, LPARAM payload) {
+  if (payload) {
+    PostMessageOwned(view, message, 0, *reinterpret_cast<const VideoPageRecord*>(payload));
+  } else {
+    ::PostMessage(view, message, 0, 0);
+  }
+}
+
 void SendUsage(int command, int kind, const std::string& text) {
   if (HasProcessObjects()) TheNetAsk().SendUsageEvent(command, kind, text, "");
 }
@@ -183,12 +192,11 @@ LRESULT CMainFrame::OnOpenModule(int moduleId, LPARAM payload) {
     if (!view) return 0;
   }
 
-  // The sender's record lives only while this message is handled: the view gets its own copy.
   if (moduleId == ID_MODULE_VIPVIDEO) {
-    if (payload) PostMessageOwned(view->m_hWnd, WM_OPEN_VIP_VIDEO, 0, *reinterpret_cast<const VideoPageRecord*>(payload));
+    PostVideoPage(view->m_hWnd, WM_OPEN_VIP_VIDEO, payload);
     m_wndTitle.PostMessage(WM_CLEAR_MODULE_SELECTION, 0, 0);
   } else if (moduleId == ID_MODULE_VIDEO) {
-    if (payload) PostMessageOwned(view->m_hWnd, WM_OPEN_VIDEO_PAGE, 0, *reinterpret_cast<const VideoPageRecord*>(payload));
+    PostVideoPage(view->m_hWnd, WM_OPEN_VIDEO_PAGE, payload);
     m_wndTitle.PostMessage(WM_CLEAR_MODULE_SELECTION, 0, 0);
     if (payload) m_wndTabs.m_strVideoTitle = VideoPageTitle(payload);
   }

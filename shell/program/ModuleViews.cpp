@@ -4,6 +4,7 @@
 #include "lessons/video/CVipVideoView.h"
 #include "market/trading/CMnStockView.h"
 #include "platform/win/gdi/CDC.h"
+#include "shell/CFeedbackDlg.h"
 #include "shell/CPlaceholderView.h"
 #include "ui/BufferedPaint.h"
 #include "ui/CMbDlg.h"
@@ -79,7 +80,10 @@ ProgramParts MakeProgramParts() {
     if (!strip->Create(kIndexStripTemplate, frame)) return nullptr;
     return strip;
   };
-  parts.showFeedback = [](CWnd* owner) { ShowNotReady(owner, "意见反馈即将开放，敬请期待"); };
+  parts.showFeedback = [](CWnd*) {
+    CFeedbackDlg form;
+    form.DoModal();
+  };
   parts.chooseQuoteProgram = [](CWnd* owner) { ShowNotReady(owner, "行情设置即将开放，敬请期待"); };
   return parts;
 }

@@ -20,11 +20,20 @@ def placeholder(walk, module):
     walk.shot("module-%d" % module.ident)
 
 
+def simulated_trading(walk, module):
+    # Opening 模拟 logs in to the class account behind a modal loading box that closes by itself;
+    # until it has, the main window takes no clicks.
+    walk.wait(lambda: walk.visible_popups(), 5)
+    closed = walk.wait(lambda: not walk.visible_popups(), 15)
+    walk.expect(closed, "the trading login's loading box closes by itself")
+    walk.shot("module-%d" % module.ident)
+
+
 MODULES = [
     Module(1010, "行情", "button", placeholder),
     Module(1011, "实战课", "button", placeholder),
     Module(1012, "高级课", "button", placeholder),
-    Module(1013, "模拟", "button", placeholder),
+    Module(1013, "模拟", "button", simulated_trading),
     Module(1009, "直播", "button", placeholder),  # open from the start: its tab is chosen again
     Module(1014, "趋势密码", "post", placeholder),
     Module(1015, "高级课播放", "post", placeholder),

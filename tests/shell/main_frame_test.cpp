@@ -106,6 +106,17 @@ TEST_F(MainFrame, VideoPagesShareOneViewAndTheLastTitleNamesTheTab) {
   EXPECT_TRUE(CheckedButtons().empty());
 }
 
+// The course grid posts its record owned by the message, which ends once the frame has handled it;
+// the video view, told by a later posted message, must read a copy of its own.
+TEST_F(MainFrame, APostedCourseRecordReachesTheVideoViewAsItsOwnCopy) {
+  PostMessageOwned(frame->m_hWnd, WM_OPEN_MODULE, ID_MODULE_VIDEO, VideoPage("布林线实战"));
+  vqtest::PumpUntilIdle(300);
+  std::vector<std::string> pages;
+  for (const auto& m : shelltest::ViewLog())
+    if (m.msg == WM_OPEN_VIDEO_PAGE) pages.push_back(m.text);
+  EXPECT_EQ(pages, std::vector<std::string>{"布林线实战"});
+}
+
 TEST_F(MainFrame, AnIdOutsideTheTableReportsLiveAndOpensNothing) {
   const size_t views = doc->Views().size();
   Open(4242);

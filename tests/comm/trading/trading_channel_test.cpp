@@ -364,7 +364,8 @@ TEST(TradingChannel, RequestsRacingTheConnectAreWrittenExactlyOnce) {
 // A burst from one thread, several gathered writes long: a new request never overtakes those
 // still waiting, so the server sees numbers and bodies in the order the requests were made.
 TEST(TradingChannel, RequestsLeaveInTheOrderTheyWereMade) {
-  vqtest::StandIn server("trading_server.py");
+  // The exchange's state in the server's own memory: a burst this long must not wait on its file.
+  vqtest::StandIn server("trading_server.py", {"--state", "none"});
   ASSERT_TRUE(server.ok());
   Rig rig;
   Receiver page;

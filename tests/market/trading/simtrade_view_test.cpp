@@ -207,8 +207,9 @@ TEST_F(SimTradeView, SuccessAfterTheTimeOutReplacesTheFailure) {
 TEST_F(SimTradeView, NoAnswerShowsTheFailureAfterSixSeconds) {
   Start({"--fault", "withhold_cmd=200002"});
   ask->SetClassAccount(3, 800123);
-  OpenView();
+  // Taken before the view opens: the box's timer starts inside OpenView, never earlier.
   const auto opened = std::chrono::steady_clock::now();
+  OpenView();
   ASSERT_TRUE(WaitLoadingBoxClosed(12000));
   const auto took = std::chrono::steady_clock::now() - opened;
   EXPECT_EQ(loadingTexts.back(), "加载数据失败，请检查网络!");
