@@ -1,5 +1,6 @@
 #include "shell/program/ModuleViews.h"
 
+#include "lessons/courses/CMfkView.h"
 #include "platform/win/gdi/CDC.h"
 #include "shell/CPlaceholderView.h"
 #include "ui/BufferedPaint.h"
@@ -13,7 +14,6 @@ namespace {
 // Placeholders until their modules are built; each later module replaces its row.
 using CHQView = CModulePlaceholder<ID_MODULE_QUOTE>;
 using CWebBrowserView = CModulePlaceholder<1>;
-using CMfkView = CModulePlaceholder<ID_MODULE_FREECOURSE>;
 using CVipCourseView = CModulePlaceholder<ID_MODULE_VIPCOURSE>;
 using CMnStockView = CModulePlaceholder<ID_MODULE_SIMTRADE>;
 using CZBView = CModulePlaceholder<2>;
