@@ -154,6 +154,18 @@ TEST_F(CourseModule, LatestModeShowsOneRowPerCategoryAndAClickOpensTheCourseByVa
   EXPECT_TRUE(grid().m_bHovering);
   EXPECT_EQ(grid().m_rcHover, cell.rect);
   EXPECT_EQ(grid().m_ptPlayIcon, CPoint(cell.rect.left + (231 - 58) / 2, (139 - 34) / 2));
+  const QImage hovered = wintest::Grab(grid());
+  const QPoint iconCentre(grid().m_ptPlayIcon.x + 26, grid().m_ptPlayIcon.y + 29);
+  EXPECT_EQ(hovered.pixelColor(iconCentre), QColor(255, 255, 255)) << "the play mark";
+  // Leaving the cells clears the hover and the mark.
+  wintest::Mouse(host, QEvent::MouseMove, wintest::ScreenOf(grid(), cell.rect.left - 10, 50), Qt::NoButton);
+  vqtest::PumpFor(50);
+  EXPECT_FALSE(grid().m_bHovering);
+  EXPECT_TRUE(grid().m_rcHover.IsRectEmpty());
+  EXPECT_NE(wintest::Grab(grid()).pixelColor(iconCentre), QColor(255, 255, 255));
+  wintest::Mouse(host, QEvent::MouseMove, wintest::ScreenOf(grid(), inside.x, inside.y), Qt::NoButton);
+  vqtest::PumpFor(50);
+  ASSERT_TRUE(grid().m_bHovering);
 
   // The click: module 1016 with the course's own texts, valid after the grid repainted.
   wintest::Click(host, wintest::ScreenOf(grid(), inside.x, inside.y));
