@@ -89,15 +89,19 @@ void CMfkViewDlg::ReadCourses() {
   CThreadRequest* request = HasProcessObjects() ? &TheThreadRequest() : nullptr;
   m_categories.clear();
   if (!request) return;
+  std::set<const WebPicture*> used = m_seriesPictures;
   for (const auto& [key, list] : request->GetCourseMap()) {
     Category& cat = m_categories.emplace_back();
     if (!list.empty()) cat.name = FieldText(list.front().classifyTypeName);
     for (const CourseInfo& c : list) {
       CellData d = FromCourse(c);
       d.picture = Decode(c.picture);
+      used.insert(c.picture.get());
       cat.courses.push_back(std::move(d));
     }
   }
+  // Pictures no list holds any more (a refresh downloaded new ones) are let go.
+  std::erase_if(m_decoded, [&](const auto& entry) { return !used.count(entry.first); });
 }
 
 void CMfkViewDlg::ShowTab(int id) {
@@ -120,6 +124,7 @@ void CMfkViewDlg::ShowTab(int id) {
     return;
   }
   m_seriesCells.clear();
+  m_seriesPictures.clear();
   if (!request) return;
   for (const SeriesCategory& cat : request->GetSeriesList()) {
     if (cat.id != id) continue;
@@ -130,6 +135,7 @@ void CMfkViewDlg::ShowTab(int id) {
       for (const SeriesInfo& s : found->second) {
         CellData d = FromSeries(s);
         d.picture = Decode(s.bitmap);
+        m_seriesPictures.insert(s.bitmap.get());
         m_seriesCells.push_back(std::move(d));
       }
     m_nColumns = LayOutGridColumns(client.Width()).columns;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,4 +76,5 @@ class CMfkViewDlg : public CDialogEx {
   // Decoded pictures by the loaded picture they came from; a picture that does not decode stays
   // null here and is not tried again.
   std::map<const WebPicture*, std::pair<WebPictureRef, std::shared_ptr<const CImage>>> m_decoded;
+  std::set<const WebPicture*> m_seriesPictures;  // what the series cells use, kept when the courses change
 };
