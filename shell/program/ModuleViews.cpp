@@ -1,5 +1,6 @@
 #include "shell/program/ModuleViews.h"
 
+#include "lessons/courses/CMfkView.h"
 #include "lessons/video/CVideoView.h"
 #include "lessons/video/CVipVideoView.h"
 #include "market/trading/CMnStockView.h"
@@ -17,7 +18,6 @@ namespace {
 // Placeholders until their modules are built; each later module replaces its row.
 using CHQView = CModulePlaceholder<ID_MODULE_QUOTE>;
 using CWebBrowserView = CModulePlaceholder<1>;
-using CMfkView = CModulePlaceholder<ID_MODULE_FREECOURSE>;
 using CVipCourseView = CModulePlaceholder<ID_MODULE_VIPCOURSE>;
 using CZBView = CModulePlaceholder<2>;
 using CLiveView = CModulePlaceholder<ID_MODULE_LIVE>;

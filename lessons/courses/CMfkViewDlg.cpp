@@ -1,0 +1,321 @@
+#include "lessons/courses/CMfkViewDlg.h"
+
+#include <algorithm>
+
+#include "comm/util/ImageUtil.h"
+#include "comm/web/CThreadRequest.h"
+#include "comm/web/WebMessages.h"
+#include "lessons/courses/CoursesMessages.h"
+#include "platform/win/cursor.h"
+#include "platform/win/gdi/CDC.h"
+#include "platform/win/message_core.h"
+#include "shell/ProcessObjects.h"
+#include "ui/BufferedPaint.h"
+#include "ui/KitTemplates.h"
+#include "ui/MeasureText.h"
+#include "ui/SkinResources.h"
+#include "ui/UiMessages.h"
+
+static const bool kTemplate453 = RegisterKitTemplate(IDD_MFK_GRID, RECT{0, 0, 600, 400}, WS_CHILD | WS_CLIPCHILDREN);
+
+namespace {
+
+const CoursesStyle& Look() { return CoursesLook(); }
+
+CMfkViewDlg::CellData FromCourse(const CourseInfo& c) {
+  CMfkViewDlg::CellData d;
+  SetFieldText(d.record.group, FieldText(c.category));
+  SetFieldText(d.record.id, FieldText(c.courseId));
+  SetFieldText(d.record.pageUrl, FieldText(c.playUrl));
+  SetFieldText(d.record.title, FieldText(c.name));
+  SetFieldText(d.record.replayId, FieldText(c.appVodVideoId));
+  d.watch = FieldText(c.watchCount);
+  d.collect = FieldText(c.favourites);
+  d.teacher = FieldText(c.teacherName);
+  d.hasPicturePath = c.picturePath[0] != 0;
+  return d;
+}
+
+CMfkViewDlg::CellData FromSeries(const SeriesInfo& s) {
+  CMfkViewDlg::CellData d;
+  SetFieldText(d.record.group, FieldText(s.className));
+  SetFieldText(d.record.id, FieldText(s.videoId));
+  SetFieldText(d.record.pageUrl, FieldText(s.playUrl));
+  SetFieldText(d.record.title, FieldText(s.courseName));
+  d.watch = FieldText(s.watchCount);
+  d.collect = FieldText(s.collect);
+  d.teacher = FieldText(s.teacher);
+  d.hasPicturePath = s.picturePath[0] != 0;
+  return d;
+}
+
+}  // namespace
+
+CMfkViewDlg::CMfkViewDlg(CWnd* parent) : CDialogEx(IDD_MFK_GRID, parent) {}
+
+CMfkViewDlg::~CMfkViewDlg() {
+  if (m_hWnd) DestroyWindow();
+}
+
+BOOL CMfkViewDlg::OnInitDialog() {
+  CDialogEx::OnInitDialog();
+  m_scroll.Create(CRect(0, 0, 0, 0), this, ID_COURSE_SCROLLBAR, WS_CHILD | WS_VISIBLE);
+  m_scroll.m_clrBack = g_skin.colors[29];
+  LoadPngResource(m_imgPlay, Look().playIcon);
+  m_imgBanner.LoadFromResource(nullptr, Look().bannerPicture);
+  m_imgDefault.Load(Look().defaultPicture);
+  // The translucent band under a picture's bottom: black drawn at a constant alpha.
+  if (m_imgDarkBand.Create(Look().cellWidth, Look().darkBandHeight, 32))
+    for (int y = 0; y < Look().darkBandHeight; ++y)
+      for (int x = 0; x < Look().cellWidth; ++x) m_imgDarkBand.SetPixel(x, y, RGB(0, 0, 0));
+  ReadCourses();
+  return TRUE;
+}
+
+std::shared_ptr<const CImage> CMfkViewDlg::Decode(const WebPictureRef& picture) {
+  if (!picture || picture->bytes.empty()) return nullptr;
+  auto found = m_decoded.find(picture.get());
+  if (found != m_decoded.end()) return found->second.second;
+  auto image = std::make_shared<CImage>();
+  std::shared_ptr<const CImage> result;
+  if (SUCCEEDED(image->Load(picture->bytes.data(), picture->bytes.size()))) result = std::move(image);
+  m_decoded.emplace(picture.get(), std::make_pair(picture, result));
+  return result;
+}
+
+// The lists are copied and their pictures decoded here, when the data changes, never while
+// painting: the paint only draws what is in memory.
+void CMfkViewDlg::ReadCourses() {
+  CThreadRequest* request = HasProcessObjects() ? &TheThreadRequest() : nullptr;
+  m_categories.clear();
+  if (!request) return;
+  std::set<const WebPicture*> used = m_seriesPictures;
+  for (const auto& [key, list] : request->GetCourseMap()) {
+    Category& cat = m_categories.emplace_back();
+    if (!list.empty()) cat.name = FieldText(list.front().classifyTypeName);
+    for (const CourseInfo& c : list) {
+      CellData d = FromCourse(c);
+      d.picture = Decode(c.picture);
+      used.insert(c.picture.get());
+      cat.courses.push_back(std::move(d));
+    }
+  }
+  // Pictures no list holds any more (a refresh downloaded new ones) are let go.
+  std::erase_if(m_decoded, [&](const auto& entry) { return !used.count(entry.first); });
+}
+
+void CMfkViewDlg::ShowTab(int id) {
+  m_nScrollOffset = 0;
+  m_nContentHeight = 0;
+  m_nClientHeight = 0;
+  m_rcHover.SetRectEmpty();
+  m_bHovering = false;
+  m_scroll.m_nThumbPos = 0;
+  CRect client;
+  GetClientRect(&client);
+  m_nClientHeight = client.Height();
+  CThreadRequest* request = HasProcessObjects() ? &TheThreadRequest() : nullptr;
+  if (id == ID_TAB_LATEST) {
+    m_bLatestMode = true;
+    ReadCourses();
+    m_nContentHeight = Look().RowPitch() * static_cast<int>(m_categories.size());
+    m_scroll.SetRange(m_nContentHeight, m_nClientHeight);
+    Invalidate();
+    return;
+  }
+  m_seriesCells.clear();
+  m_seriesPictures.clear();
+  if (!request) return;
+  for (const SeriesCategory& cat : request->GetSeriesList()) {
+    if (cat.id != id) continue;
+    m_bLatestMode = false;
+    const SeriesMap map = request->GetSeriesMap();
+    auto found = map.find(FieldText(cat.className));
+    if (found != map.end())
+      for (const SeriesInfo& s : found->second) {
+        CellData d = FromSeries(s);
+        d.picture = Decode(s.bitmap);
+        m_seriesPictures.insert(s.bitmap.get());
+        m_seriesCells.push_back(std::move(d));
+      }
+    m_nColumns = LayOutGridColumns(client.Width()).columns;
+    m_nContentHeight = LayOutSeries(static_cast<int>(m_seriesCells.size()), {m_nColumns, 0}, 0).contentHeight;
+    m_scroll.ShowWindow(m_nClientHeight < m_nContentHeight ? SW_SHOW : SW_HIDE);
+    m_scroll.SetRange(m_nContentHeight, m_nClientHeight);
+    Invalidate();
+    return;
+  }
+}
+
+void CMfkViewDlg::PlaceScrollBar() {
+  CRect client;
+  GetClientRect(&client);
+  m_nClientHeight = client.Height();
+  const CoursesStyle& s = Look();
+  m_scroll.MoveWindow(client.Width() - s.scrollBarWidth - s.scrollBarInset, 0, s.scrollBarWidth, client.Height());
+  if (m_nClientHeight < m_nContentHeight) {
+    m_scroll.ShowWindow(SW_SHOW);
+    m_scroll.Invalidate();
+  } else {
+    m_nScrollOffset = 0;
+    m_scroll.m_nThumbPos = 0;
+    m_scroll.ShowWindow(SW_HIDE);
+  }
+}
+
+void CMfkViewDlg::OnSize(UINT type, int cx, int cy) {
+  CDialogEx::OnSize(type, cx, cy);
+  if (m_scroll.m_hWnd) PlaceScrollBar();
+}
+
+void CMfkViewDlg::OnScrollContent(int delta, LPARAM source) {
+  if (m_nContentHeight < m_nClientHeight) return;
+  if (source == SCROLL_CONTENT_WHEEL) {
+    m_scroll.Step(delta > 0 ? 1 : -1);
+  } else if (source == SCROLL_CONTENT_DELTA) {
+    m_nScrollOffset = ClampScroll(m_nScrollOffset, delta, m_nContentHeight, m_nClientHeight);
+    Invalidate();
+  }
+}
+
+void CMfkViewDlg::DrawCell(CDC& dc, const CellData& cell, CPoint at) {
+  const CoursesStyle& s = Look();
+  const int x = at.x, y = at.y;
+  // The picture: a loaded one stretched into the picture area, else the default at its own size
+  // (latest mode); a series course without a picture leaves the area empty.
+  if (cell.picture && !cell.picture->IsNull()) {
+    dc.SetStretchBltMode(HALFTONE);
+    cell.picture->Draw(dc.GetSafeHdc(), CRect(x, y, x + s.cellWidth, y + s.pictureHeight));
+  } else if (m_bLatestMode && !m_imgDefault.IsNull()) {
+    m_imgDefault.Draw(dc.GetSafeHdc(), x, y);
+  }
+  const int bandTop = y + s.pictureHeight - s.darkBandHeight;
+  if (!m_imgDarkBand.IsNull()) m_imgDarkBand.AlphaBlend(dc.GetSafeHdc(), x, bandTop, s.darkBandAlpha);
+
+  CourseCell& hit = m_cells.emplace_back();
+  hit.record = cell.record;
+  hit.rect = CRect(x, y, x + s.cellWidth, bandTop);
+  if (m_bHovering && m_rcHover == hit.rect && !m_imgPlay.IsNull()) m_imgPlay.Draw(dc.GetSafeHdc(), m_ptPlayIcon.x, m_ptPlayIcon.y);
+
+  const CRect textBand(x, y + s.pictureHeight, x + s.cellWidth, y + s.CellHeight());
+  dc.FillSolidRect(&textBand, g_skin.colors[26]);
+  CFont* old = dc.SelectObject(&g_skin.fonts[1]);
+  TEXTMETRIC tm{};
+  dc.GetTextMetrics(&tm);
+  const int lineY = y + s.pictureHeight - s.darkBandHeight / 2 - tm.tmHeight / 2;
+  dc.SetTextColor(g_skin.colors[3]);
+  const std::string play = "播放";
+  dc.TextOut(x + s.textInset, lineY, play);
+  dc.TextOut(x + s.textInset + MeasureText(g_skin.fonts[1], play).cx + 1, lineY, cell.watch);
+  const int right = x + s.cellWidth - s.textInset;
+  const int countWidth = MeasureText(g_skin.fonts[1], cell.collect).cx;
+  const std::string collect = "收藏";
+  dc.TextOut(right - countWidth, lineY, cell.collect);
+  dc.TextOut(right - countWidth - 1 - MeasureText(g_skin.fonts[1], collect).cx, lineY, collect);
+  const std::string title = FieldText(cell.record.title);
+  const int titleY = y + s.pictureHeight + 8;
+  const CSize titleSize = MeasureText(g_skin.fonts[1], title);
+  if (titleSize.cx <= s.cellWidth - 2 * s.textInset) {
+    dc.TextOut(x + s.textInset, titleY, title);
+  } else {
+    CRect box(x + s.textInset, titleY, right, titleY + titleSize.cy);
+    dc.DrawText(title, &box, DT_LEFT | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+  }
+  dc.SetTextColor(g_skin.colors[19]);
+  dc.TextOut(x + s.textInset, y + s.CellHeight() - tm.tmHeight - 10, cell.teacher);
+  if (old) dc.SelectObject(old);
+}
+
+void CMfkViewDlg::OnPaint() {
+  BufferedPaint paint(*this, m_memDC);
+  if (!paint) return;
+  CDC& dc = paint.dc();
+  const CRect& client = paint.area();
+  const CoursesStyle& s = Look();
+  m_nClientHeight = client.Height();
+  m_cells.clear();
+  dc.FillSolidRect(&client, g_skin.colors[24]);
+  dc.SetBkMode(TRANSPARENT);
+  const GridColumns cols = LayOutGridColumns(client.Width());
+  m_nColumns = cols.columns;
+  m_nMargin = cols.margin;
+  if (m_bLatestMode) {
+    std::vector<int> counts;
+    for (const Category& c : m_categories) counts.push_back(static_cast<int>(c.courses.size()));
+    const GridPlacement p = LayOutLatest(counts, cols, m_nScrollOffset);
+    for (size_t r = 0; r < m_categories.size(); ++r) {
+      const CPoint at = p.banners[r];
+      if (!m_imgBanner.IsNull()) m_imgBanner.Draw(dc.GetSafeHdc(), at.x, at.y);
+      CFont* old = dc.SelectObject(&g_skin.fonts[4]);
+      dc.SetTextColor(g_skin.colors[3]);
+      CRect banner(at.x, at.y, at.x + s.cellWidth, at.y + s.bannerHeight);
+      dc.DrawText(m_categories[r].name, &banner, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+      if (old) dc.SelectObject(old);
+      for (size_t c = 0; c < p.courses[r].size(); ++c) DrawCell(dc, m_categories[r].courses[c], p.courses[r][c]);
+    }
+    m_nContentHeight = p.contentHeight;
+  } else {
+    const GridPlacement p = LayOutSeries(static_cast<int>(m_seriesCells.size()), cols, m_nScrollOffset);
+    for (size_t k = 0; k < m_seriesCells.size(); ++k) DrawCell(dc, m_seriesCells[k], p.cells[k]);
+    m_nContentHeight = p.contentHeight;
+  }
+  m_rcGrid = CRect(m_nMargin, client.top, client.right - m_nMargin, client.bottom);
+  m_scroll.ShowWindow(m_nClientHeight < m_nContentHeight ? SW_SHOW : SW_HIDE);
+  m_scroll.m_clrThumb = g_skin.colors[17];
+  m_scroll.SetRange(m_nContentHeight, m_nClientHeight);
+  m_scroll.m_nStep = ScrollStep(m_nContentHeight, m_nClientHeight);
+}
+
+void CMfkViewDlg::OnMouseMove(UINT flags, CPoint point) {
+  CDialogEx::OnMouseMove(flags, point);
+  for (const CourseCell& cell : m_cells) {
+    if (!cell.rect.PtInRect(point)) continue;
+    if (cell.rect != m_rcHover) {
+      m_rcHover = cell.rect;
+      m_bHovering = true;
+      const int iconW = m_imgPlay.IsNull() ? 0 : m_imgPlay.GetWidth();
+      m_ptPlayIcon = CPoint(m_rcHover.left + (m_rcHover.Width() - iconW) / 2,
+                            m_rcHover.top + (m_rcHover.Height() - Look().darkBandHeight) / 2);
+      InvalidateRect(&m_rcGrid, FALSE);
+    }
+    return;
+  }
+  if (m_bHovering || !m_rcHover.IsRectEmpty()) {
+    m_rcHover.SetRectEmpty();
+    m_bHovering = false;
+    InvalidateRect(&m_rcGrid, FALSE);
+  }
+}
+
+BOOL CMfkViewDlg::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
+  POINT p;
+  GetCursorPos(&p);
+  ScreenToClient(&p);
+  if (m_bHovering && m_rcHover.PtInRect(p)) {
+    SetCursor(LoadCursor(nullptr, IDC_HAND));
+    return TRUE;
+  }
+  return CDialogEx::OnSetCursor(wnd, hitTest, message);
+}
+
+void CMfkViewDlg::OnLButtonDown(UINT flags, CPoint point) {
+  CDialogEx::OnLButtonDown(flags, point);
+  CWnd* parent = GetParent();
+  if (!parent) return;
+  // The cell travels by value: the list is rebuilt by the next paint.
+  for (const CourseCell& cell : m_cells)
+    if (cell.rect.PtInRect(point)) PostMessageOwned(parent->m_hWnd, WM_COURSE_CLICKED, 0, cell);
+}
+
+LRESULT CMfkViewDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SHOW_COURSE_TAB: ShowTab(static_cast<int>(lParam)); return 0;
+    case WM_COURSES_READY:
+      ReadCourses();
+      PlaceScrollBar();
+      InvalidateRect(&m_rcGrid, FALSE);
+      return 0;
+    case WM_SCROLL_CONTENT: OnScrollContent(static_cast<int>(static_cast<INT_PTR>(wParam)), lParam); return 0;
+    default: return CDialogEx::WindowProc(message, wParam, lParam);
+  }
+}

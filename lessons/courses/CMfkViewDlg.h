@@ -1,0 +1,80 @@
+// The grid of course cells of the practical-course module. Latest mode: one row per category of
+// the hot courses (banner, then up to columns - 1 courses); series mode: the chosen series'
+// courses in a plain grid. 3 to 5 columns by width, a scroll bar of its own, a play icon over the
+// hovered cell; a click posts the cell (by value) to the parent as WM_COURSE_CLICKED.
+#pragma once
+
+#include <map>
+#include <set>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "comm/util/PaintUtil.h"
+#include "comm/web/CourseInfo.h"
+#include "comm/web/SeriesInfo.h"
+#include "lessons/courses/CourseCell.h"
+#include "lessons/courses/CourseGridLayout.h"
+#include "platform/win/dialog.h"
+#include "platform/win/image/CImage.h"
+#include "ui/CMyScrollWnd.h"
+
+class CMfkViewDlg : public CDialogEx {
+ public:
+  explicit CMfkViewDlg(CWnd* parent = nullptr);
+  ~CMfkViewDlg() override;
+
+  // What one cell shows.
+  struct CellData {
+    VideoPageRecord record;
+    std::string watch, collect, teacher;
+    std::shared_ptr<const CImage> picture;  // decoded once; null when none or undecodable
+    bool hasPicturePath = false;
+  };
+  struct Category {
+    std::string name;
+    std::vector<CellData> courses;
+  };
+
+  int m_nScrollOffset = 0;
+  int m_nContentHeight = 0;
+  int m_nClientHeight = 0;
+  int m_nMargin = 0;
+  int m_nColumns = 3;
+  CPoint m_ptPlayIcon;
+  bool m_bLatestMode = true;
+  bool m_bHovering = false;
+  CRect m_rcGrid;
+  CRect m_rcHover;
+  std::vector<CourseCell> m_cells;        // rebuilt by every paint
+  std::vector<Category> m_categories;     // latest mode, copied from the course map
+  std::vector<CellData> m_seriesCells;    // series mode
+  CMyScrollWnd m_scroll;
+  CImage m_imgBanner, m_imgDefault, m_imgPlay, m_imgDarkBand;
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnPaint() override;
+  BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+  void OnSize(UINT type, int cx, int cy) override;
+  void OnLButtonDown(UINT flags, CPoint point) override;
+  void OnMouseMove(UINT flags, CPoint point) override;
+  BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnOK() override {}
+  void OnCancel() override {}
+
+ private:
+  void ShowTab(int id);
+  void ReadCourses();
+  void PlaceScrollBar();
+  void OnScrollContent(int delta, LPARAM source);
+  void DrawCell(CDC& dc, const CellData& cell, CPoint at);
+  std::shared_ptr<const CImage> Decode(const WebPictureRef& picture);
+
+  MemDC m_memDC;
+  // Decoded pictures by the loaded picture they came from; a picture that does not decode stays
+  // null here and is not tried again.
+  std::map<const WebPicture*, std::pair<WebPictureRef, std::shared_ptr<const CImage>>> m_decoded;
+  std::set<const WebPicture*> m_seriesPictures;  // what the series cells use, kept when the courses change
+};

@@ -1,0 +1,11 @@
+// One course cell of the grid: the record a click hands to the video page and the cell's
+// picture rectangle (grid client coordinates, scroll offset applied).
+#pragma once
+
+#include "lessons/video/VideoPageRecord.h"
+#include "platform/win/geometry.h"
+
+struct CourseCell {
+  VideoPageRecord record;
+  CRect rect;
+};

@@ -1,0 +1,49 @@
+// The look of the practical-course module: sizes of the grid and the tab column, colours, and the
+// picture resources.
+#pragma once
+
+#include "platform/win/gdi/gdi.h"
+
+struct CoursesStyle {
+  // The view.
+  int tabColumnWidth = 180;
+  int stripHeight = 20;
+  int bandHeight = 60;
+  COLORREF bandGap = RGB(50, 51, 53);
+  COLORREF strip = RGB(32, 35, 37);
+  UINT leftBandPicture = 486;   // 480 x 60
+  UINT rightBandPicture = 485;  // 322 x 60
+
+  // The tab column.
+  int tabRowHeight = 60;
+  int tabHeaderHeight = 40;
+  int tabTextOffset = 60;
+  COLORREF tabBack = RGB(22, 22, 22);
+  COLORREF tabCheckedBack = RGB(40, 40, 40);
+
+  // The grid.
+  int cellWidth = 231;
+  int pictureHeight = 173;
+  int rowGap = 24;
+  int columnGap = 24;
+  int darkBandHeight = 34;
+  BYTE darkBandAlpha = 150;
+  int textBandHeight = 61;
+  int bannerHeight = 234;
+  int scrollBarWidth = 15;
+  int scrollBarInset = 4;
+  int wheelStep = 30;
+  int textInset = 15;
+  UINT bannerPicture = 493;  // 231 x 234
+  UINT playIcon = 484;       // 58 x 58
+  const char* defaultPicture = "videoPicture/serisesPicture/default.bmp";
+
+  int RowPitch() const { return bannerHeight + rowGap; }       // 258
+  int ColumnPitch() const { return cellWidth + columnGap; }    // 255
+  int CellHeight() const { return pictureHeight + textBandHeight; }  // 234
+};
+
+inline const CoursesStyle& CoursesLook() {
+  static const CoursesStyle style;
+  return style;
+}

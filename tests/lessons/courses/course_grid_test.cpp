@@ -1,0 +1,282 @@
+// The practical-course module: columns and cell places by width, latest and series modes, the
+// series tabs, hover and click handing the course on by value, small views, and a screenshot.
+#include <gtest/gtest.h>
+
+// Before Qt's headers: tbb names a member "emit".
+#include "lessons/courses/CMfkView.h"
+#include "tests/shell/CWebBroDlg/webbro_test_support.h"
+
+#include <QColor>
+#include <QDir>
+#include <QImage>
+
+#include <fstream>
+
+#include "comm/web/WebMessages.h"
+#include "lessons/courses/CoursesMessages.h"
+#include "tests/support/pump.h"
+#include "ui/UiMessages.h"
+
+namespace {
+
+TEST(CourseGridLayout, ColumnsAndMarginByWidth) {
+  struct Case {
+    int width, columns, margin;
+  };
+  const Case cases[] = {
+      {1270, 5, 0}, {1271, 5, 0}, {1400, 5, 65}, {1269, 4, 127}, {1015, 4, 0},
+      {1014, 3, 127}, {760, 3, 0}, {759, 3, 0}, {300, 3, 0}, {0, 3, 0},
+  };
+  for (const Case& c : cases) {
+    const GridColumns g = LayOutGridColumns(c.width);
+    EXPECT_EQ(g.columns, c.columns) << c.width;
+    EXPECT_EQ(g.margin, c.margin) << c.width;
+  }
+}
+
+TEST(CourseGridLayout, LatestRowsShowTheBannerAndAtMostColumnsLessOneCourses) {
+  const GridPlacement p = LayOutLatest({10, 2, 0}, {5, 7}, -40);
+  ASSERT_EQ(p.banners.size(), 3u);
+  EXPECT_EQ(p.banners[1], CPoint(7, 258 - 40));
+  ASSERT_EQ(p.courses[0].size(), 4u) << "a category of 10 still shows 4 with 5 columns";
+  EXPECT_EQ(p.courses[0][0], CPoint(7 + 255, -40));
+  EXPECT_EQ(p.courses[0][3], CPoint(7 + 4 * 255, -40));
+  EXPECT_EQ(p.courses[1].size(), 2u);
+  EXPECT_TRUE(p.courses[2].empty());
+  EXPECT_EQ(p.contentHeight, 3 * 258);
+  EXPECT_EQ(LayOutLatest({10}, {3, 0}, 0).courses[0].size(), 2u);
+}
+
+TEST(CourseGridLayout, SeriesCellsFillRowsLeftToRight) {
+  const GridPlacement p = LayOutSeries(7, {3, 10}, 0);
+  ASSERT_EQ(p.cells.size(), 7u);
+  EXPECT_EQ(p.cells[2], CPoint(10 + 2 * 255, 0));
+  EXPECT_EQ(p.cells[3], CPoint(10, 258));
+  EXPECT_EQ(p.cells[6], CPoint(10, 516));
+  EXPECT_EQ(p.contentHeight, 774);
+  EXPECT_EQ(LayOutSeries(0, {4, 0}, 0).contentHeight, 258) << "an empty series keeps one row";
+}
+
+TEST(CourseGridLayout, ScrollingStaysInRangeAndAGridWithoutHeightKeepsAStep) {
+  struct Case {
+    int offset, delta, content, client, expected;
+  };
+  const Case cases[] = {
+      {0, 30, 1000, 400, 0}, {0, -30, 1000, 400, -30}, {-590, -30, 1000, 400, -600},
+      {-100, 250, 1000, 400, 0}, {0, -30, 300, 400, 0}, {0, -30, 1000, 0, -30},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ClampScroll(c.offset, c.delta, c.content, c.client), c.expected) << c.offset << " " << c.delta;
+  EXPECT_EQ(ScrollStep(2064, 720), 60);
+  EXPECT_EQ(ScrollStep(2064, 0), 30);
+  EXPECT_EQ(ScrollStep(2064, -5), 30);
+}
+
+TEST(CourseView, PartsAreLaidOutAndSmallViewsGiveTheGridNoNegativeArea) {
+  const MfkViewLayout l = LayOutMfkView(1300, 800, CSize(480, 60), CSize(322, 60));
+  EXPECT_EQ(l.tabs, CRect(0, 0, 180, 800));
+  EXPECT_EQ(l.bandGap, CRect(660, 0, 978, 60));
+  EXPECT_EQ(l.strip, CRect(180, 60, 1300, 80));
+  EXPECT_EQ(l.grid, CRect(180, 80, 1300, 800));
+  const MfkViewLayout tiny = LayOutMfkView(100, 50, CSize(480, 60), CSize(322, 60));
+  EXPECT_EQ(tiny.grid.Width(), 0);
+  EXPECT_EQ(tiny.grid.Height(), 0);
+}
+
+void WriteText(const std::string& path, const char8_t* text) {
+  std::ofstream(path, std::ios::binary) << reinterpret_cast<const char*>(text);
+}
+
+class CourseModule : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(session.ok());
+    QDir().mkpath(QString::fromStdString(session.dir.File("datafile")));
+    QDir().mkpath(QString::fromStdString(session.dir.File("videoPicture/serisesPicture")));
+    QImage red(240, 135, QImage::Format_RGB32);
+    red.fill(QColor(200, 30, 30));
+    ASSERT_TRUE(red.save(QString::fromStdString(session.dir.File("videoPicture/serisesPicture/z1.png"))));
+    // Two series with tab pictures, one without; a picture name that tries to leave its folder.
+    WriteText(session.dir.File("datafile/seriesData.json"), u8R"({"boutique":[
+      {"className":"中枢理论","classList":[
+        {"courseName":"中枢入门","videoId":"v1","teacher":"林晓岚","picName":"z1.png","watchCount":"1200","collect":"30"},
+        {"courseName":"中枢进阶","videoId":"v2","teacher":"林晓岚","picName":"..","watchCount":"9","collect":"2"}]},
+      {"className":"短线擒龙","classList":[{"courseName":"龙头","videoId":"v3","picName":"z1.png"}]},
+      {"className":"筹码","classList":[{"courseName":"筹码分布","videoId":"v4","picName":"../../datafile/seriesData.json"}]}]})");
+    ASSERT_TRUE(session.LoadCourses());
+    // The pictures arrive from the worker; the frame would forward WM_COURSES_READY.
+    ASSERT_TRUE(vqtest::PumpUntil([&] {
+      for (const auto& [key, list] : session.request->GetCourseMap())
+        for (const CourseInfo& c : list)
+          if (c.picturePath[0] && !c.picture) return false;
+      return true;
+    }, 10000));
+    ASSERT_TRUE(host.CreateTop(20, 20, 1300, 800, WS_POPUP | WS_VISIBLE));
+    host.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(view.Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 1300, 800), &host, 0xE900));
+    view.OnInitialUpdate();
+    view.SendMessage(WM_COURSES_READY, 0, 0);
+    view.SendMessage(WM_SERIES_READY, 0, 0);
+    wintest::Grab(grid());
+  }
+  CMfkViewDlg& grid() { return view.m_gridDlg; }
+
+  webbrotest::Session session;
+  wintest::Recorder host;
+  CMfkView view;
+};
+
+TEST_F(CourseModule, LatestModeShowsOneRowPerCategoryAndAClickOpensTheCourseByValue) {
+  EXPECT_FALSE(view.GetStyle() & WS_BORDER);
+  RECT rc;
+  grid().GetWindowRect(&rc);
+  EXPECT_EQ(rc.right - rc.left, 1120);
+  EXPECT_EQ(rc.bottom - rc.top, 720);
+  ASSERT_TRUE(grid().m_bLatestMode);
+  const auto courses = session.request->GetCourseMap();
+  ASSERT_EQ(grid().m_categories.size(), courses.size());
+  EXPECT_EQ(grid().m_nColumns, 4) << "1120 - 19 wide";
+  EXPECT_EQ(grid().m_nContentHeight, 258 * static_cast<int>(courses.size()));
+  EXPECT_TRUE(grid().m_scroll.IsWindowVisible());
+  // Visible cells: the first rows, at most 3 courses each after the banner.
+  ASSERT_FALSE(grid().m_cells.empty());
+  const CourseInfo& first = courses.begin()->second.front();
+  const CourseCell cell = grid().m_cells[0];
+  EXPECT_EQ(FieldText(cell.record.id), FieldText(first.courseId));
+  EXPECT_EQ(cell.rect, CRect(grid().m_nMargin + 255, 0, grid().m_nMargin + 255 + 231, 139));
+  for (const CourseCell& c : grid().m_cells) EXPECT_LT(c.rect.left, grid().m_nMargin + 4 * 255) << "column 4 stays empty";
+  ASSERT_TRUE(grid().m_categories[0].courses[0].picture) << "a downloaded picture is decoded before painting";
+
+  // Hover: the play icon is centred over the picture above the dark band.
+  const CPoint inside(cell.rect.left + 20, cell.rect.top + 20);
+  wintest::Mouse(host, QEvent::MouseMove, wintest::ScreenOf(grid(), inside.x, inside.y), Qt::NoButton);
+  vqtest::PumpFor(50);
+  EXPECT_TRUE(grid().m_bHovering);
+  EXPECT_EQ(grid().m_rcHover, cell.rect);
+  EXPECT_EQ(grid().m_ptPlayIcon, CPoint(cell.rect.left + (231 - 58) / 2, (139 - 34) / 2));
+  const QImage hovered = wintest::Grab(grid());
+  const QPoint iconCentre(grid().m_ptPlayIcon.x + 26, grid().m_ptPlayIcon.y + 29);
+  EXPECT_EQ(hovered.pixelColor(iconCentre), QColor(255, 255, 255)) << "the play mark";
+  // Leaving the cells clears the hover and the mark.
+  wintest::Mouse(host, QEvent::MouseMove, wintest::ScreenOf(grid(), cell.rect.left - 10, 50), Qt::NoButton);
+  vqtest::PumpFor(50);
+  EXPECT_FALSE(grid().m_bHovering);
+  EXPECT_TRUE(grid().m_rcHover.IsRectEmpty());
+  EXPECT_NE(wintest::Grab(grid()).pixelColor(iconCentre), QColor(255, 255, 255));
+  wintest::Mouse(host, QEvent::MouseMove, wintest::ScreenOf(grid(), inside.x, inside.y), Qt::NoButton);
+  vqtest::PumpFor(50);
+  ASSERT_TRUE(grid().m_bHovering);
+
+  // The click: module 1016 with the course's own texts, valid after the grid repainted.
+  wintest::Click(host, wintest::ScreenOf(grid(), inside.x, inside.y));
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return !session.opened.empty(); }));
+  grid().SendMessage(WM_COURSES_READY, 0, 0);
+  wintest::Grab(grid());
+  ASSERT_EQ(session.opened.size(), 1u);
+  EXPECT_EQ(session.opened[0].module, static_cast<WPARAM>(ID_MODULE_VIDEO));
+  const VideoPageRecord& r = session.opened[0].record;
+  EXPECT_EQ(FieldText(r.group), FieldText(first.category));
+  EXPECT_EQ(FieldText(r.id), FieldText(first.courseId));
+  EXPECT_EQ(FieldText(r.pageUrl), FieldText(first.playUrl));
+  EXPECT_EQ(FieldText(r.title), FieldText(first.name));
+  EXPECT_EQ(FieldText(r.replayId), FieldText(first.appVodVideoId));
+
+  // A click between cells opens nothing.
+  wintest::Click(host, wintest::ScreenOf(grid(), cell.rect.left - 10, 50));
+  vqtest::PumpFor(100);
+  EXPECT_EQ(session.opened.size(), 1u);
+
+  // The wheel moves the content one step and never past either end.
+  wintest::Wheel(host, wintest::ScreenOf(grid(), 400, 300), -120);
+  vqtest::PumpFor(50);
+  EXPECT_LT(grid().m_nScrollOffset, 0);
+  for (int i = 0; i < 100; ++i) grid().SendMessage(WM_SCROLL_CONTENT, static_cast<WPARAM>(-30), SCROLL_CONTENT_DELTA);
+  EXPECT_EQ(grid().m_nScrollOffset, grid().m_nClientHeight - grid().m_nContentHeight);
+  wintest::Wheel(host, wintest::ScreenOf(grid(), 400, 300), 120);
+  vqtest::PumpFor(50);
+  EXPECT_GT(grid().m_nScrollOffset, grid().m_nClientHeight - grid().m_nContentHeight);
+
+  grid().SendMessage(WM_SCROLL_CONTENT, 0, 0);
+  view.SendMessage(WM_BUTTON_NOTIFY, 0, ID_TAB_LATEST);
+  EXPECT_EQ(grid().m_nScrollOffset, 0);
+  vqtest::PumpFor(300);
+  const QImage shot = wintest::Grab(view);
+  QDir().mkpath(VQ_BINARY_DIR "/screenshots");
+  ASSERT_TRUE(shot.save(VQ_BINARY_DIR "/screenshots/course_grid.png"));
+  EXPECT_EQ(shot.pixelColor(700, 10), QColor(50, 51, 53)) << "between the band pictures";
+  EXPECT_EQ(shot.pixelColor(700, 70), QColor(32, 35, 37)) << "the strip";
+}
+
+TEST_F(CourseModule, SeriesTabsShowTheirCoursesAndUnsafePictureNamesAreNotUsed) {
+  // Tabs: "最新推荐" and the two series with a picture; "短线擒龙" has none.
+  ASSERT_EQ(view.m_tabDlg.m_seriesTabs.size(), 2u);
+  EXPECT_EQ(view.m_tabDlg.m_seriesTabs[0].first, 1050);
+  EXPECT_EQ(view.m_tabDlg.m_seriesTabs[1].first, 1052);
+  RECT rc;
+  view.m_tabDlg.m_seriesTabs[1].second->GetWindowRect(&rc);
+  RECT column;
+  view.m_tabDlg.GetWindowRect(&column);
+  EXPECT_EQ(rc.top - column.top, 40 + 60 * 2);
+
+  // Clicking "最新推荐" while it is checked does nothing.
+  CMnStockBtn& latest = *view.m_tabDlg.m_pLatest;
+  RECT lr;
+  latest.GetClientRect(&lr);
+  wintest::Click(host, wintest::ScreenOf(latest, 20, 20));
+  vqtest::PumpFor(100);
+  EXPECT_TRUE(grid().m_bLatestMode);
+
+  CMnStockBtn& zhongshu = *view.m_tabDlg.m_seriesTabs[0].second;
+  wintest::Click(host, wintest::ScreenOf(zhongshu, 20, 20));
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return !grid().m_bLatestMode; }));
+  EXPECT_EQ(zhongshu.m_bChecked, 1);
+  EXPECT_EQ(latest.m_bChecked, 0);
+  ASSERT_EQ(grid().m_seriesCells.size(), 2u);
+  EXPECT_TRUE(grid().m_seriesCells[0].picture);
+  EXPECT_FALSE(grid().m_seriesCells[1].picture) << "\"..\" names no file";
+  EXPECT_FALSE(grid().m_seriesCells[1].hasPicturePath);
+  EXPECT_FALSE(grid().m_scroll.IsWindowVisible());
+  const QImage shot = wintest::Grab(grid());
+  EXPECT_EQ(shot.pixelColor(grid().m_nMargin + 100, 60), QColor(200, 30, 30)) << "the series picture";
+  ASSERT_EQ(grid().m_cells.size(), 2u);
+  EXPECT_EQ(grid().m_cells[1].rect.left, grid().m_nMargin + 255);
+
+  wintest::Click(host, wintest::ScreenOf(grid(), grid().m_cells[1].rect.left + 5, 5));
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return !session.opened.empty(); }));
+  const VideoPageRecord& r = session.opened[0].record;
+  EXPECT_EQ(FieldText(r.group), "中枢理论");
+  EXPECT_EQ(FieldText(r.id), "v2");
+  EXPECT_EQ(FieldText(r.title), "中枢进阶");
+  EXPECT_EQ(FieldText(r.replayId), "");
+
+  // A picture name that climbs out of the picture folder loads nothing from outside it.
+  view.SendMessage(WM_BUTTON_NOTIFY, 0, 1052);
+  ASSERT_EQ(grid().m_seriesCells.size(), 1u);
+  EXPECT_FALSE(grid().m_seriesCells[0].picture);
+  // An id without a series empties the grid.
+  view.SendMessage(WM_BUTTON_NOTIFY, 0, 1099);
+  EXPECT_TRUE(grid().m_seriesCells.empty());
+
+  // The series list arriving again rebuilds the tabs.
+  view.SendMessage(WM_SERIES_READY, 0, 0);
+  EXPECT_EQ(view.m_tabDlg.m_seriesTabs.size(), 2u);
+}
+
+TEST_F(CourseModule, AViewLowerThanTheBandOrWithoutHeightPaintsAndScrollsSafely) {
+  for (const CSize size : {CSize(1300, 60), CSize(1300, 80), CSize(150, 0), CSize(1300, 81)}) {
+    view.MoveWindow(0, 0, size.cx, size.cy);
+    grid().SendMessage(WM_COURSES_READY, 0, 0);
+    wintest::Grab(view);
+    wintest::Grab(grid());
+    RECT rc;
+    grid().GetClientRect(&rc);
+    EXPECT_GE(rc.bottom, 0);
+    EXPECT_GT(grid().m_scroll.m_nStep, 0) << size.cy;
+    grid().SendMessage(WM_SCROLL_CONTENT, static_cast<WPARAM>(-30), SCROLL_CONTENT_WHEEL);
+    grid().SendMessage(WM_SCROLL_CONTENT, static_cast<WPARAM>(-30), SCROLL_CONTENT_DELTA);
+    EXPECT_LE(grid().m_nScrollOffset, 0);
+    EXPECT_GE(grid().m_nScrollOffset, std::min(grid().m_nClientHeight - grid().m_nContentHeight, 0));
+  }
+}
+
+}  // namespace
