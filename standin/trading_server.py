@@ -43,7 +43,10 @@ are used up one per event):
   no_contest=1        the contest query returns status 1 and an all-zero contest
   create_group=G      group of created accounts (default 1)
  exchange:
-  quote=CODE,LAST[,PREV]   fix the quote of a stock (code of six digits; the market from the table)
+  quote=CODE,LAST[,PREV]   fix the quote of a stock (code of six digits; the market from the table;
+                      or a whole key in hex, 0x02061699); several separated by ";"
+  quote_order=reverse answer the quote request with its records in reverse order, plus one record
+                      of an instrument not asked for
   walk=1              let unfixed quotes move with time
   partial=P           a marketable order fills P % (buys in whole lots) and the rest rests as "部成"
   grant=ACCOUNT,CODE,QTY,PRICE   give that account a holding it may sell today (used up at once)
@@ -116,9 +119,13 @@ class Server:
     def apply_switches(self):
         value = self.h.fault("quote")
         if value:
-            parts = value.split(",")
-            key = self.by_code.get(int(parts[0]), ex.key_of(ex.SHANGHAI, int(parts[0])))
-            self.quotes.set(key, float(parts[1]), float(parts[2]) if len(parts) > 2 else None)
+            for one in filter(None, value.split(";")):
+                parts = one.split(",")
+                if parts[0].lower().startswith("0x"):
+                    key = int(parts[0], 16)
+                else:
+                    key = self.by_code.get(int(parts[0]), ex.key_of(ex.SHANGHAI, int(parts[0])))
+                self.quotes.set(key, float(parts[1]), float(parts[2]) if len(parts) > 2 else None)
             self.h.clear_fault("quote")
         self.quotes.walk = bool(self.h.fault_int("walk"))
         value = self.h.fault("grant")
@@ -223,6 +230,8 @@ class Server:
     def cmd_200009(self, body):
         n = max(0, self.account_of(body))
         keys = [struct.unpack_from("<I", body, 4 + 4 * i)[0] for i in range(n) if 8 + 4 * i <= len(body)]
+        if self.h.fault("quote_order") == "reverse":
+            keys = list(reversed(keys)) + [ex.key_of(ex.SHANGHAI, 600001)]
         return struct.pack("<ii", len(keys), 1) + bytes(132) + b"".join(map(self.quote_record, keys))
 
     def cmd_200011(self, body):

@@ -169,6 +169,21 @@ class Exchange(unittest.TestCase):
         self.assertEqual(status(self.t.ask(200006, order(self.account, 11.07, 100, 7, PUFA)))[1], "委托价格超出涨跌停限制")
         self.assertEqual(status(self.t.ask(200006, order(self.account, 11.06, 100, 7, PUFA)))[0], 1)
 
+    def test_several_quotes_by_key_and_records_in_reverse_order(self):
+        sz, sme = 0x02061699, 0x0206169D
+        self.trade.set("quote", "0x02061699,9850.5,10000;0x0206169D,6000,0")
+        self.trade.set("quote_order", "reverse")
+        body = self.t.ask(200009, struct.pack("<iII", 2, sz, sme))
+        count, st = struct.unpack_from("<ii", body)
+        self.assertEqual((count, st), (3, 1))
+        rows = [struct.unpack_from("<I4sf12sf", body, 140 + 120 * i) for i in range(count)]
+        self.assertEqual([r[0] for r in rows[:2]], [sme, sz])
+        self.assertNotIn(rows[2][0], (sz, sme))  # one record not asked for
+        self.assertAlmostEqual(rows[0][2], 0.0)
+        self.assertAlmostEqual(rows[0][4], 6000.0, places=3)
+        self.assertAlmostEqual(rows[1][2], 10000.0, places=3)
+        self.assertAlmostEqual(rows[1][4], 9850.5, places=3)
+
     def test_marketable_buy_fills_at_the_ask_with_costs_and_next_day_availability(self):
         self.trade.set("quote", "600000,10.00,10.00")
         self.assertEqual(status(self.t.ask(200006, order(self.account, 10.50, 1000, 7, PUFA))), (1, "委托成功"))

@@ -1,0 +1,58 @@
+#include "market/quotes/IndexStrip.h"
+
+#include <cstdio>
+
+#include "ui/SkinResources.h"
+
+namespace {
+COLORREF Slot(int i) { return g_skin.colors[i]; }
+
+std::string Format(const char* format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+}  // namespace
+
+const char* const kIndexLabels[kIndexCells] = {"沪", "深", "中小板", "创"};
+const StockKey kIndexKeys[kIndexCells] = {0x01000001, 0x02061699, 0x0206169D, 0x0206169E};
+
+const IndexStripStyle& IndexStripLook() {
+  static const IndexStripStyle s{Slot(6), RGB(31, 31, 31), Slot(3), Slot(5), Slot(2), Slot(3), &g_skin.fonts[1]};
+  return s;
+}
+
+IndexCellLayout LayOutIndexCell(const CRect& client, int index, int labelWidth) {
+  const int w = client.Width() / kIndexCells;
+  const int q = w / 4;
+  const int x = client.left + index * w;
+  IndexCellLayout l;
+  l.cell = CRect(x, client.top, x + w, client.bottom);
+  l.label = CRect(x + 2, client.top + 2, x + labelWidth + 10, client.bottom - 2);
+  const int left = l.label.right;
+  l.value = CRect(left, client.top, left + q, client.bottom);
+  l.change = CRect(left + q, client.top, left + 2 * q, client.bottom);
+  l.percent = CRect(left + 2 * q, client.top, left + 3 * q, client.bottom);
+  return l;
+}
+
+IndexCellTexts FormatIndexCell(const QuoteSnapshot& quote) {
+  IndexCellTexts t;
+  // Single-precision fields, compared with the threshold in double.
+  const float change = quote.lastPrice - quote.previousClose;
+  const double ratio = quote.previousClose < 0.001 ? 0.0 : static_cast<double>(change) / quote.previousClose;
+  t.direction = change > 0.001 ? 1 : change < -0.001 ? -1 : 0;
+  t.last = Format("%.2f", quote.lastPrice);
+  t.change = Format("%.2f", change);
+  t.percent = t.direction > 0   ? Format("+%.2f%%", ratio * 100.0)
+              : t.direction < 0 ? Format("%.2f%%", ratio * 100.0)
+                                : std::string("0.00%");
+  return t;
+}
+
+UINT IndexArrowPicture(int direction) { return direction > 0 ? 450 : direction < 0 ? 451 : 452; }
+
+COLORREF IndexDirectionColour(int direction) {
+  const IndexStripStyle& s = IndexStripLook();
+  return direction > 0 ? s.rise : direction < 0 ? s.fall : s.neutral;
+}

@@ -1,0 +1,255 @@
+// The index strip in a test frame against the stand-in exchange over loopback: the request, the
+// refresh only while visible, the reply filling cells by code, a failed reply, and the colours.
+#include <gtest/gtest.h>
+
+// tbb before Qt: Qt defines "emit", a name tbb uses.
+#include "comm/trading/CNetAsk.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "comm/web/CThreadRequest.h"
+#include "market/quotes/CZshqDlg.h"
+#include "market/quotes/IndexStrip.h"
+#include "shell/ProcessObjects.h"
+#include "tests/comm/trading/trading_support.h"
+#include "tests/platform/win/windows/window_test_support.h"
+#include "tests/support/pump.h"
+#include "tests/support/temp_dir.h"
+#include "ui/SkinResources.h"
+
+using namespace std::chrono_literals;
+using trading_test::Packets;
+
+namespace {
+
+class SkinEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { CreateSkinResources(); }
+  void TearDown() override { DeleteSkinResources(); }
+};
+const auto* const kSkin = ::testing::AddGlobalTestEnvironment(new SkinEnvironment);
+
+constexpr int kWidth = 1200, kHeight = 30;
+// Rising Shanghai, falling Shenzhen, flat SME board, ChiNext with a previous close of 0.
+const char* const kFourQuotes =
+    "quote=0x01000001,3030,3000;0x02061699,9850.5,10000;0x0206169D,6000,6000;0x0206169E,2000,0";
+
+QColor Colour(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+// Pixels of exactly that colour inside the rectangle.
+int CountColour(const QImage& image, const CRect& r, COLORREF colour) {
+  const QRgb want = Colour(colour).rgb();
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) == (want & 0xFFFFFF)) ++n;
+  return n;
+}
+
+class IndexStrip : public testing::Test {
+ protected:
+  void Start(std::vector<std::string> args = {}) {
+    args.insert(args.begin(), {"--mode", "trade", "--state", "none"});
+    trade.emplace("trading_server.py", args);
+    ASSERT_TRUE(trade->ok());
+    NetAskSettings s;
+    s.channel.heartbeat = 60s;
+    s.channel.reconnect = 30ms;
+    s.stockNamePath = dir.File("stockname.data");
+    s.messageHost = "http://127.0.0.1:1";
+    s.httpGet = [](const std::string&, std::string& received) {
+      received = "{\"code\":0}";
+      return true;
+    };
+    s.writeLog = [](const std::string&) {};
+    ask = std::make_unique<CNetAsk>(s);
+    ask->SetUserId("12345");
+    ask->AddTradeServer("127.0.0.1", static_cast<std::uint16_t>(trade->port()));
+    InstallProcessObjects(ask.get(), &web);
+    ASSERT_TRUE(vqtest::PumpUntil([&] {
+      StockNameRecord r;
+      return ask->FindStockName(r, 600000);
+    }));
+  }
+
+  // The strip in a frame; shown or left hidden.
+  void OpenStrip(bool show, UINT refreshMs) {
+    ASSERT_TRUE(frame.CreateTop(0, 0, kWidth, kHeight));
+    frame.ShowWindow(SW_SHOW);
+    strip = std::make_unique<CZshqDlg>();
+    strip->m_nRefreshMs = refreshMs;
+    ASSERT_TRUE(strip->Create(CZshqDlg::IDD, &frame));
+    if (!show) strip->ShowWindow(SW_HIDE);
+    strip->MoveWindow(0, 0, kWidth, kHeight);
+    vqtest::PumpUntilIdle(100);
+    // The creation (visible, as the main frame makes it) has asked once: let that land.
+    vqtest::PumpFor(300);
+  }
+
+  std::size_t Requests() const { return Packets(*trade, CMD_QUERY_QUOTES).size(); }
+
+  // Pumps the strip's messages (its timer) until the stand-in has n requests.
+  bool WaitRequests(std::size_t n, int timeoutMs = 5000) {
+    return vqtest::PumpUntil([&] { return Requests() >= n; }, timeoutMs);
+  }
+
+  // Waits until the n-th request has been answered and the answer handled.
+  bool WaitAnswered(std::size_t n) {
+    if (!WaitRequests(n)) return false;
+    vqtest::PumpFor(300);
+    return true;
+  }
+
+  IndexCellLayout Cell(int i) {
+    CClientDC dc(strip->GetSafeHwnd());
+    CFont* old = dc.SelectObject(const_cast<CFont*>(IndexStripLook().font));
+    const int labelWidth = dc.GetTextExtent(kIndexLabels[i]).cx;
+    if (old) dc.SelectObject(old);
+    return LayOutIndexCell(CRect(0, 0, kWidth, kHeight), i, labelWidth);
+  }
+
+  void TearDown() override {
+    if (strip && strip->GetSafeHwnd()) strip->DestroyWindow();
+    strip.reset();
+    if (frame.GetSafeHwnd()) frame.DestroyWindow();
+    InstallProcessObjects(nullptr, nullptr);
+    ask.reset();
+  }
+
+  vqtest::TempDir dir;
+  std::optional<vqtest::StandIn> trade;
+  CThreadRequest web;
+  std::unique_ptr<CNetAsk> ask;
+  wintest::Recorder frame;
+  std::unique_ptr<CZshqDlg> strip;
+};
+
+// -- the request and when it is sent ----------------------------------------------------------
+
+TEST_F(IndexStrip, AsksForTheFourIndicesInTwentyBytes) {
+  Start();
+  OpenStrip(true, 60000);
+  ASSERT_TRUE(WaitRequests(1));
+  const Json::Value request = Packets(*trade, CMD_QUERY_QUOTES)[0];
+  EXPECT_EQ(request["length"].asInt(), 20);
+  // count 4, then the keys little-endian in cell order
+  EXPECT_EQ(request["body"].asString(), "04000000" "01000001" "99160602" "9d160602" "9e160602");
+}
+
+TEST_F(IndexStrip, SendsNothingWhileHiddenAndAsksAtOnceWhenShown) {
+  Start();
+  OpenStrip(false, 100);
+  const std::size_t before = Requests();
+  vqtest::PumpFor(700);  // several ticks
+  EXPECT_EQ(Requests(), before);
+  strip->ShowWindow(SW_SHOW);
+  EXPECT_TRUE(WaitRequests(before + 1));
+}
+
+TEST_F(IndexStrip, ShowingAsksOnceAndTheTimerAsksAgainWhileVisible) {
+  Start();
+  OpenStrip(false, 60000);
+  const std::size_t before = Requests();
+  strip->ShowWindow(SW_SHOW);
+  ASSERT_TRUE(WaitAnswered(before + 1));
+  vqtest::PumpFor(300);
+  EXPECT_EQ(Requests(), before + 1);  // one per showing, not one per paint
+
+  strip->DestroyWindow();
+  strip = std::make_unique<CZshqDlg>();
+  strip->m_nRefreshMs = 150;
+  ASSERT_TRUE(strip->Create(CZshqDlg::IDD, &frame));
+  const std::size_t shown = Requests();
+  EXPECT_TRUE(WaitRequests(shown + 3, 3000));
+}
+
+// -- replies ------------------------------------------------------------------------------------
+
+TEST_F(IndexStrip, RecordsOutOfOrderFillTheirCellsByCode) {
+  Start({"--fault", kFourQuotes, "--fault", "quote_order=reverse"});
+  OpenStrip(true, 60000);
+  ASSERT_TRUE(WaitAnswered(1));
+  const float expected[4][2] = {{3000, 3030}, {10000, 9850.5f}, {6000, 6000}, {0, 2000}};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const QuoteSnapshot q = strip->Slot(i);
+    EXPECT_EQ(q.key, kIndexKeys[i]);
+    EXPECT_FLOAT_EQ(q.previousClose, expected[i][0]);
+    EXPECT_FLOAT_EQ(q.lastPrice, expected[i][1]);
+    EXPECT_GT(q.bidPrice[0], 0.0f);  // the whole record is copied
+  }
+}
+
+TEST_F(IndexStrip, ReplyWithAnotherStatusChangesNothing) {
+  Start({"--fault", kFourQuotes});
+  OpenStrip(true, 200);
+  ASSERT_TRUE(WaitAnswered(1));
+  const QuoteSnapshot first = strip->Slot(0);
+  ASSERT_FLOAT_EQ(first.lastPrice, 3030.0f);
+  // New values, but answered with status 2 and the records kept.
+  ASSERT_TRUE(trade->Set("fail_cmd", "200009"));
+  ASSERT_TRUE(trade->Set("fail_status", "2"));
+  ASSERT_TRUE(trade->Set("fail_records", "1"));
+  ASSERT_TRUE(trade->Set("quote", "0x01000001,2900,3000"));
+  const std::size_t sent = Requests();
+  ASSERT_TRUE(WaitAnswered(sent + 2));
+  EXPECT_FLOAT_EQ(strip->Slot(0).lastPrice, 3030.0f);
+  // The same records with status 1 are taken.
+  ASSERT_TRUE(trade->Clear("fail_cmd"));
+  ASSERT_TRUE(WaitAnswered(Requests() + 2));
+  EXPECT_FLOAT_EQ(strip->Slot(0).lastPrice, 2900.0f);
+}
+
+// -- pixels ---------------------------------------------------------------------------------------
+
+TEST_F(IndexStrip, BeforeAnyReplyEveryCellShowsZeroInWhite) {
+  Start({"--fault", "withhold_cmd=200009"});
+  OpenStrip(true, 60000);
+  ASSERT_TRUE(WaitRequests(1));
+  const IndexStripStyle& s = IndexStripLook();
+  const QImage image = wintest::Grab(*strip);
+  image.save("index_strip_empty.png");
+  ASSERT_EQ(image.width(), kWidth);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const IndexCellLayout l = Cell(i);
+    EXPECT_GT(CountColour(image, l.label, s.labelBack), 0);
+    for (const CRect& box : {l.value, l.change, l.percent}) {
+      EXPECT_GT(CountColour(image, box, s.neutral), 0);
+      EXPECT_EQ(CountColour(image, box, s.rise), 0);
+      EXPECT_EQ(CountColour(image, box, s.fall), 0);
+    }
+  }
+  EXPECT_EQ(Colour(s.back), QColor(0, 0, 0));
+  EXPECT_EQ(Colour(s.neutral), QColor(255, 255, 255));
+  EXPECT_EQ(image.pixelColor(kWidth / 4 - 2, kHeight / 2), QColor(0, 0, 0));
+}
+
+TEST_F(IndexStrip, CellsAreColouredByDirection) {
+  Start({"--fault", kFourQuotes});
+  OpenStrip(true, 60000);
+  ASSERT_TRUE(WaitAnswered(1));
+  strip->Invalidate(FALSE);
+  const QImage image = wintest::Grab(*strip);
+  image.save("index_strip_values.png");
+  const IndexStripStyle& s = IndexStripLook();
+  const COLORREF want[4] = {s.rise, s.fall, s.neutral, s.rise};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const IndexCellLayout l = Cell(i);
+    for (const CRect& box : {l.value, l.percent}) {
+      EXPECT_GT(CountColour(image, box, want[i]), 0);
+      for (COLORREF other : {s.rise, s.fall, s.neutral}) {
+        if (other != want[i]) EXPECT_EQ(CountColour(image, box, other), 0);
+      }
+    }
+  }
+}
+
+}  // namespace
