@@ -3,7 +3,7 @@
 #include "comm/web/CThreadRequest.h"
 #include "comm/web/WebMessages.h"
 #include "lessons/courses/CoursesMessages.h"
-#include "lessons/video/VideoPageRecord.h"
+#include "shell/VideoPageRecord.h"
 #include "lessons/courses/CoursesStyle.h"
 #include "platform/win/gdi/CDC.h"
 #include "shell/ProcessObjects.h"

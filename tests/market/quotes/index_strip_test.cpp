@@ -246,7 +246,9 @@ TEST_F(IndexStrip, CellsAreColouredByDirection) {
     for (const CRect& box : {l.value, l.percent}) {
       EXPECT_GT(CountColour(image, box, want[i]), 0);
       for (COLORREF other : {s.rise, s.fall, s.neutral}) {
-        if (other != want[i]) EXPECT_EQ(CountColour(image, box, other), 0);
+        if (other != want[i]) {
+          EXPECT_EQ(CountColour(image, box, other), 0);
+        }
       }
     }
   }
