@@ -15,8 +15,8 @@ class Module:
         self.check = check
 
 
-def placeholder(walk, module):
-    # Until the module is built its view paints its title; the screenshot shows it.
+def screenshot(walk, module):
+    # A placeholder view paints its module's title; a built one shows itself. Either way, look.
     walk.shot("module-%d" % module.ident)
 
 
@@ -30,11 +30,11 @@ def simulated_trading(walk, module):
 
 
 MODULES = [
-    Module(1010, "行情", "button", placeholder),
-    Module(1011, "实战课", "button", placeholder),
-    Module(1012, "高级课", "button", placeholder),
+    Module(1010, "行情", "button", screenshot),
+    Module(1011, "实战课", "button", screenshot),
+    Module(1012, "高级课", "button", screenshot),
     Module(1013, "模拟", "button", simulated_trading),
-    Module(1009, "直播", "button", placeholder),  # open from the start: its tab is chosen again
-    Module(1014, "趋势密码", "post", placeholder),
-    Module(1015, "高级课播放", "post", placeholder),
+    Module(1009, "直播", "button", screenshot),  # open from the start: its tab is chosen again
+    Module(1014, "趋势密码", "post", screenshot),
+    Module(1015, "高级课播放", "post", screenshot),
 ]
