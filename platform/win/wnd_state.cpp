@@ -680,6 +680,8 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, void (*timerProc)(HWND,
   auto& slot = TimerTable()[{hwnd, id}];
   if (!slot) {
     slot = std::make_unique<QTimer>();
+    // Qt's default coarse timers may fire up to 5 % early; callers treat periods as deadlines.
+    slot->setTimerType(Qt::PreciseTimer);
     QObject::connect(slot.get(), &QTimer::timeout, [hwnd, id, timerProc]() {
       if (hwnd && !IsWindow(hwnd)) return;
       const auto tick = static_cast<DWORD>(QDateTime::currentMSecsSinceEpoch());

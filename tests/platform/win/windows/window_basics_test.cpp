@@ -1,5 +1,7 @@
 // Windows: creation and destruction, geometry, show states, text, styles, z-order, timers, focus.
 #include <gtest/gtest.h>
+#include <chrono>
+#include <map>
 
 #include "platform/win/screen.h"
 #include "platform/win/wnd.h"
@@ -270,6 +272,30 @@ TEST(WindowTimers, PeriodsBelowTenMillisecondsTickEveryTen) {
     for (auto& e : r.log) n += e.msg == WM_TIMER && e.w == id;
     EXPECT_GE(n, 3) << id;
     EXPECT_LE(n, 25) << id << ": a 0 or 1 ms timer would tick up to 200 times";
+  }
+}
+
+// Code waits on timers as deadlines ("failed after 6 s"): like the system's, a tick never comes
+// before its period, whatever the period and wherever the clock stands when it starts.
+TEST(WindowTimers, NoTickComesBeforeItsPeriod) {
+  using Clock = std::chrono::steady_clock;
+  Recorder r;
+  std::map<WPARAM, Clock::time_point> started, first;
+  r.answer = [&](UINT m, WPARAM w, LPARAM, LRESULT&) {
+    if (m == WM_TIMER && !first.count(w)) first[w] = Clock::now();
+    return false;
+  };
+  ASSERT_TRUE(r.CreateTop(0, 0, 10, 10));
+  const std::map<WPARAM, UINT> periods{{1, 213}, {2, 307}, {3, 333}, {4, 419}, {5, 450}, {6, 487}, {7, 503}, {8, 611}};
+  for (const auto& [id, ms] : periods) {
+    started[id] = Clock::now();
+    r.SetTimer(id, ms);
+    wintest::Pump(7);  // start each at a different phase of the clock
+  }
+  wintest::Pump(800);
+  for (const auto& [id, ms] : periods) {
+    ASSERT_TRUE(first.count(id)) << id;
+    EXPECT_GE(first[id] - started[id], std::chrono::milliseconds(ms)) << "period " << ms;
   }
 }
 
