@@ -25,9 +25,11 @@ path, or VALUE@TEXT to apply only to paths containing TEXT:
   lessons_at=MS[,MS...]  extra lessons beginning at these times (milliseconds), 45 minutes long
   feedback=N|garbage|drop  the feedback form's answer: status N, a reply that is not JSON, or the
                   connection closed without a reply (default status 1)
+  course_pages    the hot courses' play addresses on this server (/web/course/ID) in place of the
+                  outside video host, so a client can open them
 
 Web pages of the embedded browser (GET, HTML; each recorded as kind "page" with its path, method,
-cookies and body): /web/course?id=ID, /web/video?id=ID (a moving test picture in place of a
+cookies and body): /web/course?id=ID (or /web/course/ID), /web/video?id=ID (a moving test picture in place of a
 player, with the width and height it was given), /web/live?id=ID, /web/popup?to=URL (opens URL
 in a new window once loaded), /web/form (a text field and a text area, posted to /web/echo),
 /web/echo, /web/tall (taller and wider than any window).
@@ -180,14 +182,17 @@ def schedule(now, extra):
     return groups
 
 
-def hot_courses(now):
+def hot_courses(now, play_host=None):
+    """play_host: the host:port whose /web/course pages the play addresses name (default: the
+    outside video host)."""
     result = []
+    play = ("http://%s/web/course/" % play_host) if play_host else "http://vod.jilan.example/course/"
     for i, (cat, teacher, name) in enumerate(COURSES):
         cid, cname = CATEGORIES[cat]
         result.append({
             "courseId": "K%04d" % (i + 1), "classifyTypeId": cid,
             "classifyType": {"classifyTypeId": cid, "classifyTypeName": cname},
-            "vodId": "http://vod.jilan.example/course/K%04d" % (i + 1), "appVodVideoId": "cv%04d" % (i + 1),
+            "vodId": play + "K%04d" % (i + 1), "appVodVideoId": "cv%04d" % (i + 1),
             "vodsecretkey": "ck%04d" % (i + 1), "name": name, "photoUrl": "course/K%04d.png" % (i + 1),
             "teacherId": teacher, "watchNum": 1200 + 317 * i, "watchNumBase": 5000,
             "favoritesNum": 80 + 13 * i, "favoritesNumBase": 200,
@@ -437,7 +442,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return {"status": 1, "result": [{"userId": t[0], "name": t[1], "headPhotoUrl": "teacher/%s.png" % t[0]}
                                             for t in TEACHERS]}
         if path == "/publicVod/hotLatest":
-            return hot_courses(now)
+            own = "%s:%d" % self.server.server_address[:2] if self.switch("course_pages") else None
+            return hot_courses(now, own)
         if path == "/stock/clazz/getUserClazzes":
             known = any(a[1] == q.get("userId") for a in ACCOUNTS.values())
             return {"status": 1, "result": [{"classId": c, "className": n, "courseName": k} for c, n, k in CLASSES]
@@ -509,6 +515,9 @@ def web_page(handler, path, q, body):
     handler.harness.record("page", path=handler.path, method=handler.command, cookies=cookies,
                            headers={k.lower(): v for k, v in handler.headers.items()},
                            body=body.decode("utf-8", "replace"))
+    if path.startswith("/web/course/"):
+        path, _, tail = path.rpartition("/")
+        q.setdefault("id", tail)
     ident = html_text(urllib.parse.unquote(q.get("id", "")))
     head = ('<!DOCTYPE html><html><head><meta charset="utf-8"><title>%s</title><style>%s</style></head>'
             % (html_text(path.rsplit("/", 1)[-1]), PAGE_STYLE))

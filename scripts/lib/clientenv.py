@@ -368,11 +368,28 @@ class Control:
                 time.sleep(0.1)
         return False
 
-    def ask(self, line):
+    def ask(self, line, timeout=30):
         if self.sock is None and not self.connect():
             raise RuntimeError("the program's control line does not answer")
-        self.sock.sendall((line + "\n").encode("ascii"))
-        return self.reader.readline().rstrip("\n")
+        try:
+            self.sock.settimeout(timeout)
+            self.sock.sendall((line + "\n").encode("ascii"))
+            answer = self.reader.readline()
+        except OSError:
+            # A busy program (a loaded machine, a web engine starting) may answer after the time:
+            # the late answer must not be read as the next one's, so the line starts afresh.
+            self.close()
+            raise
+        return answer.rstrip("\n")
+
+    def close(self):
+        if self.sock is not None:
+            try:
+                self.reader.close()
+                self.sock.close()
+            except OSError:
+                pass
+            self.sock = None
 
     def _list(self, answer, with_id):
         return [Window(item.split(" "), with_id) for item in answer.split(";") if item.strip()]

@@ -6,6 +6,19 @@ and its tab selected; a module issue puts its own steps there (see Walk's helper
 shot, expect).
 """
 
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
+                                "standin"))
+
+from webapi_server import CATEGORIES, COURSES  # noqa: E402  (the stand-in's courses, by category)
+
+WM_OPEN_MODULE = 1027
+USAGE_EVENT = 1000002
+MODULE_EVENT, COURSE_PAGE_EVENT = 5, 4
+
 
 class Module:
     def __init__(self, ident, title, opener, check=None):
@@ -29,9 +42,155 @@ def simulated_trading(walk, module):
     walk.shot("module-%d" % module.ident)
 
 
+# -- the practical-course grid (1011) and the course page it opens (1016) ------------------------
+# Where the grid's cells are: the view puts the grid right of its 180-pixel tab column and under the
+# 60-pixel band and 20-pixel strip; cells are 231 wide, 24 apart, in 3 to 5 columns centred in the
+# width left of the scroll bar; in the latest mode row r is category r, its banner first.
+GRID_LEFT, GRID_TOP = 180, 80
+CELL_WIDTH, PICTURE_HEIGHT, DARK_BAND, ROW_PITCH, COLUMN_PITCH, COLUMN_GAP = 231, 173, 34, 258, 255, 24
+GRID_SCROLL_BAR = 15 + 4
+# The course page: a 40-pixel bar with the title, the related-courses strip 300 wide on the right,
+# rows 95 apart, each an 80x60 picture at the strip's left + 20 and the title 90 further on.
+VIEW_TOP, STRIP_WIDTH, BAR_HEIGHT, STRIP_ROW = 102, 300, 40, 95
+STRIP_BODY = (32, 35, 37)
+GRID_ROW, GRID_COLUMN = 1, 1  # the course clicked: the second of the second category
+STRIP_CLICK = 1                # then the second of its related courses
+
+
+def grid_columns(width):
+    usable = width - GRID_SCROLL_BAR
+    for columns in (5, 4, 3):
+        needed = columns * CELL_WIDTH + (columns - 1) * COLUMN_GAP
+        if usable >= needed:
+            return columns, (usable - needed) // 2
+    return 3, 0
+
+
+def category_courses(category):
+    """(id, name) of the stand-in's hot courses of a category, in the order it sends them."""
+    return [("K%04d" % (i + 1), name) for i, (cat, _, name) in enumerate(COURSES) if cat == category]
+
+
+def find_grid(walk, main):
+    view_x, view_y = main.x, main.y + VIEW_TOP
+    return next((w for w in walk.control.children(main.hwnd) if w.visible and w.x == view_x + GRID_LEFT and
+                 w.y == view_y + GRID_TOP and w.x + w.w == main.x + main.w), None)
+
+
+def usage_events(walk, kind):
+    out = []
+    for r in walk.records("usage"):
+        if r.get("command") == USAGE_EVENT and r.get("event_kind") == kind:
+            out.append(tuple(bytes.fromhex(r.get(t, "")).decode("gbk", "replace") for t in ("text1", "text2")))
+    return out
+
+
+def course_page_opened(walk, ident, name, pages_before):
+    """The page of course `ident` was asked of the web host and its events reached the usage server."""
+    page = walk.wait(lambda: any(r.get("path", "").startswith("/web/course/%s?" % ident)
+                                 for r in walk.records("webapi", "page")[pages_before:]), 30)
+    walk.expect(page, "the course page of %s loads from the course address" % ident)
+    walk.expect(walk.wait(lambda: (ident, name) in usage_events(walk, COURSE_PAGE_EVENT), 10),
+                "the course page's event names %s %s" % (ident, name))
+    walk.expect(walk.wait(lambda: any(t1 == name for t1, _ in usage_events(walk, MODULE_EVENT)), 10),
+                "the module event of the course page names %s" % name)
+
+
+def strip_rows_shown(walk, main):
+    """How many rows of the related-courses strip have a title drawn (read from the screen)."""
+    left, top = main.x + main.w - STRIP_WIDTH, main.y + VIEW_TOP + BAR_HEIGHT + STRIP_ROW // 2 - 30
+    count = 0
+    for row in range(6):
+        y = top + row * STRIP_ROW
+        if y + 40 > main.y + main.h - 60:
+            break
+        w, h, data = walk.screen.pixels(left + 110, y + 20, STRIP_WIDTH - 120, 20)
+        lit = any((data[i + 2], data[i + 1], data[i]) != STRIP_BODY for i in range(0, len(data), 4))
+        if not lit:
+            break
+        count += 1
+    return count
+
+
+def page_heading(walk, main):
+    """The top left of the page, where the stand-in's course page has its heading; None while it
+    shows no text (dark text on a light page: both kinds of pixel)."""
+    data = walk.screen.pixels(main.x + 10, main.y + VIEW_TOP + BAR_HEIGHT + 15, 300, 40)[2]
+    grey = [data[i] + data[i + 1] + data[i + 2] for i in range(0, len(data), 4)]
+    return data if min(grey) < 200 and max(grey) > 600 else None
+
+
+def strip_pixels(walk, main):
+    left, top = main.x + main.w - STRIP_WIDTH, main.y + VIEW_TOP + BAR_HEIGHT
+    return walk.screen.pixels(left, top, STRIP_WIDTH, 3 * STRIP_ROW)[2]
+
+
+def bar_pixels(walk, main):
+    return walk.screen.pixels(main.x, main.y + VIEW_TOP, main.w - STRIP_WIDTH, BAR_HEIGHT)[2]
+
+
+def course_grid(walk, module):
+    main = walk.settled_main()
+    grid = walk.wait(lambda: find_grid(walk, main), 10)
+    if not walk.expect(grid is not None, "the course grid is in module 1011 right of its tabs"):
+        return walk.shot("module-%d" % module.ident)
+    columns, margin = grid_columns(grid.w)
+    x = grid.x + margin + COLUMN_PITCH * (GRID_COLUMN + 1)
+    y = grid.y + ROW_PITCH * GRID_ROW
+    # The courses come a moment after the login: the cell is drawn once its text band covers the
+    # grid's background (the gap between two columns keeps it).
+    gap = (x - COLUMN_GAP // 2, y + PICTURE_HEIGHT + 10)
+    band = (x + 3, y + PICTURE_HEIGHT + 3)
+    drawn = walk.wait(lambda: walk.screen.pixel(*band) != walk.screen.pixel(*gap), 30)
+    walk.shot("module-%d" % module.ident)
+    if not walk.expect(drawn, "the grid shows the course at row %d, column %d" % (GRID_ROW + 1, GRID_COLUMN + 2)):
+        return
+    ident, name = category_courses(GRID_ROW)[GRID_COLUMN]
+    related = [c for c in category_courses(GRID_ROW) if c[0] != ident]
+    pages = len(walk.records("webapi", "page"))
+    # As a user: over the picture (the play icon shows), then a click.
+    walk.screen.move(x + CELL_WIDTH // 2, y + (PICTURE_HEIGHT - DARK_BAND) // 2)
+    time.sleep(0.3)
+    walk.screen.click(x + CELL_WIDTH // 2, y + (PICTURE_HEIGHT - DARK_BAND) // 2)
+    walk.open_tabs.append(1016)
+    want = len(walk.open_tabs) - 1
+    tabs = walk.wait(lambda: (lambda c: c if c and len(c) == len(walk.open_tabs) and
+                              walk.selected_tab(c) == want else None)(walk.tabs(main)), 60)
+    walk.expect(tabs is not None, "a click on %s opens module 1016 in a new tab, selected (%r)" % (
+        name, tabs or walk.tabs(main)))
+    course_page_opened(walk, ident, name, pages)
+    rows = walk.wait(lambda: strip_rows_shown(walk, main) == len(related), 15)
+    heading = walk.wait(lambda: page_heading(walk, main), 30)
+    walk.shot("module-1016-%s" % ident)
+    walk.expect(heading is not None, "the course page shows in the view")
+    walk.expect(rows, "the related strip lists the %d other courses of the category (%d rows drawn)" % (
+        len(related), strip_rows_shown(walk, main)))
+    first_bar, first_strip = bar_pixels(walk, main), strip_pixels(walk, main)
+
+    # Another course from the strip opens in the same view, which shows its page and title.
+    ident, name = related[STRIP_CLICK]
+    pages = len(walk.records("webapi", "page"))
+    row_y = main.y + VIEW_TOP + BAR_HEIGHT + STRIP_ROW // 2 - 30 + STRIP_CLICK * STRIP_ROW + 30
+    walk.screen.move(main.x + main.w - STRIP_WIDTH + 150, row_y)
+    time.sleep(0.3)
+    walk.screen.click(main.x + main.w - STRIP_WIDTH + 150, row_y)
+    course_page_opened(walk, ident, name, pages)
+    walk.screen.move(main.x + 500, main.y + VIEW_TOP + BAR_HEIGHT // 2)  # off the strip: no row highlighted
+    walk.expect(walk.wait(lambda: bar_pixels(walk, main) != first_bar, 10), "the bar's title changes to " + name)
+    tabs = walk.tabs(main)
+    walk.expect(tabs is not None and len(tabs) == len(walk.open_tabs) and walk.selected_tab(tabs) == want,
+                "the strip's course opens in the same tab (%r)" % (tabs,))
+    walk.expect(walk.wait(lambda: strip_pixels(walk, main) != first_strip and
+                          strip_rows_shown(walk, main) == len(related), 15),
+                "the strip changes to the category's courses other than %s" % ident)
+    shown = walk.wait(lambda: (lambda h: h is not None and h != heading)(page_heading(walk, main)), 30)
+    walk.shot("module-1016-%s" % ident)
+    walk.expect(shown, "the view shows the new course's page")
+
+
 MODULES = [
     Module(1010, "行情", "button", screenshot),
-    Module(1011, "实战课", "button", screenshot),
+    Module(1011, "实战课", "button", course_grid),
     Module(1012, "高级课", "button", screenshot),
     Module(1013, "模拟", "button", simulated_trading),
     Module(1009, "直播", "button", screenshot),  # open from the start: its tab is chosen again

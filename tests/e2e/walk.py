@@ -50,6 +50,7 @@ class Walk:
         self.client = None
         self.control = None
         self.serial = 0
+        self.open_tabs = [1009]  # the modules whose tabs are open, left to right
 
     # -- helpers for the steps ----------------------------------------------------------------
     def expect(self, condition, text):
@@ -75,8 +76,11 @@ class Walk:
     def start_client(self, args=(), name="client", cwd=None):
         self.serial += 1
         path = os.path.join(self.env.folder, ".run", "control-%d" % self.serial)
-        proc = self.env.start_client(args, {"DISPLAY": self.display.name, "VQ_TEST_CONTROL": path}, log_name=name,
-                                     cwd=cwd)
+        # The web engine's own code trips AddressSanitizer's new/delete size check when a page
+        # goes (a sanitizer build): waived, as in the tests that open pages.
+        proc = self.env.start_client(args, {"DISPLAY": self.display.name, "VQ_TEST_CONTROL": path,
+                                            "ASAN_OPTIONS": "detect_leaks=0:abort_on_error=0:new_delete_type_mismatch=0"},
+                                     log_name=name, cwd=cwd)
         return proc, Control(path)
 
     def wait(self, predicate, timeout=20, step=0.1):
@@ -93,6 +97,66 @@ class Walk:
     def main(self):
         return self.control.main_window()
 
+    def settled(self, read, timeout=20, still=1.0, step=0.1, want=None):
+        """What read() gives once it has stayed the same for `still` seconds, and (while the time
+        lasts) once want(value) holds. A window is shown and then maximised, and the window
+        manager's answers to both come back late on a loaded machine: one reading can be of a
+        size the window is about to leave. None when read() never gives anything."""
+        deadline = time.time() + timeout
+        last, since = None, time.time()
+        while True:
+            try:
+                value = read()
+            except (OSError, RuntimeError):
+                value = None
+            now = time.time()
+            if value != last:
+                last, since = value, now
+            elif value is not None and now - since >= still and (want is None or want(value)):
+                return value
+            if now >= deadline:
+                return last
+            time.sleep(step)
+
+    def settled_main(self, timeout=20):
+        """The shown main window once its place and size, and the place of its tab bar, have
+        settled; while the time lasts, once it fills the screen too (the program maximises it)."""
+        def read():
+            m = self.main()
+            if m is None or not m.visible:
+                return None
+            bar = self.tab_bar(m)
+            return (m.x, m.y, m.w, m.h), bar and (bar.x, bar.y, bar.w, bar.h)
+
+        full = (0, 0, self.display.width, self.display.height)
+        self.settled(read, timeout, want=lambda v: v[0] == full)
+        m = self.main()
+        return m if m and m.visible else None
+
+    def menus(self):
+        """The X windows shown over all others (popup menus): viewable and override-redirect."""
+        from Xlib import X
+        shown = set()
+        for w in self.screen.root.query_tree().children:
+            try:
+                a = w.get_attributes()
+                if a.map_state == X.IsViewable and a.override_redirect:
+                    shown.add(w.id)
+            except Exception:
+                pass
+        return shown
+
+    def open_tray_menu(self, control, main):
+        """Clicks the tray icon with the right button and waits for its menu to show."""
+        icons = control.tray(main.hwnd)
+        if not icons:
+            return False
+        before = self.menus()
+        control.tray_click(main.hwnd, icons[0][0], WM_RBUTTONUP)
+        shown = self.wait(lambda: self.menus() - before, 10)
+        time.sleep(0.3)  # the menu takes the keyboard once it is up
+        return bool(shown)
+
     def visible_popups(self, exclude=()):
         return [w for w in self.control.top() if w.visible and w.title != MAIN_TITLE and w.hwnd not in exclude]
 
@@ -103,12 +167,9 @@ class Walk:
         return [r for r in self.records("webapi") if "/api/device/unbind" in r.get("path", "")]
 
     def exit_from_tray(self, control, main):
-        icons = control.tray(main.hwnd)
-        if not icons:
-            return False
         self.screen.move(self.display.width - 120, self.display.height - 60)
-        control.tray_click(main.hwnd, icons[0][0], WM_RBUTTONUP)
-        time.sleep(1.0)
+        if not self.open_tray_menu(control, main):
+            return False
         for key in ("Down", "Down", "Down", "Return"):  # 接受消息, 关于霁岚炒股, 退出
             self.screen.key(key, pause=0.15)
         return True
@@ -173,6 +234,11 @@ class Walk:
         return 0
 
     def login(self):
+        # The hot courses' pages on the web API stand-in, so the course page can open them.
+        webapi = self.env.standins["webapi"]
+        answered = len(webapi.answers)
+        webapi.set("course_pages")
+        self.require(self.wait(lambda: len(webapi.answers) > answered, 10), "the web API stand-in takes its switch")
         self.client, self.control = self.start_client()
         self.require(self.control.connect(60), "the program answers on its control line")
         dialog = self.wait(lambda: next((w for w in self.visible_popups() if self.control.child(w.hwnd, 1012)), None),
@@ -204,14 +270,15 @@ class Walk:
     def main_window(self):
         main = self.wait(lambda: (lambda m: m if m and m.visible else None)(self.main()), 60)
         self.require(main is not None, "the main window shows after the login")
-        time.sleep(1.5)
+        main = self.settled_main()
+        self.require(main is not None, "the main window stays shown")
         self.expect(self.screen.find(MAIN_TITLE, 5) is not None, "the window manager sees the title " + MAIN_TITLE)
         self.expect(main.w >= 1000 and main.h >= 720, "the main window is at least 1000x720 (%dx%d)" % (main.w, main.h))
         self.expect(not any(w.hwnd == self.login_dialog.hwnd and w.visible for w in self.control.top()),
                     "the login dialog is gone")
         self.main_shown_at = time.time()
+        colours = self.wait(lambda: (lambda c: c if c and len(c) == 1 else None)(self.tabs(main)), 10)
         self.shot("main")
-        colours = self.tabs(main)
         self.require(colours is not None and len(colours) == 1, "one module tab at start (%r)" % (colours,))
         self.selected_colour = colours[0]
         usage = self.records("usage")
@@ -224,11 +291,11 @@ class Walk:
                     "requests after the login carry its cookies (%d later requests)" % len(later))
 
     def open_modules(self):
-        main = self.main()
+        main = self.settled_main()
         title_bar = next((w for w in self.control.children(main.hwnd)
                           if w.y == main.y and w.h == TITLE_BAR_HEIGHT), None)
         self.require(title_bar is not None, "the title bar is there")
-        expected = [1009]
+        expected = self.open_tabs
         for module in MODULES:
             if module.opener == "button":
                 button = self.control.child(title_bar.hwnd, module.ident)
@@ -253,7 +320,7 @@ class Walk:
             self.expect(module.title in titles, "the module event of %s reached the usage server" % module.title)
 
     def notice(self):
-        main = self.main()
+        main = self.settled_main()
         before = {w.hwnd for w in self.visible_popups()}
         wait_left = 3 - (time.time() - self.main_shown_at)
         if wait_left > 0:
@@ -280,8 +347,7 @@ class Walk:
             MAIN_TITLE, icons))
         before = {w.hwnd for w in self.visible_popups()}
         self.screen.move(self.display.width - 200, self.display.height - 250)
-        self.control.tray_click(main.hwnd, icons[0][0], WM_RBUTTONUP)
-        time.sleep(1.0)
+        self.require(self.open_tray_menu(self.control, main), "the tray icon's right button shows its menu")
         self.shot("tray-menu")
         for key in ("Down", "Down", "Return"):  # 接受消息, 关于霁岚炒股
             self.screen.key(key, pause=0.15)
@@ -296,7 +362,7 @@ class Walk:
                     "确定 closes the About box")
 
     def second_start(self):
-        main = self.main()
+        main = self.settled_main()
         title_bar = next(w for w in self.control.children(main.hwnd) if w.y == main.y and w.h == TITLE_BAR_HEIGHT)
         hide = self.control.child(title_bar.hwnd, ID_HIDE)
         self.screen.click(*hide.centre)
