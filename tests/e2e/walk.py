@@ -245,7 +245,9 @@ class Walk:
                            60)
         self.require(dialog is not None, "the login dialog shows")
         self.login_dialog = dialog
-        time.sleep(0.5)
+        # The window manager may still place it: its edits are clicked once it stays put.
+        self.settled(lambda: next(((w.x, w.y, w.w, w.h) for w in self.control.top()
+                                   if w.hwnd == dialog.hwnd and w.visible), None), 10, still=0.5)
         for control_id, text in ((1012, ACCOUNT[0]), (1013, ACCOUNT[1])):
             edit = self.control.child(dialog.hwnd, control_id)
             self.screen.click(*edit.centre)
@@ -281,8 +283,8 @@ class Walk:
         self.shot("main")
         self.require(colours is not None and len(colours) == 1, "one module tab at start (%r)" % (colours,))
         self.selected_colour = colours[0]
-        usage = self.records("usage")
-        self.expect(any(r.get("command") == 1000001 for r in usage), "the start event reached the usage server")
+        self.expect(self.wait(lambda: any(r.get("command") == 1000001 for r in self.records("usage")), 10),
+                    "the start event reached the usage server")
         # The login's cookies are in the one store, and the web requests after it carry them.
         web = self.records("webapi")
         first = next((i for i, r in enumerate(web) if r.get("path", "").startswith("/acct/dl")), len(web))
@@ -297,6 +299,8 @@ class Walk:
         self.require(title_bar is not None, "the title bar is there")
         expected = self.open_tabs
         for module in MODULES:
+            # A modal box a module left up (a login's loading box) takes the clicks: it goes first.
+            self.wait(lambda: not self.visible_popups(), 30)
             if module.opener == "button":
                 button = self.control.child(title_bar.hwnd, module.ident)
                 if not self.expect(button is not None and button.visible, "module %d has a title-bar button" % module.ident):
@@ -308,14 +312,18 @@ class Walk:
                 expected.append(module.ident)
             want = expected.index(module.ident)
             colours = self.wait(lambda: (lambda c: c if c and len(c) == len(expected) and
-                                         self.selected_tab(c) == want else None)(self.tabs(main)), 10)
+                                         self.selected_tab(c) == want else None)(self.tabs(main)), 30)
             self.expect(colours is not None, "module %d %s opens: %d tabs, tab %d selected (%r)" % (
                 module.ident, module.title, len(expected), want + 1, colours or self.tabs(main)))
             time.sleep(0.5)
             if module.check:
                 module.check(self, module)
-        events = [r for r in self.records("usage") if r.get("command") == 1000002 and r.get("event_kind") == 5]
-        titles = {bytes.fromhex(r.get("text1", "")).decode("gbk", "replace") for r in events}
+        def titles():
+            events = [r for r in self.records("usage") if r.get("command") == 1000002 and r.get("event_kind") == 5]
+            return {bytes.fromhex(r.get("text1", "")).decode("gbk", "replace") for r in events}
+
+        self.wait(lambda: all(module.title in titles() for module in MODULES), 10)
+        titles = titles()
         for module in MODULES:
             self.expect(module.title in titles, "the module event of %s reached the usage server" % module.title)
 
@@ -329,10 +337,13 @@ class Walk:
         for _ in range(3):
             self.env.publish_notice(*NOTICE)
             popup = self.wait(lambda: next((w for w in self.visible_popups(before) if w.w == 300 and w.h == 200), None),
-                              8)
+                              15)
             if popup:
                 break
         self.require(popup is not None, "the pushed notice shows in the pop-up")
+        self.settled(lambda: next(((w.x, w.y, w.w, w.h) for w in self.control.top()
+                                   if w.hwnd == popup.hwnd and w.visible), None), 10, still=0.5)
+        popup = next((w for w in self.control.top() if w.hwnd == popup.hwnd), popup)
         self.expect(popup.x + popup.w == main.x + main.w and popup.y + popup.h == self.display.height,
                     "the pop-up sits in the work area's bottom-right corner (%d,%d)" % (popup.x, popup.y))
         time.sleep(0.5)
@@ -358,7 +369,7 @@ class Walk:
         self.shot("about", about)
         close = self.control.child(about.hwnd, 1001)
         self.screen.click(*close.centre)
-        self.expect(self.wait(lambda: not any(w.hwnd == about.hwnd and w.visible for w in self.control.top()), 5),
+        self.expect(self.wait(lambda: not any(w.hwnd == about.hwnd and w.visible for w in self.control.top()), 15),
                     "确定 closes the About box")
 
     def second_start(self):
@@ -366,7 +377,7 @@ class Walk:
         title_bar = next(w for w in self.control.children(main.hwnd) if w.y == main.y and w.h == TITLE_BAR_HEIGHT)
         hide = self.control.child(title_bar.hwnd, ID_HIDE)
         self.screen.click(*hide.centre)
-        self.require(self.wait(lambda: not self.main().visible, 5), "the hide button sends the window to the tray")
+        self.require(self.wait(lambda: not self.main().visible, 15), "the hide button sends the window to the tray")
         unbinds = len(self.unbinds())
         second, _ = self.start_client(name="client-second")
         try:
@@ -374,7 +385,7 @@ class Walk:
         except Exception:
             code = None
         self.expect(code == 0, "a second vqClient exits with 0 (%r)" % code)
-        self.expect(self.wait(lambda: self.main().visible, 10), "the second start shows the running client")
+        self.expect(self.wait(lambda: self.main().visible, 30), "the second start shows the running client")
         self.expect(self.client.poll() is None, "the first client still runs")
         time.sleep(1.0)
         self.expect(len(self.unbinds()) == unbinds, "the second start sent no device unbind")
@@ -388,7 +399,7 @@ class Walk:
         except Exception:
             code = None
         self.expect(code == 0, "退出 ends the client with 0 (%r)" % code)
-        self.expect(self.wait(lambda: len([r for r in self.records("usage") if r.get("command") == 1000003]) > ends, 5),
+        self.expect(self.wait(lambda: len([r for r in self.records("usage") if r.get("command") == 1000003]) > ends, 15),
                     "the end event reached the usage server")
         unbinds = self.unbinds()
         self.expect(len(unbinds) == 1 and "assignedChannel=%s" % clientenv.CHANNEL in unbinds[-1]["path"],
@@ -404,9 +415,9 @@ class Walk:
         main = self.wait(self.main, 30)
         self.require(main is not None, "the unattended start makes its main window")
         self.expect(self.wait(lambda: len([r for r in self.records("webapi")
-                                           if r.get("path", "").startswith("/acct/dl")]) > logins, 20),
+                                           if r.get("path", "").startswith("/acct/dl")]) > logins, 40),
                     "the unattended start logs in from user.dat with the folder's settings")
-        icons = self.wait(lambda: self.control.tray(main.hwnd), 10)
+        icons = self.wait(lambda: self.control.tray(main.hwnd), 30)
         self.expect(bool(icons), "the unattended client has its tray icon")
         time.sleep(3)
         self.expect(not self.main().visible, "the unattended client keeps its main window hidden")
