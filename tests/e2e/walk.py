@@ -186,9 +186,12 @@ class Walk:
         bar = self.tab_bar(main)
         if bar is None:
             return None
-        background = self.screen.pixel(bar.x + 8 * TAB_WIDTH + 40, bar.y + 3)
+        # The bar's own colour, left of the feedback and service buttons at its right end: as many
+        # tabs fit left of there as modules have.
+        free = bar.w - 230
+        background = self.screen.pixel(bar.x + free, bar.y + 3)
         colours = []
-        for k in range(8):
+        for k in range(free // TAB_WIDTH):
             c = self.screen.pixel(bar.x + k * TAB_WIDTH + 10, bar.y + 3)
             if c == background:
                 break
