@@ -386,7 +386,11 @@ TEST(ZipExtract, ReinstallReplacesReadOnlyAndRunningFiles) {
     ::execl(client.c_str(), "vqClient", "30", nullptr);
     ::_exit(127);
   }
-  ::usleep(200000);
+  // Extracting before the exec would have the child run the new file: wait until it runs the old.
+  std::error_code error;
+  for (int i = 0; i < 1000 && fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error) != fs::path(client); ++i)
+    ::usleep(10000);
+  ASSERT_EQ(fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error), fs::path(client));
   Write(box.folder + "/version.data", "old");
   fs::permissions(box.folder + "/version.data", fs::perms::owner_read);
   ZipMaker zip;

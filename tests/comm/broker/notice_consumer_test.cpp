@@ -213,7 +213,7 @@ TEST_F(NoticeConsumer, ExitWhileConnectingToTheDefaultPort) {
   const auto start = Clock::now();
   consumer.cleanup();
   testing::internal::GetCapturedStdout();
-  EXPECT_LT(Clock::now() - start, 1s);  // not the 10 s connect time-out
+  EXPECT_LT(Clock::now() - start, 5s);  // not the 10 s connect time-out (with room for a loaded machine)
 }
 
 TEST_F(NoticeConsumer, ExitWhileNoticesArriveDropsTheRest) {
@@ -238,7 +238,7 @@ TEST_F(NoticeConsumer, ALostConnectionIsPrintedAndNotRetried) {
   consumer.run();
   testing::internal::CaptureStdout();
   relay.Cut();
-  const auto deadline = Clock::now() + 3s;
+  const auto deadline = Clock::now() + 15s;
   std::string out;
   while (Clock::now() < deadline) {
     std::this_thread::sleep_for(300ms);

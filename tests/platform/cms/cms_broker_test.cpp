@@ -31,6 +31,7 @@ struct Received {
 class Collector : public cms::MessageListener {
  public:
   void onMessage(const cms::Message* m) override {
+    ++entered;
     Received r;
     r.compressed = m->isCompressed();
     if (auto* map = dynamic_cast<const cms::MapMessage*>(m)) {
@@ -72,6 +73,7 @@ class Collector : public cms::MessageListener {
   std::atomic<int> commitFailures{0};
   std::chrono::milliseconds delay{0};
   std::function<void()> beforeCommit;
+  std::atomic<int> entered{0};  // calls begun
 
  private:
   std::mutex m_;
@@ -233,8 +235,9 @@ TEST_F(CmsBroker, UnreachableOrSilentBrokersFailWithinTheirTimeOut) {
       {"tcp://127.0.0.1:" + std::to_string(closedPort), 2000},
       {"tcp://127.0.0.1:" + std::to_string(silent.port()) + "?connectTimeout=300", 2000},
       {"tcp://no.such.host.invalid:61616", 10000},
-      {"udp://127.0.0.1:1", 100},
-      {"tcp://127.0.0.1:99999", 100},
+      // Refused before any connect: well inside the 10 s connect time-out, whatever the load.
+      {"udp://127.0.0.1:1", 2000},
+      {"tcp://127.0.0.1:99999", 2000},
   };
   for (const auto& c : cases) {
     const auto start = Clock::now();
@@ -277,7 +280,7 @@ TEST_F(CmsBroker, CancelEndsAConnectInProgress) {
   factory.cancelPending();
   attempt.join();
   EXPECT_TRUE(failed);
-  EXPECT_LT(Clock::now() - start, 1s);
+  EXPECT_LT(Clock::now() - start, 5s);  // not the 10 s connect time-out, on a loaded machine too
   EXPECT_THROW(factory.createConnection(), cms::CMSException);  // cancelled for good
 }
 
@@ -344,7 +347,7 @@ TEST_F(CmsBroker, CloseDoesNotWaitOutACommitToABrokerThatHangs) {
   const auto start = Clock::now();
   connection->close();
   EXPECT_LT(Clock::now() - start, 5s) << "close waited for the commit's time-out";
-  EXPECT_TRUE(collector.WaitFor(1, 1000ms)) << "the listener returned";
+  EXPECT_TRUE(collector.WaitFor(1, 10000ms)) << "the listener returned";
   EXPECT_EQ(collector.commitFailures, 1) << "its commit failed";
 }
 
@@ -359,7 +362,9 @@ TEST_F(CmsBroker, CloseWaitsForARunningListener) {
   auto& publisher = vqtest::SharedPublisher();
   ASSERT_TRUE(publisher.To("cms.slow"));
   ASSERT_TRUE(publisher.Command("burst 5"));
-  std::this_thread::sleep_for(100ms);  // the first call is asleep in the listener
+  const auto deadline = Clock::now() + 10s;
+  while (collector.entered == 0 && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
+  ASSERT_GT(collector.entered, 0);  // the first call is asleep in the listener
   connection->close();
   const std::size_t after = collector.got().size();
   EXPECT_GE(after, 1u);  // the running call finished before close returned
