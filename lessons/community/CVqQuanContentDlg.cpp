@@ -25,6 +25,7 @@ CVqQuanContentDlg::~CVqQuanContentDlg() {
 
 void CVqQuanContentDlg::SetOpinion(const OpinionInfo& opinion) {
   m_opinion = opinion;
+  m_thumbnails.clear();
   m_nScrollOffset = 0;
   m_nTextBlock = 0;
   if (m_hWnd) Invalidate();
@@ -104,8 +105,7 @@ void CVqQuanContentDlg::OnPaint() {
   for (size_t i = 0; i < m_opinion.images.size(); ++i) {
     const OpinionImage& image = m_opinion.images[i];
     const CRect& cell = p.cells[i];
-    if (m_pictures)
-      if (auto thumb = m_pictures->Find(image.thumbnailUrl, m_hWnd)) thumb->Draw(dc.GetSafeHdc(), cell);
+    if (auto thumb = Thumbnail(image.thumbnailUrl)) thumb->BitBlt(dc.GetSafeHdc(), cell.left, cell.top);
     m_cells.push_back({image.bigImagePath, image.bigImageUrl, cell});
   }
   if (oldFont) dc.SelectObject(oldFont);
@@ -118,6 +118,22 @@ void CVqQuanContentDlg::OnPaint() {
     m_scroll.SetRange(m_nContentHeight, m_nViewHeight);
     m_scroll.m_nStep = s.barStep;
   }
+}
+
+std::shared_ptr<const CImage> CVqQuanContentDlg::Thumbnail(const std::string& address) {
+  if (auto it = m_thumbnails.find(address); it != m_thumbnails.end()) return it->second;
+  if (!m_pictures) return nullptr;
+  auto picture = m_pictures->Find(address, m_hWnd);
+  if (!picture) return nullptr;
+  const int side = FeedLook().thumbnail;
+  auto scaled = std::make_shared<CImage>();
+  if (!scaled->Create(side, side, 32)) return picture;
+  CDC* dc = CDC::FromHandle(scaled->GetDC());
+  dc->SetStretchBltMode(HALFTONE);
+  picture->Draw(dc->GetSafeHdc(), CRect(0, 0, side, side));
+  scaled->ReleaseDC();
+  m_thumbnails.emplace(address, scaled);
+  return scaled;
 }
 
 void CVqQuanContentDlg::OnScrollContent(int delta, LPARAM source) {

@@ -3,6 +3,7 @@
 // viewer once the picture is there.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,8 @@ class CVqQuanContentDlg : public CDialogEx {
   int m_nViewHeight = 0;
   int m_nTextBlock = 0;
   std::shared_ptr<FeedPictureCache> m_pictures;
+  // Thumbnails scaled to their cells once, so a paint copies them without scaling.
+  std::map<std::string, std::shared_ptr<const CImage>> m_thumbnails;
   std::string m_strPendingBig;              // clicked, not there yet: opens when it comes
   CVqQuanImageDlg* m_pOpenViewer = nullptr;  // while the viewer is up
 
@@ -57,6 +60,7 @@ class CVqQuanContentDlg : public CDialogEx {
   void OnScrollContent(int delta, LPARAM source);
   int MeasureTextBlock(CDC& dc, int width);
   void OpenViewer(const PictureCell& cell, std::shared_ptr<const CImage> image);
+  std::shared_ptr<const CImage> Thumbnail(const std::string& address);
 
   MemDC m_memDC;
 };

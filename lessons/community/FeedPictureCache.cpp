@@ -14,7 +14,8 @@ std::string FeedCacheName(const std::string& address) {
   Md5Digest(address.data(), address.size(), digest);
   std::string hex = Md5ToHex(digest);
   for (char& c : hex) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  std::string name = "latestCoursePic/" + hex;
+  std::string name("latestCoursePic/");
+  name.append(hex);
   std::string tail = address.substr(0, address.find_first_of("?#"));
   const size_t slash = tail.find_last_of("/\\");
   if (slash != std::string::npos) tail.erase(0, slash + 1);
@@ -23,7 +24,9 @@ std::string FeedCacheName(const std::string& address) {
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   static const char* const kKnown[] = {"png", "jpg", "jpeg", "gif", "bmp"};
   const bool known = std::any_of(std::begin(kKnown), std::end(kKnown), [&](const char* k) { return ext == k; });
-  return name + "." + (known ? ext : "img");
+  name.push_back('.');
+  name.append(known ? ext : std::string("img"));
+  return name;
 }
 
 FeedPictureCache::FeedPictureCache(Options options) : options_(std::move(options)) {
@@ -47,7 +50,10 @@ FeedPictureCache::~FeedPictureCache() {
 }
 
 std::string FeedPictureCache::FileOf(const std::string& address) const {
-  return options_.folder + "/" + FeedCacheName(address);
+  std::string file = options_.folder;
+  file.push_back('/');
+  file.append(FeedCacheName(address));
+  return file;
 }
 
 std::shared_ptr<const CImage> FeedPictureCache::Find(const std::string& address, HWND notify) {
@@ -121,7 +127,8 @@ void FeedPictureCache::Fetch(const std::string& address) {
   // A file from an earlier run is used as it is; otherwise it is downloaded (whole or not at all).
   WebPictureRef picture = web::LoadWebPicture(file);
   if (!picture) {
-    std::string path = "/" + FeedCacheName(address);
+    std::string path(1, '/');
+    path.append(FeedCacheName(address));
     if (options_.download(address, options_.folder, path) == 0) picture = web::LoadWebPicture(file);
   }
   std::set<HWND> waiting;

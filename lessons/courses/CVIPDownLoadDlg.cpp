@@ -38,7 +38,9 @@ CoursewareRowPlace LayOutCoursewareRow(const CRect& c, int i, int textHeight) {
 std::string CoursewareFolder(const std::string& picked) {
   std::string folder = picked;
   while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
-  return folder + "/" + sys::GbkToUtf8(CoursewareLook().folderName);
+  folder.push_back('/');
+  folder.append(sys::GbkToUtf8(CoursewareLook().folderName));
+  return folder;
 }
 
 CVIPDownLoadDlg::CVIPDownLoadDlg(CWnd* parent) : CDialogEx(kTemplateId, parent) {
@@ -141,7 +143,8 @@ void CVIPDownLoadDlg::OnRowPressed(const Row& row) {
   if (m_worker.joinable()) m_worker.join();
   m_worker = std::thread([self = m_hWnd, url = m_strSource, folder, name = sys::GbkToUtf8(row.fileName)] {
     Outcome outcome;
-    outcome.path = "/" + name;
+    outcome.path = std::string(1, '/');
+    outcome.path.append(name);
     outcome.code = DownloadFile(url, folder, outcome.path);
     PostMessageOwned(self, WM_COURSEWARE_DONE, 0, outcome);
   });

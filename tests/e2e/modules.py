@@ -31,26 +31,21 @@ def simulated_trading(walk, module):
     walk.shot("module-%d" % module.ident)
 
 
-PANE_ID = 0xE900  # a module view inside its child frame
+TITLE_BAR_HEIGHT = 102
+TAB_BAR_HEIGHT = 60  # the module tabs and the index strip under the views
 
 
-def views(walk, hwnd, depth=4):
-    """The visible module views below a window (the program's own window tree)."""
-    found = []
-    for w in walk.control.children(hwnd):
-        if not w.visible:
-            continue
-        if w.id == PANE_ID:
-            found.append(w)
-        elif depth > 0:
-            found.extend(views(walk, w.hwnd, depth - 1))
-    return found
+class Area:
+    def __init__(self, x, y, w, h):
+        self.x, self.y, self.w, self.h = x, y, w, h
 
 
 def shown_view(walk):
+    """Where the open module's view shows: the main window between the title bar and the tabs."""
     main = walk.main()
-    candidates = [v for v in views(walk, main.hwnd) if v.w > 400 and v.h > 300] if main else []
-    return max(candidates, key=lambda v: v.w * v.h) if candidates else None
+    if not main or not main.visible:
+        return None
+    return Area(main.x, main.y + TITLE_BAR_HEIGHT, main.w, main.h - TITLE_BAR_HEIGHT - TAB_BAR_HEIGHT)
 
 
 def count_pixels(walk, x, y, w, h, accept):
