@@ -27,12 +27,20 @@ path, or VALUE@TEXT to apply only to paths containing TEXT:
                   connection closed without a reply (default status 1)
   course_pages    the hot courses' play addresses on this server (/web/course/ID) in place of the
                   outside video host, so a client can open them
+  slow_picture=N  pictures (and the courseware file) answer after N milliseconds
+  fail_picture    pictures (and the courseware file) answer 404
+  huge_picture    the opinions' big pictures are 2400 x 1600, larger than any test screen
+  future_opinion  the first opinion is published two hours from now
+  long_text       the first opinion's text runs to 120 lines, longer than any window
+  hostile_urls    the first opinion's pictures have addresses ending in "..", in "/" (no name), in
+                  "..\\x.png", and one with a query (served as the picture without the query)
 
 Web pages of the embedded browser (GET, HTML; each recorded as kind "page" with its path, method,
 cookies and body): /web/course?id=ID (or /web/course/ID), /web/video?id=ID (a moving test picture in place of a
 player, with the width and height it was given), /web/live?id=ID, /web/popup?to=URL (opens URL
 in a new window once loaded), /web/form (a text field and a text area, posted to /web/echo),
-/web/echo, /web/tall (taller and wider than any window).
+/web/echo, /web/tall (taller and wider than any window), and the study centre of the advanced
+courses, /sy/pages/pcclient2.html. The courseware download file is /temp/<name>.jpg.
 """
 
 import base64
@@ -202,7 +210,14 @@ def hot_courses(now, play_host=None):
     return {"status": 1, "result": result}
 
 
-def opinions(now, count):
+LONG_TEXT = "\n".join("第%d段：复盘要点，控制仓位，等待确认信号，不追高，不抄底，严格执行交易计划。" % (i + 1) for i in range(120))
+HOSTILE_IMAGES = [{"thumbnailImageUrl": "opinion/..", "bigImageUrl": "opinion/.."},
+                  {"thumbnailImageUrl": "opinion/", "bigImageUrl": "opinion/"},
+                  {"thumbnailImageUrl": "opinion/..\\..\\x.png", "bigImageUrl": "opinion/..\\..\\x.png"},
+                  {"thumbnailImageUrl": "opinion/thumb_q.png?size=120&v=2", "bigImageUrl": "opinion/big_q.png?v=2"}]
+
+
+def opinions(now, count, future=False, long_text=False, hostile=False):
     result = []
     for i in range(count):
         nick, content, images = OPINIONS[i % len(OPINIONS)]
@@ -210,6 +225,12 @@ def opinions(now, count):
                 for k in range(images)]
         result.append({"publishTime": (int(now) - 600 * (i + 1)) * 1000, "userNickname": nick, "content": content,
                        "userHeadPhotoUrl": "head/user_%02d.png" % (i % len(OPINIONS)), "latestImages": pics})
+    if result and future:
+        result[0]["publishTime"] = (int(now) + 7200) * 1000
+    if result and long_text:
+        result[0]["content"] = LONG_TEXT
+    if result and hostile:
+        result[0]["latestImages"] = HOSTILE_IMAGES
     return {"status": 1, "result": {"createdOpinions": result}}
 
 
@@ -286,14 +307,35 @@ def head_picture(name, size):
 _pictures = {}
 
 
-def picture_for(path):
-    if path not in _pictures:
-        _pictures[path] = make_picture(path)
-    return _pictures[path]
+def picture_for(path, huge=False):
+    key = (path, huge and path.startswith("/opinion/big_"))
+    if key not in _pictures:
+        _pictures[key] = huge_picture(2400, 1600) if key[1] and path.endswith(".png") else make_picture(path)
+    return _pictures[key]
+
+
+def huge_picture(width, height):
+    """A big gradient with a white frame, quick to make at any size."""
+    rows = bytearray()
+    edge = b"\x00" + b"\xff\xff\xff" * width
+    for y in range(height):
+        if y < 4 or y >= height - 4:
+            rows += edge
+            continue
+        c = bytes((30 + y * 180 // height, 90, 200 - y * 150 // height))
+        rows += b"\x00" + b"\xff\xff\xff" * 4 + c * (width - 8) + b"\xff\xff\xff" * 4
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 1)) + chunk(b"IEND", b"")
 
 
 def make_picture(path):
     name = path.rsplit("/", 1)[-1]
+    if path.startswith("/temp/") and name.endswith(".jpg"):
+        return chart_picture(name, 160, 120)  # the courseware file; its bytes are all that matter
     if not name.endswith(".png"):
         return None
     if path.startswith("/head/") or path.startswith("/teacher/"):
@@ -399,7 +441,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if self.switch("http_%d" % code):
                 return self.send(code, b"<html><body>%d</body></html>" % code, "text/html")
 
-        if path.startswith("/web/"):
+        if path.startswith("/web/") or path == STUDY_CENTRE:
             return self.send(200, web_page(self, path, dict(params), body), "text/html; charset=utf-8")
         if path == "/feedback/addOneFeedback" and self.command == "POST" and ok is not False:
             answer = self.switch("feedback")
@@ -410,8 +452,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 return self.send(200, "<html><body>服务器错误</body></html>".encode("utf-8"), "text/html")
             if answer is not None:
                 return self.reply({"status": int(answer), "msg": "feedback %s" % answer})
-        picture = picture_for(path) if self.command == "GET" else None
+        picture = picture_for(path, bool(self.switch("huge_picture"))) if self.command == "GET" else None
         if picture is not None:
+            slow = self.switch("slow_picture")
+            if slow:
+                time.sleep(int(slow) / 1000.0)
+            if self.switch("fail_picture"):
+                return self.send(404, b"<html><body>404 Not Found</body></html>", "text/html")
             return self.send(200, picture, "image/png")
         if ok is False:
             return self.reply({"status": 0, "errorCode": 40001, "msg": "sign error"})
@@ -455,7 +502,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             accounts = [int(a) for a in urllib.parse.unquote(q.get("stkAccounts", "")).split(",") if a.strip().isdigit()]
             return {"status": 1, "result": [{"1": 3, "2": NAMES[a % len(NAMES)] + str(a % 100), "3": a} for a in accounts]}
         if path == "/opinion/findLatestOpinions":
-            return opinions(now, int(self.switch("opinions") or len(OPINIONS)))
+            return opinions(now, int(self.switch("opinions") or len(OPINIONS)), bool(self.switch("future_opinion")),
+                            bool(self.switch("long_text")), bool(self.switch("hostile_urls")))
         if path == "/video/qVideo/findByVideoByPageNo":
             return short_videos(now)
         if path == "/stock/account/bind":
@@ -545,6 +593,10 @@ def web_page(handler, path, q, body):
         page = ('<body><h1 id="title">form</h1>%s<form id="f" method="post" action="/web/echo">'
                 '<input id="name" name="name" autofocus><textarea id="note" name="note"></textarea>'
                 '<button type="submit">send</button></form></body></html>' % told)
+    elif path == STUDY_CENTRE:
+        rows = "".join('<li>%s</li>' % html_text(t) for t in ("月课2026年1月班", "季课2026年春季班", "年课2026年班"))
+        page = ('<body style="background:#FFFFFF"><h1 id="title" style="background:#2E7D32;color:#FFF;margin:0;'
+                'padding:16px">高级课学习中心</h1>%s<ul>%s</ul></body></html>' % (told, rows))
     elif path == "/web/tall":
         page = ('<body style="width:3000px;height:3000px"><h1 id="title">tall</h1>%s</body></html>' % told)
     else:
@@ -552,6 +604,8 @@ def web_page(handler, path, q, body):
             told, html_text(body.decode("utf-8", "replace")))
     return (head + page).encode("utf-8")
 
+
+STUDY_CENTRE = "/sy/pages/pcclient2.html"
 
 SIGNED = {"/acct/dl", "/v1/user/ykno.shtml", "/publicVod/listShortTeachers", "/publicVod/hotLatest",
           "/stock/clazz/getUserClazzes", "/stock/clazz/getClazzAllStockAccounts", "/opinion/findLatestOpinions",

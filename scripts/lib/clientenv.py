@@ -239,8 +239,9 @@ class ClientEnv:
             "VQ_KEYRING": "off",
             "VQ_DEBUG": "1",
             "QT_QPA_PLATFORM": "xcb",
-            # Leaks are the unit tests' business; here the exit code is what the walk checks.
-            "ASAN_OPTIONS": "detect_leaks=0:abort_on_error=0",
+            # Leaks are the unit tests' business; here the exit code is what the walk checks. The
+            # web engine's own code trips the new/delete size check once a page has been shown.
+            "ASAN_OPTIONS": "detect_leaks=0:abort_on_error=0:new_delete_type_mismatch=0",
         })
         env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         if extra:

@@ -1,6 +1,7 @@
 #include "shell/program/ModuleViews.h"
 
 #include "lessons/courses/CMfkView.h"
+#include "lessons/courses/CVipCourseView.h"
 #include "lessons/video/CVideoView.h"
 #include "lessons/video/CVipVideoView.h"
 #include "market/quotes/CZshqDlg.h"
@@ -15,7 +16,6 @@ namespace {
 // Placeholders until their modules are built; each later module replaces its row.
 using CHQView = CModulePlaceholder<ID_MODULE_QUOTE>;
 using CWebBrowserView = CModulePlaceholder<1>;
-using CVipCourseView = CModulePlaceholder<ID_MODULE_VIPCOURSE>;
 using CZBView = CModulePlaceholder<2>;
 using CLiveView = CModulePlaceholder<ID_MODULE_LIVE>;
 using CTrendPasswordView = CModulePlaceholder<ID_MODULE_TREND>;

@@ -1,0 +1,234 @@
+// Run: build/bench/bench/courses/courses_bench (Release). Starts the web API stand-in itself;
+// SLOW_MS sets how long the stand-in takes for each feed picture (default 500).
+#include <benchmark/benchmark.h>
+
+// tbb before Qt: Qt defines "emit", a name tbb uses.
+#include "lessons/community/CVqQuanContentDlg.h"
+#include "lessons/courses/CMfkView.h"
+#include "tests/shell/CWebBroDlg/webbro_test_support.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "comm/web/WebMessages.h"
+#include "tests/platform/win/windows/window_test_support.h"
+#include "tests/support/pump.h"
+#include "ui/SkinResources.h"
+
+namespace {
+
+struct Rig {
+  Rig() {
+    session.LoadCourses();
+    vqtest::PumpUntil([&] {
+      for (const auto& [key, list] : session.request->GetCourseMap())
+        for (const CourseInfo& c : list)
+          if (c.picturePath[0] && !c.picture) return false;
+      return true;
+    }, 15000);
+    frame.CreateTop(0, 0, 1920, 1080, WS_POPUP | WS_VISIBLE);
+    frame.ShowWindow(SW_SHOW);
+  }
+  webbrotest::Session session;
+  wintest::Recorder frame;
+  std::unique_ptr<CMfkView> grid;  // made by the grid benchmarks; goes before the frame
+};
+
+std::unique_ptr<Rig> g_rig;  // goes before the application and the skin
+
+Rig& TheRig() {
+  if (!g_rig) g_rig = std::make_unique<Rig>();
+  return *g_rig;
+}
+
+OpinionInfo FiftyPictures(const webbrotest::Session& s, int round) {
+  OpinionInfo o;
+  o.publishTime = 0;
+  o.userNickname = "股海老船长";
+  o.content = "今天大盘缩量震荡。";
+  for (int i = 0; i < 50; ++i) {
+    OpinionImage im;
+    const std::string name = "opinion/thumb_" + std::to_string(round) + "_" + std::to_string(i) + ".png";
+    im.thumbnailUrl = s.Url("/" + name);
+    im.bigImageUrl = s.Url("/" + name);
+    o.images.push_back(im);
+  }
+  return o;
+}
+
+// The body pane of a post page shows 50 thumbnails that the stand-in answers after 500 ms each;
+// a 1 ms timer on the GUI thread measures the longest gap between its ticks until all are drawn.
+void BM_FeedLongestGuiStallWhile50PicturesLoad(benchmark::State& state) {
+  Rig& rig = TheRig();
+  rig.session.web.Set("slow_picture", std::getenv("SLOW_MS") ? std::getenv("SLOW_MS") : "500");
+  double longest = 0, longestAt = 0, total = 0;
+  int round = 0;
+  for (auto _ : state) {
+    ++round;
+    const std::string folder = rig.session.dir.File("feed" + std::to_string(round));
+    std::filesystem::create_directories(folder);
+    FeedPictureCache::Options options;
+    options.folder = folder;
+    auto cache = std::make_shared<FeedPictureCache>(options);
+    CVqQuanContentDlg pane;
+    pane.m_pictures = cache;
+    pane.SetOpinion(FiftyPictures(rig.session, round));
+    pane.Create(CVqQuanContentDlg::kTemplateId, &rig.frame);
+    pane.MoveWindow(0, 0, 1000, 1000);
+    pane.ShowWindow(SW_SHOW);
+    wintest::Grab(pane);  // the first paint, before any picture; it starts the fetches
+    QElapsedTimer settle;
+    settle.start();
+    vqtest::PumpUntilIdle(200);  // what showing the pane left to do
+    state.counters["settle_ms"] = settle.elapsed();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = clock.nsecsElapsed(), worst = 0, worstAt = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+      const qint64 now = clock.nsecsElapsed();
+      if (now - last > worst) {
+        worst = now - last;
+        worstAt = now;
+      }
+      last = now;
+    });
+    tick.start();
+    auto all = [&] {
+      for (const OpinionImage& im : pane.m_opinion.images)
+        if (!cache->Find(im.thumbnailUrl, nullptr)) return false;
+      return true;
+    };
+    while (!all() && clock.elapsed() < 60000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    tick.stop();
+    if (worst / 1e6 > longest) {
+      longest = worst / 1e6;
+      longestAt = worstAt / 1e6;
+    }
+    total += clock.elapsed();
+    pane.DestroyWindow();
+  }
+  rig.session.web.Clear("slow_picture");
+  state.counters["longest_stall_ms"] = longest;
+  state.counters["stall_ended_at_ms"] = longestAt;
+  state.counters["all_shown_ms"] = total / std::max<int64_t>(1, state.iterations());
+}
+BENCHMARK(BM_FeedLongestGuiStallWhile50PicturesLoad)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same 1 ms timer with nothing to load, for as long: what the machine alone does to the GUI
+// thread (other processes, the scheduler). The feed's figure is read beside this one.
+void BM_IdleEventLoopLongestGapBaseline(benchmark::State& state) {
+  double longest = 0;
+  for (auto _ : state) {
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = clock.nsecsElapsed(), worst = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+      const qint64 now = clock.nsecsElapsed();
+      worst = std::max(worst, now - last);
+      last = now;
+    });
+    tick.start();
+    while (clock.elapsed() < 7000) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    longest = std::max(longest, worst / 1e6);
+  }
+  state.counters["longest_stall_ms"] = longest;
+}
+BENCHMARK(BM_IdleEventLoopLongestGapBaseline)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One paint of the full course grid (latest mode) in a 1920 x 1080 view.
+CMfkView& TheGrid() {
+  Rig& rig = TheRig();
+  if (!rig.grid) {
+    rig.grid = std::make_unique<CMfkView>();
+    rig.grid->Create(nullptr, "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 1920, 1080}, &rig.frame, AFX_IDW_PANE_FIRST);
+    rig.grid->OnInitialUpdate();
+    rig.grid->SendMessage(WM_COURSES_READY, 0, 0);
+    vqtest::PumpUntilIdle(300);
+    wintest::Grab(rig.grid->m_gridDlg);
+  }
+  return *rig.grid;
+}
+
+void BM_PaintFullCourseGrid1920x1080(benchmark::State& state) {
+  CMfkViewDlg& grid = TheGrid().m_gridDlg;
+  for (auto _ : state) benchmark::DoNotOptimize(wintest::Grab(grid));
+  state.counters["cells"] = static_cast<double>(grid.m_cells.size());
+}
+BENCHMARK(BM_PaintFullCourseGrid1920x1080)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same scene with a bare QPainter into an image of the grid's size: the background, each
+// row's banner, each visible course's picture scaled into its cell, the translucent band, the text
+// band and its three texts.
+void BM_BareQPainterSameGrid(benchmark::State& state) {
+  CMfkViewDlg& grid = TheGrid().m_gridDlg;
+  CRect rc;
+  grid.GetClientRect(&rc);
+  QImage picture;
+  for (const auto& category : grid.m_categories)
+    for (const auto& cell : category.courses)
+      if (cell.picture && picture.isNull()) {
+        for (const auto& [key, list] : TheRig().session.request->GetCourseMap())
+          for (const CourseInfo& c : list)
+            if (picture.isNull() && c.picture) picture.load(QString::fromStdString(c.picturePath));
+      }
+  QImage banner(231, 234, QImage::Format_RGB32);
+  banner.fill(QColor(30, 116, 184));
+  QFont font(QStringLiteral("Noto Sans CJK SC"));
+  font.setPixelSize(14);
+  const QString texts[] = {QStringLiteral("K线组合：早晨之星与黄昏之星"), QStringLiteral("赵铭"), QStringLiteral("1200")};
+  const int columns = grid.m_nColumns, margin = grid.m_nMargin;
+  const int rows = std::min<int>(static_cast<int>(grid.m_categories.size()), rc.Height() / 258 + 1);
+  QImage image(rc.Width(), rc.Height(), QImage::Format_RGB32);
+  for (auto _ : state) {
+    QPainter p(&image);
+    p.setFont(font);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.fillRect(image.rect(), QColor(22, 22, 22));
+    for (int r = 0; r < rows; ++r) {
+      const int y = 258 * r;
+      p.drawImage(margin, y, banner);
+      const int n = std::min<int>(columns - 1, static_cast<int>(grid.m_categories[r].courses.size()));
+      for (int c = 1; c <= n; ++c) {
+        const int x = margin + 255 * c;
+        if (!picture.isNull()) p.drawImage(QRect(x, y, 231, 173), picture);
+        p.fillRect(x, y + 139, 231, 34, QColor(0, 0, 0, 150));
+        p.fillRect(x, y + 173, 231, 61, QColor(255, 255, 255));
+        p.setPen(Qt::black);
+        p.drawText(x + 15, y + 173, 216, 30, Qt::AlignVCenter, texts[0]);
+        p.drawText(x + 15, y + 203, 100, 30, Qt::AlignVCenter, texts[1]);
+        p.drawText(x + 130, y + 203, 100, 30, Qt::AlignVCenter, texts[2]);
+      }
+    }
+    p.end();
+    benchmark::DoNotOptimize(image);
+  }
+}
+BENCHMARK(BM_BareQPainterSameGrid)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+  QApplication app(argc, argv);
+  CreateSkinResources();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  g_rig.reset();
+  DeleteSkinResources();
+  return 0;
+}

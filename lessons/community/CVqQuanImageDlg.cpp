@@ -1,0 +1,82 @@
+#include "lessons/community/CVqQuanImageDlg.h"
+
+#include <algorithm>
+
+#include "lessons/community/FeedLayout.h"
+#include "platform/win/gdi/CDC.h"
+#include "platform/win/screen.h"
+#include "ui/BufferedPaint.h"
+#include "ui/KitTemplates.h"
+#include "ui/UiMessages.h"
+
+namespace {
+const bool kTemplate603 = RegisterKitTemplate(CVqQuanImageDlg::kTemplateId, RECT{0, 0, 200, 150}, WS_POPUP);
+}
+
+CVqQuanImageDlg::CVqQuanImageDlg(CWnd* parent) : CDialogEx(kTemplateId, parent) { (void)kTemplate603; }
+
+CVqQuanImageDlg::~CVqQuanImageDlg() {
+  if (m_hWnd) DestroyWindow();
+}
+
+void CVqQuanImageDlg::SetImage(const std::string& path, const std::string& address) {
+  m_strPath = path;
+  m_strAddress = address;
+}
+
+BOOL CVqQuanImageDlg::OnInitDialog() {
+  CDialogEx::OnInitDialog();
+  const FeedStyle& s = FeedLook();
+  const RECT work = win::GetWorkArea();
+  m_sizeShown = FitViewerPicture(CSize(m_nWidth, m_nHeight), CSize(work.right - work.left, work.bottom - work.top));
+  SetWindowPos(nullptr, 0, 0, m_sizeShown.cx, m_sizeShown.cy + s.bandHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // Scaled down, the viewer is kept inside the work area.
+  CRect rc;
+  GetWindowRect(&rc);
+  const int x = std::max<int>(work.left, std::min<int>(rc.left, work.right - rc.Width()));
+  const int y = std::max<int>(work.top, std::min<int>(rc.top, work.bottom - rc.Height()));
+  if (x != rc.left || y != rc.top) SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  CRect client;
+  GetClientRect(&client);
+  m_rcBand = CRect(client.left, client.top, client.right, client.top + s.bandHeight);
+  if (!m_pCloseBtn) {
+    m_pCloseBtn = std::make_unique<CPngButton>(425, 424, 424, 424, 0);
+    const FeedPagePlace p = LayOutFeedPage(client, m_pCloseBtn->m_sizeNormal, false);
+    m_pCloseBtn->Create("", WS_CHILD | WS_VISIBLE, p.close, this, kCloseId);
+  }
+  return TRUE;
+}
+
+void CVqQuanImageDlg::OnPaint() {
+  BufferedPaint paint(*this, m_memDC);
+  if (!paint) return;
+  CDC& dc = paint.dc();
+  CRect client;
+  GetClientRect(&client);
+  dc.FillSolidRect(&client, RGB(0, 0, 0));
+  dc.FillSolidRect(&m_rcBand, FeedLook().viewerBand);
+  if (!m_image && m_pictures) m_image = m_pictures->Find(m_strAddress, m_hWnd);
+  if (m_image && !m_image->IsNull()) {
+    dc.SetStretchBltMode(HALFTONE);
+    m_image->Draw(dc.GetSafeHdc(), CRect(0, m_rcBand.bottom, m_sizeShown.cx, m_rcBand.bottom + m_sizeShown.cy));
+  }
+}
+
+LRESULT CVqQuanImageDlg::OnNcHitTest(CPoint screenPoint) {
+  CPoint p = screenPoint;
+  ScreenToClient(&p);
+  if (m_rcBand.PtInRect(p)) return HTCAPTION;
+  return CDialogEx::OnNcHitTest(screenPoint);
+}
+
+LRESULT CVqQuanImageDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_BUTTON_NOTIFY && static_cast<UINT>(lParam) == kCloseId) {
+    EndDialog(IDCANCEL);
+    return 0;
+  }
+  if (message == WM_FEED_PICTURE) {
+    Invalidate();
+    return 0;
+  }
+  return CDialogEx::WindowProc(message, wParam, lParam);
+}

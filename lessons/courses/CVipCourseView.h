@@ -1,0 +1,59 @@
+// Module 1012 ("高级课"): the school's study-centre page in a browser dialog covering the view.
+// Under it the view paints a frame of titled bands, seen only until the browser shows.
+#pragma once
+
+#include <ctime>
+#include <string>
+
+#include "platform/win/docview/view.h"
+#include "shell/CWebBroDlg.h"
+
+struct StudyCentreStyle {
+  int titleWidth = 200;
+  int bandHeight = 40;
+  int textInset = 22;
+  int monthInset = 44;  // the month text ends this far before the right edge
+  COLORREF back = RGB(230, 230, 230);
+  COLORREF title = RGB(198, 91, 0);
+  COLORREF notices = RGB(16, 93, 157);
+  COLORREF classes = RGB(235, 105, 9);
+  const char* page = "/sy/pages/pcclient2.html";
+};
+inline const StudyCentreStyle& StudyCentreLook() {
+  static const StudyCentreStyle style;
+  return style;
+}
+
+// The bands of the painted frame in a client rectangle.
+struct StudyCentreFrame {
+  CRect title;      // "高级课学习中心"
+  CRect notices;    // "我的直播预告" and the month
+  CRect classes;    // "近期开班预告", from the middle down 40 px
+  CRect titleText, noticesText, monthText, classesText;
+};
+StudyCentreFrame LayOutStudyCentreFrame(const CRect& client);
+
+// "%d年%d月" of a local date (GBK).
+std::string StudyCentreMonthText(const std::tm& local);
+
+// The study-centre page: the picture host followed by "/sy/pages/pcclient2.html".
+std::string StudyCentreAddress(const std::string& pictureHost);
+
+class CVipCourseView : public CView {
+ public:
+  CVipCourseView();
+  ~CVipCourseView() override;
+  BOOL Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+              void* createParams = nullptr) override;
+  void OnInitialUpdate() override;
+  void OnDraw(CDC* dc) override;
+
+  CWebBroDlg m_webDlg;
+  std::string m_strMonth;
+  bool m_bShowPage = true;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnSize(UINT type, int cx, int cy) override;
+  BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+};
