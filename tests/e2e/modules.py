@@ -7,6 +7,9 @@ shot, expect).
 """
 
 
+import trading  # noqa: E402
+
+
 class Module:
     def __init__(self, ident, title, opener, check=None):
         self.ident = ident
@@ -27,6 +30,8 @@ def simulated_trading(walk, module):
     closed = walk.wait(lambda: not walk.visible_popups(), 15)
     walk.expect(closed, "the trading login's loading box closes by itself")
     walk.shot("module-%d" % module.ident)
+    if closed:
+        trading.buy_position_and_cancel(walk)
 
 
 MODULES = [
