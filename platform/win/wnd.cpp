@@ -1,4 +1,5 @@
 #include "platform/win/wnd.h"
+#include "platform/win/notify.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -275,18 +275,6 @@ struct WINDOWPOS {
 };
 using LPWINDOWPOS = WINDOWPOS*;
 
-// WM_NOTIFY: every notification starts with this head (lParam); the code is negative for the
-// common ones.
-struct NMHDR {
-  HWND hwndFrom = nullptr;
-  UINT_PTR idFrom = 0;
-  int code = 0;
-};
-using LPNMHDR = NMHDR*;
-constexpr int NM_CLICK = -2;
-constexpr int NM_DBLCLK = -3;
-constexpr int NM_RCLICK = -5;
-
 // WM_ACTIVATE states (low word of wParam; lParam is the window on the other side of the change).
 constexpr WORD WA_INACTIVE = 0;
 constexpr WORD WA_ACTIVE = 1;

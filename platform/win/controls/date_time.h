@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/win/notify.h"
 #include "platform/win/wnd.h"
 
 constexpr int DTN_DATETIMECHANGE = -759;

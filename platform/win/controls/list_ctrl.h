@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/win/notify.h"
 #include "platform/win/wnd.h"
 
 // List styles.
