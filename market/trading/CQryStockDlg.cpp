@@ -236,11 +236,13 @@ std::array<CQryStockDlg::BandCell, 4> CQryStockDlg::BandCells() const {
 
 void CQryStockDlg::OnPaint() {
   CPaintDC dc(m_hWnd);
-  if (!m_bShowFunds) return;
   const StockListStyle& s = StockListLook();
   CRect client;
   GetClientRect(&client);
+  // Under the order forms the page stands on the trade page's grey (nothing beneath shows through
+  // a window that paints nothing here).
   dc.FillSolidRect(&client, s.pageBack);
+  if (!m_bShowFunds) return;
   const CRect band(m_nLeftMargin, m_nLeftMargin, client.right - m_nRightMargin, m_nLeftMargin + 80);
   dc.FillSolidRect(&band, s.band);
   CFont* oldFont = dc.SelectObject(const_cast<CFont*>(s.font));

@@ -15,27 +15,32 @@ BOX_OK = 1002
 ROW = 35  # header and row height of the record lists
 
 
-def visible_tree(walk, hwnd, depth=0):
-    """Every shown window below hwnd, with its parent's handle."""
-    out = []
-    for w in walk.control.children(hwnd):
-        if not w.visible:
-            continue
-        out.append((w, hwnd))
-        if depth < 12:
-            out.extend(visible_tree(walk, w.hwnd, depth + 1))
-    return out
-
-
-def find(walk, predicate):
+def shown(walk):
+    """Every shown window of the main window (the control line lists all descendants at once)."""
     main = walk.main()
-    return [(w, parent) for w, parent in visible_tree(walk, main.hwnd) if predicate(w)] if main else []
+    return [w for w in walk.control.children(main.hwnd) if w.visible] if main else []
+
+
+def with_id(walk, ident, small=False):
+    hits = [w for w in shown(walk) if w.id == ident]
+    return sorted(hits, key=lambda w: w.w * w.h) if small else hits
+
+
+def contains(a, b):
+    return a.x <= b.x and a.y <= b.y and a.x + a.w >= b.x + b.w and a.y + a.h >= b.y + b.h
+
+
+def around(windows, inner):
+    """The smallest window that holds `inner`."""
+    hits = [w for w in windows if w.hwnd != inner.hwnd and contains(w, inner) and (w.w, w.h) != (inner.w, inner.h)]
+    return min(hits, key=lambda w: w.w * w.h, default=None)
 
 
 def tab(walk, ident):
-    # The tab strip runs down the view's left edge: of the windows with that id, the leftmost.
-    hits = sorted(find(walk, lambda w: w.id == ident), key=lambda item: item[0].x)
-    return hits[0][0] if hits else None
+    # The tab strip runs down the view's left edge, its tabs as wide as the strip (180); the order
+    # form's submit button and the module tab bar's windows may share the id.
+    hits = [w for w in with_id(walk, ident) if w.w == 180 and w.h <= 80]
+    return hits[0] if len(hits) == 1 else None
 
 
 def dark_pixels(walk, x, y, w, h):
@@ -105,13 +110,18 @@ def type_into(walk, edit, text):
 
 
 def order(walk, price, quantity):
-    """Types an order into the shown buy form and submits it; returns the form's page children."""
-    forms = find(walk, lambda w: w.id == IDC_CODE)
-    if not walk.expect(len(forms) == 1, "one order form is shown (%d)" % len(forms)):
+    """Types an order into the shown buy form; returns its code edit, price, quantity and submit."""
+    codes = with_id(walk, IDC_CODE)
+    if not walk.expect(len(codes) == 1, "one order form is shown (%d)" % len(codes)):
         return None
-    form = forms[0][1]
-    edits = {w.id: w for w in walk.control.children(form)}
-    type_into(walk, edits[IDC_CODE], CODE)
+    code = codes[0]
+    form = around(shown(walk), code)
+    inside = [w for w in shown(walk) if form and contains(form, w)]
+    pick = lambda ident: min((w for w in inside if w.id == ident), key=lambda w: w.w * w.h, default=None)  # noqa: E731
+    edits = {IDC_CODE: code, IDC_PRICE: pick(IDC_PRICE), IDC_QUANTITY: pick(IDC_QUANTITY), IDC_SUBMIT: pick(IDC_SUBMIT)}
+    if not walk.expect(all(edits.values()), "the form's price, quantity and submit are there"):
+        return None
+    type_into(walk, code, CODE)
     time.sleep(1.5)  # the name and the quote come back; the price field takes the last price
     type_into(walk, edits[IDC_PRICE], price)
     type_into(walk, edits[IDC_QUANTITY], str(quantity))
@@ -131,15 +141,18 @@ def buy_position_and_cancel(walk):
             return
         walk.screen.click(*buy_tab.centre)
         time.sleep(1.0)
+        walk.shot("simtrade-buy-page")
+        print("        debug tab %r popups %r codes %r" % (buy_tab, walk.visible_popups(),
+              [w for w in walk.control.children(walk.main().hwnd) if w.id == IDC_CODE]), flush=True)
 
-        # The summary is the right-hand window at the top of the buy page.
-        forms = find(walk, lambda w: w.id == IDC_CODE)
-        page = forms[0][1] if forms else None
-        page_hwnd = next((parent for w, parent in visible_tree(walk, walk.main().hwnd) if w.hwnd == page), None)
-        tops = [w for w in walk.control.children(page_hwnd) if w.visible] if page_hwnd else []
-        form_window = next((w for w in tops if w.hwnd == page), None)
-        summary = max((w for w in tops if form_window and w.y == form_window.y), key=lambda w: w.x, default=None)
-        walk.expect(summary is not None and summary.hwnd != page, "the trading summary is beside the form")
+        # The summary is the right-hand window level with the order form at the top of the buy page.
+        codes = with_id(walk, IDC_CODE)
+        windows = shown(walk)
+        form = around(windows, codes[0]) if codes else None
+        page = around(windows, form) if form else None
+        level = [w for w in windows if form and page and w.y == form.y and w.h == form.h and contains(page, w)]
+        summary = max(level, key=lambda w: w.x, default=None)
+        walk.expect(summary is not None and summary.hwnd != form.hwnd, "the trading summary is beside the form")
         before_summary = walk.screen.pixels(summary.x, summary.y, summary.w, summary.h)[2] if summary else None
 
         edits = order(walk, "10.50", 100)
@@ -161,8 +174,10 @@ def buy_position_and_cancel(walk):
 
         # The position page lists the holding.
         positions_tab = tab(walk, TAB_POSITIONS)
+        if not walk.expect(positions_tab is not None, "the 持仓 tab is shown"):
+            return
         walk.screen.click(*positions_tab.centre)
-        lists = walk.wait(lambda: [w for w, _ in find(walk, lambda w: w.id == IDC_POSITION_LIST)], 5) or []
+        lists = walk.wait(lambda: [w for w in with_id(walk, IDC_POSITION_LIST) if w.h > 100], 5) or []
         walk.expect(len(lists) == 1, "the position page's list is shown")
         if lists:
             lst = lists[0]
@@ -184,8 +199,8 @@ def buy_position_and_cancel(walk):
         resting = [o for o in exchange.orders(account) if o["status"] == 2]
         walk.expect(len(resting) == 1, "one order rests on the exchange")
         walk.screen.click(*tab(walk, TAB_CANCEL).centre)
-        cancel_lists = walk.wait(lambda: [w for w, _ in find(walk, lambda w: w.id == IDC_RECORD_LIST)], 5) or []
-        buttons = [w for w, _ in find(walk, lambda w: w.id == IDC_CANCEL_ORDERS)]
+        cancel_lists = walk.wait(lambda: [w for w in with_id(walk, IDC_RECORD_LIST) if w.h > 100], 5) or []
+        buttons = with_id(walk, IDC_CANCEL_ORDERS)
         if not walk.expect(len(cancel_lists) == 1 and len(buttons) == 1, "the cancel page shows its list and button"):
             return
         lst = cancel_lists[0]

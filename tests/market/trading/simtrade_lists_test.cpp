@@ -355,6 +355,24 @@ class SimTradeLists : public testing::Test {
   std::function<bool()> onConfirm;
 };
 
+// Every page is a child of the view, placed beside the tab strip (a page whose template is not
+// registered would come up as a window of its own over the screen's top-left corner).
+TEST_F(SimTradeLists, EveryPageIsAChildOfTheView) {
+  Start();
+  CWnd* const pages[] = {&view->m_buyDlg, &view->m_sellDlg, &view->m_cancelDlg, &view->m_positionDlg,
+                         &view->m_dealDlg, &view->m_entrustDlg, &view->m_hisDealDlg, &view->m_fundFlowDlg};
+  for (CWnd* page : pages) {
+    EXPECT_TRUE(page->GetStyle() & WS_CHILD);
+    EXPECT_EQ(page->GetParent(), view.get());
+    CRect r;
+    page->GetWindowRect(&r);
+    view->ScreenToClient(&r);
+    EXPECT_EQ(r, CRect(180, 0, 1500, 900));
+  }
+  for (CWnd* under : {static_cast<CWnd*>(&view->m_buyDlg.m_positionPage), static_cast<CWnd*>(&view->m_sellDlg.m_positionPage)})
+    EXPECT_TRUE(under->GetStyle() & WS_CHILD);
+}
+
 TEST_F(SimTradeLists, TodaysDealsAndOrdersAfterAFillAndARestingOrder) {
   Start({"--fault", "quote=600000,10.00,10.00"});
   // No deals yet: an empty list and no quote request.
