@@ -142,8 +142,6 @@ def buy_position_and_cancel(walk):
         walk.screen.click(*buy_tab.centre)
         time.sleep(1.0)
         walk.shot("simtrade-buy-page")
-        print("        debug tab %r popups %r codes %r" % (buy_tab, walk.visible_popups(),
-              [w for w in walk.control.children(walk.main().hwnd) if w.id == IDC_CODE]), flush=True)
 
         # The summary is the right-hand window level with the order form at the top of the buy page.
         codes = with_id(walk, IDC_CODE)
