@@ -62,6 +62,36 @@ void BM_StockListFillAndFirstPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_StockListFillAndFirstPaint)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The two halves apart: the fill alone (rows built and inserted, redraw off), and a repaint alone.
+void BM_StockListFillOnly(benchmark::State& state) {
+  if (!g_rig) g_rig = std::make_unique<ListRig>();
+  const std::vector<OrderRecord> orders = Orders(static_cast<int>(state.range(0)));
+  const StockNameLookup names = Name;
+  for (auto _ : state) {
+    std::vector<StockListRow> rows;
+    rows.reserve(orders.size());
+    for (const OrderRecord& o : orders) rows.push_back(OrderRow(o, names, true));
+    g_rig->list.Fill(rows);
+  }
+}
+BENCHMARK(BM_StockListFillOnly)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_StockListPaintOnly(benchmark::State& state) {
+  if (!g_rig) g_rig = std::make_unique<ListRig>();
+  for (auto _ : state) benchmark::DoNotOptimize(wintest::Grab(g_rig->list));
+}
+BENCHMARK(BM_StockListPaintOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A repaint after the whole list was invalidated (as a fill leaves it).
+void BM_StockListPaintAfterInvalidate(benchmark::State& state) {
+  if (!g_rig) g_rig = std::make_unique<ListRig>();
+  for (auto _ : state) {
+    g_rig->list.Invalidate();
+    benchmark::DoNotOptimize(wintest::Grab(g_rig->list));
+  }
+}
+BENCHMARK(BM_StockListPaintAfterInvalidate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 // The same header and the cells of the rows that fit, drawn with a bare QPainter into one image.
 void BM_BareQPainterSameCells(benchmark::State& state) {
   const std::vector<OrderRecord> orders = Orders(static_cast<int>(state.range(0)));
