@@ -55,6 +55,10 @@ are used up one per event):
   fail_records=1      ... keeping the reply's records (else the prefix alone)
   overcount_cmd=C     the reply to command C announces 1000 records more than it holds
   late_cmd=C, late_ms=N  the reply to command C goes out N ms late (later replies overtake it)
+  history=ACCOUNT,DATE,CODE,QTY,PRICE[,KIND]   a deal of an earlier day (DATE yyyymmdd, KIND 7 buy
+                      or 8 sell, default 7) with its fund-flow entry; several separated by ";"
+  seed_orders=ACCOUNT,COUNT[,S1:S2:...]   COUNT orders of today for that account, of statuses
+                      S1, S2, ... in turn (default 2), resting at the lower daily limit
 """
 import datetime
 import socket
@@ -137,12 +141,54 @@ class Server:
                 pos = ex.position(ex.account(s, int(number)), key)
                 pos["quantity"] += int(quantity)
                 pos["cost"] += int(quantity) * float(price)
+        value = self.h.fault("history")
+        if value:
+            self.h.clear_fault("history")
+            self.seed_history(value)
+        value = self.h.fault("seed_orders")
+        if value:
+            self.h.clear_fault("seed_orders")
+            self.seed_orders(value)
         value = self.h.fault("cash")
         if value:
             self.h.clear_fault("cash")
             number, amount = value.split(",")
             with self.store.transaction() as s:
                 ex.account(s, int(number))["cash"] = float(amount)
+
+    def seed_history(self, value):
+        for n, one in enumerate(filter(None, value.split(";"))):
+            parts = one.split(",")
+            number, date, code, quantity, price = int(parts[0]), int(parts[1]), int(parts[2]), int(parts[3]), float(parts[4])
+            kind = int(parts[5]) if len(parts) > 5 else ex.BUY
+            key = self.by_code.get(code, ex.key_of(ex.SHANGHAI, code))
+            day = datetime.datetime(date // 10000, date // 100 % 100, date % 100, 10, 0, n % 60)
+            secs = int(day.timestamp())
+            amount = quantity * price
+            with self.store.transaction() as s:
+                acc = ex.account(s, number)
+                signed = -amount if kind == ex.BUY else amount
+                acc["deals"].append({"key": key, "price": price, "quantity": quantity, "kind": kind, "time": secs,
+                                     "date": date, "number": "H%d" % (n + 1)})
+                acc["flow"].append({"time": secs, "date": date, "kind": kind, "key": key, "amount": signed,
+                                    "quantity": quantity, "price": price, "balance": acc["cash"]})
+
+    def seed_orders(self, value):
+        parts = value.split(",")
+        number, count = int(parts[0]), int(parts[1])
+        statuses = [int(x) for x in parts[2].split(":")] if len(parts) > 2 and parts[2] else [ex.ST_REPORTED]
+        keys = [k for k, _ in self.names[:50]]
+        now = int(time.time())
+        with self.store.transaction() as s:
+            acc = ex.account(s, number)
+            for i in range(count):
+                key = keys[i % len(keys)]
+                prev, _ = self.quotes.last_and_prev(key)
+                _, down = ex.limits(prev)
+                s["order_number"] += 1
+                acc["orders"].append({"key": key, "number": "W%d" % s["order_number"], "filled": 0, "price": down,
+                                      "status": statuses[i % len(statuses)], "kind": ex.BUY, "quantity": 100,
+                                      "time": now - count + i})
 
     # -- replies -------------------------------------------------------------------------------
     def reply(self, command, body):

@@ -31,10 +31,12 @@ void CMnStockView::OnInitialUpdate() {
   m_tabDlg.Create(CMnTabDlg::kTemplateId, this);
   m_buyDlg.Create(CStockBuyDlg::kTemplateId, this);
   m_sellDlg.Create(CStockSellDlg::kTemplateId, this);
-  for (CPlaceholderPage* p : {&m_cancelDlg, &m_positionDlg, &m_dealDlg, &m_entrustDlg, &m_hisDealDlg, &m_fundFlowDlg,
-                              &m_accountDlg}) {
+  m_cancelDlg.Create(this);
+  m_positionDlg.Create(this);
+  for (CListPageDlg* p : std::initializer_list<CListPageDlg*>{&m_dealDlg, &m_entrustDlg, &m_hisDealDlg, &m_fundFlowDlg}) {
     p->Create(this);
   }
+  m_accountDlg.Create(this);
   m_tabDlg.ShowWindow(SW_SHOW);
   CRect client;
   GetClientRect(&client);

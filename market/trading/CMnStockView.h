@@ -8,10 +8,13 @@
 #include <string>
 
 #include "market/trading/CInitDataDlg.h"
+#include "market/trading/CListPages.h"
 #include "market/trading/CMnTabDlg.h"
 #include "market/trading/CPlaceholderPage.h"
+#include "market/trading/CQryStockDlg.h"
 #include "market/trading/CStockBuyDlg.h"
 #include "market/trading/CStockSellDlg.h"
+#include "market/trading/CWithdrawDlg.h"
 #include "platform/win/docview/view.h"
 
 class CMnStockView : public CFormView {
@@ -27,12 +30,12 @@ class CMnStockView : public CFormView {
   CMnTabDlg m_tabDlg;
   CStockBuyDlg m_buyDlg;
   CStockSellDlg m_sellDlg;
-  CPlaceholderPage m_cancelDlg{"撤单"};
-  CPlaceholderPage m_positionDlg{"持仓"};
-  CPlaceholderPage m_dealDlg{"当日成交"};
-  CPlaceholderPage m_entrustDlg{"当日委托"};
-  CPlaceholderPage m_hisDealDlg{"历史成交"};
-  CPlaceholderPage m_fundFlowDlg{"资金流水"};
+  CWithdrawDlg m_cancelDlg;
+  CQryStockDlg m_positionDlg;
+  CDealDlg m_dealDlg;
+  CEntrustDlg m_entrustDlg;
+  CHisDealDlg m_hisDealDlg;
+  CFundFlowDlg m_fundFlowDlg;
   CPlaceholderPage m_accountDlg{"我的账户"};
   std::unique_ptr<CInitDataDlg> m_pInitDlg;  // exists while the loading box runs
 

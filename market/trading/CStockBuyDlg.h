@@ -6,5 +6,6 @@
 class CStockBuyDlg : public CTradePageDlg {
  public:
   static constexpr UINT kTemplateId = 405;
-  CStockBuyDlg() : CTradePageDlg(kTemplateId, CSubBuyDlg::kBuy) {}
+  // Out of line: the file that registers the page's template must be linked with it.
+  CStockBuyDlg();
 };

@@ -10,6 +10,7 @@ BOOL CTradePageDlg::OnInitDialog() {
   m_orderForm.Create(CSubBuyDlg::kTemplateId, this, m_nFormMode);
   m_summary.Create(389, this);
   m_quotePanel.Create(389, this);
+  m_positionPage.m_bShowFunds = 0;
   m_positionPage.Create(this);
   for (CWnd* w : {static_cast<CWnd*>(&m_orderForm), static_cast<CWnd*>(&m_summary),
                   static_cast<CWnd*>(&m_quotePanel), static_cast<CWnd*>(&m_positionPage)}) {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "market/trading/CMnStockInstruction.h"
-#include "market/trading/CPlaceholderPage.h"
+#include "market/trading/CQryStockDlg.h"
 #include "market/trading/CSubBuyDlg.h"
 #include "market/trading/CWdBuySell.h"
 #include "platform/win/dialog.h"
@@ -17,7 +17,7 @@ class CTradePageDlg : public CDialogEx {
   CSubBuyDlg m_orderForm;
   CMnStockInstruction m_summary;
   CWdBuySell m_quotePanel;
-  CPlaceholderPage m_positionPage{"持仓"};
+  CQryStockDlg m_positionPage;  // without the funds band
 
  protected:
   CTradePageDlg(UINT templateId, int formMode) : CDialogEx(templateId), m_nFormMode(formMode) {}

@@ -45,3 +45,16 @@ COLORREF SummarySignColour(double value) {
   const int sign = SignOf(value, 0.0001);
   return sign > 0 ? s.rise : sign < 0 ? s.fall : s.neutral;
 }
+
+const StockListStyle& StockListLook() {
+  static const StockListStyle s{Slot(36), Slot(3), Slot(6), Slot(5), Slot(2), Slot(3), Slot(35), Slot(33),
+                                RGB(202, 202, 202), Slot(4), Slot(3), Slot(4), RGB(30, 110, 168),
+                                &g_skin.fonts[1], &g_skin.pens[2]};
+  return s;
+}
+
+COLORREF PositionSignColour(double value) {
+  const StockListStyle& s = StockListLook();
+  const int sign = SignOf(value, 0.001);
+  return sign > 0 ? s.rise : sign < 0 ? s.fall : s.text;
+}

@@ -38,3 +38,14 @@ const TabStripStyle& TabStripLook();
 const TradingViewStyle& TradingViewLook();
 // The summary's colour of a signed figure (the +/-0.0001 threshold).
 COLORREF SummarySignColour(double value);
+
+// The record lists and their pages (list pages, position page, cancel page).
+struct StockListStyle {
+  COLORREF headerBack, headerText, text, rise, fall, bandNeutral, pageBack, band, bandLine;
+  COLORREF buttonFace, buttonText, refreshFace, refreshPressed;
+  const CFont* font;
+  const CPen* separator;
+};
+const StockListStyle& StockListLook();
+// A position row's colour of its profit (the +/-0.001 threshold).
+COLORREF PositionSignColour(double value);

@@ -62,3 +62,17 @@ constexpr UINT_PTR FUNDS_POLL_TIMER = 100001;
 constexpr UINT_PTR ACCOUNT_SYNC_TIMER = 1046;
 constexpr UINT_PTR ORDER_FORM_REFRESH_TIMER = 10003;
 
+
+// The record lists: a reply copied on a network thread (lParam an owned copy), and the page's
+// controls.
+constexpr UINT WM_LIST_REPLY = WM_USER + 70;
+constexpr int IDC_QUERY_BUTTON = 1006;
+constexpr int IDC_RECORD_LIST = 1038;
+constexpr int IDC_POSITION_LIST = 1039;
+constexpr int IDC_START_DATE = 1040;
+constexpr int IDC_END_DATE = 1041;
+constexpr int IDC_END_LABEL = 1042;
+constexpr int IDC_START_LABEL = 1043;
+constexpr int IDC_SUBPAGE_POSITIONS = 1009;  // 1009..1012: positions, deals, orders, cancelled
+constexpr int IDC_CANCEL_ORDERS = 1015;
+constexpr int IDC_REFRESH_DATA = 1062;

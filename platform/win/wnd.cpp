@@ -1,4 +1,5 @@
 #include "platform/win/wnd.h"
+#include "platform/win/notify.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -759,7 +760,13 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   return OnCmdMsg(LOWORD(wParam), HIWORD(wParam));
 }
 
-BOOL CWnd::OnNotify(WPARAM, LPARAM, LRESULT*) { return FALSE; }
+BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  // The control that sent it answers first (reflection), as list views answer their clicks.
+  const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+  if (hdr && hdr->hwndFrom && hdr->hwndFrom != m_hWnd)
+    return WindowSystem::CallChildNotify(FromHandle(hdr->hwndFrom), WM_NOTIFY, wParam, lParam, result);
+  return FALSE;
+}
 
 BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   switch (message) {

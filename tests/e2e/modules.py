@@ -21,6 +21,9 @@ MODULE_EVENT, COURSE_PAGE_EVENT = 5, 4
 
 
 
+import trading  # noqa: E402
+
+
 class Module:
     def __init__(self, ident, title, opener, check=None):
         self.ident = ident
@@ -41,6 +44,8 @@ def simulated_trading(walk, module):
     closed = walk.wait(lambda: not walk.visible_popups(), 15)
     walk.expect(closed, "the trading login's loading box closes by itself")
     walk.shot("module-%d" % module.ident)
+    if closed:
+        trading.buy_position_and_cancel(walk)
 
 
 # -- the practical-course grid (1011) and the course page it opens (1016) ------------------------

@@ -251,6 +251,30 @@ class Exchange(unittest.TestCase):
         _, _, rows = funds(self.t, self.account)
         self.assertEqual((rows[PUFA][0], rows[PUFA][1]), (500, 0))  # 500 left, all frozen by the order
 
+    def test_history_by_date_range_and_seeded_orders(self):
+        self.record.set("history", "%d,20261201,600000,300,9.50;%d,20261205,000001,200,12.00,8" % (self.account, self.account))
+
+        def dated(command, start, end):
+            body = self.r.ask(command, struct.pack("<i4sii", self.account, b"", start, end))
+            self.assertEqual(status(body)[0], 1)
+            return body, struct.unpack_from("<i", body, 136)[0]
+
+        self.assertEqual(dated(100011, 20261201, 20261231)[1], 2)
+        body, count = dated(100011, 20261203, 20261231)
+        self.assertEqual(count, 1)
+        key, = struct.unpack_from("<I", body, 140)
+        self.assertEqual(key, PINGAN)
+        body, count = dated(100010, 20261201, 20261201)
+        self.assertEqual(count, 1)
+        _, date, kind, _, key, amount = struct.unpack_from("<iii4sIf", body, 140)
+        self.assertEqual((date, kind, key), (20261201, 7, PUFA))
+        self.assertAlmostEqual(amount, -2850.0, places=2)
+        self.trade.set("seed_orders", "%d,5,2:5:8:6:6" % self.account)
+        self.assertEqual([o["status"] for o in orders(self.t, self.account)], [2, 5, 8, 6, 6])
+        (first, *_) = orders(self.t, self.account)
+        body = struct.pack("<iI32s", self.account, first["key"], first["number"].encode())
+        self.assertEqual(status(self.t.ask(200007, body)), (1, "撤单成功"))
+
     def test_account_block_ranks_and_yields(self):
         body = self.r.ask(100012, struct.pack("<iii", self.account, 1, 0))
         self.assertEqual(len(body), 216)

@@ -57,6 +57,8 @@ struct WindowCore {
   int limit = 0;
   char passwordChar = 0;
   int leftMargin = 0, rightMargin = 0;
+  // List views, headers, date pickers: their state, owned by the window.
+  std::shared_ptr<void> controlState;
 };
 
 WindowCore* CoreOf(HWND hwnd);

@@ -1,0 +1,156 @@
+// Report list (CListCtrl) with its header (CHeaderCtrl): columns with widths and alignment, rows
+// of GBK cell texts, fixed row heights (asked of the owner with WM_MEASUREITEM when owner-drawn),
+// rows drawn by the owner (WM_DRAWITEM, reflected to the list) or by the list, a vertical scroll
+// bar when the rows overflow, hit tests, NM_CLICK / NM_DBLCLK to the parent (reflected to the
+// list first), and redraw switched off while filling (SetRedraw).
+#pragma once
+
+#include <string>
+
+#include "platform/win/notify.h"
+#include "platform/win/wnd.h"
+
+// List styles.
+constexpr DWORD LVS_REPORT = 0x0001;
+constexpr DWORD LVS_SINGLESEL = 0x0004;
+constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
+constexpr DWORD LVS_OWNERDRAWFIXED = 0x0400;
+constexpr DWORD LVS_NOCOLUMNHEADER = 0x4000;
+constexpr DWORD LVS_EX_GRIDLINES = 0x0001;
+constexpr DWORD LVS_EX_CHECKBOXES = 0x0004;
+constexpr DWORD LVS_EX_FULLROWSELECT = 0x0020;
+// Column alignment.
+constexpr int LVCFMT_LEFT = 0;
+constexpr int LVCFMT_RIGHT = 1;
+constexpr int LVCFMT_CENTER = 2;
+// GetItemRect / GetSubItemRect parts.
+constexpr int LVIR_BOUNDS = 0;
+constexpr int LVIR_ICON = 1;
+constexpr int LVIR_LABEL = 2;
+// Hit test results.
+constexpr UINT LVHT_NOWHERE = 0x0001;
+constexpr UINT LVHT_ONITEMLABEL = 0x0004;
+constexpr UINT LVHT_ONITEM = 0x000E;
+constexpr UINT LVHT_ABOVE = 0x0008;
+constexpr UINT LVHT_BELOW = 0x0010;
+// Item states.
+constexpr UINT LVIS_FOCUSED = 0x0001;
+constexpr UINT LVIS_SELECTED = 0x0002;
+// Owner-draw type of a list.
+constexpr UINT ODT_LISTVIEW = 102;
+// Header layout request: the header answers where it goes and takes its height off the area.
+constexpr UINT HDM_LAYOUT = 0x1205;
+constexpr UINT WM_SETREDRAW = 0x000B;
+
+struct HDLAYOUT {
+  RECT* prc = nullptr;         // in: the list's client area; out: what is left under the header
+  WINDOWPOS* pwpos = nullptr;  // out: the header's place
+};
+
+struct LVHITTESTINFO {
+  POINT pt{};
+  UINT flags = 0;
+  int iItem = -1;
+  int iSubItem = -1;
+};
+
+// NM_CLICK and NM_DBLCLK of a list.
+struct NMITEMACTIVATE {
+  NMHDR hdr;
+  int iItem = -1;
+  int iSubItem = -1;
+  UINT uNewState = 0;
+  UINT uOldState = 0;
+  UINT uChanged = 0;
+  POINT ptAction{};
+  LPARAM lParam = 0;
+  UINT uKeyFlags = 0;
+};
+using LPNMITEMACTIVATE = NMITEMACTIVATE*;
+
+class CHeaderCtrl : public CWnd {
+ public:
+  static constexpr int kDefaultHeight = 24;
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  int GetItemCount() const;
+  BOOL GetItemRect(int index, LPRECT rect) const;
+  std::string GetItemText(int index) const;  // GBK
+  int GetItemWidth(int index) const;
+  int GetItemFormat(int index) const;
+  // Layout: see HDM_LAYOUT.
+  BOOL Layout(HDLAYOUT* layout);
+
+ protected:
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  friend class CListCtrl;
+};
+
+class CListCtrl : public CWnd {
+ public:
+  static constexpr int kScrollBarWidth = 17;
+  CListCtrl();
+  ~CListCtrl() override;
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+
+  DWORD GetExtendedStyle() const;
+  DWORD SetExtendedStyle(DWORD exStyle);  // returns the former one
+  CHeaderCtrl* GetHeaderCtrl() const;
+
+  // Columns.
+  int InsertColumn(int index, LPCSTR heading, int format = LVCFMT_LEFT, int width = -1, int subItem = -1);
+  BOOL DeleteColumn(int index);
+  int GetColumnWidth(int index) const;
+  BOOL SetColumnWidth(int index, int width);
+  int GetColumnCount() const;
+
+  // Rows.
+  int InsertItem(int index, LPCSTR text);  // the row's index, -1 on failure
+  BOOL DeleteItem(int index);
+  BOOL DeleteAllItems();
+  int GetItemCount() const;
+  BOOL SetItemText(int item, int subItem, LPCSTR text);
+  std::string GetItemText(int item, int subItem) const;
+  int GetItemText(int item, int subItem, LPSTR buffer, int length) const;
+  BOOL SetItemData(int item, UINT_PTR data);
+  UINT_PTR GetItemData(int item) const;
+  BOOL SetItemState(int item, UINT state, UINT mask);
+  UINT GetItemState(int item, UINT mask) const;
+  int GetNextSelected(int after) const;  // the next selected row after `after` (-1: from the top)
+
+  // Geometry, in client coordinates.
+  BOOL GetItemRect(int item, LPRECT rect, UINT code) const;
+  BOOL GetSubItemRect(int item, int subItem, int code, CRect& rect) const;
+  int GetRowHeight() const;
+  int GetHeaderHeight() const;
+  int GetTopIndex() const;
+  int GetCountPerPage() const;  // whole rows that fit under the header
+  BOOL EnsureVisible(int item, BOOL partialOk);
+  BOOL Scroll(CSize size);  // cy in pixels, rounded to rows
+  bool HasScrollBar() const;
+  CRect GetScrollBarRect() const;  // empty without a scroll bar
+  CRect GetScrollThumbRect() const;
+  int HitTest(CPoint point, UINT* flags = nullptr) const;
+  int SubItemHitTest(LVHITTESTINFO* info) const;
+
+  // Painting.
+  BOOL RedrawItems(int first, int last);
+  void SetRedraw(BOOL redraw = TRUE);
+  bool IsRedrawOn() const;
+
+ protected:
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  // The list's own notifications coming back from its parent (ON_NOTIFY_REFLECT); TRUE when handled.
+  virtual BOOL OnReflectedNotify(NMHDR* /*hdr*/, LRESULT* /*result*/) { return FALSE; }
+
+ private:
+  struct State;
+  State& St() const;
+  void MeasureRows();
+  void LayOutHeader();
+  void Changed();  // repaint unless redraw is off
+  void Notify(int code, CPoint point);
+  void PaintRows();
+  void OnButton(UINT message, CPoint point);
+  void ClampTop();
+};
