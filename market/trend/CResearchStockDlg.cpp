@@ -14,7 +14,6 @@
 namespace {
 const bool kListTemplate = RegisterKitTemplate(CInputStockListDlg::IDD, RECT{0, 0, 200, 230}, WS_CHILD | WS_VISIBLE);
 const bool kBoxTemplate = RegisterKitTemplate(CResearchStockDlg::IDD, RECT{0, 0, 200, 267}, WS_POPUP | WS_VISIBLE);
-constexpr UINT WM_SEARCH_OPENED = WM_USER + 73;
 }  // namespace
 
 // -- the list ------------------------------------------------------------------------------------
@@ -68,7 +67,7 @@ BOOL CResearchStockDlg::OnInitDialog() {
   m_edit.SetWindowText(m_strInitial.c_str());  // refills the list through EN_CHANGE
   m_edit.SetFocus();
   m_edit.SetSel(static_cast<int>(m_strInitial.size()), static_cast<int>(m_strInitial.size()));
-  if (m_onOpen) PostMessage(WM_SEARCH_OPENED);
+  if (m_onOpen) PostMessage(WM_TREND_DIALOG_OPENED);
   return FALSE;
 }
 
@@ -126,7 +125,7 @@ LRESULT CResearchStockDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     if (lParam == kTrendCloseButtonId) EndDialog(IDCANCEL);
     return 0;
   }
-  if (message == WM_SEARCH_OPENED) {
+  if (message == WM_TREND_DIALOG_OPENED) {
     if (m_onOpen) m_onOpen(*this);
     return 0;
   }

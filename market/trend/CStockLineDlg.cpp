@@ -56,7 +56,7 @@ BOOL CStockLineDlg::OnInitDialog() {
   SetTimer(STOCK_LINE_REQUEST_TIMER, m_nRequestMs);
   LoadPngResource(m_pictures[0], 586);
   LoadPngResource(m_pictures[1], 587);
-  if (m_onOpen) PostMessage(WM_USER + 72);
+  if (m_onOpen) PostMessage(WM_TREND_DIALOG_OPENED);
   return TRUE;
 }
 
@@ -95,7 +95,7 @@ LRESULT CStockLineDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     Invalidate(TRUE);
     return 0;
   }
-  if (message == WM_USER + 72) {
+  if (message == WM_TREND_DIALOG_OPENED) {
     if (m_onOpen) m_onOpen(*this);
     return 0;
   }
@@ -149,10 +149,8 @@ void CStockLineDlg::OnPaint() {
   }
   CPen black(PS_SOLID, 3, RGB(0, 0, 0));
   CPen* was = dc.SelectObject(&black);
-  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-    dc.MoveTo(points[i]);
-    dc.LineTo(points[i + 1]);
-  }
+  std::vector<POINT> line(points.begin(), points.end());
+  if (line.size() >= 2) dc.Polyline(line.data(), static_cast<int>(line.size()));
   dc.SelectObject(was);
   const int room = m_pictures[1].IsNull() ? 0 : m_pictures[1].GetWidth();
   PaintTrendHeader(dc, client, 50, m_data, nullptr, room);

@@ -146,19 +146,31 @@ void CTrendLineDlg::OnPaint() {
 
   const double pc = Num(m_data.previousClose);
   const double top = m_data.priceLabels.empty() ? pc : Num(m_data.priceLabels.front());
-  std::vector<CPoint> points;
+  std::vector<POINT> points;
   points.reserve(m_data.rows.size());
   for (std::size_t i = 0; i < m_data.rows.size(); ++i) {
-    points.emplace_back(TrendRowX(g, static_cast<int>(i)), TrendPriceY(g, Num(m_data.rows[i].price), pc, top));
+    points.push_back({TrendRowX(g, static_cast<int>(i)), TrendPriceY(g, Num(m_data.rows[i].price), pc, top)});
   }
   // The price line: each segment takes the colour of the latest signal at or before its start.
+  // Runs of one colour go out as one polyline.
   CPen red(PS_SOLID, 3, kTrendRise), green(PS_SOLID, 3, kTrendHighPen);
   CPen* was = dc.SelectObject(&red);
+  CPen* pen = &red;
+  std::size_t start = 0;
   for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-    if (m_data.rows[i].signal == 1) dc.SelectObject(&red);
-    if (m_data.rows[i].signal == 2) dc.SelectObject(&green);
-    dc.MoveTo(points[i]);
-    dc.LineTo(points[i + 1]);
+    const int signal = m_data.rows[i].signal;
+    CPen* want = signal == 1 ? &red : signal == 2 ? &green : pen;
+    if (want == pen) continue;
+    if (i > start) {
+      dc.SelectObject(pen);
+      dc.Polyline(points.data() + start, static_cast<int>(i - start + 1));
+    }
+    pen = want;
+    start = i;
+  }
+  if (points.size() >= start + 2) {
+    dc.SelectObject(pen);
+    dc.Polyline(points.data() + start, static_cast<int>(points.size() - start));
   }
   dc.SelectObject(was);
 
@@ -182,7 +194,7 @@ void CTrendLineDlg::OnPaint() {
     }
   }
   const bool hasPoint = !points.empty();
-  const CPoint latest = hasPoint ? points.back() : CPoint(g.plot.left, g.mid());
+  const CPoint latest = hasPoint ? CPoint(points.back().x, points.back().y) : CPoint(g.plot.left, g.mid());
   if (hasPoint && m_data.rows.back().time == "15:00") m_latestHigh = m_latestLow = false;
   const int ax = static_cast<int>(latest.x + g.perMinute);
   if (m_latestHigh && !m_pictures[kAfterHigh].IsNull()) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
 
 #include "market/trend/PinyinInitials.h"
 #include "market/trend/SignalList.h"
@@ -36,10 +35,21 @@ CRomSpell::CRomSpell() {
     // Letters without characters use their alias list in both places.
     m_chars[static_cast<std::size_t>(i)] = (chars && *chars) ? chars : kAliases[i];
   }
+  m_letters.assign(65536, 0);
+  auto mark = [this](const std::string& list, int letter, std::size_t step) {
+    for (std::size_t k = 0; k + 1 < list.size(); k += step) {
+      m_letters[static_cast<unsigned char>(list[k]) << 8 | static_cast<unsigned char>(list[k + 1])] |= 1u << letter;
+    }
+  };
+  for (int i = 0; i < 26; ++i) {
+    mark(m_aliases[static_cast<std::size_t>(i)], i, 1);  // anywhere in the alias list
+    mark(m_chars[static_cast<std::size_t>(i)], i, 2);    // whole entries of the character list
+  }
 }
 
 int IsCharOfInitial(const char* pair, const CRomSpell& spell, int letter) {
   if (pair == nullptr || letter < 0 || letter > 25) return -1;
+  if ((spell.Letters(pair) >> letter & 1u) == 0) return -1;
   const std::string_view two(pair, 2);
   if (spell.m_aliases[static_cast<std::size_t>(letter)].find(two) != std::string::npos) return 0;
   const std::string& list = spell.m_chars[static_cast<std::size_t>(letter)];
@@ -91,7 +101,8 @@ int MatchStockInput(int code, const char* name, int nameLength, const char* type
     const int literal = FindAligned(N, n, p, &c, 1);
     ++i;
     const bool last = i >= t;
-    const bool pairAtP = p + 1 < n && IsCharOfInitial(N + p, spell, letter) >= 0;
+    const std::uint32_t bit = letter >= 0 ? 1u << letter : 0u;
+    const bool pairAtP = p + 1 < n && (spell.Letters(N + p) & bit) != 0;
     if (literal >= 0 && !pairAtP) {
       p = literal + 1;
       if (last) return r;
@@ -101,7 +112,7 @@ int MatchStockInput(int code, const char* name, int nameLength, const char* type
     }
     bool matched = false;
     for (int j = p; j < n - 1;) {
-      if (IsCharOfInitial(N + j, spell, letter) >= 0) {
+      if (spell.Letters(N + j) & bit) {
         p = (literal >= 0 && literal < j + 2) ? literal : j + 2;
         matched = true;
         break;
@@ -136,10 +147,12 @@ const char* MarketPrefix(std::uint32_t market) {
 
 std::vector<SearchRow> SearchStocks(const StockNameMap& names, const std::string& typed, const CRomSpell& spell) {
   // In key order (the table is kept by code).
-  std::map<StockKey, const StockNameRecord*> byKey;
+  std::vector<std::pair<StockKey, const StockNameRecord*>> byKey;
+  byKey.reserve(names.size());
   for (const auto& [code, record] : names) {
-    if (SearchKeepsStock(record.key)) byKey.emplace(record.key, &record);
+    if (SearchKeepsStock(record.key)) byKey.emplace_back(record.key, &record);
   }
+  std::sort(byKey.begin(), byKey.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<SearchRow> rows;
   for (const auto& [key, record] : byKey) {
     const int length = static_cast<int>(strnlen(record->name, sizeof record->name));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,15 @@ class CRomSpell {
   std::array<std::string, 26> m_chars;
   // The letter in both cases, ASCII and full width, and the digits read with that initial.
   std::array<std::string, 26> m_aliases;
+
+  // Bit i set when the two bytes (first << 8 | second) occur in alias list i or at an even offset
+  // of character list i: the answer of IsCharOfInitial >= 0 for every letter at once.
+  std::uint32_t Letters(const char* pair) const {
+    return m_letters[static_cast<unsigned char>(pair[0]) << 8 | static_cast<unsigned char>(pair[1])];
+  }
+
+ private:
+  std::vector<std::uint32_t> m_letters;
 };
 
 // 0 when the two bytes occur in the letter's alias list; else the byte offset of the pair at an

@@ -134,7 +134,7 @@ int TrendTimeX(const TrendGeometry& g, int label) { return TrendRowX(g, 30 * lab
 
 std::string TrendPercentLabel(const std::string& label, double previousClose) {
   if (IsZeroClose(previousClose)) return "0.00%";
-  return Format("%.2f", (Parse(label) - previousClose) * 100 / previousClose) + "%";
+  return Format("%.2f%%", (Parse(label) - previousClose) * 100 / previousClose);
 }
 
 int TrendLabelDirection(int label) { return label < 4 ? -1 : label == 4 ? 0 : 1; }
@@ -166,7 +166,7 @@ Crosshair TrendCrosshairAt(const TrendGeometry& g, const TrendChartData& data, i
 std::string CrosshairChangeLabel(double change, int* direction) {
   const int d = change > 0.001 ? 1 : change < -0.001 ? -1 : 0;
   if (direction) *direction = d;
-  return (d > 0 ? "+" : "") + Format("%.2f", change) + "%";
+  return Format(d > 0 ? "+%.2f%%" : "%.2f%%", change);
 }
 
 CRect FloatingListRect(const TrendGeometry& g, bool hasPoint, int latestX, int latestY) {
@@ -187,9 +187,9 @@ TrendHeader MakeTrendHeader(const std::string& lastPrice, const std::string& pre
   const double change = last - pc;
   h.direction = change > 0.001 ? 1 : change < -0.001 ? -1 : 0;
   h.price = Format("%.2f", last);
-  h.change = (h.direction > 0 ? "+" : "") + Format("%.2f", change);
+  h.change = Format(h.direction > 0 ? "+%.2f" : "%.2f", change);
   if (IsZeroClose(pc)) h.percent = "(0.00%)";
-  else h.percent = (h.direction > 0 ? "(+" : "(") + Format("%.2f", change / pc * 100) + "%)";
+  else h.percent = Format(h.direction > 0 ? "(+%.2f%%)" : "(%.2f%%)", change / pc * 100);
   return h;
 }
 

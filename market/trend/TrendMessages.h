@@ -7,6 +7,8 @@
 constexpr UINT WM_SHOW_STOCK_LINE = WM_USER + 55;
 // From a chart's or the list's reply handler (network thread) to its window: repaint.
 constexpr UINT WM_TREND_DATA_CHANGED = WM_USER + 71;
+// Posted by a modal box of the module to itself once it is up: tells its m_onOpen (tests).
+constexpr UINT WM_TREND_DIALOG_OPENED = WM_USER + 72;
 
 constexpr UINT_PTR SIGNAL_LIST_TIMER = 1;
 constexpr UINT_PTR TREND_REQUEST_TIMER = 2000;

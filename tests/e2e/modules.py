@@ -41,7 +41,7 @@ def trend_signals(walk, module):
     if not walk.expect(side is not None, "the trend view's side panel is there"):
         return
     walk.shot("module-%d" % module.ident)
-    walk.screen.click(side.x - 200, side.y + 90)
+    walk.screen.click(side.x - 200, side.y + 35)  # the header band: no child window there
     time.sleep(0.3)
     walk.screen.key("p")
     search = walk.wait(lambda: next((w for w in walk.visible_popups() if w.w == 300 and w.h == 400), None), 5)
