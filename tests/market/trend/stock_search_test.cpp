@@ -131,6 +131,10 @@ TEST(MatchStockInput, ExtensionCharactersAreSteppedOverWhole) {
   EXPECT_EQ(Match("丂@科技", "@"), 10);  // a real "@" after the character is still found
   EXPECT_EQ(Match("丂科技", "@"), -1);
   EXPECT_EQ(Match("丂科技", "科技"), 10);
+  // 81 53 has the trail byte "S": a scan landing on it would read "S" and the lead of Ａ, a pair of
+  // s's alias list.
+  EXPECT_EQ(Match("\x81\x53" "Ａ", "s"), -1);
+  EXPECT_EQ(Match("\x81\x53" "Ｓ", "s"), 10);
   // The literal step: "h" as a trail byte before a real "H".
   EXPECT_EQ(Match("玥H", "h"), 0);
 }

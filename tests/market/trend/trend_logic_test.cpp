@@ -168,8 +168,9 @@ TEST(TrendGeometry, DegenerateClosesAndNarrowWindowsStayFinite) {
   EXPECT_EQ(TrendPriceY(g, 5.0, 0.0, 0.0), g.mid());
   EXPECT_EQ(TrendPriceY(g, 0.01, 0.001, 0.001), g.mid());
   // A tiny but different top label gives a huge value: clamped, not undefined.
-  const int y = TrendPriceY(g, 1e30, 0.0, 1e-8);
-  EXPECT_LT(y, 0);
+  EXPECT_LT(TrendPriceY(g, 1e30, 0.0, 1e-8), 0);
+  EXPECT_GT(TrendPriceY(g, -1e30, 0.0, 1e-8), g.mid());
+  EXPECT_EQ(TrendPriceY(g, std::nan(""), 0.0, 1.0), 0);
   const TrendGeometry narrow = TrendChartGeometry(CRect(0, 0, 200, 100), false);
   EXPECT_EQ(narrow.plot.Width(), 0);
   EXPECT_EQ(narrow.perMinute, 0.0f);
