@@ -70,13 +70,24 @@ Rig& TheRig() {
   return *g_rig;
 }
 
-// The whole chart once: header, grid, nine price, percentage and time labels, the 240 segments,
-// the markers, the blinking picture, the crosshair; the floating list is a child and not included.
+// The whole chart once, as after an invalidation: header, grid, nine price, percentage and time
+// labels, the 240 segments, the markers, the blinking picture, the crosshair, into the backing
+// store; the floating list is a child window of its own and not repainted.
 void BM_PaintTrendChart241Points(benchmark::State& state) {
+  Rig& rig = TheRig();
+  for (auto _ : state) {
+    rig.chart.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE);
+    rig.frame.UpdateWindow();
+  }
+}
+BENCHMARK(BM_PaintTrendChart241Points)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// The same with a grab of the chart (its children included) into a fresh image, as the tests look.
+void BM_PaintAndGrabTrendChart(benchmark::State& state) {
   CTrendLineDlg& chart = TheRig().chart;
   for (auto _ : state) benchmark::DoNotOptimize(wintest::Grab(chart));
 }
-BENCHMARK(BM_PaintTrendChart241Points)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_PaintAndGrabTrendChart)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // The same fills, polyline, grid and texts with a bare QPainter into an image of the same size.
 void BM_BareQPainterSameChart(benchmark::State& state) {

@@ -8,11 +8,11 @@
 #include "market/trading/TradingReplies.h"
 #include "market/trend/CResearchStockDlg.h"
 #include "market/trend/CStockLineDlg.h"
+#include "market/trend/KeptSurfacePaint.h"
 #include "market/trend/TrendMessages.h"
 #include "market/trend/TrendPainting.h"
 #include "platform/win/gdi/CGdiObject.h"
 #include "shell/ProcessObjects.h"
-#include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 
@@ -123,7 +123,7 @@ LRESULT CTrendLineDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CTrendLineDlg::OnPaint() {
-  BufferedPaint paint(*this, m_memDC);
+  KeptSurfacePaint paint(*this, m_memDC, m_surfaceSize);
   if (!paint) return;
   CDC& dc = paint.dc();
   const CRect& client = paint.area();

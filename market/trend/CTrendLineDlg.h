@@ -69,6 +69,7 @@ class CTrendLineDlg : public CDialogEx {
   bool m_latestHigh = false, m_latestLow = false;
   std::array<CImage, 6> m_pictures;  // 586, 587, 588, 589, 594, 593
   MemDC m_memDC;
+  CSize m_surfaceSize;
   mutable tbb::spin_rw_mutex m_lock;
   // A request is on its way: the timer sends no other until it is answered.
   std::atomic<bool> m_pending{false};
