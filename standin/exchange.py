@@ -413,3 +413,49 @@ class Exchange:
     def assets(self, acc):
         return acc["cash"] + sum(p["quantity"] * (p["last"] or self.quotes.last_and_prev(int(k))[1])
                                  for k, p in acc["positions"].items())
+
+
+# -- minute trend and trend signals -------------------------------------------------------------
+
+TREND_POINT = "<qf16sh"  # time, price, 16 unread bytes, signal: 30 bytes
+
+
+def trend_minutes():
+    """The minutes of a trading day: 09:30-11:30 (the 11:30 point included) and 13:00-15:00."""
+    return ([9 * 60 + 30 + i for i in range(121)] + [13 * 60 + i for i in range(121)])
+
+
+def trend_day(key, prev, last, points=None, day=None):
+    """The minute points of one day of a stock as (local seconds, price, signal), deterministic
+    per key: a wave from the previous close to the last price, with low (1) and high (2) signals
+    scattered. `points` cuts the day (fewer) or runs on past 15:00 (more)."""
+    day = day or datetime.date.today()
+    midnight = time.mktime((day.year, day.month, day.day, 0, 0, 0, 0, 0, -1))
+    minutes = trend_minutes()
+    count = len(minutes) if points is None else max(0, points)
+    while len(minutes) < count:
+        minutes.append(minutes[-1] + 1)
+    phase = (key % 97) / 15.0
+    rows = []
+    total = len(trend_minutes()) - 1
+    for i, minute in enumerate(minutes[:count]):
+        share = min(i, total) / total
+        base = prev + (last - prev) * share if prev else last
+        price = base * (1 + 0.006 * math.sin(i / 9.0 + phase))
+        signal = 0
+        if i % 37 == 11:
+            signal = 1 if (i // 37) % 2 == 0 else 2
+        rows.append((int(midnight) + 60 * minute, price, signal))
+    return rows
+
+
+def trend_body(rows):
+    import struct
+    return b"".join(struct.pack(TREND_POINT, t, p, b"", s) for t, p, s in rows)
+
+
+def signal_keys(names):
+    """The signalled stocks: a few of the table and one the table does not know."""
+    known = [k for k, _ in names]
+    picks = [key_of(SHENZHEN, 1), key_of(SHANGHAI, 600000), key_of(SHANGHAI, 600519), key_of(SHENZHEN, 2594)]
+    return [k for k in picks if k in known] + [key_of(SHANGHAI, 688999)]

@@ -59,6 +59,13 @@ are used up one per event):
                       or 8 sell, default 7) with its fund-flow entry; several separated by ";"
   seed_orders=ACCOUNT,COUNT[,S1:S2:...]   COUNT orders of today for that account, of statuses
                       S1, S2, ... in turn (default 2), resting at the lower daily limit
+  trend_points=N      the minute trend (200014) holds the first N points of the day (0: none; more
+                      than 242 runs on past 15:00); default the whole day, 11:30 point included
+  trend_prev=V        previous close of the trend reply (0 or a tiny value)
+  trend_status=S      status of the trend reply (default 1)
+  signal_keys=K,K     hex keys of the trend-signal list (200022), "none" for an empty list; default
+                      a few stocks of the table and one it does not know
+  signal_status=S     status of the signal list (default 1)
 """
 import datetime
 import socket
@@ -290,13 +297,24 @@ class Server:
         return prefix() + struct.pack("<i4s", len(rows), b"") + b"".join(rows)
 
     def cmd_200014(self, body):
-        start = int(time.time()) // 60 * 60 - 240
-        points = [struct.pack("<qf16sh", start + 60 * i, 3000.0 + i, b"", i % 3) for i in range(5)]
-        return prefix() + bytes(4) + struct.pack("<id", len(points), 2999.0) + b"".join(points)
+        key = struct.unpack_from("<I", body, 0)[0] if len(body) >= 4 else ex.key_of(ex.SHANGHAI, 1)
+        prev, last = self.quotes.last_and_prev(key)
+        value = self.h.fault("trend_prev")
+        if value is not None:
+            prev = float(value)
+        points = self.h.fault("trend_points")
+        rows = ex.trend_day(key, prev, last, None if points is None else int(points))
+        status = self.h.fault_int("trend_status", 1)
+        return prefix(status) + bytes(4) + struct.pack("<id", len(rows), prev) + ex.trend_body(rows)
 
     def cmd_200022(self, body):
-        keys = [(1 << 24) | 600000, (2 << 24) | 1]
-        return prefix() + struct.pack("<i", len(keys)) + b"".join(struct.pack("<I8s", k, b"") for k in keys)
+        value = self.h.fault("signal_keys")
+        if value is not None:
+            keys = [] if value == "none" else [int(k, 16) for k in value.split(",") if k]
+        else:
+            keys = ex.signal_keys(self.names)
+        status = self.h.fault_int("signal_status", 1)
+        return prefix(status) + struct.pack("<i", len(keys)) + b"".join(struct.pack("<I8s", k, b"") for k in keys)
 
     def new_account_number(self, capital=ex.INITIAL_CAPITAL):
         with self.store.transaction() as s:

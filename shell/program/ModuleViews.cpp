@@ -6,6 +6,7 @@
 #include "lessons/video/CVipVideoView.h"
 #include "market/quotes/CZshqDlg.h"
 #include "market/trading/CMnStockView.h"
+#include "market/trend/CTrendPasswordView.h"
 #include "shell/CFeedbackDlg.h"
 #include "shell/CPlaceholderView.h"
 #include "ui/CMbDlg.h"
@@ -18,7 +19,6 @@ using CHQView = CModulePlaceholder<ID_MODULE_QUOTE>;
 using CWebBrowserView = CModulePlaceholder<1>;
 using CZBView = CModulePlaceholder<2>;
 using CLiveView = CModulePlaceholder<ID_MODULE_LIVE>;
-using CTrendPasswordView = CModulePlaceholder<ID_MODULE_TREND>;
 
 void ShowNotReady(CWnd* owner, const char* text) {
   CMbDlg box(owner, FALSE);

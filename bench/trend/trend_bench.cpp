@@ -1,0 +1,176 @@
+// Run: build/bench/bench/trend/trend_bench (Release). Starts the stand-in exchange itself.
+#include <benchmark/benchmark.h>
+
+// tbb before Qt: Qt defines "emit", a name tbb uses.
+#include "comm/trading/CNetAsk.h"
+
+#include <QApplication>
+#include <QPainter>
+
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "comm/web/CThreadRequest.h"
+#include "market/trend/CTrendLineDlg.h"
+#include "market/trend/StockSearch.h"
+#include "shell/ProcessObjects.h"
+#include "tests/platform/win/windows/window_test_support.h"
+#include "tests/support/pump.h"
+#include "tests/support/standin.h"
+#include "ui/SkinResources.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+struct Rig {
+  Rig() {
+    trade.emplace("trading_server.py", std::vector<std::string>{"--mode", "trade", "--state", "none"});
+    NetAskSettings s;
+    s.channel.heartbeat = 60s;
+    s.stockNamePath = "/tmp/trend_bench_stockname.data";
+    s.httpGet = [](const std::string&, std::string& r) { r = "{}"; return true; };
+    s.writeLog = [](const std::string&) {};
+    ask = std::make_unique<CNetAsk>(s);
+    ask->AddTradeServer("127.0.0.1", static_cast<std::uint16_t>(trade->port()));
+    InstallProcessObjects(ask.get(), &web);
+    vqtest::PumpUntil([&] {
+      StockNameRecord r;
+      return ask->FindStockName(r, 600000);
+    }, 10000);
+    frame.CreateTop(0, 0, kWidth, kHeight);
+    frame.ShowWindow(SW_SHOW);
+    chart.Create(CTrendLineDlg::IDD, &frame);
+    chart.MoveWindow(0, 0, kWidth, kHeight);
+    vqtest::PumpUntil([&] { return chart.Data().rows.size() == 241; }, 10000);
+    wintest::Grab(chart);  // the first paint lays out the list and the geometry
+    const TrendGeometry g = chart.Geometry();
+    wintest::Mouse(frame, QEvent::MouseMove, wintest::ScreenOf(chart, TrendRowX(g, 120), g.plot.top + 100), Qt::NoButton);
+    vqtest::PumpUntilIdle(200);
+  }
+  ~Rig() {
+    chart.DestroyWindow();
+    frame.DestroyWindow();
+    InstallProcessObjects(nullptr, nullptr);
+    ask.reset();
+  }
+  std::optional<vqtest::StandIn> trade;
+  CThreadRequest web;
+  std::unique_ptr<CNetAsk> ask;
+  wintest::Recorder frame;
+  CTrendLineDlg chart;
+};
+std::unique_ptr<Rig> g_rig;
+Rig& TheRig() {
+  if (!g_rig) g_rig = std::make_unique<Rig>();
+  return *g_rig;
+}
+
+// The whole chart once, as after an invalidation: header, grid, nine price, percentage and time
+// labels, the 240 segments, the markers, the blinking picture, the crosshair, into the backing
+// store; the floating list is a child window of its own and not repainted.
+void BM_PaintTrendChart241Points(benchmark::State& state) {
+  Rig& rig = TheRig();
+  for (auto _ : state) {
+    rig.chart.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE);
+    rig.frame.UpdateWindow();
+  }
+}
+BENCHMARK(BM_PaintTrendChart241Points)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// The same with a grab of the chart (its children included) into a fresh image, as the tests look.
+void BM_PaintAndGrabTrendChart(benchmark::State& state) {
+  CTrendLineDlg& chart = TheRig().chart;
+  for (auto _ : state) benchmark::DoNotOptimize(wintest::Grab(chart));
+}
+BENCHMARK(BM_PaintAndGrabTrendChart)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// The same fills, polyline, grid and texts with a bare QPainter into an image of the same size.
+void BM_BareQPainterSameChart(benchmark::State& state) {
+  const TrendChartData d = TheRig().chart.Data();
+  const TrendGeometry g = TrendChartGeometry(CRect(0, 0, kWidth, kHeight), false);
+  QFont font(QStringLiteral("Noto Sans CJK SC"));
+  font.setPixelSize(12);
+  QPolygon line;
+  const double pc = std::strtod(d.previousClose.c_str(), nullptr), top = std::strtod(d.priceLabels[0].c_str(), nullptr);
+  for (std::size_t i = 0; i < d.rows.size(); ++i)
+    line << QPoint(TrendRowX(g, static_cast<int>(i)), TrendPriceY(g, std::strtod(d.rows[i].price.c_str(), nullptr), pc, top));
+  QImage image(kWidth, kHeight, QImage::Format_RGB32);
+  const QRect plot(g.plot.left, g.plot.top, g.plot.Width(), g.plot.Height());
+  for (auto _ : state) {
+    QPainter p(&image);
+    p.setFont(font);
+    p.fillRect(image.rect(), Qt::white);
+    p.fillRect(plot, QColor(240, 240, 240));
+    p.fillRect(0, 0, kWidth, 70, QColor(240, 240, 240));
+    p.setPen(QColor(162, 162, 162));
+    for (int i = 0; i < 9; ++i) {
+      const int y = TrendGridY(g, i);
+      p.drawLine(plot.left(), y, plot.right(), y);
+      p.drawText(plot.left() - 60, y - 8, 50, 16, Qt::AlignRight | Qt::AlignVCenter, QString::fromLatin1(d.priceLabels[i].c_str()));
+      p.drawText(plot.right() + 10, y - 8, 60, 16, Qt::AlignVCenter, QStringLiteral("1.00%"));
+      const int x = TrendTimeX(g, i);
+      p.drawLine(x, plot.top(), x, plot.bottom());
+      p.drawText(x - 20, plot.bottom() + 10, 40, 16, Qt::AlignCenter, QStringLiteral("10:30"));
+    }
+    p.setPen(QPen(QColor(255, 0, 0), 3));
+    p.drawPolyline(line);
+    for (int i = 0; i < 7; ++i) p.fillRect(line[i * 34].x() - 11, line[i * 34].y() + 3, 22, 16, QColor(224, 60, 60));
+    p.setPen(Qt::black);
+    p.drawText(20, 20, 300, 30, Qt::AlignVCenter, QStringLiteral("3000.00  +1.00 (+0.03%)  今日已提示节点：高点3次;低点4次"));
+    p.drawLine(plot.left(), 300, plot.right(), 300);
+    p.drawLine(600, plot.top(), 600, plot.bottom());
+    p.end();
+    benchmark::DoNotOptimize(image);
+  }
+}
+BENCHMARK(BM_BareQPainterSameChart)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// 5000 names of GB2312 characters (some with ST and full-width letters), both markets.
+StockNameMap FiveThousandNames() {
+  const char* const parts[] = {"浦发", "银行", "平安", "科技", "股份", "茅台", "电子", "能源", "医药", "中国", "重工", "华夏",
+                               "东方", "新材", "智能", "建设", "ＸＤ", "ST", "*ST", "光伏", "传媒", "证券", "汽车", "芯片"};
+  StockNameMap names;
+  for (int i = 0; i < 5000; ++i) {
+    const StockKey key = i % 2 ? MakeStockKey(1, 600000 + static_cast<std::uint32_t>(i)) : MakeStockKey(2, static_cast<std::uint32_t>(1 + i));
+    std::string name = std::string(parts[i % 24]) + parts[(i / 24) % 24] + parts[(i / 7) % 24];
+    StockNameRecord r;
+    r.key = key;
+    std::strncpy(r.name, name.c_str(), sizeof r.name - 1);
+    names[StockCode(key)] = r;
+  }
+  return names;
+}
+
+// One keystroke: the search's refill over the table (match and line of every kept stock).
+void BM_SearchOneKeystroke(benchmark::State& state) {
+  static const StockNameMap names = FiveThousandNames();
+  static const CRomSpell spell;
+  const char* const typed[] = {"p", "pfyh", "6", "600123", "zgyh"};
+  const std::string text = typed[state.range(0)];
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    rows = SearchStocks(names, text, spell).size();
+    benchmark::DoNotOptimize(rows);
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_SearchOneKeystroke)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+  QApplication app(argc, argv);
+  CreateSkinResources();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  g_rig.reset();
+  DeleteSkinResources();
+  return 0;
+}

@@ -1,0 +1,178 @@
+// The pinyin-initial tables, IsCharOfInitial, MatchStockInput and the search's rows.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "market/trend/PinyinInitials.h"
+#include "market/trend/StockSearch.h"
+
+namespace {
+
+const CRomSpell& Spell() {
+  static const CRomSpell spell;
+  return spell;
+}
+
+int Letter(char c) { return c - 'a'; }
+
+bool Of(const char* character, char letter) { return IsCharOfInitial(character, Spell(), Letter(letter)) >= 0; }
+
+int Match(const std::string& name, const std::string& typed, int code = 999999) {
+  return MatchStockInput(code, name.data(), static_cast<int>(name.size()), typed.data(), static_cast<int>(typed.size()),
+                         Spell());
+}
+
+// -- tables ---------------------------------------------------------------------------------------
+
+TEST(PinyinTables, EveryCharacterOnceExceptTheThreeFiledTwice) {
+  std::multiset<std::string> all;
+  int total = 0;
+  for (int i = 0; i < 26; ++i) {
+    const std::string list = kPinyinInitialChars[i];
+    ASSERT_EQ(list.size() % 2, 0u) << i;
+    EXPECT_EQ(static_cast<int>(list.size() / 2), kPinyinInitialSizes[i][0] + kPinyinInitialSizes[i][1]);
+    for (std::size_t k = 0; k < list.size(); k += 2) {
+      const unsigned char a = static_cast<unsigned char>(list[k]), b = static_cast<unsigned char>(list[k + 1]);
+      EXPECT_TRUE(a >= 0xB0 && a <= 0xF7 && b >= 0xA1 && b <= 0xFE);  // GB2312 Chinese characters only
+      all.insert(list.substr(k, 2));
+      ++total;
+    }
+  }
+  EXPECT_EQ(total, 6766);
+  EXPECT_EQ(std::set<std::string>(all.begin(), all.end()).size(), 6763u);
+  for (const char* twice : {"泊", "重", "期"}) EXPECT_EQ(all.count(twice), 2u) << twice;
+  for (char empty : {'i', 'u', 'v'}) EXPECT_STREQ(kPinyinInitialChars[Letter(empty)], "");
+}
+
+TEST(PinyinTables, MembershipOfSampleCharacters) {
+  struct Case {
+    const char* character;
+    const char* in;   // letters it is filed under
+  } cases[] = {
+      {"泊", "bp"}, {"重", "cz"}, {"期", "jq"}, {"会", "k"}, {"蛤", "h"}, {"匙", "s"}, {"弹", "t"},
+      {"藏", "z"},  {"栖", "x"},  {"扒", "p"},  {"啊", "a"}, {"浦", "p"}, {"发", "f"}, {"银", "y"},
+      {"行", "x"},  {"茅", "m"},  {"丐", "g"},  {"亍", "c"},
+  };
+  for (const Case& c : cases) {
+    for (char l = 'a'; l <= 'z'; ++l) {
+      SCOPED_TRACE(std::string(c.character) + " " + l);
+      EXPECT_EQ(Of(c.character, l), std::strchr(c.in, l) != nullptr);
+    }
+  }
+}
+
+TEST(IsCharOfInitial, AliasesOffsetsAndBadIndexes) {
+  const CRomSpell& s = Spell();
+  EXPECT_EQ(IsCharOfInitial("ａ", s, Letter('a')), 0);
+  EXPECT_EQ(IsCharOfInitial("Ｙ", s, Letter('y')), 0);
+  EXPECT_EQ(IsCharOfInitial("１", s, Letter('y')), 0);
+  EXPECT_EQ(IsCharOfInitial("22", s, Letter('e')), 0);
+  EXPECT_EQ(IsCharOfInitial("０", s, Letter('l')), 0);
+  EXPECT_EQ(IsCharOfInitial("啊", s, Letter('a')), 0);  // the first entry of the list
+  EXPECT_EQ(IsCharOfInitial("阿", s, Letter('a')), 2);
+  EXPECT_EQ(IsCharOfInitial("阿", s, -1), -1);
+  EXPECT_EQ(IsCharOfInitial("阿", s, 26), -1);
+  // A pair straddling two list entries (the trail of one, the lead of the next) is not a member.
+  const std::string a = s.m_chars[Letter('a')];
+  EXPECT_EQ(IsCharOfInitial(a.substr(1, 2).c_str(), s, Letter('a')), -1);
+  EXPECT_EQ(s.m_chars[Letter('u')], "uUｕＵ");
+}
+
+// -- matching -------------------------------------------------------------------------------------
+
+TEST(MatchStockInput, ByCode) {
+  struct Case {
+    int code;
+    const char* typed;
+    int expected;
+  } cases[] = {{600519, "6", 0}, {600519, "60", 0}, {600519, "519", 10}, {600519, "600519", 0},
+               {1, "000001", 0}, {1, "1", 10},     {2594, "7", -1},    {600519, "6005190", -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(Match("贵州茅台", c.typed, c.code), c.expected);
+  }
+}
+
+TEST(MatchStockInput, ByNameAndByInitials) {
+  struct Case {
+    const char* name;
+    const char* typed;
+    int expected;
+  } cases[] = {
+      {"浦发银行", "pf", 0},    {"浦发银行", "PF", 0},     {"浦发银行", "pfyx", 0}, {"浦发银行", "fy", 10},
+      {"浦发银行", "py", 10},   {"浦发银行", "fp", -1},    {"浦发银行", "发银", 10}, {"浦发银行", "浦发", 0},
+      {"浦发银行", "银x", 10},  {"浦发银行", "q", -1},     {"贵州茅台", "gzmt", 0}, {"贵州茅台", "mt", 10},
+      {"ST海通", "s", 0},       {"ST海通", "st", 10},      {"ST海通", "sth", 10},    {"*ST国华", "stg", 10},
+      {"Ｎ同方", "n", 0},       {"Ｎ同方", "ntf", 0},      {"云赛Ｂ", "ysb", 0},     {"股票１号", "gpy", 0},
+      {"股票１号", "1", -1},    {"股票22", "gpe", 0},      {"ＸＤ股票", "xdgp", 0}, {"  浦发银行", "pf", 0},
+      {"    ", "a", -1},        {"50ETF", "e", 0},        {"浦发银行", "p f", 0},   {"浦发银行", "7", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " / " + c.typed);
+    EXPECT_EQ(Match(c.name, c.typed), c.expected);
+  }
+  EXPECT_EQ(MatchStockInput(1, nullptr, 4, "a", 1, Spell()), -1);
+  EXPECT_EQ(MatchStockInput(1, "ab", 0, "a", 1, Spell()), -1);
+  EXPECT_EQ(MatchStockInput(1, "ab", 2, "a", 0, Spell()), -1);
+  EXPECT_EQ(Match("浦发", "浦发银行"), -1);  // longer than the name and not in the code
+}
+
+// GBK extension characters have trail bytes in the ASCII range: a typed letter must never match
+// one, and the scan must step over them whole.
+TEST(MatchStockInput, ExtensionCharactersAreSteppedOverWhole) {
+  // 丂 is 81 40 ("@"), 堃 is 88 D2, 喆 is 86 B4, 玥 is AB 68 ("h"), 瑺 is AC 76 ("v").
+  EXPECT_EQ(std::string("玥"), "\xAB\x68");
+  EXPECT_EQ(Match("玥科技", "h"), -1);  // "h" is the trail byte of 玥, not a character of the name
+  EXPECT_EQ(Match("瑺科技", "v"), -1);
+  EXPECT_EQ(Match("玥科技", "kj", 1), 10);
+  EXPECT_EQ(Match("丂堃科技", "kj"), 10);
+  EXPECT_EQ(Match("丂@科技", "@"), 10);  // a real "@" after the character is still found
+  EXPECT_EQ(Match("丂科技", "@"), -1);
+  EXPECT_EQ(Match("丂科技", "科技"), 10);
+  // 81 53 has the trail byte "S": a scan landing on it would read "S" and the lead of Ａ, a pair of
+  // s's alias list.
+  EXPECT_EQ(Match("\x81\x53" "Ａ", "s"), -1);
+  EXPECT_EQ(Match("\x81\x53" "Ｓ", "s"), 10);
+  // The literal step: "h" as a trail byte before a real "H".
+  EXPECT_EQ(Match("玥H", "h"), 0);
+}
+
+TEST(SearchStocks, KeepsTheSearchedKindsInKeyOrderWithPrefixes) {
+  StockNameMap names;
+  auto add = [&](StockKey key, const char* name) {
+    StockNameRecord r;
+    r.key = key;
+    std::strncpy(r.name, name, sizeof r.name - 1);
+    names[key & 0xFFFFFF] = r;
+  };
+  add(0x02000001, "平安银行");
+  add(0x010927C0, "浦发银行");
+  add(0x010929C7, "贵州茅台");
+  add(0x0107C83A, "50ETF");       // 510010: Shanghai kind 2
+  add(0x010DBF25, "云赛B");       // 900901: kind 1, not searched
+  add(0x02049571, "特锐德");      // 300401 is ChiNext
+  add(0x0202704A, "创业板");      // 159818: Shenzhen kind 6
+  const std::vector<SearchRow> six = SearchStocks(names, "6", Spell());
+  ASSERT_EQ(six.size(), 2u);
+  EXPECT_EQ(six[0].line, "SH600000 浦发银行");
+  EXPECT_EQ(six[1].line, "SH600519 贵州茅台");
+  EXPECT_EQ(SearchStocks(names, "600519", Spell()).size(), 1u);
+  const std::vector<SearchRow> y = SearchStocks(names, "y", Spell());
+  ASSERT_EQ(y.size(), 3u);  // 浦发银行, 平安银行, 创业板 (云赛B is not searched)
+  EXPECT_EQ(y[0].key, 0x010927C0u);
+  EXPECT_EQ(y[1].line, "SZ000001 平安银行");
+  EXPECT_TRUE(SearchStocks(names, "", Spell()).empty());
+  EXPECT_STREQ(MarketPrefix(3), "SB");
+  EXPECT_STREQ(MarketPrefix(4), "ZD");
+  EXPECT_STREQ(MarketPrefix(9), "ZD");
+  // Lines are cut at 31 bytes on a character.
+  add(0x010927C1, "一二三四五六七八九十甲乙");
+  const std::vector<SearchRow> cut = SearchStocks(names, "600001", Spell());
+  ASSERT_EQ(cut.size(), 1u);
+  EXPECT_EQ(cut[0].line, "SH600001 一二三四五六七八九十甲");
+  EXPECT_LE(cut[0].line.size(), 31u);
+}
+
+}  // namespace
