@@ -6,6 +6,8 @@ and its tab selected; a module issue puts its own steps there (see Walk's helper
 shot, expect).
 """
 
+import time
+
 
 class Module:
     def __init__(self, ident, title, opener, check=None):
@@ -119,6 +121,27 @@ def quotes(walk, module):
     shown = walk.wait(coloured, 15, 0.5)
     walk.expect(bool(shown), "the strip shows four values in rise and fall colours")
     walk.shot("index-strip", strip)
+
+    # 行情设置 in the title bar's settings menu opens the chooser; 以后设置 closes it unchanged.
+    title_bar = next((w for w in walk.control.children(main.hwnd) if w.y == main.y and w.h == 102), None)
+    settings = walk.control.child(title_bar.hwnd, 22225) if title_bar else None
+    if not walk.expect(settings is not None, "the title bar has its settings button"):
+        return
+    before = {w.hwnd for w in walk.visible_popups()}
+    walk.screen.click(*settings.centre)
+    time.sleep(1.0)
+    for key in ("Down", "Return"):
+        walk.screen.key(key, pause=0.15)
+    chooser = walk.wait(lambda: next((w for w in walk.visible_popups(before)
+                                      if walk.control.child(w.hwnd, 1038)), None), 10)
+    if not walk.expect(chooser is not None, "行情设置 opens the quote-program chooser"):
+        return
+    time.sleep(1.5)  # its list fills a second after it opens
+    walk.shot("quote-chooser", chooser)
+    later = walk.control.child(chooser.hwnd, 1027)
+    walk.screen.click(*later.centre)
+    walk.expect(walk.wait(lambda: not any(w.hwnd == chooser.hwnd and w.visible for w in walk.control.top()), 5),
+                "以后设置 closes the chooser")
 
 
 MODULES = [
