@@ -134,6 +134,10 @@ int FindProcessByExeName(const std::string& exeName) {
   if (exeName.empty()) return 0;
   for (const int id : ProcessIds()) {
     const std::string dir = "/proc/" + std::to_string(id);
+    // An ended process not yet reaped is no longer running.
+    const std::string stat = FirstLine(dir + "/stat");
+    const auto close = stat.rfind(") ");
+    if (close == std::string::npos || stat[close + 2] == 'Z' || stat[close + 2] == 'X') continue;
     std::string name;
     const std::string exe = ReadLink(dir + "/exe");
     if (!exe.empty())

@@ -215,8 +215,15 @@ TEST_F(Processes, FoundByTheExactNameOfTheExecutableWithTheParentItCameFrom) {
   EXPECT_EQ(sys::GetParentProcessId(pid), ::getpid());
   EXPECT_EQ(sys::GetParentProcessId(0), 0);
   EXPECT_TRUE(sys::ChildRunning(pid));
-  EXPECT_TRUE(sys::EndProgram(pid));
-  EXPECT_FALSE(sys::ChildRunning(pid));
+  // An ended program that is not reaped yet is not running: the next one is found.
+  const int other = sys::StartProgram(prog, {"sleeper", "30"}, dir_.path());
+  ASSERT_GT(other, pid);
+  ::kill(pid, SIGKILL);
+  ASSERT_TRUE(WaitFor([&] { return Slurp("/proc/" + std::to_string(pid) + "/stat").find(") Z") != std::string::npos; }));
+  EXPECT_EQ(sys::FindProcessByExeName(name), other);
+  EXPECT_TRUE(sys::EndProgram(pid));  // reaps it
+  EXPECT_TRUE(sys::EndProgram(other));
+  EXPECT_FALSE(sys::ChildRunning(other));
   EXPECT_EQ(sys::FindProcessByExeName(name), 0) << "ended and reaped";
   EXPECT_EQ(sys::GetParentProcessId(pid), 0);
 }
