@@ -169,11 +169,12 @@ void CHQDlg::OnKillFocus(CWnd* newWnd) {
 
 void CHQDlg::LetGo() {
   KillTimer(QUOTE_WINDOW_ADOPT_TIMER);
-  // Our window's end would take the adopted one with it: hand it back to the desktop first,
-  // then end the program when we started it.
-  if (m_hQuoteWnd) win::ReleaseEmbeddedWindow(m_hQuoteWnd);
+  // Our window's end would take the adopted one with it: hand it back to the desktop first (not
+  // shown again when the program is ours and about to end), then end the program we started.
+  const bool ending = m_bStartedByUs && m_nProcessId;
+  if (m_hQuoteWnd) win::ReleaseEmbeddedWindow(m_hQuoteWnd, !ending);
   m_hQuoteWnd = nullptr;
-  if (m_bStartedByUs && m_nProcessId) sys::EndProgram(m_nProcessId);
+  if (ending) sys::EndProgram(m_nProcessId);
   m_bStartedByUs = false;
 }
 

@@ -188,12 +188,12 @@ void FocusEmbeddedWindow(HWND foreign) {
   if (ForeignWnd* f = ForeignByHandle(foreign)) detail::x11::Focus(f->id());
 }
 
-void ReleaseEmbeddedWindow(HWND foreign) {
+void ReleaseEmbeddedWindow(HWND foreign, bool show) {
   ForeignWnd* f = ForeignByHandle(foreign);
   if (!f) return;
   // Back where it was seen on the screen.
   const detail::x11::ClientWindow w = detail::x11::Describe(f->id());
-  detail::x11::Release(f->id(), w.id ? w.rect.topLeft() : QPoint(0, 0));
+  detail::x11::Release(f->id(), w.id ? w.rect.topLeft() : QPoint(0, 0), show);
 }
 
 bool IsEmbeddedWindow(HWND foreign) {

@@ -51,8 +51,9 @@ void MoveEmbeddedWindow(HWND foreign, int x, int y, int width, int height);
 void RaiseEmbeddedWindow(HWND foreign);
 void FocusEmbeddedWindow(HWND foreign);
 // Hands an embedded window back to the desktop: a top-level window again where it was on the
-// screen, shown. Call before its host goes (a host's end takes its children with it).
-void ReleaseEmbeddedWindow(HWND foreign);
+// screen, shown unless `show` is false (a program about to be ended). Call before its host goes
+// (a host's end takes its children with it).
+void ReleaseEmbeddedWindow(HWND foreign, bool show = true);
 bool IsEmbeddedWindow(HWND foreign);
 // Maps (shows) another program's top-level window.
 void ShowForeignWindow(HWND foreign);

@@ -272,7 +272,7 @@ void MoveResize(unsigned long id, int x, int y, int width, int height) {
   xcb_flush(c);
 }
 
-void Release(unsigned long id, QPoint at) {
+void Release(unsigned long id, QPoint at, bool show) {
   xcb_connection_t* c = Connection();
   const auto w = static_cast<xcb_window_t>(id);
   Embedded().erase(w);
@@ -281,8 +281,9 @@ void Release(unsigned long id, QPoint at) {
   xcb_unmap_window(c, w);
   xcb_reparent_window(c, w, Root(c), static_cast<int16_t>(at.x()), static_cast<int16_t>(at.y()));
   xcb_change_save_set(c, XCB_SET_MODE_DELETE, w);
-  xcb_map_window(c, w);
-  xcb_flush(c);
+  if (show) xcb_map_window(c, w);
+  // A round trip: the program sees itself back on the desktop before anything we do next.
+  Reply<xcb_get_input_focus_reply_t> sync(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr), &std::free);
 }
 
 void Map(unsigned long id) {

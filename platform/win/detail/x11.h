@@ -34,10 +34,10 @@ int ProcessOfWindow(unsigned long id);
 // manager (the withdrawal of the conventions, waiting a moment for the manager to let go), puts it
 // into `host` at (0, 0) with the given size, maps it, and adds it to our save-set so it outlives
 // our connection; a click in it gives it the keyboard focus. Release puts it back on the root at
-// `at` (screen coordinates), mapped, and forgets it.
+// `at` (screen coordinates), mapped when `show`, and forgets it; the server has done so on return.
 bool Embed(unsigned long id, unsigned long host, int width, int height);
 void MoveResize(unsigned long id, int x, int y, int width, int height);
-void Release(unsigned long id, QPoint at);
+void Release(unsigned long id, QPoint at, bool show);
 void Map(unsigned long id);
 void Raise(unsigned long id);
 void Focus(unsigned long id);

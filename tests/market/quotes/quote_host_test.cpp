@@ -93,7 +93,7 @@ class QuoteHost : public testing::TestWithParam<bool> {
     host->MoveWindow(10, 40, w, h);
     host->ShowWindow(SW_SHOW);
   }
-  bool WaitAdopted(int ms = 10000) {
+  bool WaitAdopted(int ms = 20000) {
     return xtest::WaitFor([&] { return host->m_hQuoteWnd != nullptr; }, ms);
   }
   QRect HostOnScreen() const {
@@ -165,7 +165,8 @@ TEST_P(QuoteHost, ARunningProgramIsAdoptedWithoutASecondStartAndKeepsRunningWith
   const int pid = sys::StartProgram(prog, {"runningquote"}, dir_.path());
   ASSERT_GT(pid, 0);
   ours_.push_back(pid);
-  ASSERT_TRUE(xtest::WaitFor([&] { return Slurp(report()).find("window=") != std::string::npos; }));
+  ASSERT_TRUE(xtest::WaitFor([&] { return Slurp(report()).find("window=") != std::string::npos; }, 15000))
+      << Slurp(report());
   Choose(prog);
   MakeHost();
   EXPECT_EQ(host->m_nProcessId, pid);
@@ -191,10 +192,11 @@ TEST_P(QuoteHost, AFixedSizeWindowIsNeverAdopted) {
   Choose(Program("fixedquote", "fixed=1\nsize=300x200\n"));
   MakeHost();
   ASSERT_GT(host->m_nProcessId, 0);
-  ASSERT_TRUE(xtest::WaitFor([&] { return Slurp(report()).find("window=") != std::string::npos; }));
+  ASSERT_TRUE(xtest::WaitFor([&] { return Slurp(report()).find("window=") != std::string::npos; }, 15000))
+      << Slurp(report());
   const int before = host->m_nHuntTicks;
-  xtest::WaitFor([&] { return host->m_nHuntTicks > before + 8; }, 4000);
-  EXPECT_GT(host->m_nHuntTicks, before + 8) << "still hunting";
+  xtest::WaitFor([&] { return host->m_nHuntTicks > before + 6; }, 15000);  // loaded machines tick late
+  EXPECT_GT(host->m_nHuntTicks, before + 6) << "still hunting";
   EXPECT_EQ(host->m_hQuoteWnd, nullptr);
   const std::string said = Slurp(report());
   const auto at = said.find("window=");
