@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <unistd.h>
+
 #include <map>
 #include <memory>
 
@@ -33,6 +35,8 @@ class ForeignWnd : public CWnd {
     Core()->className = w.className;
     if (w.viewable) Core()->style |= WS_VISIBLE;
     else Core()->style &= ~WS_VISIBLE;
+    if (w.maximisable) Core()->style |= WS_MAXIMIZEBOX;
+    else Core()->style &= ~WS_MAXIMIZEBOX;
   }
   LRESULT OnMessage(UINT msg, WPARAM w, LPARAM l) override {
     // Text questions are answered from what the X server said; nothing else reaches the program.
@@ -77,6 +81,7 @@ std::vector<TopLevelWindow> TopLevelWindows() {
     t.hwnd = h;
     t.nativeId = native;
     t.ours = true;
+    t.pid = static_cast<int>(::getpid());
     if (detail::WindowCore* c = CoreOf(h)) {
       t.title = c->text;
       t.className = c->className;
@@ -99,6 +104,8 @@ std::vector<TopLevelWindow> TopLevelWindows() {
       t.visible = w.viewable;
       t.title = sys::Utf8ToGbk(w.title);
       t.className = w.className;
+      t.pid = detail::x11::ProcessOfWindow(w.id);
+      t.maximisable = w.maximisable;
       t.rect = RECT{w.rect.left(), w.rect.top(), w.rect.left() + w.rect.width(), w.rect.top() + w.rect.height()};
       out.push_back(std::move(t));
     }
@@ -131,6 +138,83 @@ bool IsForeignWindow(HWND hwnd) {
   for (const auto& [id, w] : Foreign())
     if (w->m_hWnd == hwnd) return true;
   return false;
+}
+
+namespace {
+ForeignWnd* ForeignByHandle(HWND hwnd) {
+  if (!hwnd) return nullptr;
+  for (const auto& [id, w] : Foreign())
+    if (w->m_hWnd == hwnd) return w.get();
+  return nullptr;
+}
+}  // namespace
+
+int ProcessOfWindow(HWND hwnd) {
+  if (ForeignWnd* f = ForeignByHandle(hwnd)) return detail::x11::ProcessOfWindow(f->id());
+  return CoreOf(hwnd) ? static_cast<int>(::getpid()) : 0;
+}
+
+bool CanBeMaximised(HWND hwnd) {
+  if (ForeignWnd* f = ForeignByHandle(hwnd)) return detail::x11::Describe(f->id()).maximisable;
+  return false;
+}
+
+bool ForeignWindowExists(HWND hwnd) {
+  ForeignWnd* f = ForeignByHandle(hwnd);
+  return f && detail::x11::Describe(f->id()).id != 0;
+}
+
+bool CanEmbedForeignWindows() { return qApp && detail::x11::Available(); }
+
+bool EmbedForeignWindow(HWND foreign, HWND host) {
+  ForeignWnd* f = ForeignByHandle(foreign);
+  if (!f || !CanEmbedForeignWindows()) return false;
+  const unsigned long native = NativeWindowId(host);
+  if (!native) return false;
+  RECT client{};
+  ::GetClientRect(host, &client);
+  return detail::x11::Embed(f->id(), native, client.right - client.left, client.bottom - client.top);
+}
+
+void MoveEmbeddedWindow(HWND foreign, int x, int y, int width, int height) {
+  if (ForeignWnd* f = ForeignByHandle(foreign)) detail::x11::MoveResize(f->id(), x, y, width, height);
+}
+
+void RaiseEmbeddedWindow(HWND foreign) {
+  if (ForeignWnd* f = ForeignByHandle(foreign)) detail::x11::Raise(f->id());
+}
+
+void FocusEmbeddedWindow(HWND foreign) {
+  if (ForeignWnd* f = ForeignByHandle(foreign)) detail::x11::Focus(f->id());
+}
+
+void ReleaseEmbeddedWindow(HWND foreign, bool show) {
+  ForeignWnd* f = ForeignByHandle(foreign);
+  if (!f) return;
+  // Back where it was seen on the screen.
+  const detail::x11::ClientWindow w = detail::x11::Describe(f->id());
+  detail::x11::Release(f->id(), w.id ? w.rect.topLeft() : QPoint(0, 0), show);
+}
+
+bool IsEmbeddedWindow(HWND foreign) {
+  ForeignWnd* f = ForeignByHandle(foreign);
+  return f && detail::x11::IsEmbedded(f->id());
+}
+
+void ShowForeignWindow(HWND foreign) {
+  if (ForeignWnd* f = ForeignByHandle(foreign)) detail::x11::Map(f->id());
+}
+
+unsigned long NativeParentOf(HWND foreign) {
+  ForeignWnd* f = ForeignByHandle(foreign);
+  return f ? detail::x11::ParentOf(f->id()) : 0;
+}
+
+unsigned long NativeRootWindow() { return detail::x11::RootWindow(); }
+
+unsigned long ForeignNativeId(HWND foreign) {
+  ForeignWnd* f = ForeignByHandle(foreign);
+  return f ? f->id() : 0;
 }
 
 }  // namespace win

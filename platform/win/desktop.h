@@ -22,6 +22,8 @@ struct TopLevelWindow {
   std::string title;      // GBK
   std::string className;  // ours: the window class; another program's: the class of its WM_CLASS
   RECT rect{};            // screen coordinates
+  int pid = 0;            // its process (ours: this one), 0 when unknown
+  bool maximisable = true;  // another program's: false when its size hints fix its size
 };
 std::vector<TopLevelWindow> TopLevelWindows();
 
@@ -31,5 +33,33 @@ unsigned long NativeWindowId(HWND hwnd);
 // Our window on that native window, or the handle of another program's window (0: none).
 HWND HandleOfNativeWindow(unsigned long nativeId);
 bool IsForeignWindow(HWND hwnd);
+
+// The process behind a window: this one for ours; for another program's, its _NET_WM_PID, else the
+// X resource extension's answer; 0 when unknown.
+int ProcessOfWindow(HWND hwnd);
+// Another program's window whose size hints leave it free to grow (what a maximise box says).
+bool CanBeMaximised(HWND hwnd);
+// Another program's window still exists on the display.
+bool ForeignWindowExists(HWND hwnd);
+
+// Other programs' windows inside ours (X11 only; false everywhere else, a Wayland session included).
+bool CanEmbedForeignWindows();
+// Takes `foreign` from the window manager and makes it a child of `host` at (0, 0) with the
+// host's client size; it survives our end (the X save-set) and takes the focus when clicked.
+bool EmbedForeignWindow(HWND foreign, HWND host);
+void MoveEmbeddedWindow(HWND foreign, int x, int y, int width, int height);
+void RaiseEmbeddedWindow(HWND foreign);
+void FocusEmbeddedWindow(HWND foreign);
+// Hands an embedded window back to the desktop: a top-level window again where it was on the
+// screen, shown unless `show` is false (a program about to be ended). Call before its host goes
+// (a host's end takes its children with it).
+void ReleaseEmbeddedWindow(HWND foreign, bool show = true);
+bool IsEmbeddedWindow(HWND foreign);
+// Maps (shows) another program's top-level window.
+void ShowForeignWindow(HWND foreign);
+// The native window another program's window is a child of (its root's id when top-level).
+unsigned long NativeParentOf(HWND foreign);
+unsigned long NativeRootWindow();
+unsigned long ForeignNativeId(HWND foreign);
 
 }  // namespace win

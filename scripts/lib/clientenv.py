@@ -34,6 +34,7 @@ JARS = ["activemq-client.jar", "geronimo-jms_1.1_spec.jar", "geronimo-j2ee-manag
         "hawtbuf.jar", "slf4j-api.jar", "slf4j-nop.jar"]
 ACCOUNTS = [("zhangwei88", "jilan2026", "张伟"), ("lixiaomei", "meimei666", "李小梅")]
 VERSION = "2.6.0.1216"
+QUOTE_PROGRAM = "QuoteStandIn"  # the quotes module's outside program, as config.ini [HQ] exe names it
 CHANNEL = "12"  # the registry's "channel": exit then sends the device unbind with it
 
 
@@ -211,6 +212,9 @@ class ClientEnv:
                         ("servicechat", "http://%s/text?body=kefu" % self.host("http"))]),
             ("RegisterSource", [("source", "14")]),
         ]
+        quote_program = self.write_quote_program()
+        if quote_program:
+            config.append(("HQ", [("exe", os.path.basename(quote_program))]))
         with open(os.path.join(self.folder, "config.ini"), "w", encoding="gbk", newline="\r\n") as f:
             for section, keys in config:
                 f.write("[%s]\n" % section)
@@ -226,6 +230,28 @@ class ClientEnv:
         for sub in (".xdg/config", ".xdg/data", ".xdg/cache", ".run"):
             os.makedirs(os.path.join(self.folder, sub), mode=0o700, exist_ok=True)
         os.chmod(os.path.join(self.folder, ".run"), 0o700)
+
+    def write_quote_program(self):
+        """The quotes module's outside program: the tests' stand-in (a plain X11 window), chosen in
+        hqconfig.ini. Returns its path, or None when the build has none."""
+        source = os.path.join(self.build, "tests", "market", "quotes", "fake_quote_program")
+        if not os.path.exists(source):
+            return None
+        folder = os.path.join(self.folder, "quotes")
+        os.makedirs(folder, exist_ok=True)
+        target = os.path.join(folder, QUOTE_PROGRAM)
+        if os.path.exists(target):
+            os.remove(target)
+        shutil.copy2(source, target)  # a copy: the program is found by its executable's own name
+        with open(target + ".conf", "w") as f:
+            f.write("title=QuoteStandIn\ncolor=1d3557\nsize=900x600\n")
+            f.write("report=%s\n" % os.path.join(self.log_dir, "quote-program.txt"))
+        report = os.path.join(self.log_dir, "quote-program.txt")
+        if os.path.exists(report):
+            os.remove(report)
+        with open(os.path.join(self.folder, "hqconfig.ini"), "w", encoding="gbk", newline="\r\n") as f:
+            f.write("[HQ]\ndefaultexe=%s\ndefaultname=%s\n" % (target, "模拟行情"))
+        return target
 
     def client_environment(self, extra=None):
         env = dict(os.environ)

@@ -4,27 +4,21 @@
 #include "lessons/courses/CVipCourseView.h"
 #include "lessons/video/CVideoView.h"
 #include "lessons/video/CVipVideoView.h"
+#include "market/quotes/CHQView.h"
 #include "market/quotes/CZshqDlg.h"
+#include "market/quotes/QuoteSettings.h"
 #include "market/trading/CMnStockView.h"
 #include "market/trend/CTrendPasswordView.h"
 #include "shell/CFeedbackDlg.h"
 #include "shell/CPlaceholderView.h"
-#include "ui/CMbDlg.h"
 #include "ui/UiMessages.h"
 
 namespace {
 
 // Placeholders until their modules are built; each later module replaces its row.
-using CHQView = CModulePlaceholder<ID_MODULE_QUOTE>;
 using CWebBrowserView = CModulePlaceholder<1>;
 using CZBView = CModulePlaceholder<2>;
 using CLiveView = CModulePlaceholder<ID_MODULE_LIVE>;
-
-void ShowNotReady(CWnd* owner, const char* text) {
-  CMbDlg box(owner, FALSE);
-  box.SetText(text);
-  box.DoModal();
-}
 
 }  // namespace
 
@@ -51,6 +45,6 @@ ProgramParts MakeProgramParts() {
     CFeedbackDlg form;
     form.DoModal();
   };
-  parts.chooseQuoteProgram = [](CWnd* owner) { ShowNotReady(owner, "行情设置即将开放，敬请期待"); };
+  parts.chooseQuoteProgram = [](CWnd* owner) { ChooseQuoteProgram(owner); };
   return parts;
 }

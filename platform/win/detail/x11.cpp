@@ -1,12 +1,20 @@
 #include "platform/win/detail/x11.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QThread>
 
+#include <xcb/res.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
+#include <thread>
 
 namespace win::detail::x11 {
 namespace {
@@ -50,6 +58,64 @@ std::vector<xcb_window_t> Windows(xcb_connection_t* c, xcb_window_t w, xcb_atom_
   return out;
 }
 
+// WM_NORMAL_HINTS: flags, x, y, width, height, min w/h, max w/h, ... (32-bit fields).
+constexpr uint32_t kMinSize = 1u << 4;
+constexpr uint32_t kMaxSize = 1u << 5;
+
+bool Maximisable(xcb_connection_t* c, xcb_window_t w) {
+  Reply<xcb_get_property_reply_t> r(
+      xcb_get_property_reply(c, xcb_get_property(c, 0, w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 18),
+                             nullptr),
+      &std::free);
+  if (!r || r->format != 32 || xcb_get_property_value_length(r.get()) < 9 * 4) return true;
+  const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r.get()));
+  const uint32_t flags = v[0];
+  if (!(flags & kMaxSize) || !(flags & kMinSize)) return true;
+  return !(v[5] == v[7] && v[6] == v[8]);  // a fixed size cannot grow
+}
+
+uint32_t Cardinal(xcb_connection_t* c, xcb_window_t w, xcb_atom_t prop, bool& found) {
+  Reply<xcb_get_property_reply_t> r(
+      xcb_get_property_reply(c, xcb_get_property(c, 0, w, prop, XCB_ATOM_CARDINAL, 0, 1), nullptr), &std::free);
+  found = r && r->format == 32 && xcb_get_property_value_length(r.get()) >= 4;
+  return found ? *static_cast<const uint32_t*>(xcb_get_property_value(r.get())) : 0;
+}
+
+// The windows we hold inside ours, and the filter that gives one the focus when it is clicked:
+// a passive grab on it freezes the pointer at a press, we set the focus and let the press go on.
+std::set<xcb_window_t>& Embedded() {
+  static std::set<xcb_window_t> ids;
+  return ids;
+}
+
+class ClickFocus : public QAbstractNativeEventFilter {
+ public:
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    auto* e = static_cast<xcb_generic_event_t*>(message);
+    if ((e->response_type & 0x7f) != XCB_BUTTON_PRESS) return false;
+    auto* press = reinterpret_cast<xcb_button_press_event_t*>(e);
+    xcb_connection_t* c = Connection();
+    if (!c || !Embedded().count(press->event)) return false;
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, press->event, press->time);
+    xcb_allow_events(c, XCB_ALLOW_REPLAY_POINTER, press->time);
+    xcb_flush(c);
+    return true;
+  }
+};
+
+void InstallClickFocus() {
+  static ClickFocus* filter = nullptr;
+  if (filter || !QCoreApplication::instance()) return;
+  filter = new ClickFocus;  // lives as long as the application
+  QCoreApplication::instance()->installNativeEventFilter(filter);
+}
+
+xcb_window_t Parent(xcb_connection_t* c, xcb_window_t w) {
+  Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr), &std::free);
+  return tree ? tree->parent : 0;
+}
+
 }  // namespace
 
 bool Available() { return Connection() != nullptr; }
@@ -79,6 +145,7 @@ ClientWindow Describe(unsigned long id) {
   out.rect = QRect(at ? at->dst_x : geo->x, at ? at->dst_y : geo->y, geo->width, geo->height);
   out.title = Property(c, w, Atom(c, "_NET_WM_NAME"), Atom(c, "UTF8_STRING"));
   if (out.title.empty()) out.title = Property(c, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING);
+  out.maximisable = Maximisable(c, w);
   const std::string cls = Property(c, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);  // "instance\0class\0"
   if (const size_t z = cls.find('\0'); z != std::string::npos) {
     out.className = cls.substr(z + 1);
@@ -112,5 +179,135 @@ std::vector<ClientWindow> ClientWindows() {
   }
   return out;
 }
+
+}  // namespace win::detail::x11
+
+namespace win::detail::x11 {
+
+int ProcessOfWindow(unsigned long id) {
+  xcb_connection_t* c = Connection();
+  if (!c || !id) return 0;
+  const auto w = static_cast<xcb_window_t>(id);
+  bool found = false;
+  const uint32_t pid = Cardinal(c, w, Atom(c, "_NET_WM_PID"), found);
+  if (found && pid > 0) return static_cast<int>(pid);
+  // No _NET_WM_PID: ask the server which local process holds the connection that made it.
+  xcb_res_client_id_spec_t spec{w, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+  Reply<xcb_res_query_client_ids_reply_t> r(
+      xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &spec), nullptr), &std::free);
+  if (!r) return 0;
+  for (auto it = xcb_res_query_client_ids_ids_iterator(r.get()); it.rem; xcb_res_client_id_value_next(&it)) {
+    if (!(it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID)) continue;
+    if (xcb_res_client_id_value_value_length(it.data) < 1) continue;
+    return static_cast<int>(*xcb_res_client_id_value_value(it.data));
+  }
+  return 0;
+}
+
+unsigned long RootWindow() {
+  xcb_connection_t* c = Connection();
+  return c ? Root(c) : 0;
+}
+
+unsigned long ParentOf(unsigned long id) {
+  xcb_connection_t* c = Connection();
+  return c && id ? Parent(c, static_cast<xcb_window_t>(id)) : 0;
+}
+
+bool Embed(unsigned long id, unsigned long host, int width, int height) {
+  xcb_connection_t* c = Connection();
+  if (!c || !id || !host) return false;
+  const auto w = static_cast<xcb_window_t>(id);
+  const xcb_window_t root = Root(c);
+  const xcb_atom_t wmState = Atom(c, "WM_STATE");
+  auto managed = [&] {
+    if (Parent(c, w) != root) return true;
+    Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(c, xcb_get_property(c, 0, w, wmState, wmState, 0, 1), nullptr),
+                                      &std::free);
+    return r && r->format == 32 && xcb_get_property_value_length(r.get()) >= 4 &&
+           *static_cast<const uint32_t*>(xcb_get_property_value(r.get())) != 0;
+  };
+  if (!Describe(id).id) return false;
+  if (WindowManagerRunning() && managed()) {
+    // Withdraw it: unmap, and tell the manager with the synthetic UnmapNotify the conventions ask.
+    xcb_unmap_window(c, w);
+    xcb_unmap_notify_event_t ev{};
+    ev.response_type = XCB_UNMAP_NOTIFY;
+    ev.event = root;
+    ev.window = w;
+    ev.from_configure = 0;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&ev));
+    xcb_flush(c);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    while (managed() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  } else {
+    xcb_unmap_window(c, w);
+  }
+  xcb_change_save_set(c, XCB_SET_MODE_INSERT, w);
+  xcb_reparent_window(c, w, static_cast<xcb_window_t>(host), 0, 0);
+  const uint32_t geometry[] = {0, 0, static_cast<uint32_t>(std::max(1, width)), static_cast<uint32_t>(std::max(1, height)), 0};
+  xcb_configure_window(c, w,
+                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT |
+                           XCB_CONFIG_WINDOW_BORDER_WIDTH,
+                       geometry);
+  xcb_map_window(c, w);
+  InstallClickFocus();
+  xcb_grab_button(c, 1, w, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_SYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+                  XCB_BUTTON_INDEX_ANY, XCB_MOD_MASK_ANY);
+  xcb_flush(c);
+  Embedded().insert(w);
+  return true;
+}
+
+void MoveResize(unsigned long id, int x, int y, int width, int height) {
+  xcb_connection_t* c = Connection();
+  if (!c || !id) return;
+  const uint32_t geometry[] = {static_cast<uint32_t>(x), static_cast<uint32_t>(y),
+                               static_cast<uint32_t>(std::max(1, width)), static_cast<uint32_t>(std::max(1, height))};
+  xcb_configure_window(c, static_cast<xcb_window_t>(id),
+                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                       geometry);
+  xcb_flush(c);
+}
+
+void Release(unsigned long id, QPoint at, bool show) {
+  xcb_connection_t* c = Connection();
+  const auto w = static_cast<xcb_window_t>(id);
+  Embedded().erase(w);
+  if (!c || !id || !Describe(id).id) return;
+  xcb_ungrab_button(c, XCB_BUTTON_INDEX_ANY, w, XCB_MOD_MASK_ANY);
+  xcb_unmap_window(c, w);
+  xcb_reparent_window(c, w, Root(c), static_cast<int16_t>(at.x()), static_cast<int16_t>(at.y()));
+  xcb_change_save_set(c, XCB_SET_MODE_DELETE, w);
+  if (show) xcb_map_window(c, w);
+  // A round trip: the program sees itself back on the desktop before anything we do next.
+  Reply<xcb_get_input_focus_reply_t> sync(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr), &std::free);
+}
+
+void Map(unsigned long id) {
+  xcb_connection_t* c = Connection();
+  if (!c || !id) return;
+  xcb_map_window(c, static_cast<xcb_window_t>(id));
+  xcb_flush(c);
+}
+
+void Raise(unsigned long id) {
+  xcb_connection_t* c = Connection();
+  if (!c || !id) return;
+  const uint32_t above[] = {XCB_STACK_MODE_ABOVE};
+  xcb_configure_window(c, static_cast<xcb_window_t>(id), XCB_CONFIG_WINDOW_STACK_MODE, above);
+  xcb_flush(c);
+}
+
+void Focus(unsigned long id) {
+  xcb_connection_t* c = Connection();
+  if (!c || !id || !Describe(id).viewable) return;
+  xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(id), XCB_CURRENT_TIME);
+  xcb_flush(c);
+}
+
+bool IsEmbedded(unsigned long id) { return Embedded().count(static_cast<xcb_window_t>(id)) != 0; }
 
 }  // namespace win::detail::x11

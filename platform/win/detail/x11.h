@@ -19,10 +19,31 @@ struct ClientWindow {
   std::string className;  // the class part of WM_CLASS
   QRect rect;             // on the screen
   bool viewable = false;
+  bool maximisable = true;  // false when its size hints fix its size (minimum = maximum)
 };
 // The top-level client windows of every program on the display, topmost first.
 std::vector<ClientWindow> ClientWindows();
 // One window's description (id 0 when it does not exist).
 ClientWindow Describe(unsigned long id);
+
+// The process of another program's window: _NET_WM_PID, else the X resource extension's answer
+// for the client that made it; 0 when neither knows.
+int ProcessOfWindow(unsigned long id);
+
+// Embedding another program's top-level window into one of ours. Embed takes it from the window
+// manager (the withdrawal of the conventions, waiting a moment for the manager to let go), puts it
+// into `host` at (0, 0) with the given size, maps it, and adds it to our save-set so it outlives
+// our connection; a click in it gives it the keyboard focus. Release puts it back on the root at
+// `at` (screen coordinates), mapped when `show`, and forgets it; the server has done so on return.
+bool Embed(unsigned long id, unsigned long host, int width, int height);
+void MoveResize(unsigned long id, int x, int y, int width, int height);
+void Release(unsigned long id, QPoint at, bool show);
+void Map(unsigned long id);
+void Raise(unsigned long id);
+void Focus(unsigned long id);
+bool IsEmbedded(unsigned long id);
+// The parent of a window (0 when it does not exist); the root's id.
+unsigned long ParentOf(unsigned long id);
+unsigned long RootWindow();
 
 }  // namespace win::detail::x11
