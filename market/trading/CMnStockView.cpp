@@ -31,10 +31,10 @@ void CMnStockView::OnInitialUpdate() {
   m_tabDlg.Create(CMnTabDlg::kTemplateId, this);
   m_buyDlg.Create(CStockBuyDlg::kTemplateId, this);
   m_sellDlg.Create(CStockSellDlg::kTemplateId, this);
-  for (CPlaceholderPage* p : {&m_cancelDlg, &m_positionDlg, &m_dealDlg, &m_entrustDlg, &m_hisDealDlg, &m_fundFlowDlg,
-                              &m_accountDlg}) {
+  for (CPlaceholderPage* p : {&m_cancelDlg, &m_positionDlg, &m_dealDlg, &m_entrustDlg, &m_hisDealDlg, &m_fundFlowDlg}) {
     p->Create(this);
   }
+  m_accountDlg.Create(this);
   m_tabDlg.ShowWindow(SW_SHOW);
   CRect client;
   GetClientRect(&client);
@@ -78,6 +78,7 @@ void CMnStockView::ShowPage(int id) {
     // The class account logs in (or is created); the contest account logs in when it exists.
     TheNetAsk().SetMode(id == ID_CLASS_ACCOUNT ? 1 : 2, GetSafeHwnd());
   }
+  if (account) m_accountDlg.SwitchMode(id == ID_CLASS_ACCOUNT ? 1 : 2);
   m_accountDlg.ShowWindow(SW_SHOW);
   if (account) ShowLoadingBox();
 }

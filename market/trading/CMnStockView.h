@@ -12,6 +12,7 @@
 #include "market/trading/CPlaceholderPage.h"
 #include "market/trading/CStockBuyDlg.h"
 #include "market/trading/CStockSellDlg.h"
+#include "market/trading/account/CMyAccountDlg.h"
 #include "platform/win/docview/view.h"
 
 class CMnStockView : public CFormView {
@@ -33,7 +34,7 @@ class CMnStockView : public CFormView {
   CPlaceholderPage m_entrustDlg{"当日委托"};
   CPlaceholderPage m_hisDealDlg{"历史成交"};
   CPlaceholderPage m_fundFlowDlg{"资金流水"};
-  CPlaceholderPage m_accountDlg{"我的账户"};
+  CMyAccountDlg m_accountDlg;
   std::unique_ptr<CInitDataDlg> m_pInitDlg;  // exists while the loading box runs
 
   // The page shown now.
