@@ -363,6 +363,21 @@ TEST_F(AccountPage, SignUpGivesTheContestAccountAndLogsIn) {
   EXPECT_EQ(Packets(*record, CMD_QUERY_CLASS_INFO).back()["body"].asString(), Le(7) + Le(0) + Le(0) + Le(joined.account));
 }
 
+// The session asks for the contest when it starts; a reply that comes after the page was made is
+// taken when the page is shown.
+TEST_F(AccountPage, AContestThatComesAfterThePageIsTakenWhenShown) {
+  Start({"--fault", "late_cmd=100017", "--fault", "late_ms=2500"});
+  OpenView();
+  CMatchInfo& contest = Curve().m_matchInfo;
+  EXPECT_EQ(contest.Contest().number, 0);
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return ask->GetContestInfo().number == 7; }, 6000));
+  SwitchAccount(ID_CONTEST_ACCOUNT);
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return contest.IsWindowVisible(); }, 3000));
+  EXPECT_EQ(contest.Contest().number, 7);
+  EXPECT_EQ(contest.RulesLines().size(), 2u);
+  EXPECT_EQ(contest.Entrants(), 42);
+}
+
 TEST_F(AccountPage, RefusedSignUpShowsTheServersText) {
   Start({"--fault", "fail_cmd=100016"});
   OpenView();
