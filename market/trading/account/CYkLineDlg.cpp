@@ -132,6 +132,13 @@ void CYkLineDlg::OnCurveReply(int range, _tag_pag_NET_HEAD* head, char* body, in
   PostMessageOwned(GetSafeHwnd(), WM_CURVE_REPLY, 0, std::move(curve));
 }
 
+void CYkLineDlg::TakeCurve(int range, int command, const DayMap& days) {
+  if (range < 0 || range > 2) return;
+  (command == CMD_QUERY_INDEX_KLINE ? m_index : m_account)[range] = days;
+  FillOneDay(m_index[range], m_account[range]);
+  if (range == m_nRange) InvalidateChart();
+}
+
 void CYkLineDlg::InvalidateChart() {
   if (!GetSafeHwnd()) return;
   CRect client;
@@ -142,11 +149,7 @@ void CYkLineDlg::InvalidateChart() {
 
 LRESULT CYkLineDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CURVE_REPLY) {
-    if (const auto* c = reinterpret_cast<const PostedCurve*>(lParam)) {
-      (c->command == CMD_QUERY_INDEX_KLINE ? m_index : m_account)[c->range] = c->days;
-      FillOneDay(m_index[c->range], m_account[c->range]);
-      if (c->range == m_nRange) InvalidateChart();
-    }
+    if (const auto* c = reinterpret_cast<const PostedCurve*>(lParam)) TakeCurve(c->range, c->command, c->days);
     return 0;
   }
   if (message == WM_BUTTON_NOTIFY && m_pContestTab && m_pCurveTab) {
