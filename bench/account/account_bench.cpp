@@ -76,12 +76,29 @@ void BM_CurvePanelDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_CurvePanelDraw)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-// One whole paint of the window (WM_PAINT through the platform layer into an image).
+// One whole paint of the window as after an invalidation: WM_PAINT through the platform layer,
+// the memory image and its copy to the window, the radio buttons included.
 void BM_CurvePanelPaint(benchmark::State& state) {
   Rig& rig = TheRig();
-  for (auto _ : state) benchmark::DoNotOptimize(wintest::Grab(rig.curve));
+  for (auto _ : state) {
+    rig.curve.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    rig.frame.UpdateWindow();
+  }
 }
 BENCHMARK(BM_CurvePanelPaint)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// The same without the three radio buttons: what the platform's paint path costs beside them.
+void BM_CurvePanelPaintWithoutRadios(benchmark::State& state) {
+  Rig& rig = TheRig();
+  for (CButton& b : rig.curve.m_radios) b.ShowWindow(SW_HIDE);
+  vqtest::PumpUntilIdle(50);
+  for (auto _ : state) {
+    rig.curve.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    rig.frame.UpdateWindow();
+  }
+  for (CButton& b : rig.curve.m_radios) b.ShowWindow(SW_SHOW);
+}
+BENCHMARK(BM_CurvePanelPaintWithoutRadios)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // The same fills, grid, polylines of 365 points and eleven labels with a bare QPainter.
 void BM_BareQPainterSameCurve(benchmark::State& state) {

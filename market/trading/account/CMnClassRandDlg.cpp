@@ -58,6 +58,10 @@ BOOL CMnClassRandDlg::OnInitDialog() {
     LoadPngResource(m_rankPictures[i], kRankPictureIds[i]);
     PremultiplyAlpha(m_rankPictures[i]);
   }
+  for (int i = 0; i < 3; ++i) {
+    LoadPngResource(m_changePictures[i], 450 + i);
+    PremultiplyAlpha(m_changePictures[i]);
+  }
   CRect client;
   GetClientRect(&client);
   OnSize(0, client.Width(), client.Height());
@@ -317,9 +321,8 @@ void CMnClassRandDlg::DrawContent(int left, int top, int right, int bottom) {
     dc.SetTextColor(change >= 1 ? g_skin.colors[5] : change < 0 ? g_skin.colors[2] : g_skin.colors[3]);
     r = CRect(x, strip.top, right, strip.bottom);
     dc.DrawText(changeText, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-    CImage arrow;
-    if (LoadPngResource(arrow, change >= 1 ? 450 : change < 0 ? 451 : 452)) {
-      PremultiplyAlpha(arrow);
+    const CImage& arrow = m_changePictures[change >= 1 ? 0 : change < 0 ? 1 : 2];
+    if (!arrow.IsNull()) {
       arrow.Draw(dc, x + dc.GetTextExtent(changeText).cx + 10, strip.top + (strip.Height() - arrow.GetHeight()) / 2);
     }
   } else if (m_nMode == 2) {

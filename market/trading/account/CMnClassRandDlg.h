@@ -81,5 +81,6 @@ class CMnClassRandDlg : public CFrameDlg {
   ClassInfoReply m_classInfo;
   std::vector<StockAccountInfo> m_classAccounts;
   std::array<CImage, 4> m_rankPictures;  // 528, 527, 526, 522
+  std::array<CImage, 3> m_changePictures;  // 450 up, 451 down, 452 unchanged
   ReplyGuard m_replyGuard;  // last: disconnected first
 };

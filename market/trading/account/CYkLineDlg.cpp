@@ -92,11 +92,13 @@ void CYkLineDlg::ReloadMonth() {
     m_account[r].clear();
   }
   m_crosshair = {};
+  Dirty();
   SelectRange(0);
 }
 
 void CYkLineDlg::SelectRange(int range) {
   m_nRange = std::clamp(range, 0, 2);
+  Dirty();
   for (int i = 0; i < 3; ++i) {
     if (m_radios[i].GetSafeHwnd()) m_radios[i].SetCheck(i == m_nRange ? 1 : 0);
   }
@@ -136,7 +138,10 @@ void CYkLineDlg::TakeCurve(int range, int command, const DayMap& days) {
   if (range < 0 || range > 2) return;
   (command == CMD_QUERY_INDEX_KLINE ? m_index : m_account)[range] = days;
   FillOneDay(m_index[range], m_account[range]);
-  if (range == m_nRange) InvalidateChart();
+  if (range == m_nRange) {
+    Dirty();
+    InvalidateChart();
+  }
 }
 
 void CYkLineDlg::InvalidateChart() {
@@ -198,14 +203,23 @@ void CYkLineDlg::OnSize(UINT type, int cx, int cy) {
   m_crosshair = {};
 }
 
-CurvePlot CYkLineDlg::Plot() const {
+const CurvePlot& CYkLineDlg::CachedPlot(const CRect& client) {
+  if (!m_bPlotValid || client != m_plotClient) {
+    m_plot = BuildCurvePlot(client, m_index[m_nRange], m_account[m_nRange]);
+    m_plotClient = client;
+    m_bPlotValid = true;
+  }
+  return m_plot;
+}
+
+CurvePlot CYkLineDlg::Plot() {
   CRect client;
   GetClientRect(&client);
-  return BuildCurvePlot(client, m_index[m_nRange], m_account[m_nRange]);
+  return CachedPlot(client);
 }
 
 void CYkLineDlg::OnMouseMove(UINT flags, CPoint point) {
-  const CurvePlot p = Plot();
+  const CurvePlot& p = Plot();
   m_crosshair = ComputeCrosshair(p, m_index[m_nRange], m_account[m_nRange], point);
   InvalidateChart();
   CDialogEx::OnMouseMove(flags, point);
@@ -247,9 +261,7 @@ void CYkLineDlg::DrawChart(CDC& dc, const CRect& c) {
   dc.SelectObject(oldPen);
   CRect frame = c;
   dc.FrameRect(&frame, &g_skin.brushes[6]);
-  const DayMap& index = m_index[m_nRange];
-  const DayMap& account = m_account[m_nRange];
-  const CurvePlot p = BuildCurvePlot(c, index, account);
+  const CurvePlot& p = CachedPlot(c);
   if (!p.drawable) {
     dc.SelectObject(oldFont);
     return;

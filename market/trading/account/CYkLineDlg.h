@@ -38,7 +38,7 @@ class CYkLineDlg : public CDialogEx {
   const DayMap& IndexMap(int range) const { return m_index[range]; }
   const DayMap& AccountMap(int range) const { return m_account[range]; }
   const Crosshair& CrosshairState() const { return m_crosshair; }
-  CurvePlot Plot() const;
+  CurvePlot Plot();
   CMatchInfo m_matchInfo;
   std::unique_ptr<CMenuButton> m_pContestTab, m_pCurveTab;
   std::array<CButton, 3> m_radios;
@@ -71,8 +71,16 @@ class CYkLineDlg : public CDialogEx {
   void ShowContestPage(bool show);
   void InvalidateChart();
 
+  // The plot of the selected range for a client rectangle, kept until the maps, the range or
+  // the size change.
+  const CurvePlot& CachedPlot(const CRect& client);
+  void Dirty() { m_bPlotValid = false; }
+
   int m_nRange = 0;
   std::array<DayMap, 3> m_index, m_account;
+  CurvePlot m_plot;
+  CRect m_plotClient;
+  bool m_bPlotValid = false;
   Crosshair m_crosshair;
   MemDC m_memDC;
   ReplyGuard m_replyGuard;  // last: disconnected first
