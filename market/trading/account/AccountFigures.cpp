@@ -65,6 +65,12 @@ StatisticsFigures ComputeStatistics(const AccountBlock& block, const FundsSummar
   return f;
 }
 
+std::array<int, 3> StatisticsRowTops(int C, int bottom, int t) {
+  const int h = (bottom - C) / 5;
+  const int y1 = C + h / 2 - t / 2;
+  return {y1, std::max(y1 - t + h - 2, y1 + t + 2), C + 2 * h + 2};
+}
+
 AccountPageLayout LayOutAccountPage(int cx, int cy) {
   constexpr int m = 15;
   AccountPageLayout l;

@@ -38,6 +38,10 @@ StatisticsFigures ComputeStatistics(const AccountBlock& block, const FundsSummar
 // "%.2f%%" of market value / total assets x 100; "0%" below 0.1 of assets.
 std::string PositionRatioText(double marketValue, double totalAssets);
 
+// Text tops of the three figure rows of the statistics for a content band from `contentTop` to
+// `bottom` and a text height t; the second row keeps t + 2 below the first in a low panel.
+std::array<int, 3> StatisticsRowTops(int contentTop, int bottom, int t);
+
 struct AccountPageLayout {
   CRect statistics, curve, ranking;
   std::array<CRect, 3> buttons;

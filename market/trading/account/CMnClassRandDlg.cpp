@@ -108,8 +108,6 @@ void CMnClassRandDlg::SetMode(int mode) {
 void CMnClassRandDlg::QueryRanking(const std::vector<std::int32_t>& accounts) {
   const std::uint64_t request = ++m_nRequest;
   if (!HasProcessObjects()) return;
-  const HWND self = GetSafeHwnd();
-  (void)self;
   // Each request has a handler of its own, so that a reply can be matched to it.
   NetReplyHandler handler(
       [this, request](_tag_pag_NET_HEAD* head, char* body, int length) { OnRankReply(request, head, body, length); },

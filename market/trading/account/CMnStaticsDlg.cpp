@@ -118,8 +118,7 @@ void CMnStaticsDlg::DrawContent(int left, int top, int right, int bottom) {
   const int t = dc.GetTextExtent("0").cy;
   const StatisticsFigures f = Figures();
   const int quarter = (right - left) / 4;
-  const int y1 = C + h / 2 - t / 2;
-  const int rowTops[3] = {y1, y1 - t + h - 2, C + 2 * h + 2};
+  const std::array<int, 3> rowTops = StatisticsRowTops(C, bottom, t);
   int rowEnd = left;
   for (int row = 0; row < 3; ++row) {
     for (int half = 0; half < 2; ++half) {

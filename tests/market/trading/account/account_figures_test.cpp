@@ -73,6 +73,13 @@ TEST(Statistics, PositionRatioBelowATenthOfAYuanIsZeroWithoutDecimals) {
   EXPECT_EQ(PositionRatioText(50, 200), "25.00%");
 }
 
+TEST(Statistics, RowTopsKeepTheSecondRowBelowTheFirst) {
+  // A tall band: the rows as the formula puts them (h = 50, y1 = 40 + 25 - 8).
+  EXPECT_EQ(StatisticsRowTops(40, 290, 17), (std::array<int, 3>{57, 88, 142}));
+  // A low band (h = 32): the formula would put row 2 only 13 pixels under row 1.
+  EXPECT_EQ(StatisticsRowTops(40, 200, 17), (std::array<int, 3>{48, 67, 106}));
+}
+
 TEST(AccountLayout, PanelsAndButtonsFromTheClientSize) {
   const AccountPageLayout l = LayOutAccountPage(1200, 800);
   // c = 770 / 3 = 256, half 600, w 585, d = 545 / 3 = 181, e = 770 / 12 = 64.
