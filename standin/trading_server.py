@@ -8,7 +8,7 @@ the quote reply starts with count and status, the stock-name reply holds a count
 Behind both modes is a small simulated exchange (exchange.py): a name table of both markets,
 quotes with five levels, accounts with cash, frozen cash, positions (bought shares can be sold the
 next day), today's orders and deals, history deals by date, fund flow, the account block with
-yields and ranks, contest accounts. A buy at or above the best ask (a sell at or below the best
+yields and ranks, contest accounts, the ranking and the day curves of the account page (account_data.py). A buy at or above the best ask (a sell at or below the best
 bid) fills at once at that price; otherwise the order rests as "已报" until the quote reaches it
 or it is cancelled. Every request names its account; the connection is not bound to a login.
 
@@ -75,6 +75,7 @@ import time
 
 from harness import Harness
 import exchange as ex
+import account_data
 import wire
 
 PREFIX = struct.Struct("<ii128s")  # status, unused, message
@@ -288,13 +289,7 @@ class Server:
         return struct.pack("<ii", len(keys), 1) + bytes(132) + b"".join(map(self.quote_record, keys))
 
     def cmd_200011(self, body):
-        today = datetime.date.today()
-        rows = []
-        for i in range(5):
-            day = today - datetime.timedelta(days=5 - i)
-            secs = int(datetime.datetime(day.year, day.month, day.day).timestamp())
-            rows.append(struct.pack("<i12sf12s", secs, b"", 3500.0 + i, b""))
-        return prefix() + struct.pack("<i4s", len(rows), b"") + b"".join(rows)
+        return prefix() + account_data.index_days(body)
 
     def cmd_200014(self, body):
         key = struct.unpack_from("<I", body, 0)[0] if len(body) >= 4 else ex.key_of(ex.SHANGHAI, 1)
@@ -329,10 +324,7 @@ class Server:
         return prefix(1, "开户成功") + identity(self.h.fault_int("create_group", 1), account)
 
     def cmd_100008(self, body):
-        today = datetime.date.today()
-        rows = [struct.pack("<di20s", 1.0 + 0.01 * i, ymd(today - datetime.timedelta(days=5 - i)), b"")
-                for i in range(5)]
-        return prefix() + struct.pack("<i4s", len(rows), b"") + b"".join(rows)
+        return prefix() + account_data.account_days(body)
 
     def dated(self, body, field):
         number = self.account_of(body)
@@ -403,10 +395,7 @@ class Server:
         return prefix() + identity(number, contest_account)
 
     def cmd_100019(self, body):
-        n_ids = self.account_of(body, 12)
-        rows = [struct.pack("<ii8sdd8sd8sd8sdii", 0, 800001 + i, b"", 1000000.0 + i, 0.01 * i, b"", 0.0, b"",
-                            0.0, b"", 0.0, i + 1, i + 1) for i in range(3)]
-        return prefix() + struct.pack("<ii", 3 + max(0, n_ids), len(rows)) + b"".join(rows)
+        return prefix() + account_data.ranking(body)
 
     def cmd_100020(self, body):
         return prefix() + bytes(16) + struct.pack("<ii", 5, 9)

@@ -80,6 +80,7 @@ void CMnStockView::ShowPage(int id) {
     // The class account logs in (or is created); the contest account logs in when it exists.
     TheNetAsk().SetMode(id == ID_CLASS_ACCOUNT ? 1 : 2, GetSafeHwnd());
   }
+  if (account) m_accountDlg.SwitchMode(id == ID_CLASS_ACCOUNT ? 1 : 2);
   m_accountDlg.ShowWindow(SW_SHOW);
   if (account) ShowLoadingBox();
 }

@@ -10,11 +10,11 @@
 #include "market/trading/CInitDataDlg.h"
 #include "market/trading/CListPages.h"
 #include "market/trading/CMnTabDlg.h"
-#include "market/trading/CPlaceholderPage.h"
 #include "market/trading/CQryStockDlg.h"
 #include "market/trading/CStockBuyDlg.h"
 #include "market/trading/CStockSellDlg.h"
 #include "market/trading/CWithdrawDlg.h"
+#include "market/trading/account/CMyAccountDlg.h"
 #include "platform/win/docview/view.h"
 
 class CMnStockView : public CFormView {
@@ -36,7 +36,7 @@ class CMnStockView : public CFormView {
   CEntrustDlg m_entrustDlg;
   CHisDealDlg m_hisDealDlg;
   CFundFlowDlg m_fundFlowDlg;
-  CPlaceholderPage m_accountDlg{"我的账户"};
+  CMyAccountDlg m_accountDlg;
   std::unique_ptr<CInitDataDlg> m_pInitDlg;  // exists while the loading box runs
 
   // The page shown now.

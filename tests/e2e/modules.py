@@ -41,6 +41,7 @@ def simulated_trading(walk, module):
     walk.wait(lambda: walk.visible_popups(), 5)
     closed = walk.wait(lambda: not walk.visible_popups(), 15)
     walk.expect(closed, "the trading login's loading box closes by itself")
+    account_page(walk)
     walk.shot("module-%d" % module.ident)
     if closed:
         trading.buy_position_and_cancel(walk)
@@ -434,6 +435,36 @@ def quotes(walk, module):
     walk.screen.click(*later.centre)
     walk.expect(walk.wait(lambda: not any(w.hwnd == chooser.hwnd and w.visible for w in walk.control.top()), 5),
                 "以后设置 closes the chooser")
+
+
+def colours_on_screen(walk, wanted):
+    """Which of the wanted (r, g, b) colours the main window's area shows."""
+    main = walk.main()
+    w, h, data = walk.screen.pixels(max(main.x, 0), max(main.y, 0), main.w, main.h)
+    found = set()
+    for i in range(0, len(data) - 3, 4):
+        c = (data[i + 2], data[i + 1], data[i])
+        if c in wanted:
+            found.add(c)
+            if len(found) == len(wanted):
+                break
+    return found
+
+
+def account_page(walk):
+    # The account page is what the module shows first: its statistics ask for the funds, the
+    # ranking for its first page and the profit curve for the index and the account's last 30 days.
+    def asked(name, command):
+        return any(r.get("command") == command for r in walk.records(name, "packet"))
+    walk.expect(walk.wait(lambda: asked("trade", 200005), 10), "the account page's statistics ask for the funds")
+    walk.expect(walk.wait(lambda: asked("record", 100019), 10), "the ranking asks for its first page")
+    walk.expect(walk.wait(lambda: asked("trade", 200011) and asked("record", 100008), 10),
+                "the profit curve asks for the index and the account's days")
+    index, account, podium = (5, 118, 199), (175, 29, 126), (0xE8, 0xA0, 0x10)
+    seen = walk.wait(lambda: (lambda f: f if len(f) == 3 else None)(colours_on_screen(walk, {index, account, podium})), 10)
+    seen = seen or colours_on_screen(walk, {index, account, podium})
+    walk.expect(index in seen and account in seen, "the profit curve shows both lines and their legend")
+    walk.expect(podium in seen, "the ranking shows its first rows with their rank pictures")
 
 
 MODULES = [

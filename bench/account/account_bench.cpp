@@ -1,0 +1,160 @@
+// Run: build/bench/bench/account/account_bench (Release). Needs no server: the curve's maps are
+// filled directly.
+#include <benchmark/benchmark.h>
+
+// tbb before Qt: Qt defines "emit", a name tbb uses.
+#include "comm/trading/CNetAsk.h"
+
+#include <QApplication>
+#include <QPainter>
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+#include "comm/util/PaintUtil.h"
+#include "market/trading/account/CYkLineDlg.h"
+#include "tests/platform/win/windows/window_test_support.h"
+#include "tests/support/pump.h"
+#include "ui/SkinResources.h"
+
+namespace {
+
+constexpr int kWidth = 600, kHeight = 430;
+
+// A year of days on both lines, as the readers store them.
+void YearOfDays(DayMap& index, DayMap& account) {
+  for (int d = 0; d < 365; ++d) {
+    std::tm t{};
+    t.tm_year = 125;
+    t.tm_mon = 11;
+    t.tm_mday = 16 + d;
+    t.tm_isdst = -1;
+    std::mktime(&t);
+    char key[16];
+    std::strftime(key, sizeof key, "%Y-%m-%d", &t);
+    char value[32];
+    std::snprintf(value, sizeof value, "%f", 3800.0 + 120.0 * std::sin(d / 23.0));
+    index[key] = value;
+    std::snprintf(value, sizeof value, "%f", 1.0 + 0.05 * std::sin(d / 9.0));
+    account[key] = value;
+  }
+}
+
+struct Rig {
+  Rig() {
+    frame.CreateTop(0, 0, kWidth, kHeight);
+    frame.ShowWindow(SW_SHOW);
+    curve.Create(&frame);
+    curve.MoveWindow(0, 0, kWidth, kHeight);
+    curve.ShowWindow(SW_SHOW);
+    DayMap index, account;
+    YearOfDays(index, account);
+    curve.TakeCurve(0, CMD_QUERY_INDEX_KLINE, index);
+    curve.TakeCurve(0, CMD_QUERY_PROFIT_CURVE, account);
+    vqtest::PumpUntilIdle(200);
+  }
+  wintest::Recorder frame;
+  CYkLineDlg curve;
+};
+std::unique_ptr<Rig> g_rig;
+Rig& TheRig() {
+  if (!g_rig) g_rig = std::make_unique<Rig>();
+  return *g_rig;
+}
+
+// The panel's own drawing into a memory context: axis, scale, points, grid, labels, curves, legend.
+void BM_CurvePanelDraw(benchmark::State& state) {
+  Rig& rig = TheRig();
+  CClientDC window(rig.curve.GetSafeHwnd());
+  MemDC surface;
+  CreateMemDC(surface, &window, 0, 0, kWidth, kHeight);
+  const CRect client(0, 0, kWidth, kHeight);
+  for (auto _ : state) rig.curve.DrawChart(*surface.dc, client);
+  FreeMemDC(surface);
+}
+BENCHMARK(BM_CurvePanelDraw)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// One whole paint of the window as after an invalidation: WM_PAINT through the platform layer,
+// the memory image and its copy to the window, the radio buttons included.
+void BM_CurvePanelPaint(benchmark::State& state) {
+  Rig& rig = TheRig();
+  for (auto _ : state) {
+    rig.curve.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    rig.frame.UpdateWindow();
+  }
+}
+BENCHMARK(BM_CurvePanelPaint)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// The same without the three radio buttons: what the platform's paint path costs beside them.
+void BM_CurvePanelPaintWithoutRadios(benchmark::State& state) {
+  Rig& rig = TheRig();
+  for (CButton& b : rig.curve.m_radios) b.ShowWindow(SW_HIDE);
+  vqtest::PumpUntilIdle(50);
+  for (auto _ : state) {
+    rig.curve.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    rig.frame.UpdateWindow();
+  }
+  for (CButton& b : rig.curve.m_radios) b.ShowWindow(SW_SHOW);
+}
+BENCHMARK(BM_CurvePanelPaintWithoutRadios)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// The same fills, grid, polylines of 365 points and eleven labels with a bare QPainter.
+void BM_BareQPainterSameCurve(benchmark::State& state) {
+  QFont font(QStringLiteral("Noto Sans CJK SC"));
+  font.setPixelSize(14);
+  QPolygon indexLine, accountLine;
+  const double perDay = (kWidth - 110) / 364.0;
+  for (int d = 0; d < 365; ++d) {
+    indexLine << QPoint(55 + static_cast<int>(d * perDay), 250 + static_cast<int>(80 * std::sin(d / 23.0)));
+    accountLine << QPoint(55 + static_cast<int>(d * perDay), 250 + static_cast<int>(60 * std::sin(d / 9.0)));
+  }
+  const QString labels[] = {QStringLiteral("4%"), QStringLiteral("2%"), QStringLiteral("0%"), QStringLiteral("-2%"),
+                            QStringLiteral("-4%"), QStringLiteral("2026-05-01"), QStringLiteral("2026-09-01"),
+                            QStringLiteral("2026-12-31"), QStringLiteral("盈亏曲线"), QStringLiteral("沪深300指数"),
+                            QStringLiteral("用户收益率")};
+  QImage image(kWidth, kHeight, QImage::Format_RGB32);
+  for (auto _ : state) {
+    QPainter p(&image);
+    p.setFont(font);
+    p.fillRect(0, 0, kWidth, 39, QColor(185, 185, 185));
+    p.fillRect(0, 39, kWidth, kHeight - 39, QColor(204, 204, 204));
+    p.setPen(QPen(QColor(162, 162, 162), 1));
+    p.drawLine(55, 94, 55, kHeight - 55);
+    p.drawLine(55, kHeight - 55, kWidth - 55, kHeight - 55);
+    p.drawLine(kWidth - 55, kHeight - 55, kWidth - 55, 94);
+    p.setPen(QPen(QColor(162, 162, 162), 1, Qt::DotLine));
+    for (int i = 0; i < 4; ++i) p.drawLine(55, 94 + i * (kHeight - 149) / 4, kWidth - 55, 94 + i * (kHeight - 149) / 4);
+    p.setPen(Qt::black);
+    for (int i = 0; i < 5; ++i) p.drawText(10, 94 + i * (kHeight - 149) / 4 - 8, 40, 16, Qt::AlignRight, labels[i]);
+    for (int i = 0; i < 3; ++i) p.drawText(100 + 180 * i, kHeight - 50, 100, 16, Qt::AlignCenter, labels[5 + i]);
+    p.drawText(28, 0, 200, 39, Qt::AlignVCenter, labels[8]);
+    p.setPen(QPen(QColor(5, 118, 199), 2));
+    p.drawPolyline(indexLine);
+    p.setPen(QPen(QColor(175, 29, 126), 2));
+    p.drawPolyline(accountLine);
+    p.fillRect(20, kHeight - 24, 14, 14, QColor(5, 118, 199));
+    p.setPen(Qt::black);
+    p.drawText(42, kHeight - 26, labels[9]);
+    p.fillRect(160, kHeight - 24, 14, 14, QColor(175, 29, 126));
+    p.drawText(182, kHeight - 26, labels[10]);
+    p.end();
+    benchmark::DoNotOptimize(image);
+  }
+}
+BENCHMARK(BM_BareQPainterSameCurve)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+  QApplication app(argc, argv);
+  CreateSkinResources();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  g_rig.reset();
+  DeleteSkinResources();
+  return 0;
+}

@@ -1,0 +1,165 @@
+#include "market/trading/account/CMnStaticsDlg.h"
+
+#include <algorithm>
+
+#include "comm/trading/CNetAsk.h"
+#include "market/trading/TradingLook.h"
+#include "market/trading/account/AccountMessages.h"
+#include "platform/win/gdi/CDC.h"
+#include "platform/win/message_core.h"
+#include "shell/ProcessObjects.h"
+#include "ui/KitTemplates.h"
+#include "ui/SkinResources.h"
+
+static const bool kTemplate512 = RegisterKitTemplate(CMnStaticsDlg::kTemplateId, RECT{0, 0, 200, 120}, WS_CHILD);
+
+namespace {
+COLORREF SignColour(int sign) { return sign > 0 ? g_skin.colors[5] : sign < 0 ? g_skin.colors[2] : g_skin.colors[6]; }
+}  // namespace
+
+CMnStaticsDlg::CMnStaticsDlg() : CFrameDlg(kTemplateId) {
+  m_strTitle = "操盘统计";
+  m_clrBack = g_skin.colors[3];
+  m_clrBand = RGB(115, 115, 115);
+  m_clrTitle = g_skin.colors[3];
+  m_bShowTag = FALSE;
+  m_nTitleFormat = 0x24;
+  m_nBandBitmap = 0;
+}
+
+CMnStaticsDlg::~CMnStaticsDlg() { m_replyGuard.Disconnect(); }
+
+BOOL CMnStaticsDlg::OnInitDialog() {
+  CFrameDlg::OnInitDialog();
+  m_pViewPositions = std::make_unique<CPngButton>(515, 515, 515, 515, 0);
+  m_pViewPositions->Create("查看持仓", WS_CHILD | WS_VISIBLE, RECT{0, 0, 80, 24}, this, ID_VIEW_POSITIONS);
+  m_pViewPositions->m_clrText = g_skin.colors[3];
+  SetTimer(STATISTICS_POLL_TIMER, 4000);
+  SetTimer(ACCOUNT_SYNC_TIMER, 500);
+  return TRUE;
+}
+
+void CMnStaticsDlg::OnDestroy() {
+  m_replyGuard.Disconnect();
+  CFrameDlg::OnDestroy();
+}
+
+void CMnStaticsDlg::QueryFunds() {
+  if (!HasProcessObjects()) return;
+  TheNetAsk().QueryFunds(NetReplyHandler(this, &CMnStaticsDlg::OnFundsReply, m_replyGuard));
+}
+
+void CMnStaticsDlg::OnShowWindow(BOOL show, UINT status) {
+  CFrameDlg::OnShowWindow(show, status);
+  if (show) QueryFunds();
+}
+
+void CMnStaticsDlg::OnTimer(UINT_PTR id) {
+  if (id == STATISTICS_POLL_TIMER) {
+    if (IsWindowVisible()) QueryFunds();
+    return;
+  }
+  if (id == ACCOUNT_SYNC_TIMER) {
+    if (HasProcessObjects()) m_block = TheNetAsk().GetAccountBlock();
+    if (m_block.status != 0) {
+      KillTimer(ACCOUNT_SYNC_TIMER);
+      Invalidate(FALSE);
+    }
+    return;
+  }
+  CFrameDlg::OnTimer(id);
+}
+
+void CMnStaticsDlg::ResetFigures() {
+  m_positions.clear();
+  m_dMarketValue = 0;
+  m_funds = {};
+  m_block = {};
+  SetTimer(ACCOUNT_SYNC_TIMER, 500);
+  Invalidate(FALSE);
+}
+
+void CMnStaticsDlg::OnFundsReply(_tag_pag_NET_HEAD* head, char* body, int length) {
+  if (head == nullptr || head->command != CMD_QUERY_FUNDS) return;
+  FundsReply reply = ReadFundsReply(body, ReplyBodyLength(head, length));
+  if (!reply.valid) return;
+  PostMessageOwned(GetSafeHwnd(), WM_STATISTICS_FUNDS_REPLY, 0, std::move(reply));
+}
+
+LRESULT CMnStaticsDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_STATISTICS_FUNDS_REPLY) {
+    if (const auto* reply = reinterpret_cast<const FundsReply*>(lParam)) {
+      m_positions = reply->positions;
+      m_funds = reply->funds;
+      m_dMarketValue = reply->marketValue;
+      Invalidate(FALSE);
+    }
+    return 0;
+  }
+  if (message == WM_BUTTON_NOTIFY && lParam == ID_VIEW_POSITIONS) {
+    if (CWnd* parent = GetParent()) parent->PostMessage(WM_BUTTON_NOTIFY, 0, ID_TAB_POSITIONS);
+    return 0;
+  }
+  return CFrameDlg::WindowProc(message, wParam, lParam);
+}
+
+void CMnStaticsDlg::DrawContent(int left, int top, int right, int bottom) {
+  CDC& dc = *MemDc();
+  const int C = top + m_nBandHeight;
+  const int h = (bottom - C) / 5;
+  dc.FillSolidRect(left, C, right - left, bottom - C, g_skin.colors[33]);
+  CPen pen(PS_SOLID, 1, RGB(188, 188, 188));
+  CPen* oldPen = dc.SelectObject(&pen);
+  dc.MoveTo(left, C + h);
+  dc.LineTo(right, C + h);
+  dc.MoveTo(left, C + 3 * h);
+  dc.LineTo(right, C + 3 * h);
+  dc.SelectObject(&g_skin.fonts[1]);
+  const int t = dc.GetTextExtent("0").cy;
+  const StatisticsFigures f = Figures();
+  const int quarter = (right - left) / 4;
+  const std::array<int, 3> rowTops = StatisticsRowTops(C, bottom, t);
+  int rowEnd = left;
+  for (int row = 0; row < 3; ++row) {
+    for (int half = 0; half < 2; ++half) {
+      const int i = row * 2 + half;
+      const int x = left + half * 2 * quarter;
+      CRect label(x, rowTops[row], x + quarter, rowTops[row] + t);
+      dc.SetTextColor(g_skin.colors[6]);
+      dc.DrawText(f.labels[i], &label, DT_RIGHT | DT_SINGLELINE);
+      CRect value(x + quarter, rowTops[row], x + 2 * quarter, rowTops[row] + t);
+      dc.SetTextColor(SignColour(f.values[i].sign));
+      dc.DrawText(f.values[i].text, &value, DT_LEFT | DT_SINGLELINE);
+      if (row == 2 && half == 1) rowEnd = value.left + dc.GetTextExtent(f.values[i].text).cx;
+    }
+  }
+  if (m_pViewPositions && m_pViewPositions->GetSafeHwnd()) {
+    CRect b;
+    m_pViewPositions->GetWindowRect(&b);
+    const int bw = b.Width(), bh = b.Height();
+    if (right - (rowEnd + 10) > bw + 10) {
+      m_pViewPositions->MoveWindow(rowEnd + 10, rowTops[2], bw, bh);
+    } else {
+      m_pViewPositions->MoveWindow(rowEnd, rowTops[2], std::max(0, right - rowEnd), bh);
+    }
+  }
+  // The yields' band below the second line.
+  const int bandTop = C + 3 * h;
+  const int bandHeight = bottom - bandTop;
+  const int mid = bandTop + bandHeight / 2;
+  const int column = (right - left) / 4;
+  for (int i = 0; i < 4; ++i) {
+    const int x = left + i * column;
+    if (i > 0) {
+      dc.MoveTo(x, bandTop + bandHeight / 5);
+      dc.LineTo(x, bottom - bandHeight / 5);
+    }
+    CRect value(x, bandTop, x + column, mid - 2);
+    dc.SetTextColor(SignColour(f.yields[i].sign));
+    dc.DrawText(f.yields[i].text, &value, DT_CENTER | DT_BOTTOM | DT_SINGLELINE);
+    CRect label(x, mid + 2, x + column, bottom);
+    dc.SetTextColor(g_skin.colors[6]);
+    dc.DrawText(f.yieldLabels[i], &label, DT_CENTER | DT_TOP | DT_SINGLELINE);
+  }
+  dc.SelectObject(oldPen);
+}
