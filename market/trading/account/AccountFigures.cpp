@@ -355,8 +355,8 @@ CurvePlot BuildCurvePlot(const CRect& c, const DayMap& index, const DayMap& acco
   return p;
 }
 
-Crosshair ComputeCrosshair(const CurvePlot& p, const DayMap& index, const DayMap& account, POINT m) {
-  Crosshair h;
+CurveCrosshair ComputeCrosshair(const CurvePlot& p, const DayMap& index, const DayMap& account, POINT m) {
+  CurveCrosshair h;
   const CRect& r = p.plot;
   if (p.axis.empty() || p.perDay <= 0 || m.x < r.left || m.x > r.right || m.y < r.top || m.y > r.bottom) return h;
   h.shown = true;

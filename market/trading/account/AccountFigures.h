@@ -167,13 +167,13 @@ CurvePlot BuildCurvePlot(const CRect& client, const DayMap& index, const DayMap&
 // y of a percent change in the plot.
 int CurveY(const CurvePlot& p, double percent);
 
-struct Crosshair {
+struct CurveCrosshair {
   bool shown = false;
   int x = 0, y = 0;
   CRect dateBox;
   std::string date, indexChange, accountValue;
 };
-Crosshair ComputeCrosshair(const CurvePlot& p, const DayMap& index, const DayMap& account, POINT mouse);
+CurveCrosshair ComputeCrosshair(const CurvePlot& p, const DayMap& index, const DayMap& account, POINT mouse);
 
 // The three ranges of the radio buttons: 30, 90 and 365 days back.
 constexpr std::array<std::int64_t, 3> kCurveRangeSeconds{2592000, 7776000, 31536000};

@@ -306,8 +306,8 @@ void CYkLineDlg::DrawChart(CDC& dc, const CRect& c) {
   x += dc.GetTextExtent("沪深300指数").cx + 30;
   dc.FillSolidRect(x, c.bottom - h - 8, h - 4, h - 4, kAccountColour);
   dc.TextOut(x + h - 4 + 8, c.bottom - h - 10, "用户收益率");
-  // Crosshair.
-  const Crosshair& k = m_crosshair;
+  // CurveCrosshair.
+  const CurveCrosshair& k = m_crosshair;
   if (k.shown) {
     CPen black(PS_SOLID, 1, RGB(0, 0, 0));
     dc.SelectObject(&black);

@@ -37,7 +37,7 @@ class CYkLineDlg : public CDialogEx {
   int Range() const { return m_nRange; }
   const DayMap& IndexMap(int range) const { return m_index[range]; }
   const DayMap& AccountMap(int range) const { return m_account[range]; }
-  const Crosshair& CrosshairState() const { return m_crosshair; }
+  const CurveCrosshair& CrosshairState() const { return m_crosshair; }
   CurvePlot Plot();
   CMatchInfo m_matchInfo;
   std::unique_ptr<CMenuButton> m_pContestTab, m_pCurveTab;
@@ -81,7 +81,7 @@ class CYkLineDlg : public CDialogEx {
   CurvePlot m_plot;
   CRect m_plotClient;
   bool m_bPlotValid = false;
-  Crosshair m_crosshair;
+  CurveCrosshair m_crosshair;
   MemDC m_memDC;
   ReplyGuard m_replyGuard;  // last: disconnected first
 };

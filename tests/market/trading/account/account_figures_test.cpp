@@ -373,19 +373,19 @@ TEST(CurvePlot, PointsRunsLabelsAndAOneDateAxis) {
   EXPECT_EQ(single.axis.size(), 1u);
   EXPECT_GT(single.perDay, 0.0f);
   EXPECT_EQ(single.indexRuns[0][0].x, 55);
-  const Crosshair h = ComputeCrosshair(single, one, oneAccount, POINT{340, 150});
+  const CurveCrosshair h = ComputeCrosshair(single, one, oneAccount, POINT{340, 150});
   EXPECT_TRUE(h.shown);
   EXPECT_EQ(h.date, "2026-12-01");
 
   EXPECT_FALSE(BuildCurvePlot(client, index, DayMap{}).drawable);
 }
 
-TEST(Crosshair, NearestDayTextsAndHiding) {
+TEST(CurveCrosshair, NearestDayTextsAndHiding) {
   const CRect client(0, 0, 410, 349);
   const DayMap index{{"2026-12-01", "100"}, {"2026-12-02", "102"}, {"2026-12-03", "101"}};
   const DayMap account{{"2026-12-01", "1.0"}, {"2026-12-03", "1.05"}};
   const CurvePlot p = BuildCurvePlot(client, index, account);  // 150 pixels a day
-  Crosshair h = ComputeCrosshair(p, index, account, POINT{55 + 75, 120});  // half way: rounds up
+  CurveCrosshair h = ComputeCrosshair(p, index, account, POINT{55 + 75, 120});  // half way: rounds up
   ASSERT_TRUE(h.shown);
   EXPECT_EQ(h.x, 205);
   EXPECT_EQ(h.date, "2026-12-02");

@@ -275,6 +275,24 @@ TEST(WindowTimers, PeriodsBelowTenMillisecondsTickEveryTen) {
   }
 }
 
+// A child made without WS_VISIBLE stays hidden when its parent is shown, as pages that are
+// shown later by their owner expect; one made visible shows with it.
+TEST(WindowVisibility, AChildWithoutVisibleStyleStaysHiddenWhenItsParentShows) {
+  Recorder top, hidden, shown;
+  ASSERT_TRUE(top.CreateTop(0, 0, 200, 100));
+  ASSERT_TRUE(hidden.CreateChild(top, 0, 0, 100, 100, 1, 0));
+  ASSERT_TRUE(shown.CreateChild(top, 100, 0, 100, 100, 2, WS_VISIBLE));
+  top.ShowWindow(SW_SHOW);
+  wintest::Pump(100);
+  EXPECT_FALSE(hidden.IsWindowVisible());
+  EXPECT_EQ(hidden.Count(WM_PAINT), 0) << "a hidden child was painted on the screen";
+  EXPECT_TRUE(shown.IsWindowVisible());
+  EXPECT_GE(shown.Count(WM_PAINT), 1);
+  hidden.ShowWindow(SW_SHOW);
+  wintest::Pump(100);
+  EXPECT_GE(hidden.Count(WM_PAINT), 1);
+}
+
 // Code waits on timers as deadlines ("failed after 6 s"): like the system's, a tick never comes
 // before its period, whatever the period and wherever the clock stands when it starts.
 TEST(WindowTimers, NoTickComesBeforeItsPeriod) {
