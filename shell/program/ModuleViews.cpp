@@ -1,6 +1,8 @@
 #include "shell/program/ModuleViews.h"
 
 #include "lessons/courses/CMfkView.h"
+#include "lessons/live/CLiveView.h"
+#include "lessons/live/PlayerBinding.h"
 #include "lessons/video/CVideoView.h"
 #include "lessons/video/CVipVideoView.h"
 #include "market/quotes/CZshqDlg.h"
@@ -17,7 +19,6 @@ using CHQView = CModulePlaceholder<ID_MODULE_QUOTE>;
 using CWebBrowserView = CModulePlaceholder<1>;
 using CVipCourseView = CModulePlaceholder<ID_MODULE_VIPCOURSE>;
 using CZBView = CModulePlaceholder<2>;
-using CLiveView = CModulePlaceholder<ID_MODULE_LIVE>;
 using CTrendPasswordView = CModulePlaceholder<ID_MODULE_TREND>;
 
 void ShowNotReady(CWnd* owner, const char* text) {
@@ -30,6 +31,7 @@ void ShowNotReady(CWnd* owner, const char* text) {
 
 ProgramParts MakeProgramParts() {
   ProgramParts parts;
+  InstallPlayerHooks();  // the video SDK's players, made and closed by the application
   parts.views = {
       {ID_MODULE_QUOTE, RUNTIME_CLASS(CHQView)},
       {0, RUNTIME_CLASS(CWebBrowserView)},
