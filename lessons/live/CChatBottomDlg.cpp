@@ -92,6 +92,7 @@ void CChatBottomDlg::OnPaint() {
   CDC& dc = paint.dc();
   CRect client;
   GetClientRect(&client);
+  PlaceButtons(client.Width(), client.Height());  // the bar may have been sized while hidden
   dc.FillSolidRect(&client, 0x3A3332);
   dc.SelectObject(&g_skin.fonts[1]);
   dc.SetBkMode(TRANSPARENT);

@@ -122,6 +122,7 @@ void Engine::Loop() {
     events_.erase(first);
     inFlight_ = true;
     inFlightOwner_ = event.owner;
+    inFlightDue_ = due;
     lock.unlock();
     event.work();  // no engine lock while the client is called
     lock.lock();
@@ -135,7 +136,9 @@ void Engine::At(Owner owner, int64_t delayMs, std::function<void()> work) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!running_) return;
-    const int64_t now = manual_ ? virtualMs_ : SteadyMs() - startMs_;
+    // Work that schedules more (a position report, the next event of the room) counts from its own
+    // time, so a clock moved far at once still runs every step in between.
+    const int64_t now = inFlight_ && OnSdkThread() ? inFlightDue_ : manual_ ? virtualMs_ : SteadyMs() - startMs_;
     events_.emplace(std::make_pair(now + std::max<int64_t>(0, delayMs), seq_++), Event{owner, std::move(work)});
   }
   wake_.notify_all();

@@ -85,6 +85,7 @@ class Engine {
   int64_t startMs_ = 0;
   int64_t epoch_ = 0;
   bool inFlight_ = false;
+  int64_t inFlightDue_ = 0;  // work scheduled by running work counts from this time
   Owner inFlightOwner_ = Owner::kTest;
   std::thread thread_;
   std::thread::id threadId_;
