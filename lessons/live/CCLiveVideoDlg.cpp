@@ -34,6 +34,7 @@ BOOL CCLiveVideoDlg::OnInitDialog() {
     m_nPictureHeight = m_imgPicture.GetHeight();
   }
   m_dlgAudio.Create(IDD_CHAT_AUDIO, this);
+  m_dlgAudio.ShowWindow(SW_HIDE);  // the bar's volume button shows it
   m_webDlg.Create(CWebBroDlg::kTemplateId, this);
   m_webDlg.ShowWindow(SW_HIDE);
   CRect client;
