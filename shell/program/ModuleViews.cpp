@@ -1,6 +1,7 @@
 #include "shell/program/ModuleViews.h"
 
 #include "lessons/courses/CMfkView.h"
+#include "lessons/live/CLessonWebViews.h"
 #include "lessons/live/CLiveView.h"
 #include "lessons/live/PlayerBinding.h"
 #include "lessons/video/CVideoView.h"
@@ -16,9 +17,7 @@ namespace {
 
 // Placeholders until their modules are built; each later module replaces its row.
 using CHQView = CModulePlaceholder<ID_MODULE_QUOTE>;
-using CWebBrowserView = CModulePlaceholder<1>;
 using CVipCourseView = CModulePlaceholder<ID_MODULE_VIPCOURSE>;
-using CZBView = CModulePlaceholder<2>;
 using CTrendPasswordView = CModulePlaceholder<ID_MODULE_TREND>;
 
 void ShowNotReady(CWnd* owner, const char* text) {
