@@ -510,10 +510,12 @@ TEST_F(LiveViewTest, ScheduleDaysPagingAutoOpenAndTheExtraRow) {
 TEST_F(LiveViewTest, TenThousandCallbacksWhileTheViewOpensAndClosesAndClosingNeverDeadlocks) {
   player_standin::SetManualMode(false);
   std::atomic<bool> done{false};
+  std::atomic<int> progress{0};
   std::thread sdk([&] {
     player_standin::RunOnSdkThread([&] {
       SdkText id{1, const_cast<char*>("q")}, text{1, const_cast<char*>("t")}, who{1, const_cast<char*>("w")};
       for (int i = 0; i < 10000; ++i) {
+        progress = i;
         switch (i % 4) {
           case 0: g_livePlayerApp.OnOnlineCount(i); break;
           case 1: g_livePlayerApp.OnSystemMessage(1765843200 + i, &text); break;
@@ -541,8 +543,11 @@ TEST_F(LiveViewTest, TenThousandCallbacksWhileTheViewOpensAndClosesAndClosingNev
     liveView->OnInitialUpdate();
     ++cycles;
   }
-  EXPECT_TRUE(vqtest::PumpUntil([&] { return done.load(); }, 60000));
+  const bool finished = vqtest::PumpUntil([&] { return done.load(); }, 60000);
+  EXPECT_TRUE(finished) << "stalled after " << progress.load() << " callbacks, " << cycles << " cycles";
+  if (!finished) DestroyPlayers();  // lets a stalled callback go, so the test ends
   sdk.join();
+  if (!finished) CreatePlayers("学员甲");
   EXPECT_GT(cycles, 1);
 
   // A callback waiting for the GUI thread while the players close: the close does not hang.
