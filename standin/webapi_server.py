@@ -185,15 +185,18 @@ def schedule(now, extra):
 
 
 def with_live_lesson(groups, now):
-    """Today's group gets a lesson in progress, in time order."""
-    today = time.strftime("%Y-%m-%d", time.gmtime(int(now) + CHINA))
+    """The group the client files under today gets a lesson in progress, in time order. The client
+    files a group under the local day (its own clock, this machine's) of the group's last lesson,
+    which near midnight is not the school's day."""
+    local_day = lambda seconds: time.strftime("%Y%m%d", time.localtime(seconds))
+    today = local_day(int(now))
     begin = int(now) - 600
-    live = lesson("N" + today.replace("-", ""), begin, 60, "T1001", "盘中直播：实时行情解读", now)
+    live = lesson("N" + today, begin, 60, "T1001", "盘中直播：实时行情解读", now)
     for group in groups:
-        if group["key"] == today:
+        if group["value"] and local_day(group["value"][-1]["beginTime"] // 1000) == today:
             group["value"] = sorted(group["value"] + [live], key=lambda l: l["beginTime"])
             return groups
-    groups.append({"key": today, "value": [live]})
+    groups.append({"key": time.strftime("%Y-%m-%d", time.localtime(int(now))), "value": [live]})
     return groups
 
 
