@@ -23,6 +23,8 @@ path, or VALUE@TEXT to apply only to paths containing TEXT:
   escape_unicode  write non-ASCII as \\u escapes (default: raw UTF-8)
   opinions=N      that many opinions in the feed
   lessons_at=MS[,MS...]  extra lessons beginning at these times (milliseconds), 45 minutes long
+  live_now        today's list also holds a lesson that began 10 minutes ago and runs an hour (so a
+                  live room is open whenever the demo or the walk runs)
   feedback=N|garbage|drop  the feedback form's answer: status N, a reply that is not JSON, or the
                   connection closed without a reply (default status 1)
   course_pages    the hot courses' play addresses on this server (/web/course/ID) in place of the
@@ -41,6 +43,8 @@ player, with the width and height it was given), /web/live?id=ID, /web/popup?to=
 in a new window once loaded), /web/form (a text field and a text area, posted to /web/echo),
 /web/echo, /web/tall (taller and wider than any window), and the study centre of the advanced
 courses, /sy/pages/pcclient2.html. The courseware download file is /temp/<name>.jpg.
+
+The picture host also serves a lesson's question history, /pc/opencourse/CODE.json.
 """
 
 import base64
@@ -188,6 +192,32 @@ def schedule(now, extra):
                    for i, ms in enumerate(extra)]
         groups.append({"key": "extra", "value": lessons})
     return groups
+
+
+def with_live_lesson(groups, now):
+    """The group the client files under today gets a lesson in progress, in time order. The client
+    files a group under the local day (its own clock, this machine's) of the group's last lesson,
+    which near midnight is not the school's day."""
+    local_day = lambda seconds: time.strftime("%Y%m%d", time.localtime(seconds))
+    today = local_day(int(now))
+    begin = int(now) - 600
+    live = lesson("N" + today, begin, 60, "T1001", "盘中直播：实时行情解读", now)
+    for group in groups:
+        if group["value"] and local_day(group["value"][-1]["beginTime"] // 1000) == today:
+            group["value"] = sorted(group["value"] + [live], key=lambda l: l["beginTime"])
+            return groups
+    groups.append({"key": time.strftime("%Y-%m-%d", time.localtime(int(now))), "value": [live]})
+    return groups
+
+
+def question_history(code):
+    """The question history of a lesson's replay: a few published questions and one that is not."""
+    base = 1765843200000
+    entries = [("股友8866", "老师讲的仓位管理能再说一遍吗？", "true"), ("小米粥", "这节课的课件在哪里下载？", "true"),
+               ("匿名", "未审核的提问", "false"), ("价值投资者", "财报里最该先看哪一项？", "true")]
+    return {"code": "0", "liveCode": code,
+            "qaList": [{"name": n, "question": q, "published": p, "submitTime": str(base + i * 60000)}
+                       for i, (n, q, p) in enumerate(entries)]}
 
 
 def hot_courses(now, play_host=None):
@@ -484,7 +514,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return {"status": 1, "msg": "ok", "result": "游客%05d" % (int(now) % 100000)}
         if path == "/live/currentWeekLives":
             extra = [int(v) for v in (self.switch("lessons_at") or "").split(",") if v.strip().isdigit()]
-            return schedule(now, extra)
+            groups = schedule(now, extra)
+            return with_live_lesson(groups, now) if self.switch("live_now") else groups
+        if path.startswith("/pc/opencourse/") and path.endswith(".json"):
+            return question_history(path[len("/pc/opencourse/"):-len(".json")])
         if path == "/publicVod/listShortTeachers":
             return {"status": 1, "result": [{"userId": t[0], "name": t[1], "headPhotoUrl": "teacher/%s.png" % t[0]}
                                             for t in TEACHERS]}

@@ -138,7 +138,7 @@ class ClientEnv:
         plan = [("trade", "trading_server.py", ["--mode", "trade", "--name", "trade"]),
                 ("record", "trading_server.py", ["--mode", "record", "--name", "record"]),
                 ("usage", "usage_server.py", []),
-                ("webapi", "webapi_server.py", ["--write-series", self.folder]),
+                ("webapi", "webapi_server.py", ["--write-series", self.folder, "--fault", "live_now=1"]),
                 ("http", "http_basic.py", [])]
         for name, script, args in plan:
             log = open(os.path.join(self.log_dir, "standin-%s.log" % name), "w")

@@ -2,6 +2,9 @@
 
 #include "lessons/courses/CMfkView.h"
 #include "lessons/courses/CVipCourseView.h"
+#include "lessons/live/CLessonWebViews.h"
+#include "lessons/live/CLiveView.h"
+#include "lessons/live/PlayerBinding.h"
 #include "lessons/video/CVideoView.h"
 #include "lessons/video/CVipVideoView.h"
 #include "market/quotes/CHQView.h"
@@ -10,20 +13,11 @@
 #include "market/trading/CMnStockView.h"
 #include "market/trend/CTrendPasswordView.h"
 #include "shell/CFeedbackDlg.h"
-#include "shell/CPlaceholderView.h"
 #include "ui/UiMessages.h"
-
-namespace {
-
-// Placeholders until their modules are built; each later module replaces its row.
-using CWebBrowserView = CModulePlaceholder<1>;
-using CZBView = CModulePlaceholder<2>;
-using CLiveView = CModulePlaceholder<ID_MODULE_LIVE>;
-
-}  // namespace
 
 ProgramParts MakeProgramParts() {
   ProgramParts parts;
+  InstallPlayerHooks();  // the video SDK's players, made and closed by the application
   parts.views = {
       {ID_MODULE_QUOTE, RUNTIME_CLASS(CHQView)},
       {0, RUNTIME_CLASS(CWebBrowserView)},

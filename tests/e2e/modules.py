@@ -210,15 +210,6 @@ def shown_view(walk):
     return Area(main.x, main.y + TITLE_BAR_HEIGHT, main.w, main.h - TITLE_BAR_HEIGHT - TAB_BAR_HEIGHT)
 
 
-def count_pixels(walk, x, y, w, h, accept):
-    width, height, data = walk.screen.pixels(x, y, w, h)
-    n = 0
-    for i in range(0, len(data), 4):
-        if accept(data[i + 2], data[i + 1], data[i]):
-            n += 1
-    return n
-
-
 def practical_courses(walk, module):
     # The grid shows: the strip across the top, the category banners and course pictures.
     view = walk.wait(lambda: shown_view(walk), 10)
@@ -465,6 +456,39 @@ def account_page(walk):
     seen = seen or colours_on_screen(walk, {index, account, podium})
     walk.expect(index in seen and account in seen, "the profit curve shows both lines and their legend")
     walk.expect(podium in seen, "the ranking shows its first rows with their rank pictures")
+def count_pixels(walk, x, y, w, h, test):
+    w, h, data = walk.screen.pixels(max(x, 0), max(y, 0), w, h)
+    return sum(1 for i in range(0, w * h * 4, 4) if test(data[i + 2], data[i + 1], data[i]))
+
+
+def live_lesson(walk, module):
+    # The first module opens the lesson that is live in the demo schedule: the stand-in SDK joins
+    # its room and draws its test card (colour bars) into the video area.
+    import time
+    main = walk.main()
+    yellow = lambda r, g, b: (r, g, b) == (192, 192, 0)
+    card = walk.wait(lambda: count_pixels(walk, main.x, main.y, main.w, main.h, yellow) > 5000, 20)
+    walk.expect(card, "the live lesson's test card shows in the video area")
+    walk.shot("module-1009-live")
+    # A question typed into the chat pane and sent with Enter comes back in the list of own
+    # questions, then with the teacher's answer.
+    edit = next((w for w in walk.control.children(main.hwnd) if w.id == 1049 and w.visible), None)
+    if not walk.expect(edit is not None, "the chat pane's edit box is there"):
+        return
+    own = (edit.x - 1, edit.y + 49 - 230, edit.w + 64, 140)
+    white = lambda r, g, b: r > 200 and g > 200 and b > 200
+    before = count_pixels(walk, *own, white)
+    walk.screen.click(*edit.centre)
+    time.sleep(0.3)
+    walk.screen.type("How to size a position?")
+    walk.screen.key("Return")
+    echoed = walk.wait(lambda: count_pixels(walk, *own, white) > before + 50, 10)
+    walk.expect(echoed, "the question shows in the list of own questions")
+    after_echo = count_pixels(walk, *own, white)
+    answered = walk.wait(lambda: count_pixels(walk, *own, white) > after_echo + 50, 15)
+    walk.expect(answered, "the teacher's answer follows in the list of own questions")
+    walk.shot("module-1009-answer")
+    community_feed(walk, module)
 
 
 MODULES = [
@@ -472,7 +496,7 @@ MODULES = [
     Module(1011, "实战课", "button", practical_courses_and_a_course_page),
     Module(1012, "高级课", "button", study_centre),
     Module(1013, "模拟", "button", simulated_trading),
-    Module(1009, "直播", "button", screenshot),  # open from the start: its tab is chosen again
+    Module(1009, "直播", "button", live_lesson),  # open from the start: its tab is chosen again
     Module(1014, "趋势密码", "post", trend_signals),
     Module(1015, "高级课播放", "post", screenshot),
 ]

@@ -1,0 +1,220 @@
+#include "lessons/live/CChatContentDlg.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "comm/util/HttpUtil.h"
+#include "comm/web/CThreadRequest.h"
+#include "lessons/live/LiveFiles.h"
+#include "lessons/live/LiveMessages.h"
+#include "platform/sys/codepage.h"
+#include "shell/ProcessObjects.h"
+#include "ui/BufferedPaint.h"
+#include "ui/KitTemplates.h"
+#include "ui/SkinResources.h"
+#include "ui/UiMessages.h"
+
+#include <json/reader.h>
+
+static const bool kTemplate553 = RegisterKitTemplate(IDD_CHAT_CONTENT, RECT{0, 0, 200, 300}, WS_CHILD);
+
+namespace {
+constexpr const char* kPictureFolder = "videoPicture/teacherHeadPicture/";
+
+std::vector<std::string> Pieces(const std::string& text) {
+  std::vector<std::string> pieces;
+  size_t start = 0;
+  for (;;) {
+    const size_t lf = text.find('\n', start);
+    pieces.push_back(text.substr(start, lf == std::string::npos ? std::string::npos : lf - start));
+    if (lf == std::string::npos) break;
+    start = lf + 1;
+  }
+  return pieces;
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool IsJsonObject(const std::string& text) {
+  Json::CharReaderBuilder builder;
+  Json::Value root;
+  std::string errors;
+  std::istringstream in(text);
+  return Json::parseFromStream(builder, in, &root, &errors) && root.isObject();
+}
+}  // namespace
+
+int ChatTextRows(const std::vector<int>& pieces, int wrap) {
+  if (wrap <= 0) return 1;
+  auto pieceRows = [wrap](int width) { return width + 10 > wrap ? (width + wrap - 1) / wrap : 1; };
+  if (pieces.size() <= 1) {
+    const int width = pieces.empty() ? 0 : pieces[0];
+    if (width + 10 <= wrap) return 1;
+    return width % wrap == 0 ? width / wrap : width / wrap + 2;
+  }
+  int rows = 0;
+  for (int w : pieces) rows += pieceRows(w);
+  return rows + pieceRows(pieces.back()) + 1;
+}
+
+CChatContentDlg::CChatContentDlg(CWnd* parent) : CDialogEx(IDD_CHAT_CONTENT, parent) {}
+CChatContentDlg::~CChatContentDlg() {
+  if (m_hWnd) DestroyWindow();
+}
+
+BOOL CChatContentDlg::OnInitDialog() {
+  CDialogEx::OnInitDialog();
+  m_font.CreateFont(19, 0, 0, 0, 300, FALSE, FALSE, FALSE, 0, 0, 0, 0, 0, "微软雅黑");
+  m_scroll.Create(CRect(0, 0, 0, 0), this, ID_LIVE_SCROLLBAR, WS_CHILD);
+  m_scroll.m_clrBack = 0x161616;
+  // Loaded once; a missing file leaves its picture empty.
+  const std::string folder = kPictureFolder;
+  m_imgBanner.Load((folder + "banner.png").c_str());
+  m_imgSystem.Load((folder + "System.png").c_str());
+  m_imgTourist.Load((folder + "tourists.png").c_str());
+  const auto& teachers = TeacherPictures();
+  for (size_t i = 0; i < teachers.size() && i < 8; ++i) m_imgTeachers[i].Load((folder + teachers[i].file).c_str());
+  return TRUE;
+}
+
+void CChatContentDlg::AppendLine(const ChatLine& line) {
+  m_lines.push_back(line);
+  if (m_hWnd) Invalidate();
+}
+
+void CChatContentDlg::ClearLines() {
+  m_lines.clear();
+  m_nScrollOffset = 0;
+  m_nContentHeight = 0;
+  m_nViewHeight = 0;
+  if (m_scroll.m_hWnd) {
+    m_scroll.m_nThumbPos = 0;
+    m_scroll.SetRange(0, 0);
+  }
+  if (m_hWnd) Invalidate();
+}
+
+void CChatContentDlg::LoadQuestionHistory(const std::string& liveCode) {
+  ClearLines();
+  m_nHistoryCount = 0;
+  // The code names a file: only a plain file name is used.
+  if (IsSafeFileName(liveCode)) {
+    const std::string path = "datafile/ChatRecordData/" + liveCode + ".json";
+    std::string text = ReadWhole(path);
+    // A file cut short or not JSON is fetched again; a download is kept only when it is whole.
+    if (!IsJsonObject(text) && HasProcessObjects()) {
+      std::string host = TheThreadRequest().settings().pictureHost;
+      if (host.find("://") == std::string::npos) host = "http://" + host;
+      std::string target = path;
+      if (DownloadFile(host + "/pc/opencourse/" + liveCode + ".json", "", target) == 0) {
+        text = ReadWhole(target);
+        if (!IsJsonObject(text)) std::remove(target.c_str());
+      }
+    }
+    std::vector<ChatLine> lines;
+    if (ReadQuestionHistory(text, lines)) m_lines = std::move(lines);
+  }
+  m_nHistoryCount = static_cast<int>(m_lines.size());
+  if (m_hWnd) Invalidate();
+}
+
+const CImage* CChatContentDlg::PictureOf(const ChatLine& line) const {
+  if (line.flag == 0) return &m_imgTourist;
+  if (line.flag == 2) return &m_imgSystem;
+  if (line.name.find("主持人") == std::string::npos) {
+    const auto& teachers = TeacherPictures();
+    for (size_t i = 0; i < teachers.size() && i < 8; ++i)
+      if (line.name.find(teachers[i].name) != std::string::npos) return &m_imgTeachers[i];
+  }
+  return &m_imgBanner;
+}
+
+void CChatContentDlg::OnPaint() {
+  BufferedPaint paint(*this, m_memDC);
+  if (!paint) return;
+  CDC& dc = paint.dc();
+  CRect client;
+  GetClientRect(&client);
+  dc.FillSolidRect(&client, 0x161616);
+  dc.SelectObject(&m_font);
+  dc.SetBkMode(TRANSPARENT);
+  const int wrap = client.Width() - 25;
+  const int fontHeight = dc.GetTextExtent("国").cy;
+  int y = client.bottom + m_nScrollOffset - 10;
+  int content = 0;
+  for (auto it = m_lines.rbegin(); it != m_lines.rend(); ++it) {
+    const ChatLine& line = *it;
+    const std::vector<std::string> pieces = Pieces(line.text);
+    std::vector<int> widths;
+    for (const std::string& p : pieces) widths.push_back(dc.GetTextExtent(p).cx);
+    const int rows = ChatTextRows(widths, wrap);
+    CRect box(client.left + 15, y - rows * fontHeight, client.left + wrap + 10, y);
+    dc.SetTextColor(RGB(255, 255, 255));
+    dc.DrawText(line.text, &box, DT_WORDBREAK | DT_END_ELLIPSIS);
+    CPen pen(PS_SOLID, 1, 0x282828);
+    CPen* old = dc.SelectObject(&pen);
+    dc.MoveTo(client.left, y + 6);
+    dc.LineTo(client.right, y + 6);
+    dc.SelectObject(old);
+    const int top = box.top;
+    const bool multi = rows > 1;
+    CRect time = multi ? CRect(client.right - 70, top - 40, client.right - 10, top - 20)
+                       : CRect(client.left, top - 40, client.right - 10, top - 20);
+    dc.SetTextColor(multi ? 0x8F8F8F : 0x333333);
+    dc.DrawText(line.time, &time, DT_SINGLELINE | DT_VCENTER | (multi ? DT_CENTER : DT_RIGHT));
+    const int nameWidth = dc.GetTextExtent(line.name).cx;
+    CRect label(client.left + 50, top - 40, client.left + nameWidth + 60, top - 20);
+    dc.FillSolidRect(&label, line.flag == 0 ? 0xB97820 : 0x2970DF);
+    if (const CImage* picture = PictureOf(line); picture && !picture->IsNull())
+      picture->Draw(dc.GetSafeHdc(), client.left + 10, label.top + (label.Height() - picture->GetHeight()) / 2);
+    dc.SetTextColor(RGB(255, 255, 255));
+    dc.DrawText(line.name, &label, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    const int step = (y - top) + 60;
+    y -= step;
+    content += step;
+  }
+  m_nContentHeight = content;
+  m_nViewHeight = client.Height();
+  if (m_scroll.m_hWnd) {
+    m_scroll.SetRange(m_nContentHeight, m_nViewHeight);
+    m_scroll.ShowWindow(m_nContentHeight > m_nViewHeight ? SW_SHOW : SW_HIDE);
+  }
+}
+
+void CChatContentDlg::OnSize(UINT type, int cx, int cy) {
+  CDialogEx::OnSize(type, cx, cy);
+  if (!m_scroll.m_hWnd) return;
+  m_scroll.MoveWindow(cx - 5, 0, 5, cy);
+  if (m_nContentHeight > cy) {
+    m_scroll.ShowWindow(SW_SHOW);
+  } else {
+    m_scroll.ShowWindow(SW_HIDE);
+    m_nScrollOffset = 0;
+  }
+}
+
+LRESULT CChatContentDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SCROLL_CONTENT) {
+    if (m_nContentHeight <= m_nViewHeight) return 0;
+    if (lParam == 1) {
+      m_scroll.Step(static_cast<int>(static_cast<LONG_PTR>(wParam)) > 0 ? 1 : -1);
+    } else {
+      m_nScrollOffset += static_cast<int>(static_cast<LONG_PTR>(wParam));
+      m_nScrollOffset = std::clamp(m_nScrollOffset, 0, m_nContentHeight - m_nViewHeight);
+    }
+    Invalidate();
+    return 0;
+  }
+  if (message == WM_SCROLL_CONTENT + 1) {
+    m_nScrollOffset = static_cast<int>(static_cast<LONG_PTR>(wParam));
+    Invalidate();
+    return 0;
+  }
+  return CDialogEx::WindowProc(message, wParam, lParam);
+}

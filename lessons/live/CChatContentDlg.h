@@ -1,0 +1,50 @@
+// The chat's message list: lines drawn from the newest upward with the asker's label and picture,
+// a thin scroll bar of its own, and the question history of a replay.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "comm/util/PaintUtil.h"
+#include "lessons/live/ChatLine.h"
+#include "platform/win/dialog.h"
+#include "platform/win/gdi/CGdiObject.h"
+#include "platform/win/image/CImage.h"
+#include "ui/CMyScrollWnd.h"
+
+// Rows of a line's text for the wrap width S: `pieces` are the widths of the text's pieces
+// between line feeds (one piece when it has none).
+int ChatTextRows(const std::vector<int>& pieces, int wrap);
+
+class CChatContentDlg : public CDialogEx {
+ public:
+  explicit CChatContentDlg(CWnd* parent = nullptr);
+  ~CChatContentDlg() override;
+
+  void AppendLine(const ChatLine& line);
+  void ClearLines();
+  void LoadQuestionHistory(const std::string& liveCode);
+
+  std::vector<ChatLine> m_lines;
+  CMyScrollWnd m_scroll;
+  int m_nScrollOffset = 0;
+  int m_nContentHeight = 0;
+  int m_nViewHeight = 0;
+  int m_nHistoryCount = 0;
+  CImage m_imgBanner, m_imgSystem, m_imgTourist;
+  CImage m_imgTeachers[8];
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnPaint() override;
+  BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+  void OnSize(UINT type, int cx, int cy) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnOK() override {}
+  void OnCancel() override {}
+
+ private:
+  const CImage* PictureOf(const ChatLine& line) const;
+  CFont m_font;
+  MemDC m_memDC;
+};

@@ -1,0 +1,110 @@
+#include "lessons/live/CMyQuestionDlg.h"
+
+#include <algorithm>
+
+#include "lessons/live/LiveMessages.h"
+#include "ui/BufferedPaint.h"
+#include "ui/KitTemplates.h"
+#include "ui/SkinResources.h"
+#include "ui/UiMessages.h"
+
+static const bool kTemplate559 = RegisterKitTemplate(IDD_MY_QUESTION, RECT{0, 0, 200, 100}, WS_CHILD);
+
+CMyQuestionDlg::CMyQuestionDlg(CWnd* parent) : CDialogEx(IDD_MY_QUESTION, parent) {}
+CMyQuestionDlg::~CMyQuestionDlg() {
+  if (m_hWnd) DestroyWindow();
+}
+
+BOOL CMyQuestionDlg::OnInitDialog() {
+  CDialogEx::OnInitDialog();
+  m_scroll.Create(CRect(0, 0, 0, 0), this, ID_LIVE_SCROLLBAR, WS_CHILD);
+  m_scroll.m_clrBack = 0x161616;
+  return TRUE;
+}
+
+void CMyQuestionDlg::AddLine(const ChatLine& line) {
+  m_texts.push_back(line.time + " " + line.name + " " + line.text);
+  if (m_hWnd) Invalidate();
+}
+
+void CMyQuestionDlg::ClearLines() {
+  m_texts.clear();
+  m_nScrollOffset = 0;
+  m_nContentHeight = 0;
+  if (m_hWnd) Invalidate();
+}
+
+void CMyQuestionDlg::OnPaint() {
+  BufferedPaint paint(*this, m_memDC);
+  if (!paint) return;
+  CDC& dc = paint.dc();
+  CRect client;
+  GetClientRect(&client);
+  dc.FillSolidRect(&client, 0x161616);
+  dc.SelectObject(&g_skin.fonts[1]);
+  dc.SetBkMode(TRANSPARENT);
+  dc.SetTextColor(RGB(255, 255, 255));
+  const int W = std::max(1, client.Width() - 25);
+  const int fontHeight = dc.GetTextExtent("国").cy;
+  int bottom = client.bottom + m_nScrollOffset;
+  int content = 0;
+  for (auto it = m_texts.rbegin(); it != m_texts.rend(); ++it) {
+    const std::string& text = *it;
+    int rows = 0;
+    if (text.find('\n') != std::string::npos) {
+      size_t start = 0, lf;
+      while ((lf = text.find('\n', start)) != std::string::npos) {
+        const int w = dc.GetTextExtent(text.substr(start, lf - start)).cx;
+        rows += w > W ? (w + W - 1) / W : 1;
+        start = lf + 1;
+      }
+      rows += 1;
+    } else {
+      const int w = dc.GetTextExtent(text).cx;
+      rows = w > W ? (w + W - 1) / W : 1;
+    }
+    const int height = rows * fontHeight + 10;
+    CRect box(client.left + 10, bottom - height, client.left + 10 + W, bottom);
+    dc.DrawText(text, &box, DT_WORDBREAK | DT_END_ELLIPSIS);
+    bottom -= height;
+    content += height;
+  }
+  m_nContentHeight = content;
+  m_nViewHeight = client.Height();
+  if (m_scroll.m_hWnd) {
+    m_scroll.SetRange(m_nContentHeight, m_nViewHeight);
+    m_scroll.ShowWindow(m_nContentHeight > m_nViewHeight ? SW_SHOW : SW_HIDE);
+  }
+}
+
+void CMyQuestionDlg::OnSize(UINT type, int cx, int cy) {
+  CDialogEx::OnSize(type, cx, cy);
+  if (!m_scroll.m_hWnd) return;
+  m_scroll.MoveWindow(cx - 5, 0, 5, cy);
+  if (m_nContentHeight > cy) {
+    m_scroll.ShowWindow(SW_SHOW);
+  } else {
+    m_scroll.ShowWindow(SW_HIDE);
+    m_nScrollOffset = 0;
+  }
+}
+
+LRESULT CMyQuestionDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SCROLL_CONTENT) {
+    if (m_nContentHeight <= m_nViewHeight) return 0;
+    if (lParam == 1) {
+      m_scroll.Step(static_cast<int>(static_cast<LONG_PTR>(wParam)) > 0 ? 1 : -1);
+    } else {
+      m_nScrollOffset = std::clamp(m_nScrollOffset + static_cast<int>(static_cast<LONG_PTR>(wParam)), 0,
+                                   m_nContentHeight - m_nViewHeight);
+    }
+    Invalidate();
+    return 0;
+  }
+  if (message == WM_SCROLL_CONTENT + 1) {
+    m_nScrollOffset = static_cast<int>(static_cast<LONG_PTR>(wParam));
+    Invalidate();
+    return 0;
+  }
+  return CDialogEx::WindowProc(message, wParam, lParam);
+}

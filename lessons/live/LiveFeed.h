@@ -1,0 +1,6 @@
+// The community feed pane of the live window.
+#pragma once
+
+#include "lessons/community/CVqQuanDlg.h"
+
+using LiveFeedPane = CVqQuanDlg;

@@ -1,0 +1,578 @@
+// The video SDK binding and the live-lesson view against the stand-in SDK in manual mode: joins
+// (success, failure with Leave, no view), chat and own-question lines, a null live player beside a
+// working replay player, the view's live lesson with its test card and a question answered, the
+// replay bar (open, position, seek at 90% of a 2-hour replay, pause, resume, end), volume steps,
+// full screen and back, room left, the schedule panel (days, paging, extra row, auto-open), and
+// callbacks hammering the view while it is opened and closed.
+#include <gtest/gtest.h>
+
+#include "lessons/live/CLiveView.h"
+#include "tests/platform/win/windows/window_test_support.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QImage>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <thread>
+
+#include "lessons/live/ChatLine.h"
+#include "lessons/live/LiveMessages.h"
+#include "lessons/live/PlayerBinding.h"
+#include "lessons/live/ReplayMath.h"
+#include "lessons/live/SdkMarshal.h"
+#include "platform/player/player_standin.h"
+#include "platform/sys/codepage.h"
+#include "platform/win/screen.h"
+#include "tests/support/pump.h"
+#include "ui/SkinResources.h"
+#include "ui/UiMessages.h"
+
+namespace {
+
+using player_standin::Advance;
+using player_standin::Calls;
+
+// A scenario in UTF-8 (this file is compiled to GBK, so its texts are given as escapes where the
+// SDK must see UTF-8).
+std::string Scenario(const std::string& extra = "") {
+  return R"({"join_delay_ms": 800, "echo_delay_ms": 300, "answer_delay_ms": 1500, "open_delay_ms": 600,
+             "duration_ms": 7200000, "tick_ms": 1000, "answerer": "Teacher Wang", "answer": "Hold on.",
+             "join_results": {"roomBad": 5}, "unknown_vods": ["vodGone"])" +
+         extra + "}";
+}
+
+LiveInfo Lesson(const char* id, int status, int64_t beginMs = 0) {
+  LiveInfo l;
+  std::memset(&l, 0, sizeof l);
+  std::snprintf(l.liveId, sizeof l.liveId, "%s", id);
+  std::snprintf(l.appJoinVideoId, sizeof l.appJoinVideoId, "room%s", id);
+  std::snprintf(l.appVodVideoId, sizeof l.appVodVideoId, "vod%s", id);
+  std::snprintf(l.liveTitle, sizeof l.liveTitle, "课程%s", id);
+  std::snprintf(l.liveCode, sizeof l.liveCode, "code%s", id);
+  std::snprintf(l.url, sizeof l.url, "about:blank");
+  std::snprintf(l.teacherId, sizeof l.teacherId, "T1001");
+  l.beginTime = beginMs ? beginMs : static_cast<int64_t>(std::time(nullptr)) * 1000;
+  l.endTime = l.beginTime + 45 * 60 * 1000;
+  l.liveStatus = status;
+  return l;
+}
+
+int Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  return (tm.tm_year + 1900) * 10000 + (tm.tm_mon + 1) * 100 + tm.tm_mday;
+}
+
+std::string ShotPath(const char* name) {
+  const QString dir = QString(VQ_BINARY_DIR) + "/live-screens";
+  QDir().mkpath(dir);
+  return (dir + "/" + name).toStdString();
+}
+
+// A recorder standing in for the live-lesson view: it copies what the messages point at.
+struct LineLog {
+  std::vector<std::pair<UINT, ChatLine>> lines;
+  std::vector<std::pair<UINT, LPARAM>> events;
+};
+
+class Binding : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { static bool skin = (CreateSkinResources(), true); (void)skin; }
+
+  void SetUp() override {
+    player_standin::SetManualMode(true);
+    ASSERT_TRUE(player_standin::UseScenario(Scenario(scenarioExtra)));
+    player_standin::ClearJournal();
+    OwnQuestionIds::Get().ClearForTest();
+    CreatePlayers("学员甲");
+    ASSERT_NE(g_livePlayerApp.m_pPlayer.load(), nullptr);
+    ASSERT_TRUE(view.CreateTop(0, 0, 200, 200, WS_POPUP));
+    view.answer = [this](UINT msg, WPARAM w, LPARAM l, LRESULT&) {
+      if ((msg == WM_CHAT_LINE || msg == WM_OWN_QUESTION_LINE) && w)
+        log.lines.push_back({msg, *reinterpret_cast<const ChatLine*>(w)});
+      if (msg == WM_JOIN_RESULT) leavesAtJoinResult = Calls("Leave").size();
+      if (msg >= WM_USER) log.events.push_back({msg, msg == WM_JOIN_RESULT ? l : static_cast<LPARAM>(w)});
+      return false;
+    };
+    SetLiveViewFinder([this]() -> CWnd* { return viewPresent ? &view : nullptr; });
+  }
+
+  void TearDown() override {
+    if (savedLive) g_livePlayerApp.m_pPlayer = savedLive;
+    DestroyPlayers();
+    SetLiveViewFinder(nullptr);
+    player_standin::ResetScenario();
+  }
+
+  int Count(UINT msg) const {
+    int n = 0;
+    for (const auto& e : log.events) n += e.first == msg;
+    return n;
+  }
+  LPARAM Last(UINT msg) const {
+    for (auto it = log.events.rbegin(); it != log.events.rend(); ++it)
+      if (it->first == msg) return it->second;
+    return -1;
+  }
+  void Join(const std::string& room) {
+    const std::string password = CurrentPlayerSettings().roomJoinPassword;
+    g_livePlayerApp.Join(static_cast<int32_t>(room.size()), room.c_str(), 0, "", static_cast<int32_t>(password.size()),
+                         password.c_str());
+  }
+
+  std::string scenarioExtra;
+  wintest::Recorder view;
+  bool viewPresent = true;
+  LineLog log;
+  size_t leavesAtJoinResult = 99;
+  ILivePlayer* savedLive = nullptr;
+};
+
+TEST_F(Binding, JoinSucceedsWithResultThreeAndAFailureLeavesFromInsideTheCallback) {
+  Join("roomA");
+  ASSERT_EQ(Calls("Join").size(), 1u);
+  EXPECT_EQ(Calls("Join")[0].args[0], "roomA");
+  EXPECT_EQ(Count(WM_PLAYER_STARTING), 1) << "the view empties its chat before the join";
+  Advance(799);
+  EXPECT_EQ(Count(WM_JOIN_RESULT), 0);
+  Advance(1);
+  EXPECT_EQ(Last(WM_JOIN_RESULT), 1);
+  EXPECT_TRUE(Calls("Leave").empty());
+
+  Join("roomBad");
+  Advance(800);
+  EXPECT_EQ(Last(WM_JOIN_RESULT), 0);
+  EXPECT_EQ(leavesAtJoinResult, 0u) << "the view hears of the failure first";
+  EXPECT_EQ(Calls("Leave").size(), 1u);
+}
+
+TEST_F(Binding, WithoutALiveViewNoCallbackDoesAnything) {
+  viewPresent = false;
+  Join("roomBad");
+  Advance(5000);
+  EXPECT_TRUE(log.events.empty());
+  EXPECT_TRUE(Calls("Leave").empty()) << "no Leave either";
+}
+
+class BindingLines : public Binding {
+ protected:
+  BindingLines() {
+    scenarioExtra = R"(, "live": [
+      {"at_ms": 100, "online": 321},
+      {"at_ms": 200, "system": "zero", "time": 0},
+      {"at_ms": 300, "system": "\u6b22\u8fce", "time": 1765843200},
+      {"at_ms": 400, "question": {"id": "q1", "text": "hidden", "asker": "", "answer": "A1", "answerer": "T1"}},
+      {"at_ms": 500, "question": {"id": "q2", "text": "Q2", "asker": "Li", "atime": 0}},
+      {"at_ms": 600, "question": {"id": "q3", "text": "Q3", "asker": "Wu", "qtime": 0, "answer": "A3", "answerer": "T3"}},
+      {"at_ms": 700, "question": {"id": "{OWN}", "text": "Q4", "asker": "Me", "answer": "A4", "answerer": "T4"}},
+      {"at_ms": 800, "question": {"id": "{OWN} ", "text": "Q5", "asker": "Me", "answer": "A5", "answerer": "T5"}}
+    ])";
+  }
+};
+
+TEST_F(BindingLines, QuestionAnswerSystemAndOwnLines) {
+  OwnQuestionIds::Get().Add("{OWN} ");
+  Join("roomA");
+  Advance(800);
+  ASSERT_EQ(Last(WM_JOIN_RESULT), 1);
+  Advance(1000);
+  EXPECT_EQ(Last(WM_ONLINE_COUNT), 321);
+  std::vector<std::string> chat, own;
+  for (const auto& [msg, line] : log.lines)
+    (msg == WM_CHAT_LINE ? chat : own).push_back(line.name + line.text + "/" + std::to_string(line.flag));
+  const std::vector<std::string> expectedChat = {
+      "系统消息:欢迎/2",                   // the one with time 0 is dropped; UTF-8 made GBK
+      "T1:A1/1",                           // an empty asker shows no question, its answer still shows
+      "Li:Q2/0",                           // no answer time: the question only
+      "T3:A3/1",                           // no question time: the answer only
+      "Me:Q4/0", "T4:A4/1", "Me:Q5/0", "T5:A5/1"};
+  EXPECT_EQ(chat, expectedChat);
+  const std::vector<std::string> expectedOwn = {"Me:Q5/0", "T5:A5/1"};
+  EXPECT_EQ(own, expectedOwn) << "only the id with its trailing blank is ours";
+  for (const auto& [msg, line] : log.lines) EXPECT_EQ(line.time.size(), 8u) << line.time;
+}
+
+TEST_F(Binding, ANullLivePlayerSkipsTheRoomButTheReplayPlayerWorks) {
+  savedLive = g_livePlayerApp.m_pPlayer.load();
+  g_livePlayerApp.m_pPlayer = nullptr;
+  Join("roomA");
+  EXPECT_TRUE(Calls("Join").empty());
+  EXPECT_EQ(Count(WM_PLAYER_STARTING), 0);
+  const std::string vod = "vodA";
+  StartReplay(0, "", &g_vodPlayerApp, static_cast<int32_t>(vod.size()), vod.c_str(), 0, "", 0, "");
+  EXPECT_EQ(Count(WM_PLAYER_STARTING), 1);
+  ASSERT_EQ(Calls("Play").size(), 1u);
+  EXPECT_EQ(Calls("Play")[0].args[1], "vodA");
+  Advance(600);
+  EXPECT_EQ(Last(WM_VOD_OPENED), 7200000);
+  EXPECT_EQ(g_vodPlayerApp.m_nDuration.load(), 7200000);
+  EXPECT_EQ(g_vodPlayerApp.m_bOpened.load(), 1);
+  Advance(2000);
+  EXPECT_EQ(Last(WM_VOD_POSITION), 2000);
+
+  const std::string gone = "vodGone";
+  StartReplay(0, "", &g_vodPlayerApp, static_cast<int32_t>(gone.size()), gone.c_str(), 0, "", 0, "");
+  const int opened = Count(WM_VOD_OPENED);
+  Advance(10000);
+  EXPECT_EQ(Count(WM_VOD_OPENED), opened) << "an unknown replay never opens";
+}
+
+// -- the view ---------------------------------------------------------------------------------
+
+class LiveViewTest : public Binding {
+ protected:
+  void SetUp() override {
+    Binding::SetUp();
+    SetLiveViewFinder([this]() -> CWnd* { return liveView && liveView->m_hWnd ? liveView.get() : nullptr; });
+    ASSERT_TRUE(host.CreateTop(0, 0, 1600, 900, WS_POPUP | WS_VISIBLE));
+    host.ShowWindow(SW_SHOW);
+    OpenView();
+  }
+  void TearDown() override {
+    liveView.reset();
+    Binding::TearDown();
+  }
+  void OpenView() {
+    liveView = std::make_unique<CLiveView>();
+    ASSERT_TRUE(liveView->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1600, 900), &host, 0xE900));
+    liveView->OnInitialUpdate();
+    vqtest::PumpUntilIdle(200);
+  }
+  CLiveWidowDlg& window() { return liveView->m_dlgWindow; }
+  CCLiveVideoDlg& area() { return *window().m_pArea; }
+  CChatBottomDlg& bar() { return window().m_dlgBar; }
+  void Open(const LiveInfo& lesson) { liveView->SendMessage(WM_OPEN_LIVE_LESSON, reinterpret_cast<WPARAM>(&lesson), 0); }
+  void Save(CWnd& wnd, const char* name) {
+    const QImage shot = wintest::Grab(wnd);
+    EXPECT_TRUE(shot.save(QString::fromStdString(ShotPath(name))));
+  }
+
+  wintest::Recorder host;
+  std::unique_ptr<CLiveView> liveView;
+};
+
+TEST_F(LiveViewTest, ALiveLessonJoinsShowsTheTestCardAndAnswersAQuestion) {
+  const LiveInfo lesson = Lesson("L1", 2);
+  Open(lesson);
+  ASSERT_EQ(Calls("Join").size(), 1u);
+  EXPECT_EQ(Calls("Join")[0].args[0], "roomL1");
+  EXPECT_EQ(area().m_bLoading, 1);
+  EXPECT_EQ(liveView->m_dlgChat.m_bLiveMode, 1);
+  Advance(800);
+  ASSERT_EQ(window().m_bLive, 1);
+  ASSERT_FALSE(Calls("SetVideoWindow").empty());
+  EXPECT_EQ(Calls("SetVideoWindow").back().args[0], std::to_string(reinterpret_cast<uintptr_t>(area().m_hWnd)));
+  vqtest::PumpUntilIdle(200);
+  EXPECT_NE(player_standin::LiveCardText().find("LIVE roomL1"), std::string::npos) << player_standin::LiveCardText();
+  EXPECT_EQ(bar().m_bLiveLook, 1);
+  EXPECT_EQ(area().m_dlgAudio.m_bActive, 1);
+
+  liveView->m_dlgChat.m_edit.SetWindowText("老师好");
+  liveView->m_dlgChat.SendQuestion();
+  ASSERT_EQ(Calls("AskQuestion").size(), 1u);
+  const std::string id = Calls("AskQuestion")[0].args[0];
+  EXPECT_EQ(id.back(), ' ');
+  EXPECT_EQ(Calls("AskQuestion")[0].args[1], sys::GbkToUtf8("老师好"));
+  EXPECT_TRUE(OwnQuestionIds::Get().Contains(id));
+  ASSERT_FALSE(liveView->m_dlgChat.m_dlgContent.m_lines.empty());
+  EXPECT_EQ(liveView->m_dlgChat.m_dlgContent.m_lines.back().name, "我对大家说：");
+  Advance(300);
+  ASSERT_EQ(liveView->m_dlgChat.m_dlgQuestions.m_texts.size(), 1u) << "the echo without answer";
+  Advance(1500);
+  // The answer comes back with its question: two more lines.
+  ASSERT_EQ(liveView->m_dlgChat.m_dlgQuestions.m_texts.size(), 3u);
+  EXPECT_NE(liveView->m_dlgChat.m_dlgQuestions.m_texts[2].find("Teacher Wang:"), std::string::npos);
+  EXPECT_NE(liveView->m_dlgChat.m_dlgQuestions.m_texts[2].find("Hold on."), std::string::npos);
+  vqtest::PumpUntilIdle(200);
+  Save(*liveView, "live-view.png");
+
+  // Opened again: joined again, no Leave in between.
+  Open(lesson);
+  EXPECT_EQ(Calls("Join").size(), 2u);
+  EXPECT_TRUE(Calls("Leave").empty());
+}
+
+TEST_F(LiveViewTest, AnEmptyQuestionIsNotSentAndAQuestionWithoutPlayerIsNotOurs) {
+  Open(Lesson("L1", 2));
+  Advance(800);
+  liveView->m_dlgChat.SendQuestion();
+  EXPECT_TRUE(Calls("AskQuestion").empty());
+  EXPECT_TRUE(OwnQuestionIds::Get().Copy().empty());
+  savedLive = g_livePlayerApp.m_pPlayer.load();
+  g_livePlayerApp.m_pPlayer = nullptr;
+  liveView->m_dlgChat.m_edit.SetWindowText("hello");
+  liveView->m_dlgChat.SendQuestion();
+  EXPECT_EQ(liveView->m_dlgChat.m_dlgContent.m_lines.back().text, "hello") << "the echo line still shows";
+  EXPECT_TRUE(OwnQuestionIds::Get().Copy().empty()) << "an id is ours only for a question that went out";
+}
+
+TEST_F(LiveViewTest, AReplayOpensReportsPositionsSeeksPausesResumesAndEnds) {
+  Open(Lesson("L2", 2));
+  Advance(800);
+  player_standin::ClearJournal();
+  Open(Lesson("L3", 5));
+  const auto journal = player_standin::Journal();
+  ASSERT_GE(journal.size(), 3u);
+  EXPECT_EQ(journal[0].name, "Leave") << "a replay opened while live leaves the room first";
+  EXPECT_EQ(journal[1].name, "Stop");
+  EXPECT_EQ(journal[2].name, "Play");
+  EXPECT_EQ(journal[2].args[1], "vodL3");
+  EXPECT_EQ(liveView->m_dlgChat.m_bReplayMode, 1);
+  EXPECT_EQ(area().m_bLoading, 1);
+  Advance(600);
+  EXPECT_EQ(area().m_bSuppressLoading, 1);
+  EXPECT_EQ(bar().m_strDuration, "120:00");
+  Advance(1000);
+  EXPECT_EQ(bar().m_strTime, "00:01/120:00");
+  vqtest::PumpUntilIdle(100);
+  Save(*liveView, "replay-view.png");
+
+  // A click at 90% of the progress bar of a 2-hour replay seeks into its second half.
+  wintest::Grab(bar());
+  const CRect progress = bar().m_rcProgress;
+  ASSERT_GT(progress.Width(), 100);
+  const int x = progress.left + progress.Width() * 9 / 10;
+  wintest::Click(host, wintest::ScreenOf(bar(), x, progress.top + 5));
+  vqtest::PumpUntilIdle(100);
+  wintest::Grab(bar());
+  ASSERT_FALSE(Calls("Seek").empty());
+  const int64_t seek = std::stoll(Calls("Seek").back().args[0]);
+  EXPECT_EQ(seek, SeekPosition(x, progress.left, progress.Width(), 7200000));
+  EXPECT_GT(seek, 6000000);
+  EXPECT_EQ(bar().m_nSeekX, -1);
+
+  bar().SendMessage(WM_BUTTON_NOTIFY, 0, ID_BAR_PAUSE);
+  EXPECT_EQ(Calls("Pause").size(), 1u);
+  EXPECT_EQ(bar().m_bPlaying, 0);
+  const std::string paused = bar().m_strTime;
+  Advance(3000);
+  EXPECT_EQ(bar().m_strTime, paused) << "no positions while paused";
+  bar().SendMessage(WM_BUTTON_NOTIFY, 0, ID_BAR_PLAY);
+  EXPECT_EQ(Calls("Resume").size(), 1u);
+  Advance(1000);
+  EXPECT_NE(bar().m_strTime, paused);
+  Advance(7200000);
+  EXPECT_EQ(bar().m_strTime, "已结束");
+  EXPECT_EQ(bar().m_bPlaying, 0);
+  EXPECT_TRUE(bar().m_btnPlay.IsWindowVisible());
+
+  // The next replay starts with a fresh time text.
+  Open(Lesson("L4", 5));
+  EXPECT_TRUE(bar().m_strTime.empty());
+}
+
+TEST_F(LiveViewTest, VolumeStepsMuteTheRoomAndLeaveTheReplayAlone) {
+  liveView->SendMessage(WM_LIVE_VOLUME, 0, 0);
+  ASSERT_EQ(Calls("SetMute").size(), 1u);
+  EXPECT_EQ(Calls("SetMute")[0].args[0], "1");
+  EXPECT_TRUE(Calls("SetVolume").empty()) << "step 0 leaves the replay player's volume";
+  liveView->SendMessage(WM_LIVE_VOLUME, 0, 3);
+  EXPECT_EQ(Calls("SetMute").back().args[0], "0");
+  ASSERT_EQ(Calls("SetVolume").size(), 2u) << "both players";
+  EXPECT_EQ(Calls("SetVolume")[0].args[0], "2");
+  EXPECT_EQ(Calls("SetVolume")[1].args[0], "2");
+  // The wheel over the pane steps within 0 .. 5.
+  CChatAudioDlg& pane = area().m_dlgAudio;
+  for (int i = 0; i < 8; ++i) pane.SendMessage(WM_LIVE_VOLUME, 0, 1);
+  EXPECT_EQ(pane.m_nStep, 5);
+  for (int i = 0; i < 8; ++i) pane.SendMessage(WM_LIVE_VOLUME, 0, 0);
+  EXPECT_EQ(pane.m_nStep, 0);
+  EXPECT_EQ(Calls("SetMute").back().args[0], "1");
+}
+
+TEST_F(LiveViewTest, FullScreenAndBackToTheSamePlaceAndARoomChangeEndsIt) {
+  Open(Lesson("L1", 2));
+  Advance(800);
+  vqtest::PumpUntilIdle(100);
+  CRect before;
+  area().GetWindowRect(&before);
+  window().SendMessage(WM_BUTTON_NOTIFY, 0, ID_BAR_FULLSCREEN);
+  vqtest::PumpUntilIdle(200);
+  EXPECT_FALSE(area().GetStyle() & WS_CHILD);
+  CRect full;
+  area().GetWindowRect(&full);
+  EXPECT_EQ(full, CRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+  EXPECT_EQ(area().m_pOwner, &window());
+  Save(area(), "fullscreen.png");
+  // Esc in the area posts the exit to its owner.
+  area().PostMessage(WM_EXIT_FULLSCREEN, 0, 0);
+  window().PostMessage(WM_EXIT_FULLSCREEN, 0, 0);
+  vqtest::PumpUntilIdle(200);
+  EXPECT_TRUE(area().GetStyle() & WS_CHILD);
+  CRect after;
+  area().GetWindowRect(&after);
+  EXPECT_EQ(after, before) << "the height the other placements give, not 14 pixels less";
+
+  window().SendMessage(WM_BUTTON_NOTIFY, 0, ID_BAR_FULLSCREEN);
+  vqtest::PumpUntilIdle(100);
+  Open(Lesson("L5", 2));
+  vqtest::PumpUntilIdle(100);
+  EXPECT_TRUE(area().GetStyle() & WS_CHILD) << "a new room brings the new area back into the window";
+  EXPECT_FALSE(window().IsFullScreen());
+}
+
+TEST_F(LiveViewTest, ARoomLeftShowsTheNextLessonOrNothingAfterTheLast) {
+  window().m_schedule[Today()] = {Lesson("A", 2), Lesson("B", 1)};
+  window().m_nShownDay = Today();
+  ASSERT_TRUE(player_standin::UseScenario(Scenario(R"(, "live": [{"at_ms": 100, "leave": true}])")));
+  Open(Lesson("A", 2));
+  Advance(900);
+  EXPECT_EQ(window().m_bLive, 0);
+  EXPECT_EQ(area().m_nState, 1);
+  EXPECT_NE(area().m_strCaption.find("课程B"), std::string::npos);
+  EXPECT_FALSE(bar().IsWindowVisible());
+  Open(Lesson("B", 2));
+  Advance(900);
+  EXPECT_EQ(area().m_nState, -1) << "after the last lesson: nothing to offer";
+  EXPECT_NE(area().m_strCaption.find("课程B"), std::string::npos);
+}
+
+TEST_F(LiveViewTest, AJoinThatNeverAnswersEndsInAFailureText) {
+  CCLiveVideoDlg::s_loadTimeoutMs = 200;
+  ASSERT_TRUE(player_standin::UseScenario(Scenario(R"(, "join_delay_ms": 100000000)")));
+  Open(Lesson("L1", 2));
+  EXPECT_EQ(area().m_bLoading, 1);
+  vqtest::PumpUntil([&] { return area().m_bLoadFailed == 1; }, 3000);
+  CCLiveVideoDlg::s_loadTimeoutMs = 20000;
+  EXPECT_EQ(area().m_bLoading, 0);
+  EXPECT_EQ(area().m_bLoadFailed, 1);
+}
+
+TEST_F(LiveViewTest, TheLessonStateChangesNothingWhileLive) {
+  Open(Lesson("L1", 2));
+  Advance(800);
+  const LiveInfo waiting = Lesson("W", 1);
+  liveView->SendMessage(WM_LESSON_STATE, reinterpret_cast<WPARAM>(&waiting), 0);
+  EXPECT_EQ(window().m_bLive, 1);
+  EXPECT_TRUE(area().m_strCaption.empty());
+  const LiveInfo ended = Lesson("E", 4);
+  Open(ended);
+  EXPECT_TRUE(bar().IsWindowVisible()) << "an ended lesson only shows the bar and its title";
+  EXPECT_EQ(window().m_strTitle, "课程E");
+}
+
+TEST_F(LiveViewTest, ScheduleDaysPagingAutoOpenAndTheExtraRow) {
+  CZbFrameDlg& panel = liveView->m_dlgSchedule;
+  const int today = Today();
+  const std::time_t now = std::time(nullptr);
+  const int64_t nowMs = static_cast<int64_t>(now) * 1000;
+  panel.m_schedule[today - 1] = {Lesson("Y1", 5, nowMs - 86400000)};
+  panel.m_schedule[today] = {Lesson("E1", 4, nowMs - 3600000), Lesson("N1", 2, nowMs), Lesson("W1", 1, nowMs + 3600000)};
+  panel.m_schedule[today + 1] = {Lesson("M1", 1, nowMs + 86400000)};
+  panel.RefreshSchedule(1);
+  EXPECT_EQ(panel.m_nSelectedDay, today);
+  ASSERT_EQ(Calls("Join").size(), 1u) << "the live lesson opens itself";
+  EXPECT_EQ(Calls("Join")[0].args[0], "roomN1");
+  EXPECT_EQ(panel.m_dlgLessons.m_buttons.size(), 2u) << "ended lessons get no button";
+  wintest::Grab(panel);
+  ASSERT_EQ(panel.m_dayCells.size(), 3u);
+
+  // Paging: the left arrow to yesterday, then again changes nothing.
+  const CPoint left = panel.m_rcLeftArrow.CenterPoint();
+  wintest::Click(host, wintest::ScreenOf(panel, left.x, left.y));
+  EXPECT_EQ(panel.m_nSelectedDay, today - 1);
+  wintest::Click(host, wintest::ScreenOf(panel, left.x, left.y));
+  EXPECT_EQ(panel.m_nSelectedDay, today - 1);
+  ASSERT_EQ(panel.m_dlgLessons.m_lessons.size(), 1u);
+  const CPoint right = panel.m_rcRightArrow.CenterPoint();
+  wintest::Click(host, wintest::ScreenOf(panel, right.x, right.y));
+  EXPECT_EQ(panel.m_nSelectedDay, today);
+  EXPECT_EQ(Calls("Join").size(), 1u) << "paging does not open lessons";
+
+  // The extra row of the previous evening's short video, and a click on its button.
+  CCourseDlg& list = panel.m_dlgLessons;
+  std::tm tm{};
+  const std::time_t yesterday = now - 86400;
+  localtime_r(&yesterday, &tm);
+  char day[16];
+  std::strftime(day, sizeof day, "%Y%m%d", &tm);
+  list.m_pages[day] = {"about:blank", "昨日晚间10分钟解盘", "王牧之"};
+  panel.ShowDay(0);
+  EXPECT_EQ(list.RowCount(), 4);
+  // A list exactly as high as its lessons still scrolls: the extra row is part of it.
+  list.MoveWindow(1, 126, 319, 180);
+  EXPECT_TRUE(list.m_scroll.IsWindowVisible());
+  list.SendMessage(WM_BUTTON_NOTIFY, 0, ID_LESSON_CELL + 3);
+  EXPECT_EQ(list.m_bExtraSelected, 1);
+  EXPECT_EQ(window().m_bReplay, 1);
+  EXPECT_EQ(window().m_strTitle, "昨日晚间10分钟解盘");
+  EXPECT_EQ(liveView->m_dlgChat.m_bReplayMode, 1);
+  EXPECT_FALSE(Calls("Leave").empty()) << "a lesson page leaves the room";
+}
+
+TEST_F(LiveViewTest, TenThousandCallbacksWhileTheViewOpensAndClosesAndClosingNeverDeadlocks) {
+  player_standin::SetManualMode(false);
+  std::atomic<bool> done{false};
+  std::atomic<int> progress{0};
+  std::thread sdk([&] {
+    player_standin::RunOnSdkThread([&] {
+      SdkText id{1, const_cast<char*>("q")}, text{1, const_cast<char*>("t")}, who{1, const_cast<char*>("w")};
+      for (int i = 0; i < 10000; ++i) {
+        progress = i;
+        switch (i % 4) {
+          case 0: g_livePlayerApp.OnOnlineCount(i); break;
+          case 1: g_livePlayerApp.OnSystemMessage(1765843200 + i, &text); break;
+          case 2: g_livePlayerApp.OnQuestion(&id, &text, &who, 0, &text, &who, 1765843200, 1765843201, 0, 0, 0); break;
+          default: g_vodPlayerApp.OnPlayPosition(i); break;
+        }
+      }
+    });
+    done = true;
+  });
+  // The GUI thread keeps its loop running, the view open for a while, then closed for a while.
+  auto spin = [](int ms) {
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+  };
+  int cycles = 0;
+  const auto start = std::chrono::steady_clock::now();
+  while (!done && std::chrono::steady_clock::now() - start < std::chrono::seconds(40)) {
+    spin(300);
+    liveView.reset();
+    spin(100);
+    // A small view: every callback repaints, and the sanitizers make painting slow.
+    liveView = std::make_unique<CLiveView>();
+    ASSERT_TRUE(liveView->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 700, 420), &host, 0xE900));
+    liveView->OnInitialUpdate();
+    ++cycles;
+  }
+  const bool finished = vqtest::PumpUntil([&] { return done.load(); }, 60000);
+  EXPECT_TRUE(finished) << "stalled after " << progress.load() << " callbacks, " << cycles << " cycles";
+  if (!finished) DestroyPlayers();  // lets a stalled callback go, so the test ends
+  sdk.join();
+  if (!finished) CreatePlayers("学员甲");
+  EXPECT_GT(cycles, 1);
+
+  // A callback waiting for the GUI thread while the players close: the close does not hang.
+  std::atomic<bool> entered{false};
+  std::thread waiting([&] {
+    player_standin::RunOnSdkThread([&] {
+      entered = true;
+      g_livePlayerApp.OnOnlineCount(7);  // waits for the GUI thread, which is busy closing below
+    });
+  });
+  while (!entered) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::atomic<bool> closed{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 200 && !closed; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!closed) {
+      std::fprintf(stderr, "closing the players hangs while a callback waits\n");
+      std::abort();
+    }
+  });
+  DestroyPlayers();
+  closed = true;
+  waiting.join();
+  watchdog.join();
+  CreatePlayers("学员甲");  // for TearDown
+}
+
+}  // namespace
