@@ -335,6 +335,9 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
   QWidget* w = win::detail::MakeWidget(c.kind, pw, child, exStyle);
   c.widget = w;
   win::detail::BindWidget(m_hWnd, w);
+  // Qt shows a child with its parent unless it was hidden explicitly; here a window without
+  // WS_VISIBLE stays hidden until it is shown.
+  if (child) w->setVisible(false);
   c.applyingGeometry = true;
   w->setGeometry(rect.left, rect.top, std::max(0, rect.right - rect.left), std::max(0, rect.bottom - rect.top));
   c.applyingGeometry = false;
