@@ -108,10 +108,17 @@ CWinApp* AfxGetApp() { return g_app; }
 CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
 LPCSTR GetCommandLineA() { return CommandLine().c_str(); }
 
+namespace {
+// A window that hosts another program's window is made native, and Qt would make every sibling
+// native too; beside a web view (GL-composited) those native siblings stayed black.
+void SetApplicationAttributes() { QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings); }
+}  // namespace
+
 namespace win {
 
 int RunApplication(int argc, char** argv) {
   std::unique_ptr<QApplication> own;
+  SetApplicationAttributes();
   if (!qApp) {
     static int qargc = 1;
     static char* qargv[] = {argc > 0 ? argv[0] : const_cast<char*>("vq"), nullptr};
@@ -146,6 +153,7 @@ GuiApplication::GuiApplication(int argc, char** argv) : impl_(std::make_unique<I
   if (qApp) return;
   impl_->name = argc > 0 && argv[0] ? argv[0] : "vq";
   impl_->argv[0] = impl_->name.data();
+  SetApplicationAttributes();
   impl_->app = std::make_unique<QApplication>(impl_->argc, impl_->argv);
 }
 
