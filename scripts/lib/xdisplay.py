@@ -13,7 +13,7 @@ from Xlib.ext import xtest
 
 
 class VirtualDisplay:
-    """Xvfb on the first free display number from 90, with openbox on it."""
+    """Xvfb on a free display number of its own choosing, with openbox on it."""
 
     def __init__(self, width=1280, height=800, log_dir=None):
         self.width, self.height = width, height
@@ -23,20 +23,19 @@ class VirtualDisplay:
         self.log_dir = log_dir
 
     def start(self):
-        for number in range(90, 140):
-            if os.path.exists("/tmp/.X11-unix/X%d" % number) or os.path.exists("/tmp/.X%d-lock" % number):
-                continue
-            log = open(os.path.join(self.log_dir, "xvfb.log"), "w") if self.log_dir else subprocess.DEVNULL
-            self.xvfb = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", "%dx%dx24" % (self.width, self.height),
-                                          "-nolisten", "tcp", "-noreset", "-br"], stdout=log, stderr=subprocess.STDOUT)
-            deadline = time.time() + 10
-            while time.time() < deadline and self.xvfb.poll() is None:
-                if os.path.exists("/tmp/.X11-unix/X%d" % number):
-                    self.number = number
-                    break
-                time.sleep(0.05)
-            if self.number is not None:
-                break
+        # The server picks a free display number itself and writes it once it accepts
+        # connections, so displays started side by side never collide.
+        read_end, write_end = os.pipe()
+        log = open(os.path.join(self.log_dir, "xvfb.log"), "w") if self.log_dir else subprocess.DEVNULL
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                                      "%dx%dx24" % (self.width, self.height), "-nolisten", "tcp", "-noreset", "-br"],
+                                     stdout=log, stderr=subprocess.STDOUT, pass_fds=(write_end,))
+        os.close(write_end)
+        with os.fdopen(read_end) as reader:
+            line = reader.readline().strip()
+        if line.isdigit():
+            self.number = int(line)
+        else:
             self.xvfb.kill()
             self.xvfb.wait()
         if self.number is None:

@@ -33,6 +33,7 @@
 #include "tests/platform/win/windows/window_test_support.h"
 #include "tests/support/standin.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/xvfb.h"
 #include "ui/SkinResources.h"
 
 extern char** environ;
@@ -40,34 +41,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-pid_t g_xvfb = -1;
+vqtest::Xvfb g_xvfb;
 bool g_haveX = false;
 
-bool StartXvfb() {
-  if (access("/usr/bin/Xvfb", X_OK) != 0) return false;
-  for (int n = 141; n < 190; ++n) {
-    const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-    const std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
-    if (access(lock.c_str(), F_OK) == 0 || access(sock.c_str(), F_OK) == 0) continue;
-    std::string display = ":" + std::to_string(n);
-    char prog[] = "/usr/bin/Xvfb", screen[] = "-screen", zero[] = "0", geometry[] = "1024x768x24",
-         nolisten[] = "-nolisten", tcp[] = "tcp";
-    char* argv[] = {prog, display.data(), screen, zero, geometry, nolisten, tcp, nullptr};
-    if (posix_spawn(&g_xvfb, prog, nullptr, nullptr, argv, environ) != 0) return false;
-    for (int i = 0; i < 100; ++i) {
-      if (access(sock.c_str(), F_OK) == 0) {
-        setenv("DISPLAY", display.c_str(), 1);
-        return true;
-      }
-      if (waitpid(g_xvfb, nullptr, WNOHANG) == g_xvfb) break;
-      usleep(50000);
-    }
-    kill(g_xvfb, SIGTERM);
-    waitpid(g_xvfb, nullptr, 0);
-    g_xvfb = -1;
-  }
-  return false;
-}
 
 bool WaitFor(const std::function<bool()>& done, int ms = 8000) {
   QElapsedTimer t;
@@ -389,16 +365,13 @@ TEST_F(InstallerWindow, FailedInstallationSaysWhatFailedAndStartsNothing) {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  g_haveX = StartXvfb();
+  g_haveX = g_xvfb.Start("1024x768x24");
   setenv("QT_QPA_PLATFORM", g_haveX ? "xcb" : "offscreen", 1);
   int rc = 0;
   {
     QApplication app(argc, argv);
     rc = RUN_ALL_TESTS();
   }
-  if (g_xvfb > 0) {
-    kill(g_xvfb, SIGTERM);
-    waitpid(g_xvfb, nullptr, 0);
-  }
+  g_xvfb.Stop();
   return rc;
 }

@@ -19,12 +19,13 @@
 
 #include "platform/win/controls/button.h"
 #include "tests/platform/win/windows/window_test_support.h"
+#include "tests/support/xvfb.h"
 
 extern char** environ;
 
 namespace {
 
-pid_t g_xvfb = -1;
+vqtest::Xvfb g_xvfb;
 bool g_haveX = false;
 
 // The few X calls the test makes, looked up at run time (no X headers needed).
@@ -60,44 +61,6 @@ struct XTest {
   }
 };
 
-bool StartXvfb() {
-  if (access("/usr/bin/Xvfb", X_OK) != 0) return false;
-  for (int n = 91; n < 140; ++n) {
-    const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-    const std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
-    if (access(lock.c_str(), F_OK) == 0 || access(sock.c_str(), F_OK) == 0) continue;
-    const std::string display = ":" + std::to_string(n);
-    char prog[] = "/usr/bin/Xvfb";
-    std::string d = display;
-    char screen[] = "-screen";
-    char zero[] = "0";
-    char geometry[] = "1280x1024x24";
-    char nolisten[] = "-nolisten";
-    char tcp[] = "tcp";
-    char* argv[] = {prog, d.data(), screen, zero, geometry, nolisten, tcp, nullptr};
-    if (posix_spawn(&g_xvfb, prog, nullptr, nullptr, argv, environ) != 0) return false;
-    for (int i = 0; i < 100; ++i) {  // up to 5 s for the socket
-      if (access(sock.c_str(), F_OK) == 0) {
-        setenv("DISPLAY", display.c_str(), 1);
-        return true;
-      }
-      int status = 0;
-      if (waitpid(g_xvfb, &status, WNOHANG) == g_xvfb) break;  // that display was taken
-      usleep(50000);
-    }
-    kill(g_xvfb, SIGTERM);
-    waitpid(g_xvfb, nullptr, 0);
-    g_xvfb = -1;
-  }
-  return false;
-}
-
-void StopXvfb() {
-  if (g_xvfb > 0) {
-    kill(g_xvfb, SIGTERM);
-    waitpid(g_xvfb, nullptr, 0);
-  }
-}
 
 // A captionless window whose top 40 pixels drag it; a button sits inside that band.
 struct BandWindow : wintest::Recorder {
@@ -163,7 +126,7 @@ TEST(RealDisplay, DragTheCaptionBandThenClickTheButtonInIt) {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  g_haveX = StartXvfb();
+  g_haveX = g_xvfb.Start("1280x1024x24");
   int rc = 0;
   if (g_haveX) {
     setenv("QT_QPA_PLATFORM", "xcb", 1);
@@ -174,6 +137,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     rc = RUN_ALL_TESTS();
   }
-  StopXvfb();
+  g_xvfb.Stop();
   return rc;
 }

@@ -1,0 +1,28 @@
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+
+namespace vqtest {
+
+// An Xvfb of the test's own. The server picks a free display number itself (-displayfd), so tests
+// started side by side never end up sharing one.
+class Xvfb {
+ public:
+  Xvfb() = default;
+  Xvfb(const Xvfb&) = delete;
+  Xvfb& operator=(const Xvfb&) = delete;
+  ~Xvfb() { Stop(); }
+
+  // Starts the server with the given screen geometry ("1280x1024x24") and sets DISPLAY to it.
+  bool Start(const std::string& geometry);
+  void Stop();
+  bool Running() const { return m_pid > 0; }
+  const std::string& Display() const { return m_display; }
+
+ private:
+  pid_t m_pid = -1;
+  std::string m_display;
+};
+
+}  // namespace vqtest
