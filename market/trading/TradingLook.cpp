@@ -1,6 +1,7 @@
 #include "market/trading/TradingLook.h"
 
 #include "market/trading/TradingFigures.h"
+#include "ui/CFrameDlg.h"
 #include "ui/SkinResources.h"
 
 namespace {
@@ -44,4 +45,14 @@ COLORREF SummarySignColour(double value) {
   const SummaryStyle& s = SummaryLook();
   const int sign = SignOf(value, 0.0001);
   return sign > 0 ? s.rise : sign < 0 ? s.fall : s.neutral;
+}
+
+void DressSidePanel(CFrameDlg& panel, const char* title, COLORREF back, COLORREF band, COLORREF titleColour) {
+  panel.m_strTitle = title;
+  panel.m_clrBack = back;
+  panel.m_clrBand = band;
+  panel.m_clrTitle = titleColour;
+  panel.m_bShowTag = FALSE;
+  panel.m_nTitleFormat = 0x25;
+  panel.m_nBandBitmap = 0;
 }
