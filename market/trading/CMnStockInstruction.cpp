@@ -21,13 +21,7 @@ std::string Format(const char* format, double value) {
 
 CMnStockInstruction::CMnStockInstruction() : CFrameDlg(389) {
   const SummaryStyle& s = SummaryLook();
-  m_strTitle = "操盘统计";
-  m_clrBack = s.frameBack;
-  m_clrBand = s.band;
-  m_clrTitle = s.title;
-  m_bShowTag = FALSE;
-  m_nTitleFormat = 0x25;
-  m_nBandBitmap = 0;
+  DressSidePanel(*this, "操盘统计", s.frameBack, s.band, s.title);
 }
 
 CMnStockInstruction::~CMnStockInstruction() { m_replyGuard.Disconnect(); }

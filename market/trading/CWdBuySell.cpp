@@ -15,13 +15,7 @@
 
 CWdBuySell::CWdBuySell() : CFrameDlg(389) {
   const QuotePanelStyle& s = QuotePanelLook();
-  m_strTitle = "当前行情";
-  m_clrBack = s.frameBack;
-  m_clrBand = s.band;
-  m_clrTitle = s.title;
-  m_bShowTag = FALSE;
-  m_nTitleFormat = 0x25;
-  m_nBandBitmap = 0;
+  DressSidePanel(*this, "当前行情", s.frameBack, s.band, s.title);
 }
 
 CWdBuySell::~CWdBuySell() { m_replyGuard.Disconnect(); }

@@ -1,6 +1,7 @@
 #include "market/trading/TradingLook.h"
 
 #include "market/trading/TradingFigures.h"
+#include "ui/CFrameDlg.h"
 #include "ui/SkinResources.h"
 
 namespace {
@@ -57,4 +58,14 @@ COLORREF PositionSignColour(double value) {
   const StockListStyle& s = StockListLook();
   const int sign = SignOf(value, 0.001);
   return sign > 0 ? s.rise : sign < 0 ? s.fall : s.text;
+}
+
+void DressSidePanel(CFrameDlg& panel, const char* title, COLORREF back, COLORREF band, COLORREF titleColour) {
+  panel.m_strTitle = title;
+  panel.m_clrBack = back;
+  panel.m_clrBand = band;
+  panel.m_clrTitle = titleColour;
+  panel.m_bShowTag = FALSE;
+  panel.m_nTitleFormat = 0x25;
+  panel.m_nBandBitmap = 0;
 }

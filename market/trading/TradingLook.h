@@ -3,6 +3,8 @@
 
 #include "platform/win/gdi/CGdiObject.h"
 
+class CFrameDlg;
+
 struct OrderFormStyle {
   COLORREF band, title, content, label;
   COLORREF submitFace, submitText, resetFace, resetText, allFace;
@@ -36,6 +38,8 @@ const QuotePanelStyle& QuotePanelLook();
 const SummaryStyle& SummaryLook();
 const TabStripStyle& TabStripLook();
 const TradingViewStyle& TradingViewLook();
+// The quote panel and the trading summary beside the order form: a centred title on a flat band.
+void DressSidePanel(CFrameDlg& panel, const char* title, COLORREF back, COLORREF band, COLORREF titleColour);
 // The summary's colour of a signed figure (the +/-0.0001 threshold).
 COLORREF SummarySignColour(double value);
 
