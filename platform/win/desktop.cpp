@@ -1,12 +1,16 @@
 #include "platform/win/desktop.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QWindow>
 #include <QWidget>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/sys/codepage.h"
 #include "platform/win/detail/window_bridge.h"
@@ -124,7 +128,12 @@ std::vector<TopLevelWindow> TopLevelWindows() {
 unsigned long NativeWindowId(HWND hwnd) {
   detail::WindowCore* c = CoreOf(hwnd);
   if (!c || !c->widget || !detail::x11::Available()) return 0;
-  return static_cast<unsigned long>(c->widget->winId());
+  // Only this window gets a native one. Qt would make every ancestor native too, and a frame whose
+  // client area is a native child no longer shows its own bars beside a composited web view.
+  win::detail::MarkLoneNative(c->widget);
+  const auto id = static_cast<unsigned long>(c->widget->winId());
+  win::detail::PlaceLoneNatives(c->widget);
+  return id;
 }
 
 HWND HandleOfNativeWindow(unsigned long id) {
@@ -225,3 +234,31 @@ BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam) {
     if (IsWindow(t.hwnd) && !proc(t.hwnd, lParam)) return FALSE;
   return TRUE;
 }
+
+namespace win::detail {
+
+namespace {
+std::vector<QPointer<QWidget>>& LoneNatives() {
+  static std::vector<QPointer<QWidget>> list;
+  return list;
+}
+}  // namespace
+
+void MarkLoneNative(QWidget* w) {
+  if (w->testAttribute(Qt::WA_DontCreateNativeAncestors)) return;
+  w->setAttribute(Qt::WA_DontCreateNativeAncestors);
+  auto& list = LoneNatives();
+  list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+  list.emplace_back(w);
+}
+
+void PlaceLoneNatives(QWidget* changed) {
+  for (const QPointer<QWidget>& w : LoneNatives()) {
+    if (!w || (w != changed && !changed->isAncestorOf(w)) || !w->windowHandle()) continue;
+    QWidget* native = w->nativeParentWidget();
+    if (!native) continue;
+    w->windowHandle()->setGeometry(QRect(w->mapTo(native, QPoint(0, 0)), w->size()));
+  }
+}
+
+}  // namespace win::detail

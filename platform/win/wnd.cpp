@@ -88,6 +88,7 @@ void WindowSystem::ApplyGeometry(CWnd* wnd, const QRect& rect, UINT sizeType, bo
   c->applyingGeometry = true;
   w->setGeometry(rect);
   c->applyingGeometry = false;
+  win::detail::PlaceLoneNatives(w);
   if (!wnd->m_hWnd) return;
   GeometryChanged(wnd, moved, sized || alwaysSize || sizeType != SIZE_RESTORED);
 }

@@ -129,5 +129,10 @@ HWND DesktopHandle();
 void SyncParenting(WindowCore& c);
 // The minimum size the window asks for (WM_GETMINMAXINFO), given to the window manager.
 void ApplySizeHints(CWnd* wnd);
+// A window given a native window of its own keeps its ancestors non-native. Qt places that native
+// window by the window's place in its parent, not in the nearest native ancestor, and leaves it
+// behind when an ancestor moves: each change of the window or an ancestor places it again here.
+void MarkLoneNative(QWidget* w);
+void PlaceLoneNatives(QWidget* changed);
 
 }  // namespace win::detail

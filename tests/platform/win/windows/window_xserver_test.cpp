@@ -563,6 +563,53 @@ TEST_P(RealX, TopLevelWindowsOfOtherProgramsAreListedAndFound) {
   x.Destroy(foreign);
 }
 
+// A window asked for its native id (the quote program's host, the video surface) gets a native
+// window alone: its ancestors stay painted by the frame, and moving one carries the native window.
+TEST_P(RealX, ANativeWindowKeepsItsAncestorsPlainAndFollowsThem) {
+  Painter window, bar, area, view, host;
+  window.color = QColor(20, 20, 20);
+  bar.color = QColor(200, 40, 40);
+  view.color = QColor(0, 90, 200);
+  host.color = QColor(0, 160, 60);
+  ASSERT_TRUE(window.CreateTop(100, 100, 600, 400));
+  ASSERT_TRUE(bar.CreateChild(window, 0, 0, 600, 100, 1));
+  ASSERT_TRUE(area.CreateChild(window, 0, 0, 600, 300, 2));
+  ASSERT_TRUE(view.CreateChild(area, 0, 0, 600, 300, 3));
+  ASSERT_TRUE(host.CreateChild(view, 0, 0, 600, 300, 4));
+  ShowTop(window);
+  const unsigned long id = win::NativeWindowId(host.m_hWnd);
+  ASSERT_NE(id, 0u);
+  EXPECT_EQ(view.Core()->widget->internalWinId(), 0u) << "the host's parent stays without a native window";
+  EXPECT_EQ(area.Core()->widget->internalWinId(), 0u);
+  EXPECT_EQ(bar.Core()->widget->internalWinId(), 0u);
+  auto at = [&](unsigned long w, QRect want) {
+    return xtest::WaitFor([&] { return x.Geometry(w) == want; });
+  };
+  // As the frame lays out its module area under the title bar.
+  area.MoveWindow(0, 100, 600, 300);
+  EXPECT_TRUE(at(id, QRect(100, 200, 600, 300))) << x.Geometry(id).x() << "," << x.Geometry(id).y();
+  host.MoveWindow(10, 20, 300, 200);
+  EXPECT_TRUE(at(id, QRect(110, 220, 300, 200))) << x.Geometry(id).x() << "," << x.Geometry(id).y();
+  // The bar beside it still reaches the screen when it repaints.
+  bar.color = QColor(240, 200, 0);
+  bar.Invalidate();
+  EXPECT_TRUE(xtest::WaitFor([&] {
+    wintest::Pump(20);
+    return xtest::GrabScreen(QRect(150, 150, 1, 1)).pixelColor(0, 0) == QColor(240, 200, 0);
+  }));
+  EXPECT_EQ(xtest::GrabScreen(QRect(150, 250, 1, 1)).pixelColor(0, 0), QColor(0, 160, 60));
+  // Hidden and shown with its ancestor.
+  view.ShowWindow(SW_HIDE);
+  EXPECT_TRUE(xtest::WaitFor([&] { return !x.Viewable(id); }));
+  view.ShowWindow(SW_SHOW);
+  EXPECT_TRUE(xtest::WaitFor([&] { return x.Viewable(id); }));
+  // Made native where its ancestors already stand (the quote program's host, made native late).
+  Painter late;
+  ASSERT_TRUE(late.CreateChild(view, 300, 10, 100, 50, 5));
+  const unsigned long lateId = win::NativeWindowId(late.m_hWnd);
+  EXPECT_TRUE(at(lateId, QRect(400, 210, 100, 50))) << x.Geometry(lateId).x() << "," << x.Geometry(lateId).y();
+}
+
 // --- full screen ---------------------------------------------------------------------------
 
 TEST_P(RealX, AChildGoesFullScreenAsABorderlessPopupAndComesBack) {
