@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "shell/CMainFrame.h"
-#include "shell/CPlaceholderView.h"
+#include "tests/shell/CPlaceholderView.h"
 
 namespace shelltest {
 

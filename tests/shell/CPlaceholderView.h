@@ -1,4 +1,4 @@
-// The view of a module that is not built yet: a plain page that paints the module's title.
+// A stand-in module view for the frame tests: a plain page that paints the module's title.
 // One class per module (the frame finds module views by their class), all from one template.
 #pragma once
 

@@ -1,4 +1,4 @@
-#include "shell/CPlaceholderView.h"
+#include "tests/shell/CPlaceholderView.h"
 
 #include "platform/win/gdi/CDC.h"
 #include "shell/ModuleTitle.h"
