@@ -276,6 +276,25 @@ TEST_F(WebBrowserView, AChosenLessonOpensItsPageOrWaitsAndTheLinkOpensIt) {
   EXPECT_TRUE(session.Pages("/web/live?id=LA").empty());
 }
 
+TEST_F(WebBrowserView, AWheelOverThePanelScrollsItsLessonListAndNowhereElse) {
+  std::vector<LiveInfo> day;
+  for (int i = 0; i < 14; ++i) day.push_back(Lesson(("W" + std::to_string(i)).c_str(), 1, "about:blank"));
+  CCourseDlg& lessons = view.m_dlgSchedule.m_dlgLessons;
+  lessons.SetLessons(0, day);
+  vqtest::PumpUntilIdle(100);
+  ASSERT_GT(lessons.m_nContentHeight, ChildRect(view, lessons).Height()) << "the list must be taller than its window";
+  // Over the browser's side nothing scrolls.
+  wintest::Wheel(host, wintest::ScreenOf(view, 700, 300), -120);
+  vqtest::PumpUntilIdle(100);
+  EXPECT_EQ(lessons.m_nScrollOffset, 0);
+  const CRect list = ChildRect(view, lessons);
+  wintest::Wheel(host, wintest::ScreenOf(view, 100, (list.top + list.bottom) / 2), -120);
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return lessons.m_nScrollOffset < 0; }, 2000)) << "scrolled down";
+  const int down = lessons.m_nScrollOffset;
+  wintest::Wheel(host, wintest::ScreenOf(view, 100, (list.top + list.bottom) / 2), 120);
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return lessons.m_nScrollOffset > down; }, 2000)) << "and back up";
+}
+
 TEST(ZBView, TheStripAndTheSamplePageShareTheWidthAndTheStripSelectsNothing) {
   webbrotest::Session session;
   ASSERT_TRUE(session.ok());
