@@ -20,6 +20,8 @@ path, or VALUE@TEXT to apply only to paths containing TEXT:
   http_404, http_500
   delay_ms=N      answer after N milliseconds
   cut_body        announce the whole length, send half the body and close
+  broken_json     JSON answers cut to two thirds of their text, sent whole with that length (the
+                  transfer is complete, the text is not JSON)
   escape_unicode  write non-ASCII as \\u escapes (default: raw UTF-8)
   opinions=N      that many opinions in the feed
   lessons_at=MS[,MS...]  extra lessons beginning at these times (milliseconds), 45 minutes long
@@ -562,6 +564,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                              .encode("utf-8"), "text/html; charset=utf-8")
         else:
             text = json.dumps(value, ensure_ascii=bool(self.switch("escape_unicode")))
+            if self.switch("broken_json"):
+                text = text[:len(text) * 2 // 3]
         self.send(200, text.encode("utf-8"), "application/json; charset=utf-8")
 
     def send(self, code, data, kind):

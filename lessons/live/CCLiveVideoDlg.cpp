@@ -1,5 +1,6 @@
 #include "lessons/live/CCLiveVideoDlg.h"
 
+#include "comm/util/ImageUtil.h"
 #include "comm/web/LiveInfo.h"
 #include "lessons/live/LiveMessages.h"
 #include "platform/win/cursor.h"
@@ -28,7 +29,8 @@ CCLiveVideoDlg::~CCLiveVideoDlg() {
 
 BOOL CCLiveVideoDlg::OnInitDialog() {
   CDialogEx::OnInitDialog();
-  m_imgPicture.LoadFromResource(nullptr, IDP_NO_LESSON);
+  // A PNG resource, drawn with its alpha.
+  if (LoadPngResource(m_imgPicture, IDP_NO_LESSON)) PremultiplyAlpha(m_imgPicture);
   if (!m_imgPicture.IsNull()) {
     m_nPictureWidth = m_imgPicture.GetWidth();
     m_nPictureHeight = m_imgPicture.GetHeight();

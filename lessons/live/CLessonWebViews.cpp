@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "comm/util/DateText.h"
+#include "comm/util/ImageUtil.h"
 #include "lessons/live/LiveMessages.h"
 #include "lessons/live/PlayerBinding.h"
 #include "platform/win/cursor.h"
@@ -34,7 +35,8 @@ void CWebBrowserView::OnInitialUpdate() {
   m_dlgSchedule.m_clrTag = g_skin.colors[31];
   m_dlgSchedule.Create(IDD_WEB_SCHEDULE_PANEL, this);
   m_dlgSchedule.ShowWindow(SW_SHOW);
-  m_imgStatus.LoadFromResource(nullptr, IDP_NO_LESSON);
+  // A PNG resource, drawn with its alpha.
+  if (LoadPngResource(m_imgStatus, IDP_NO_LESSON)) PremultiplyAlpha(m_imgStatus);
   m_webDlg.ShowWindow(SW_HIDE);
   CRect client;
   GetClientRect(&client);

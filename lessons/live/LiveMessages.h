@@ -41,9 +41,14 @@ constexpr UINT ID_CHAT_EDIT = 1049;
 constexpr UINT ID_LESSON_CELL = 1024;  // + index
 constexpr UINT ID_HIDE_PANEL = 1001;
 constexpr UINT ID_LIVE_SCROLLBAR = 1042;
+// The quotes pane's compact chat.
+constexpr UINT ID_QUOTE_CHAT_LIVE_TAB = 22219;
+constexpr UINT ID_QUOTE_CHAT_QUESTION_TAB = 22220;
+constexpr UINT ID_QUOTE_CHAT_EDIT = 1046;
 
 // Dialog templates.
 constexpr UINT IDD_COURSE_LIST = 492;
+constexpr UINT IDD_QUOTE_CHAT = 552;
 constexpr UINT IDD_CHAT_CONTENT = 553;
 constexpr UINT IDD_CHAT_BOTTOM = 554;
 constexpr UINT IDD_CHAT_AUDIO = 555;
@@ -64,3 +69,7 @@ constexpr UINT IDP_BAR_PLAY = 577;
 constexpr UINT IDP_CHAT_ASSISTANT = 558;
 constexpr UINT IDP_CHAT_SERVICE = 578;
 constexpr UINT IDP_SHORT_REVIEW = 605;
+constexpr UINT IDP_TAB_LIVE = 554;
+constexpr UINT IDP_TAB_LIVE_CHECKED = 555;
+constexpr UINT IDP_TAB_QUESTION = 556;
+constexpr UINT IDP_TAB_QUESTION_CHECKED = 557;

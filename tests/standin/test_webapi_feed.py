@@ -74,7 +74,8 @@ class FeedSwitches(unittest.TestCase):
         cls.server.stop()
 
     def tearDown(self):
-        for name in ("slow_picture", "fail_picture", "huge_picture", "future_opinion", "long_text", "hostile_urls"):
+        for name in ("slow_picture", "fail_picture", "huge_picture", "future_opinion", "long_text", "hostile_urls",
+                     "broken_json"):
             self.server.clear(name)
 
     def test_default_feed_is_in_the_past_with_short_texts_and_named_pictures(self):
@@ -86,6 +87,20 @@ class FeedSwitches(unittest.TestCase):
         first = feed[0]["latestImages"][0]
         self.assertEqual(png_size(self.server.get("/" + first["thumbnailImageUrl"])[1]), (120, 120))
         self.assertEqual(png_size(self.server.get("/" + first["bigImageUrl"])[1]), (480, 360))
+
+    def test_broken_json_is_a_whole_transfer_of_a_cut_text(self):
+        status, whole = self.server.get("/pc/opencourse/c1.json")
+        self.assertEqual(status, 200)
+        self.assertEqual(json.loads(whole)["code"], "0")
+        self.server.set("broken_json", "1@opencourse")
+        status, cut = self.server.get("/pc/opencourse/c1.json")
+        self.assertEqual(status, 200)
+        self.assertEqual(cut, whole[:len(cut)])
+        self.assertLess(len(cut), len(whole))
+        with self.assertRaises(ValueError):
+            json.loads(cut)
+        # Other paths keep their JSON.
+        self.assertEqual(len(self.server.opinions()), 12)
 
     def test_future_opinion_and_long_text_change_only_the_first_opinion(self):
         plain = self.server.opinions()
