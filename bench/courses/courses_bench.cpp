@@ -12,14 +12,18 @@
 #include <QImage>
 #include <QPainter>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "comm/util/PaintUtil.h"
 #include "comm/web/WebMessages.h"
+#include "platform/win/gdi/CDC.h"
 #include "tests/platform/win/windows/window_test_support.h"
 #include "tests/support/pump.h"
 #include "ui/SkinResources.h"
@@ -166,43 +170,42 @@ CMfkView& TheGrid() {
 void BM_PaintFullCourseGrid1920x1080(benchmark::State& state) {
   CMfkViewDlg& grid = TheGrid().m_gridDlg;
   for (auto _ : state) benchmark::DoNotOptimize(wintest::Grab(grid));
+  CRect rc;
+  grid.GetClientRect(&rc);
   state.counters["cells"] = static_cast<double>(grid.m_cells.size());
+  state.counters["rows"] = static_cast<double>(grid.m_categories.size());
+  state.counters["columns"] = grid.m_nColumns;
+  state.counters["width"] = rc.Width();
+  state.counters["height"] = rc.Height();
 }
 BENCHMARK(BM_PaintFullCourseGrid1920x1080)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The same scene with a bare QPainter into an image of the grid's size: the background, each
-// row's banner, each visible course's picture scaled into its cell, the translucent band, the text
-// band and its three texts.
-void BM_BareQPainterSameGrid(benchmark::State& state) {
-  CMfkViewDlg& grid = TheGrid().m_gridDlg;
-  CRect rc;
-  grid.GetClientRect(&rc);
-  QImage picture;
-  for (const auto& category : grid.m_categories)
-    for (const auto& cell : category.courses)
-      if (cell.picture && picture.isNull()) {
-        for (const auto& [key, list] : TheRig().session.request->GetCourseMap())
-          for (const CourseInfo& c : list)
-            if (picture.isNull() && c.picture) picture.load(QString::fromStdString(c.picturePath));
-      }
-  QImage banner(231, 234, QImage::Format_RGB32);
-  banner.fill(QColor(30, 116, 184));
-  QFont font(QStringLiteral("Noto Sans CJK SC"));
-  font.setPixelSize(14);
-  const QString texts[] = {QStringLiteral("K线组合：早晨之星与黄昏之星"), QStringLiteral("赵铭"), QStringLiteral("1200")};
-  const int columns = grid.m_nColumns, margin = grid.m_nMargin;
-  const int rows = std::min<int>(static_cast<int>(grid.m_categories.size()), rc.Height() / 258 + 1);
-  QImage image(rc.Width(), rc.Height(), QImage::Format_RGB32);
-  for (auto _ : state) {
-    QPainter p(&image);
+// The same scene with a bare QPainter: the background, each row's banner, each visible course's
+// picture scaled into its cell, the translucent band, the text band and its three texts.
+struct BareScene {
+  BareScene() {
+    CMfkViewDlg& grid = TheGrid().m_gridDlg;
+    grid.GetClientRect(&rc);
+    for (const auto& [key, list] : TheRig().session.request->GetCourseMap())
+      for (const CourseInfo& c : list)
+        if (picture.isNull() && c.picture) picture.load(QString::fromStdString(c.picturePath));
+    banner = QImage(231, 234, QImage::Format_RGB32);
+    banner.fill(QColor(30, 116, 184));
+    font = QFont(QStringLiteral("Noto Sans CJK SC"));
+    font.setPixelSize(14);
+    columns = grid.m_nColumns;
+    margin = grid.m_nMargin;
+    rows = std::min<int>(static_cast<int>(grid.m_categories.size()), rc.Height() / 258 + 1);
+    for (int r = 0; r < rows; ++r) perRow.push_back(std::min<int>(columns - 1, static_cast<int>(grid.m_categories[r].courses.size())));
+  }
+  void Draw(QPainter& p) const {
     p.setFont(font);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.fillRect(image.rect(), QColor(22, 22, 22));
+    p.fillRect(QRect(0, 0, rc.Width(), rc.Height()), QColor(22, 22, 22));
     for (int r = 0; r < rows; ++r) {
       const int y = 258 * r;
       p.drawImage(margin, y, banner);
-      const int n = std::min<int>(columns - 1, static_cast<int>(grid.m_categories[r].courses.size()));
-      for (int c = 1; c <= n; ++c) {
+      for (int c = 1; c <= perRow[r]; ++c) {
         const int x = margin + 255 * c;
         if (!picture.isNull()) p.drawImage(QRect(x, y, 231, 173), picture);
         p.fillRect(x, y + 139, 231, 34, QColor(0, 0, 0, 150));
@@ -213,11 +216,67 @@ void BM_BareQPainterSameGrid(benchmark::State& state) {
         p.drawText(x + 130, y + 203, 100, 30, Qt::AlignVCenter, texts[2]);
       }
     }
+  }
+  CRect rc;
+  QImage picture, banner;
+  QFont font;
+  const QString texts[3] = {QStringLiteral("K线组合：早晨之星与黄昏之星"), QStringLiteral("赵铭"), QStringLiteral("1200")};
+  int columns = 0, margin = 0, rows = 0;
+  std::vector<int> perRow;
+};
+
+void BM_BareQPainterSameGrid(benchmark::State& state) {
+  const BareScene scene;
+  QImage image(scene.rc.Width(), scene.rc.Height(), QImage::Format_RGB32);
+  for (auto _ : state) {
+    QPainter p(&image);
+    scene.Draw(p);
     p.end();
     benchmark::DoNotOptimize(image);
   }
 }
 BENCHMARK(BM_BareQPainterSameGrid)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The grid's own drawing alone: what its paint draws, into a memory context of the grid's size,
+// without the window system's part of a paint (its surfaces and the grab). Set beside the bare
+// QPainter figure above.
+void BM_GridRenderOnly1920x1080(benchmark::State& state) {
+  CMfkViewDlg& grid = TheGrid().m_gridDlg;
+  CRect rc;
+  grid.GetClientRect(&rc);
+  MemDC surface;
+  CreateMemDC(surface, nullptr, 0, 0, rc.Width(), rc.Height());
+  for (auto _ : state) grid.Render(*surface.dc, rc);
+  state.counters["cells"] = static_cast<double>(grid.m_cells.size());
+}
+BENCHMARK(BM_GridRenderOnly1920x1080)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A plain Qt widget of the grid's size that paints the bare scene, grabbed as the grid is: what a
+// paint costs in this harness whoever draws (Qt's grab, the widget's own surface).
+class BareWidget : public QWidget {
+ public:
+  explicit BareWidget(const BareScene& scene) : scene_(scene) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    resize(scene.rc.Width(), scene.rc.Height());
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    scene_.Draw(p);
+  }
+
+ private:
+  const BareScene& scene_;
+};
+
+void BM_BareWidgetGrabbedSameGrid(benchmark::State& state) {
+  const BareScene scene;
+  BareWidget widget(scene);
+  widget.show();
+  for (auto _ : state) benchmark::DoNotOptimize(widget.grab().toImage());
+}
+BENCHMARK(BM_BareWidgetGrabbedSameGrid)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
