@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -54,6 +55,13 @@ Rig& TheRig() {
   return *g_rig;
 }
 
+// CPU time of the calling thread: what the GUI thread itself spent, whatever else the machine ran.
+qint64 ThreadCpuNs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<qint64>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 OpinionInfo FiftyPictures(const webbrotest::Session& s, int round) {
   OpinionInfo o;
   o.publishTime = 0;
@@ -74,7 +82,7 @@ OpinionInfo FiftyPictures(const webbrotest::Session& s, int round) {
 void BM_FeedLongestGuiStallWhile50PicturesLoad(benchmark::State& state) {
   Rig& rig = TheRig();
   rig.session.web.Set("slow_picture", std::getenv("SLOW_MS") ? std::getenv("SLOW_MS") : "500");
-  double longest = 0, longestAt = 0, total = 0;
+  double longest = 0, longestAt = 0, total = 0, longestCpu = 0;
   int round = 0;
   for (auto _ : state) {
     ++round;
@@ -97,15 +105,18 @@ void BM_FeedLongestGuiStallWhile50PicturesLoad(benchmark::State& state) {
     QElapsedTimer clock;
     clock.start();
     qint64 last = clock.nsecsElapsed(), worst = 0, worstAt = 0;
+    qint64 lastCpu = ThreadCpuNs(), worstCpu = 0;
     QTimer tick;
     tick.setInterval(1);
     QObject::connect(&tick, &QTimer::timeout, [&] {
-      const qint64 now = clock.nsecsElapsed();
+      const qint64 now = clock.nsecsElapsed(), cpu = ThreadCpuNs();
       if (now - last > worst) {
         worst = now - last;
         worstAt = now;
       }
+      worstCpu = std::max(worstCpu, cpu - lastCpu);
       last = now;
+      lastCpu = cpu;
     });
     tick.start();
     auto all = [&] {
@@ -120,11 +131,14 @@ void BM_FeedLongestGuiStallWhile50PicturesLoad(benchmark::State& state) {
       longest = worst / 1e6;
       longestAt = worstAt / 1e6;
     }
+    longestCpu = std::max(longestCpu, worstCpu / 1e6);
     total += clock.elapsed();
     pane.DestroyWindow();
   }
   rig.session.web.Clear("slow_picture");
   state.counters["longest_stall_ms"] = longest;
+  // The most GUI-thread CPU time between two ticks: the feed's own longest piece of work.
+  state.counters["longest_busy_cpu_ms"] = longestCpu;
   state.counters["stall_ended_at_ms"] = longestAt;
   state.counters["all_shown_ms"] = total / std::max<int64_t>(1, state.iterations());
 }
@@ -133,23 +147,28 @@ BENCHMARK(BM_FeedLongestGuiStallWhile50PicturesLoad)->Iterations(3)->Unit(benchm
 // The same 1 ms timer with nothing to load, for as long: what the machine alone does to the GUI
 // thread (other processes, the scheduler). The feed's figure is read beside this one.
 void BM_IdleEventLoopLongestGapBaseline(benchmark::State& state) {
-  double longest = 0;
+  double longest = 0, longestCpu = 0;
   for (auto _ : state) {
     QElapsedTimer clock;
     clock.start();
     qint64 last = clock.nsecsElapsed(), worst = 0;
+    qint64 lastCpu = ThreadCpuNs(), worstCpu = 0;
     QTimer tick;
     tick.setInterval(1);
     QObject::connect(&tick, &QTimer::timeout, [&] {
-      const qint64 now = clock.nsecsElapsed();
+      const qint64 now = clock.nsecsElapsed(), cpu = ThreadCpuNs();
       worst = std::max(worst, now - last);
+      worstCpu = std::max(worstCpu, cpu - lastCpu);
       last = now;
+      lastCpu = cpu;
     });
     tick.start();
     while (clock.elapsed() < 7000) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     longest = std::max(longest, worst / 1e6);
+    longestCpu = std::max(longestCpu, worstCpu / 1e6);
   }
   state.counters["longest_stall_ms"] = longest;
+  state.counters["longest_busy_cpu_ms"] = longestCpu;
 }
 BENCHMARK(BM_IdleEventLoopLongestGapBaseline)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 

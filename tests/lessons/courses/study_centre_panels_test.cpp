@@ -41,8 +41,8 @@ std::time_t LocalTime(int year, int month, int day, int hour, int minute) {
 // Pixels of a colour in a rectangle of a picture.
 int CountColour(const QImage& shot, const CRect& r, const QColor& colour) {
   int n = 0;
-  for (int y = std::max(0L, r.top); y < std::min<long>(r.bottom, shot.height()); ++y)
-    for (int x = std::max(0L, r.left); x < std::min<long>(r.right, shot.width()); ++x)
+  for (int y = std::max<int>(0, r.top); y < std::min<int>(r.bottom, shot.height()); ++y)
+    for (int x = std::max<int>(0, r.left); x < std::min<int>(r.right, shot.width()); ++x)
       if (shot.pixelColor(x, y) == colour) ++n;
   return n;
 }
@@ -219,9 +219,7 @@ TEST_F(StudyCentrePanels, NoticesShowLessonsCountDownEveryMinuteAndOpenTheReplay
   const char* captions[] = {"正在直播", "等待开课", "等待开课"};
   for (size_t k = 0; k < 3; ++k) {
     EXPECT_EQ(notices.m_buttons[k]->GetDlgCtrlID(), static_cast<int>(2114 + k));
-    CString caption;
-    notices.m_buttons[k]->GetWindowText(caption);
-    EXPECT_EQ(std::string(caption), captions[k]);
+    EXPECT_EQ(notices.m_buttons[k]->GetWindowTextString(), captions[k]);
     EXPECT_EQ(ChildRect(notices, *notices.m_buttons[k]), CRect(670, 40 + 110 * static_cast<int>(k), 770, 70 + 110 * static_cast<int>(k)));
   }
   EXPECT_EQ(shot.pixelColor(680, 45), QColor(235, 105, 9)) << "on air";
@@ -315,7 +313,7 @@ TEST_F(StudyCentrePanels, TheLinkOpensTheIntroductionWithTheStudyCentrePage) {
   card.MoveWindow(0, 0, 700, 360);
   card.ShowWindow(SW_SHOW);
   wintest::Pump(30);
-  CRect geometry, band, close;
+  CRect geometry, band, close, browser;
   QImage shot;
   bool pageShown = false;
   QTimer look;
@@ -327,6 +325,7 @@ TEST_F(StudyCentrePanels, TheLinkOpensTheIntroductionWithTheStudyCentrePage) {
     intro->GetClientRect(&geometry);
     band = intro->m_rcBand;
     close = ChildRect(*intro, *intro->m_pCloseBtn);
+    browser = ChildRect(*intro, intro->m_webDlg);
     shot = wintest::Grab(*intro);
     intro->PostMessage(WM_BUTTON_NOTIFY, 0, CVipCourseIntroduceDlg::kCloseId);
   });
@@ -349,7 +348,7 @@ TEST_F(StudyCentrePanels, TheLinkOpensTheIntroductionWithTheStudyCentrePage) {
   ASSERT_FALSE(shot.isNull());
   shot.save("screenshots/study_introduction.png");
   EXPECT_EQ(shot.pixelColor(100, 5), QColor(0, 160, 233));
-  EXPECT_EQ(shot.pixelColor(0, 200), QColor(209, 209, 209)) << "the frame";
+  EXPECT_EQ(browser, CRect(0, 36, 765, 416)) << "the page fills the window below the band";
   EXPECT_GT(CountColour(shot, CRect(330, 0, 440, 36), QColor(255, 255, 255)), 20) << "课程介绍";
   EXPECT_EQ(session.Pages("/sy/pages/pcclient2.html").size(), 1u);
 
