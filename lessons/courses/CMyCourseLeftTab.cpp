@@ -54,7 +54,7 @@ BOOL CMyCourseLeftTab::OnInitDialog() {
   if (!m_teachers.empty()) LoadPngResource(m_imgTeacher, m_teachers.front().picture);
   m_pNoticeTab = std::make_unique<CMnStockBtn>(s.noticePicture, s.noticePicture, s.noticePicture, s.noticePicture);
   StyleTab(*m_pNoticeTab);
-  m_pNoticeTab->m_nTextOffset = 0;
+  m_pNoticeTab->m_nTextOffset = s.noticeTextOffset;
   m_pNoticeTab->Create(s.noticeCaption, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, s.noticeTabId);
   m_pNoticeTab->m_bChecked = 1;
   m_pNoticeTab->m_nState = 3;

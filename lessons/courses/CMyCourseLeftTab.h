@@ -24,7 +24,8 @@ struct ClassTabStyle {
   int pictureSize = 60;
   int pictureInset = 20;
   int classTabHeight = 40;
-  int textOffset = 40;     // captions from a tab's left edge
+  int textOffset = 40;        // captions from a tab's left edge
+  int noticeTextOffset = 64;  // the first tab's caption, right of its picture
   int scrollBarWidth = 6;
   int wheelStep = 30;
   COLORREF back = RGB(22, 22, 22);

@@ -22,8 +22,8 @@ class CVipCourseIntroduceDlg;
 struct CourseCardStyle {
   CRect picture{20, 20, 120, 120};
   CPoint courseName{140, 20};
-  int linesTop = 52;
-  int lineHeight = 24;
+  int linesTop = 62;
+  int lineHeight = 22;
   int labelLeft = 140;
   CRect link{0, 20, 0, 44};  // right-aligned: left and right are insets from the right edge
   int linkLeftInset = 110;

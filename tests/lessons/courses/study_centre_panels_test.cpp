@@ -326,6 +326,8 @@ TEST_F(StudyCentrePanels, TheLinkOpensTheIntroductionWithTheStudyCentrePage) {
     band = intro->m_rcBand;
     close = ChildRect(*intro, *intro->m_pCloseBtn);
     browser = ChildRect(*intro, intro->m_webDlg);
+    // The page's own title bar shows under the band once the page has drawn.
+    vqtest::PumpUntil([&] { return wintest::Grab(*intro).pixelColor(500, 56) == QColor(0x2E, 0x7D, 0x32); }, 5000);
     shot = wintest::Grab(*intro);
     intro->PostMessage(WM_BUTTON_NOTIFY, 0, CVipCourseIntroduceDlg::kCloseId);
   });
@@ -348,6 +350,7 @@ TEST_F(StudyCentrePanels, TheLinkOpensTheIntroductionWithTheStudyCentrePage) {
   ASSERT_FALSE(shot.isNull());
   shot.save("screenshots/study_introduction.png");
   EXPECT_EQ(shot.pixelColor(100, 5), QColor(0, 160, 233));
+  EXPECT_EQ(shot.pixelColor(500, 56), QColor(0x2E, 0x7D, 0x32)) << "the study-centre page";
   EXPECT_EQ(browser, CRect(0, 36, 765, 416)) << "the page fills the window below the band";
   EXPECT_GT(CountColour(shot, CRect(330, 0, 440, 36), QColor(255, 255, 255)), 20) << "课程介绍";
   EXPECT_EQ(session.Pages("/sy/pages/pcclient2.html").size(), 1u);
