@@ -12,14 +12,19 @@
 #include <QImage>
 #include <QPainter>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "comm/util/PaintUtil.h"
 #include "comm/web/WebMessages.h"
+#include "platform/win/gdi/CDC.h"
 #include "tests/platform/win/windows/window_test_support.h"
 #include "tests/support/pump.h"
 #include "ui/SkinResources.h"
@@ -50,6 +55,13 @@ Rig& TheRig() {
   return *g_rig;
 }
 
+// CPU time of the calling thread: what the GUI thread itself spent, whatever else the machine ran.
+qint64 ThreadCpuNs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<qint64>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 OpinionInfo FiftyPictures(const webbrotest::Session& s, int round) {
   OpinionInfo o;
   o.publishTime = 0;
@@ -70,7 +82,7 @@ OpinionInfo FiftyPictures(const webbrotest::Session& s, int round) {
 void BM_FeedLongestGuiStallWhile50PicturesLoad(benchmark::State& state) {
   Rig& rig = TheRig();
   rig.session.web.Set("slow_picture", std::getenv("SLOW_MS") ? std::getenv("SLOW_MS") : "500");
-  double longest = 0, longestAt = 0, total = 0;
+  double longest = 0, longestAt = 0, total = 0, longestCpu = 0;
   int round = 0;
   for (auto _ : state) {
     ++round;
@@ -93,15 +105,18 @@ void BM_FeedLongestGuiStallWhile50PicturesLoad(benchmark::State& state) {
     QElapsedTimer clock;
     clock.start();
     qint64 last = clock.nsecsElapsed(), worst = 0, worstAt = 0;
+    qint64 lastCpu = ThreadCpuNs(), worstCpu = 0;
     QTimer tick;
     tick.setInterval(1);
     QObject::connect(&tick, &QTimer::timeout, [&] {
-      const qint64 now = clock.nsecsElapsed();
+      const qint64 now = clock.nsecsElapsed(), cpu = ThreadCpuNs();
       if (now - last > worst) {
         worst = now - last;
         worstAt = now;
       }
+      worstCpu = std::max(worstCpu, cpu - lastCpu);
       last = now;
+      lastCpu = cpu;
     });
     tick.start();
     auto all = [&] {
@@ -116,11 +131,14 @@ void BM_FeedLongestGuiStallWhile50PicturesLoad(benchmark::State& state) {
       longest = worst / 1e6;
       longestAt = worstAt / 1e6;
     }
+    longestCpu = std::max(longestCpu, worstCpu / 1e6);
     total += clock.elapsed();
     pane.DestroyWindow();
   }
   rig.session.web.Clear("slow_picture");
   state.counters["longest_stall_ms"] = longest;
+  // The most GUI-thread CPU time between two ticks: the feed's own longest piece of work.
+  state.counters["longest_busy_cpu_ms"] = longestCpu;
   state.counters["stall_ended_at_ms"] = longestAt;
   state.counters["all_shown_ms"] = total / std::max<int64_t>(1, state.iterations());
 }
@@ -129,23 +147,28 @@ BENCHMARK(BM_FeedLongestGuiStallWhile50PicturesLoad)->Iterations(3)->Unit(benchm
 // The same 1 ms timer with nothing to load, for as long: what the machine alone does to the GUI
 // thread (other processes, the scheduler). The feed's figure is read beside this one.
 void BM_IdleEventLoopLongestGapBaseline(benchmark::State& state) {
-  double longest = 0;
+  double longest = 0, longestCpu = 0;
   for (auto _ : state) {
     QElapsedTimer clock;
     clock.start();
     qint64 last = clock.nsecsElapsed(), worst = 0;
+    qint64 lastCpu = ThreadCpuNs(), worstCpu = 0;
     QTimer tick;
     tick.setInterval(1);
     QObject::connect(&tick, &QTimer::timeout, [&] {
-      const qint64 now = clock.nsecsElapsed();
+      const qint64 now = clock.nsecsElapsed(), cpu = ThreadCpuNs();
       worst = std::max(worst, now - last);
+      worstCpu = std::max(worstCpu, cpu - lastCpu);
       last = now;
+      lastCpu = cpu;
     });
     tick.start();
     while (clock.elapsed() < 7000) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     longest = std::max(longest, worst / 1e6);
+    longestCpu = std::max(longestCpu, worstCpu / 1e6);
   }
   state.counters["longest_stall_ms"] = longest;
+  state.counters["longest_busy_cpu_ms"] = longestCpu;
 }
 BENCHMARK(BM_IdleEventLoopLongestGapBaseline)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -166,43 +189,42 @@ CMfkView& TheGrid() {
 void BM_PaintFullCourseGrid1920x1080(benchmark::State& state) {
   CMfkViewDlg& grid = TheGrid().m_gridDlg;
   for (auto _ : state) benchmark::DoNotOptimize(wintest::Grab(grid));
+  CRect rc;
+  grid.GetClientRect(&rc);
   state.counters["cells"] = static_cast<double>(grid.m_cells.size());
+  state.counters["rows"] = static_cast<double>(grid.m_categories.size());
+  state.counters["columns"] = grid.m_nColumns;
+  state.counters["width"] = rc.Width();
+  state.counters["height"] = rc.Height();
 }
 BENCHMARK(BM_PaintFullCourseGrid1920x1080)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The same scene with a bare QPainter into an image of the grid's size: the background, each
-// row's banner, each visible course's picture scaled into its cell, the translucent band, the text
-// band and its three texts.
-void BM_BareQPainterSameGrid(benchmark::State& state) {
-  CMfkViewDlg& grid = TheGrid().m_gridDlg;
-  CRect rc;
-  grid.GetClientRect(&rc);
-  QImage picture;
-  for (const auto& category : grid.m_categories)
-    for (const auto& cell : category.courses)
-      if (cell.picture && picture.isNull()) {
-        for (const auto& [key, list] : TheRig().session.request->GetCourseMap())
-          for (const CourseInfo& c : list)
-            if (picture.isNull() && c.picture) picture.load(QString::fromStdString(c.picturePath));
-      }
-  QImage banner(231, 234, QImage::Format_RGB32);
-  banner.fill(QColor(30, 116, 184));
-  QFont font(QStringLiteral("Noto Sans CJK SC"));
-  font.setPixelSize(14);
-  const QString texts[] = {QStringLiteral("K线组合：早晨之星与黄昏之星"), QStringLiteral("赵铭"), QStringLiteral("1200")};
-  const int columns = grid.m_nColumns, margin = grid.m_nMargin;
-  const int rows = std::min<int>(static_cast<int>(grid.m_categories.size()), rc.Height() / 258 + 1);
-  QImage image(rc.Width(), rc.Height(), QImage::Format_RGB32);
-  for (auto _ : state) {
-    QPainter p(&image);
+// The same scene with a bare QPainter: the background, each row's banner, each visible course's
+// picture scaled into its cell, the translucent band, the text band and its three texts.
+struct BareScene {
+  BareScene() {
+    CMfkViewDlg& grid = TheGrid().m_gridDlg;
+    grid.GetClientRect(&rc);
+    for (const auto& [key, list] : TheRig().session.request->GetCourseMap())
+      for (const CourseInfo& c : list)
+        if (picture.isNull() && c.picture) picture.load(QString::fromStdString(c.picturePath));
+    banner = QImage(231, 234, QImage::Format_RGB32);
+    banner.fill(QColor(30, 116, 184));
+    font = QFont(QStringLiteral("Noto Sans CJK SC"));
+    font.setPixelSize(14);
+    columns = grid.m_nColumns;
+    margin = grid.m_nMargin;
+    rows = std::min<int>(static_cast<int>(grid.m_categories.size()), rc.Height() / 258 + 1);
+    for (int r = 0; r < rows; ++r) perRow.push_back(std::min<int>(columns - 1, static_cast<int>(grid.m_categories[r].courses.size())));
+  }
+  void Draw(QPainter& p) const {
     p.setFont(font);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.fillRect(image.rect(), QColor(22, 22, 22));
+    p.fillRect(QRect(0, 0, rc.Width(), rc.Height()), QColor(22, 22, 22));
     for (int r = 0; r < rows; ++r) {
       const int y = 258 * r;
       p.drawImage(margin, y, banner);
-      const int n = std::min<int>(columns - 1, static_cast<int>(grid.m_categories[r].courses.size()));
-      for (int c = 1; c <= n; ++c) {
+      for (int c = 1; c <= perRow[r]; ++c) {
         const int x = margin + 255 * c;
         if (!picture.isNull()) p.drawImage(QRect(x, y, 231, 173), picture);
         p.fillRect(x, y + 139, 231, 34, QColor(0, 0, 0, 150));
@@ -213,11 +235,67 @@ void BM_BareQPainterSameGrid(benchmark::State& state) {
         p.drawText(x + 130, y + 203, 100, 30, Qt::AlignVCenter, texts[2]);
       }
     }
+  }
+  CRect rc;
+  QImage picture, banner;
+  QFont font;
+  const QString texts[3] = {QStringLiteral("K线组合：早晨之星与黄昏之星"), QStringLiteral("赵铭"), QStringLiteral("1200")};
+  int columns = 0, margin = 0, rows = 0;
+  std::vector<int> perRow;
+};
+
+void BM_BareQPainterSameGrid(benchmark::State& state) {
+  const BareScene scene;
+  QImage image(scene.rc.Width(), scene.rc.Height(), QImage::Format_RGB32);
+  for (auto _ : state) {
+    QPainter p(&image);
+    scene.Draw(p);
     p.end();
     benchmark::DoNotOptimize(image);
   }
 }
 BENCHMARK(BM_BareQPainterSameGrid)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The grid's own drawing alone: what its paint draws, into a memory context of the grid's size,
+// without the window system's part of a paint (its surfaces and the grab). Set beside the bare
+// QPainter figure above.
+void BM_GridRenderOnly1920x1080(benchmark::State& state) {
+  CMfkViewDlg& grid = TheGrid().m_gridDlg;
+  CRect rc;
+  grid.GetClientRect(&rc);
+  MemDC surface;
+  CreateMemDC(surface, nullptr, 0, 0, rc.Width(), rc.Height());
+  for (auto _ : state) grid.Render(*surface.dc, rc);
+  state.counters["cells"] = static_cast<double>(grid.m_cells.size());
+}
+BENCHMARK(BM_GridRenderOnly1920x1080)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A plain Qt widget of the grid's size that paints the bare scene, grabbed as the grid is: what a
+// paint costs in this harness whoever draws (Qt's grab, the widget's own surface).
+class BareWidget : public QWidget {
+ public:
+  explicit BareWidget(const BareScene& scene) : scene_(scene) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    resize(scene.rc.Width(), scene.rc.Height());
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    scene_.Draw(p);
+  }
+
+ private:
+  const BareScene& scene_;
+};
+
+void BM_BareWidgetGrabbedSameGrid(benchmark::State& state) {
+  const BareScene scene;
+  BareWidget widget(scene);
+  widget.show();
+  for (auto _ : state) benchmark::DoNotOptimize(widget.grab().toImage());
+}
+BENCHMARK(BM_BareWidgetGrabbedSameGrid)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "lessons/courses/CMfkViewDlg.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "comm/util/ImageUtil.h"
 #include "comm/web/CThreadRequest.h"
@@ -10,7 +11,6 @@
 #include "platform/win/gdi/CDC.h"
 #include "platform/win/message_core.h"
 #include "shell/ProcessObjects.h"
-#include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
 #include "ui/MeasureText.h"
 #include "ui/SkinResources.h"
@@ -72,15 +72,41 @@ BOOL CMfkViewDlg::OnInitDialog() {
   return TRUE;
 }
 
-std::shared_ptr<const CImage> CMfkViewDlg::Decode(const WebPictureRef& picture) {
+const CMfkViewDlg::Decoded* CMfkViewDlg::Decode(const WebPictureRef& picture) {
   if (!picture || picture->bytes.empty()) return nullptr;
   auto found = m_decoded.find(picture.get());
-  if (found != m_decoded.end()) return found->second.second;
+  if (found != m_decoded.end()) return &found->second;
+  Decoded d;
+  d.source = picture;
   auto image = std::make_shared<CImage>();
-  std::shared_ptr<const CImage> result;
-  if (SUCCEEDED(image->Load(picture->bytes.data(), picture->bytes.size()))) result = std::move(image);
-  m_decoded.emplace(picture.get(), std::make_pair(picture, result));
-  return result;
+  if (SUCCEEDED(image->Load(picture->bytes.data(), picture->bytes.size()))) {
+    // Scaled once into the cell's picture area, as every paint would draw it. A picture with an
+    // alpha channel is blended over the grid at each paint instead.
+    const CoursesStyle& s = Look();
+    auto scaled = std::make_shared<CImage>();
+    if (!image->HasAlphaChannel() && scaled->Create(s.cellWidth, s.pictureHeight, 32)) {
+      CDC* dc = CDC::FromHandle(scaled->GetDC());
+      dc->SetStretchBltMode(HALFTONE);
+      image->Draw(dc->GetSafeHdc(), CRect(0, 0, s.cellWidth, s.pictureHeight));
+      scaled->ReleaseDC();
+      d.scaled = std::move(scaled);
+    }
+    d.picture = std::move(image);
+  }
+  return &m_decoded.emplace(picture.get(), std::move(d)).first->second;
+}
+
+void CMfkViewDlg::Measure(CellData& cell) const {
+  const CoursesStyle& s = Look();
+  const CFont& font = g_skin.fonts[1];
+  cell.watchX = s.textInset + MeasureText(font, "播放").cx + 1;
+  const int right = s.cellWidth - s.textInset;
+  const int countWidth = MeasureText(font, cell.collect).cx;
+  cell.collectX = right - countWidth;
+  cell.collectLabelX = right - countWidth - 1 - MeasureText(font, "收藏").cx;
+  const CSize title = MeasureText(font, FieldText(cell.record.title));
+  cell.titleFits = title.cx <= s.cellWidth - 2 * s.textInset;
+  cell.titleHeight = title.cy;
 }
 
 // The lists are copied and their pictures decoded here, when the data changes, never while
@@ -95,7 +121,11 @@ void CMfkViewDlg::ReadCourses() {
     if (!list.empty()) cat.name = FieldText(list.front().classifyTypeName);
     for (const CourseInfo& c : list) {
       CellData d = FromCourse(c);
-      d.picture = Decode(c.picture);
+      if (const Decoded* p = Decode(c.picture)) {
+        d.picture = p->picture;
+        d.scaled = p->scaled;
+      }
+      Measure(d);
       used.insert(c.picture.get());
       cat.courses.push_back(std::move(d));
     }
@@ -134,7 +164,11 @@ void CMfkViewDlg::ShowTab(int id) {
     if (found != map.end())
       for (const SeriesInfo& s : found->second) {
         CellData d = FromSeries(s);
-        d.picture = Decode(s.bitmap);
+        if (const Decoded* p = Decode(s.bitmap)) {
+          d.picture = p->picture;
+          d.scaled = p->scaled;
+        }
+        Measure(d);
         m_seriesPictures.insert(s.bitmap.get());
         m_seriesCells.push_back(std::move(d));
       }
@@ -181,9 +215,11 @@ void CMfkViewDlg::OnScrollContent(int delta, LPARAM source) {
 void CMfkViewDlg::DrawCell(CDC& dc, const CellData& cell, CPoint at) {
   const CoursesStyle& s = Look();
   const int x = at.x, y = at.y;
-  // The picture: a loaded one stretched into the picture area, else the default at its own size
-  // (latest mode); a series course without a picture leaves the area empty.
-  if (cell.picture && !cell.picture->IsNull()) {
+  // The picture: a loaded one stretched into the picture area (scaled once beforehand), else the
+  // default at its own size (latest mode); a series course without a picture leaves the area empty.
+  if (cell.scaled && !cell.scaled->IsNull()) {
+    cell.scaled->BitBlt(dc.GetSafeHdc(), x, y);
+  } else if (cell.picture && !cell.picture->IsNull()) {
     dc.SetStretchBltMode(HALFTONE);
     cell.picture->Draw(dc.GetSafeHdc(), CRect(x, y, x + s.cellWidth, y + s.pictureHeight));
   } else if (m_bLatestMode && !m_imgDefault.IsNull()) {
@@ -199,66 +235,83 @@ void CMfkViewDlg::DrawCell(CDC& dc, const CellData& cell, CPoint at) {
 
   const CRect textBand(x, y + s.pictureHeight, x + s.cellWidth, y + s.CellHeight());
   dc.FillSolidRect(&textBand, g_skin.colors[26]);
-  CFont* old = dc.SelectObject(&g_skin.fonts[1]);
-  TEXTMETRIC tm{};
-  dc.GetTextMetrics(&tm);
-  const int lineY = y + s.pictureHeight - s.darkBandHeight / 2 - tm.tmHeight / 2;
+  const int lineY = y + s.pictureHeight - s.darkBandHeight / 2 - m_nTextHeight / 2;
   dc.SetTextColor(g_skin.colors[3]);
-  const std::string play = "播放";
-  dc.TextOut(x + s.textInset, lineY, play);
-  dc.TextOut(x + s.textInset + MeasureText(g_skin.fonts[1], play).cx + 1, lineY, cell.watch);
-  const int right = x + s.cellWidth - s.textInset;
-  const int countWidth = MeasureText(g_skin.fonts[1], cell.collect).cx;
-  const std::string collect = "收藏";
-  dc.TextOut(right - countWidth, lineY, cell.collect);
-  dc.TextOut(right - countWidth - 1 - MeasureText(g_skin.fonts[1], collect).cx, lineY, collect);
-  const std::string title = FieldText(cell.record.title);
+  dc.TextOut(x + s.textInset, lineY, "播放");
+  dc.TextOut(x + cell.watchX, lineY, cell.watch);
+  dc.TextOut(x + cell.collectX, lineY, cell.collect);
+  dc.TextOut(x + cell.collectLabelX, lineY, "收藏");
+  const char* title = cell.record.title;
+  const int titleLength = static_cast<int>(strnlen(title, sizeof cell.record.title));
   const int titleY = y + s.pictureHeight + 8;
-  const CSize titleSize = MeasureText(g_skin.fonts[1], title);
-  if (titleSize.cx <= s.cellWidth - 2 * s.textInset) {
-    dc.TextOut(x + s.textInset, titleY, title);
+  if (cell.titleFits) {
+    dc.TextOut(x + s.textInset, titleY, title, titleLength);
   } else {
-    CRect box(x + s.textInset, titleY, right, titleY + titleSize.cy);
-    dc.DrawText(title, &box, DT_LEFT | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    CRect box(x + s.textInset, titleY, x + s.cellWidth - s.textInset, titleY + cell.titleHeight);
+    dc.DrawText(title, titleLength, &box, DT_LEFT | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
   }
   dc.SetTextColor(g_skin.colors[19]);
-  dc.TextOut(x + s.textInset, y + s.CellHeight() - tm.tmHeight - 10, cell.teacher);
-  if (old) dc.SelectObject(old);
+  dc.TextOut(x + s.textInset, y + s.CellHeight() - m_nTextHeight - 10, cell.teacher);
 }
 
 void CMfkViewDlg::OnPaint() {
-  BufferedPaint paint(*this, m_memDC);
-  if (!paint) return;
-  CDC& dc = paint.dc();
-  const CRect& client = paint.area();
+  CPaintDC paint(m_hWnd);
+  CRect client;
+  GetClientRect(&client);
+  const CSize size(std::max(1, client.Width()), std::max(1, client.Height()));
+  if (!m_memDC.dc || size != m_surfaceSize) {
+    FreeMemDC(m_memDC);
+    CreateMemDC(m_memDC, &paint, 0, 0, size.cx, size.cy);
+    m_surfaceSize = m_memDC.dc ? size : CSize();
+  }
+  if (!m_memDC.dc) return;
+  Render(*m_memDC.dc, client);
+  paint.BitBlt(0, 0, client.Width(), client.Height(), m_memDC.dc.get(), 0, 0, SRCCOPY);
+}
+
+void CMfkViewDlg::Render(CDC& dc, const CRect& client) {
   const CoursesStyle& s = Look();
   m_nClientHeight = client.Height();
   m_cells.clear();
   dc.FillSolidRect(&client, g_skin.colors[24]);
   dc.SetBkMode(TRANSPARENT);
+  CFont* old = dc.SelectObject(&g_skin.fonts[1]);
+  if (!m_nTextHeight) {
+    TEXTMETRIC tm{};
+    dc.GetTextMetrics(&tm);
+    m_nTextHeight = tm.tmHeight;
+  }
   const GridColumns cols = LayOutGridColumns(client.Width());
   m_nColumns = cols.columns;
   m_nMargin = cols.margin;
   if (m_bLatestMode) {
     std::vector<int> counts;
+    counts.reserve(m_categories.size());
     for (const Category& c : m_categories) counts.push_back(static_cast<int>(c.courses.size()));
     const GridPlacement p = LayOutLatest(counts, cols, m_nScrollOffset);
     for (size_t r = 0; r < m_categories.size(); ++r) {
       const CPoint at = p.banners[r];
+      // Rows wholly outside the client are not drawn; their cells still take clicks nowhere.
+      if (at.y >= client.bottom || at.y + s.CellHeight() <= client.top) continue;
       if (!m_imgBanner.IsNull()) m_imgBanner.Draw(dc.GetSafeHdc(), at.x, at.y);
-      CFont* old = dc.SelectObject(&g_skin.fonts[4]);
+      dc.SelectObject(&g_skin.fonts[4]);
       dc.SetTextColor(g_skin.colors[3]);
       CRect banner(at.x, at.y, at.x + s.cellWidth, at.y + s.bannerHeight);
       dc.DrawText(m_categories[r].name, &banner, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-      if (old) dc.SelectObject(old);
+      dc.SelectObject(&g_skin.fonts[1]);
       for (size_t c = 0; c < p.courses[r].size(); ++c) DrawCell(dc, m_categories[r].courses[c], p.courses[r][c]);
     }
     m_nContentHeight = p.contentHeight;
   } else {
     const GridPlacement p = LayOutSeries(static_cast<int>(m_seriesCells.size()), cols, m_nScrollOffset);
-    for (size_t k = 0; k < m_seriesCells.size(); ++k) DrawCell(dc, m_seriesCells[k], p.cells[k]);
+    for (size_t k = 0; k < m_seriesCells.size(); ++k) {
+      const CPoint at = p.cells[k];
+      if (at.y >= client.bottom || at.y + s.CellHeight() <= client.top) continue;
+      DrawCell(dc, m_seriesCells[k], at);
+    }
     m_nContentHeight = p.contentHeight;
   }
+  if (old) dc.SelectObject(old);
   m_rcGrid = CRect(m_nMargin, client.top, client.right - m_nMargin, client.bottom);
   m_scroll.ShowWindow(m_nClientHeight < m_nContentHeight ? SW_SHOW : SW_HIDE);
   m_scroll.m_clrThumb = g_skin.colors[17];

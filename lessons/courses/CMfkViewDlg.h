@@ -29,7 +29,12 @@ class CMfkViewDlg : public CDialogEx {
     VideoPageRecord record;
     std::string watch, collect, teacher;
     std::shared_ptr<const CImage> picture;  // decoded once; null when none or undecodable
+    std::shared_ptr<const CImage> scaled;   // the picture at the cell's picture size, made once
     bool hasPicturePath = false;
+    // Text sizes in the cell's font, measured once when the cell is made.
+    int watchX = 0, collectX = 0, collectLabelX = 0;
+    bool titleFits = true;
+    int titleHeight = 0;
   };
   struct Category {
     std::string name;
@@ -52,6 +57,9 @@ class CMfkViewDlg : public CDialogEx {
   CMyScrollWnd m_scroll;
   CImage m_imgBanner, m_imgDefault, m_imgPlay, m_imgDarkBand;
 
+  // Draws the whole grid into `dc` over `client` and rebuilds the cells' hit list.
+  void Render(CDC& dc, const CRect& client);
+
  protected:
   BOOL OnInitDialog() override;
   void OnPaint() override;
@@ -70,11 +78,20 @@ class CMfkViewDlg : public CDialogEx {
   void PlaceScrollBar();
   void OnScrollContent(int delta, LPARAM source);
   void DrawCell(CDC& dc, const CellData& cell, CPoint at);
-  std::shared_ptr<const CImage> Decode(const WebPictureRef& picture);
+  struct Decoded {
+    WebPictureRef source;
+    std::shared_ptr<const CImage> picture, scaled;
+  };
+  const Decoded* Decode(const WebPictureRef& picture);
+  void Measure(CellData& cell) const;
 
+  // The paint surface, kept from paint to paint while the size stays (a whole-window bitmap made
+  // and cleared at every paint was most of a paint's time).
   MemDC m_memDC;
+  CSize m_surfaceSize;
   // Decoded pictures by the loaded picture they came from; a picture that does not decode stays
   // null here and is not tried again.
-  std::map<const WebPicture*, std::pair<WebPictureRef, std::shared_ptr<const CImage>>> m_decoded;
+  std::map<const WebPicture*, Decoded> m_decoded;
+  int m_nTextHeight = 0;  // of the cells' font
   std::set<const WebPicture*> m_seriesPictures;  // what the series cells use, kept when the courses change
 };

@@ -43,6 +43,8 @@ std::string CoursewareFolder(const std::string& picked) {
   return folder;
 }
 
+const char* CoursewareOutcomeText(int code) { return code == 0 ? "下载完成" : "下载失败，请稍后重试"; }
+
 CVIPDownLoadDlg::CVIPDownLoadDlg(CWnd* parent) : CDialogEx(kTemplateId, parent) {
   (void)kTemplate550;
   m_dotPen.CreatePen(PS_DOT, 1, CoursewareLook().dots);
@@ -157,7 +159,7 @@ void CVIPDownLoadDlg::Report(const Outcome& outcome) {
     return;
   }
   CMbDlg box(this, FALSE);
-  box.SetText(outcome.code == 0 ? "下载完成" : "下载失败，请稍后重试");
+  box.SetText(CoursewareOutcomeText(outcome.code));
   box.DoModal();
 }
 

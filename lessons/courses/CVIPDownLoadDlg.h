@@ -54,6 +54,9 @@ CoursewareRowPlace LayOutCoursewareRow(const CRect& client, int i, int textHeigh
 // folder's name (GBK names, file-system path in UTF-8). The root gives "/高级课课件与作业下载".
 std::string CoursewareFolder(const std::string& picked);
 
+// What the user is told when a download ends: "下载完成" for 0, else "下载失败，请稍后重试".
+const char* CoursewareOutcomeText(int code);
+
 class CVIPDownLoadDlg : public CDialogEx {
  public:
   static constexpr UINT kTemplateId = 550;

@@ -7,6 +7,7 @@
 #include "platform/win/gdi/CDC.h"
 #include "shell/ProcessObjects.h"
 #include "ui/SkinResources.h"
+#include "ui/UiMessages.h"
 
 StudyCentreFrame LayOutStudyCentreFrame(const CRect& c) {
   const StudyCentreStyle& s = StudyCentreLook();
@@ -85,8 +86,27 @@ void CVipCourseView::OnSize(UINT type, int cx, int cy) {
   if (m_webDlg.m_hWnd) m_webDlg.MoveWindow(0, 0, cx, cy);
 }
 
+BOOL CVipCourseView::OnMouseWheel(UINT flags, short delta, CPoint screenPoint) {
+  // Each panel under the pointer scrolls a step: up for a wheel turned away, down otherwise.
+  const int step = StudyCentreLook().wheelStep;
+  CWnd* panels[] = {&m_lessonList, &m_classTabs, &m_noticeDlg};
+  for (CWnd* panel : panels) {
+    if (!panel->m_hWnd) continue;
+    CRect rc;
+    panel->GetWindowRect(&rc);
+    if (!rc.PtInRect(screenPoint)) continue;
+    panel->SendMessage(WM_SCROLL_CONTENT, static_cast<WPARAM>(delta > 0 ? -step : step), SCROLL_CONTENT_WHEEL);
+  }
+  return CView::OnMouseWheel(flags, delta, screenPoint);
+}
+
 LRESULT CVipCourseView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  // 1048 and 1049 come only from the study-centre panels, which this view never makes.
-  if (message == WM_USER + 24 || message == WM_USER + 25) return 0;
+  // A class chosen in the class column changes nothing here; a month chosen on the course card
+  // refills the lesson list (the month text is the message's, valid while it is handled).
+  if (message == WM_STUDY_CLASS_CHOSEN) return 0;
+  if (message == WM_STUDY_MONTH_CHOSEN) {
+    if (m_lessonList.m_hWnd) m_lessonList.SendMessage(message, wParam, lParam);
+    return 0;
+  }
   return CView::WindowProc(message, wParam, lParam);
 }

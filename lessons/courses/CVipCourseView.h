@@ -5,6 +5,10 @@
 #include <ctime>
 #include <string>
 
+#include "lessons/courses/CMyCourseLeftTab.h"
+#include "lessons/courses/CMyCourseListDlg.h"
+#include "lessons/courses/CMyLiveCourseNoticeDlg.h"
+#include "lessons/courses/CMyLiveDlg.h"
 #include "platform/win/docview/view.h"
 #include "shell/CWebBroDlg.h"
 
@@ -13,6 +17,7 @@ struct StudyCentreStyle {
   int bandHeight = 40;
   int textInset = 22;
   int monthInset = 44;  // the month text ends this far before the right edge
+  int wheelStep = 30;   // what a wheel turn scrolls a panel
   COLORREF back = RGB(230, 230, 230);
   COLORREF title = RGB(198, 91, 0);
   COLORREF notices = RGB(16, 93, 157);
@@ -49,6 +54,12 @@ class CVipCourseView : public CView {
   void OnDraw(CDC* dc) override;
 
   CWebBroDlg m_webDlg;
+  // The study centre's own panels. The view keeps them but does not make their windows: the page
+  // shows the same. Whoever makes one gets the wheel (over it) and the month choice passed on.
+  CMyLiveCourseNoticeDlg m_noticeDlg;
+  CMyCourseLeftTab m_classTabs;
+  CMyLiveDlg m_courseCard;
+  CMyCourseListDlg m_lessonList;
   std::string m_strMonth;
   bool m_bShowPage = true;
 
@@ -56,4 +67,5 @@ class CVipCourseView : public CView {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnSize(UINT type, int cx, int cy) override;
   BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+  BOOL OnMouseWheel(UINT flags, short delta, CPoint screenPoint) override;
 };

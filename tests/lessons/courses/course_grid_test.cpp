@@ -10,10 +10,13 @@
 #include <QDir>
 #include <QImage>
 
+#include <cstdlib>
 #include <fstream>
 
+#include "comm/util/PaintUtil.h"
 #include "comm/web/WebMessages.h"
 #include "lessons/courses/CoursesMessages.h"
+#include "platform/win/gdi/CDC.h"
 #include "tests/support/pump.h"
 #include "ui/UiMessages.h"
 
@@ -205,6 +208,31 @@ TEST_F(CourseModule, LatestModeShowsOneRowPerCategoryAndAClickOpensTheCourseByVa
   ASSERT_TRUE(shot.save(VQ_BINARY_DIR "/screenshots/course_grid.png"));
   EXPECT_EQ(shot.pixelColor(700, 10), QColor(50, 51, 53)) << "between the band pictures";
   EXPECT_EQ(shot.pixelColor(700, 70), QColor(32, 35, 37)) << "the strip";
+}
+
+// The grid scales each picture once when it is decoded; what a paint shows must stay what
+// stretching the decoded picture into the cell at paint time shows.
+TEST_F(CourseModule, ACellShowsItsPictureAsStretchedIntoThePictureArea) {
+  const CMfkViewDlg::CellData& cell = grid().m_categories[0].courses[0];
+  ASSERT_TRUE(cell.picture);
+  ASSERT_TRUE(cell.scaled);
+  MemDC direct;
+  CreateMemDC(direct, nullptr, 0, 0, 231, 173);
+  ASSERT_TRUE(direct.dc);
+  direct.dc->SetStretchBltMode(HALFTONE);
+  cell.picture->Draw(direct.dc->GetSafeHdc(), CRect(0, 0, 231, 173));
+  const QImage shot = wintest::Grab(grid());
+  const int left = grid().m_nMargin + 255;
+  int differing = 0;
+  for (int y = 0; y < 139; ++y)  // above the translucent band
+    for (int x = 0; x < 231; ++x) {
+      const COLORREF want = direct.dc->GetPixel(x, y);
+      const QColor got = shot.pixelColor(left + x, y);
+      if (std::abs(got.red() - GetRValue(want)) > 2 || std::abs(got.green() - GetGValue(want)) > 2 ||
+          std::abs(got.blue() - GetBValue(want)) > 2)
+        ++differing;  // two levels of rounding apart at most (the copy is blitted once more)
+    }
+  EXPECT_EQ(differing, 0);
 }
 
 TEST_F(CourseModule, SeriesTabsShowTheirCoursesAndUnsafePictureNamesAreNotUsed) {

@@ -57,6 +57,15 @@ TEST(CoursewareLayout, TheDownloadFolderHasOneSeparatorBeforeItsName) {
   for (const Case& c : cases) EXPECT_EQ(CoursewareFolder(c.picked), c.expected) << c.picked;
 }
 
+TEST(CoursewareLayout, TheOutcomeSaysSuccessOnlyForZero) {
+  struct Case {
+    int code;
+    const char* text;
+  };
+  const Case cases[] = {{0, "下载完成"}, {404, "下载失败，请稍后重试"}, {-1, "下载失败，请稍后重试"}, {12029, "下载失败，请稍后重试"}};
+  for (const Case& c : cases) EXPECT_STREQ(CoursewareOutcomeText(c.code), c.text) << c.code;
+}
+
 class CoursewareDialog : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -162,6 +171,33 @@ TEST_F(CoursewareDialog, AFailedDownloadIsReportedAndLeavesNoFileUnderTheFinalNa
   std::error_code ec;
   for (const auto& e : std::filesystem::recursive_directory_iterator(target, ec))
     EXPECT_TRUE(e.is_directory()) << "left behind: " << e.path();
+}
+
+TEST_F(CoursewareDialog, ACutDownloadKeepsTheFileAnEarlierOneLeft) {
+  std::filesystem::create_directories(CoursewareFolder(target));
+  {
+    QFile old(QString::fromStdString(FinalFile()));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("last week's courseware");
+  }
+  ASSERT_TRUE(session.web.Set("cut_body", "1@/temp/"));
+  Press(22117);
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return !reported.empty(); }, 10000));
+  EXPECT_NE(reported[0], 0);
+  QFile file(QString::fromStdString(FinalFile()));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("last week's courseware")) << "never the cut body under the final name";
+}
+
+TEST_F(CoursewareDialog, ClosingWhileADownloadRunsWaitsForItAndReportsNothing) {
+  ASSERT_TRUE(session.web.Set("slow_picture", "800"));
+  Press(22117);
+  ASSERT_TRUE(dlg.m_bDownloading);
+  dlg.DestroyWindow();  // waits for the worker; its outcome goes to a window that is gone
+  wintest::Pump(300);
+  EXPECT_TRUE(reported.empty());
+  EXPECT_FALSE(dlg.m_hWnd);
+  EXPECT_TRUE(std::filesystem::exists(FinalFile())) << "the transfer under way was finished";
 }
 
 TEST_F(CoursewareDialog, CancellingThePickerOrClosingDownloadsNothing) {

@@ -1,0 +1,98 @@
+// The class column of the study centre: a dark column with the checked tab "我的直播预告" on top,
+// then for each teacher a picture with the name and the teacher's class tabs; "无高级课记录" when
+// there is no class. A chosen tab is checked alone and posted to the target window (the parent
+// unless set) as message 1048: wParam the tab's running number from 1 (0 for "我的直播预告"),
+// lParam its id. Content taller than the column scrolls (its own bar, WM_SCROLL_CONTENT).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "comm/util/PaintUtil.h"
+#include "lessons/courses/StudyCentreSamples.h"
+#include "platform/win/dialog.h"
+#include "platform/win/image/CImage.h"
+#include "ui/CMnStockBtn.h"
+#include "ui/CMyScrollWnd.h"
+
+constexpr UINT WM_STUDY_CLASS_CHOSEN = WM_USER + 24;  // 1048
+constexpr UINT WM_STUDY_MONTH_CHOSEN = WM_USER + 25;  // 1049: wParam const std::string* month text
+
+struct ClassTabStyle {
+  int noticeTabHeight = 50;
+  int teacherHeight = 80;
+  int pictureSize = 60;
+  int pictureInset = 20;
+  int classTabHeight = 40;
+  int textOffset = 40;        // captions from a tab's left edge
+  int noticeTextOffset = 64;  // the first tab's caption, right of its picture
+  int scrollBarWidth = 6;
+  int wheelStep = 30;
+  COLORREF back = RGB(22, 22, 22);
+  COLORREF tabBack = RGB(22, 22, 22);
+  COLORREF checkedBack = RGB(198, 91, 0);
+  COLORREF tabText = RGB(190, 190, 190);
+  COLORREF checkedText = RGB(255, 255, 255);
+  COLORREF teacherText = RGB(255, 255, 255);
+  COLORREF emptyText = RGB(150, 150, 150);
+  COLORREF thumb = RGB(90, 90, 90);
+  UINT noticePicture = 538;
+  UINT noticeTabId = 1113;
+  UINT firstClassId = 1114;
+  UINT scrollBarId = 1042;
+  const char* noticeCaption = "我的直播预告";
+  const char* empty = "无高级课记录";
+};
+inline const ClassTabStyle& ClassTabLook() {
+  static const ClassTabStyle style;
+  return style;
+}
+
+// Where everything of the column goes, for `classesPerTeacher` and a scroll offset (<= 0).
+struct ClassTabPlaces {
+  CRect noticeTab;
+  std::vector<CRect> pictures, names;  // per teacher
+  std::vector<CRect> classTabs;         // running order
+  CRect empty;                          // "无高级课记录"
+  int contentHeight = 0;
+};
+ClassTabPlaces LayOutClassTabs(const std::vector<int>& classesPerTeacher, int width, int offset,
+                               const ClassTabStyle& style = ClassTabLook());
+
+class CMyCourseLeftTab : public CDialogEx {
+ public:
+  static constexpr UINT kTemplateId = 491;
+  explicit CMyCourseLeftTab(CWnd* parent = nullptr);
+  ~CMyCourseLeftTab() override;
+
+  std::vector<StudyTeacher> m_teachers = SampleTeachers();  // read at creation
+  HWND m_hTarget = nullptr;  // where 1048 goes; the parent when null
+  std::unique_ptr<CMnStockBtn> m_pNoticeTab;
+  struct ClassTab {
+    int number = 0;
+    UINT id = 0;
+    std::unique_ptr<CMnStockBtn> button;
+  };
+  std::vector<ClassTab> m_classTabs;
+  CMyScrollWnd m_scroll;
+  int m_nScrollOffset = 0;
+  int m_nContentHeight = 0;
+  CImage m_imgTeacher;
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnPaint() override;
+  BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+  void OnSize(UINT type, int cx, int cy) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnOK() override {}
+  void OnCancel() override {}
+
+ private:
+  ClassTabPlaces Places() const;
+  void PlaceChildren();
+  void Choose(UINT id);
+  void StyleTab(CMnStockBtn& tab) const;
+
+  MemDC m_memDC;
+};
