@@ -37,6 +37,8 @@ are used up one per event):
                       (a request sent again with the same sequence number and body within 60 s is
                       answered from the first execution, not carried out twice)
   refuse_connections=1  close every new connection at once
+  kick=1              close every open connection now, between requests as well (used up at once;
+                      recorded as "kicked" with the connections closed)
   heartbeat_reply=1   answer the heartbeat (command 102)
   names=N             generated records of the name table, both markets (default 1200)
   contest=NUM,START,END,SIGNUP_START,SIGNUP_END   the contest (default: number 7 around today)
@@ -126,6 +128,25 @@ class Server:
         self.lock = threading.Lock()
         self.executed_lock = threading.Lock()
         self.executed = {}  # (seq, body) -> (time, reply) of requests carried out
+        self.open = {}  # conn -> socket of the connections being served
+        threading.Thread(target=self.watch_kick, daemon=True).start()
+
+    def watch_kick(self):
+        # A client that only waits (between heartbeats) sends nothing a switch could act on: the
+        # kick is carried out from here, on whatever connections are open.
+        while True:
+            time.sleep(0.05)
+            if self.h.fault("kick") is None:
+                continue
+            self.h.clear_fault("kick")
+            with self.lock:
+                victims = dict(self.open)
+            for sock in victims.values():
+                try:
+                    sock.shutdown(socket.SHUT_RDWR)
+                except OSError:
+                    pass
+            self.h.record("kicked", conns=sorted(victims))
 
     # -- exchange switches ---------------------------------------------------------------------
     def apply_switches(self):
@@ -441,6 +462,15 @@ class Server:
         if self.h.fault("refuse_connections"):
             self.h.record("refused", conn=conn)
             return
+        with self.lock:
+            self.open[conn] = sock
+        try:
+            self.serve(sock, conn)
+        finally:
+            with self.lock:
+                self.open.pop(conn, None)
+
+    def serve(self, sock, conn):
         served = 0
         pending = []
         send_lock = threading.Lock()

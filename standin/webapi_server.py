@@ -14,14 +14,14 @@ Fault switches (--fault NAME=VALUE or "set NAME VALUE"); VALUE is "1" (or a numb
 path, or VALUE@TEXT to apply only to paths containing TEXT:
   status_not_1    "status" 0 with a message
   not_json        an HTML error page in place of JSON
+  broken_json=N   every N-th JSON reply (1: each) is cut in the middle of its text, sent complete as
+                  HTTP (its length announced as sent); "broken_json" records say which paths
   wrong_types     every text field a number and every number field a text (containers kept)
   wrong_root      the root of the wrong kind (an array becomes an object and the other way)
   deep=N          a body of N nested arrays
   http_404, http_500
   delay_ms=N      answer after N milliseconds
   cut_body        announce the whole length, send half the body and close
-  broken_json     JSON answers cut to two thirds of their text, sent whole with that length (the
-                  transfer is complete, the text is not JSON)
   escape_unicode  write non-ASCII as \\u escapes (default: raw UTF-8)
   opinions=N      that many opinions in the feed
   lessons_at=MS[,MS...]  extra lessons beginning at these times (milliseconds), 45 minutes long
@@ -50,6 +50,7 @@ The picture host also serves a lesson's question history, /pc/opencourse/CODE.js
 """
 
 import base64
+import threading
 import hashlib
 import json
 import struct
@@ -433,6 +434,8 @@ def wrong_root(value):
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     harness = None
+    json_replies = 0  # JSON replies under broken_json, counted across connections
+    json_lock = threading.Lock()
 
     def log_message(self, *_):
         pass
@@ -564,9 +567,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
                              .encode("utf-8"), "text/html; charset=utf-8")
         else:
             text = json.dumps(value, ensure_ascii=bool(self.switch("escape_unicode")))
-            if self.switch("broken_json"):
-                text = text[:len(text) * 2 // 3]
-        self.send(200, text.encode("utf-8"), "application/json; charset=utf-8")
+        data = text.encode("utf-8")
+        every = self.switch("broken_json")
+        if every and every.isdigit() and int(every) > 0:
+            with Handler.json_lock:
+                Handler.json_replies += 1
+                broken = Handler.json_replies % int(every) == 0
+            if broken:
+                data = data[:len(data) // 2]
+                self.harness.record("broken_json", path=self.path)
+        self.send(200, data, "application/json; charset=utf-8")
 
     def send(self, code, data, kind):
         cut = bool(self.switch("cut_body"))

@@ -158,8 +158,8 @@ class ClientEnv:
         if not self.quiet:
             print(text, flush=True)
 
-    def _start_broker(self):
-        self.broker_port = free_port()
+    def _start_broker(self, port=None):
+        self.broker_port = port or free_port()
         data = os.path.join(self.folder, ".broker")
         os.makedirs(os.path.join(data, "data"), exist_ok=True)
         argv = ["java", "-Xms32m", "-Xmx160m", "-XX:+UseSerialGC", "-XX:TieredStopAtLevel=1",
@@ -168,7 +168,7 @@ class ClientEnv:
                 "-Dactivemq.home=/usr/share/activemq", "-Dactivemq.base=" + data, "-Dactivemq.conf=" + data,
                 "-Dactivemq.data=%s/data" % data, "-jar", "/usr/share/activemq/bin/activemq.jar", "start",
                 "xbean:file:" + os.path.join(ROOT, "tests/broker/activemq.xml")]
-        log = open(os.path.join(self.log_dir, "broker.log"), "w")
+        log = open(os.path.join(self.log_dir, "broker.log"), "a")
         self.broker = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
                                        start_new_session=True)
 
@@ -181,6 +181,24 @@ class ClientEnv:
                 return
             time.sleep(0.1)
         raise RuntimeError("the broker did not open port %d" % self.broker_port)
+
+    def restart_broker(self, down=0.0):
+        """Stops the broker, waits `down` seconds and starts it again on the same port and data.
+        The notice publisher's connection goes with it: the next notice starts a new one."""
+        if self.publisher and self.publisher.poll() is None:
+            self.publisher.kill()
+            self.publisher.wait()
+        self.publisher = None
+        if self.broker and self.broker.poll() is None:
+            self.broker.terminate()
+            try:
+                self.broker.wait(20)
+            except subprocess.TimeoutExpired:
+                self.broker.kill()
+                self.broker.wait()
+        time.sleep(down)
+        self._start_broker(self.broker_port)
+        self._wait_broker()
 
     def host(self, name):
         return "127.0.0.1:%d" % self.standins[name].port

@@ -24,7 +24,11 @@ std::string WithScheme(const std::string& host) {
 
 int main(int argc, char** argv) {
   std::string commandLine;
-  for (int i = 0; i < argc; ++i) commandLine += (i ? " " : "") + std::string(argv[i]);
+  // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict, an error here) on `" " + std::string`.
+  for (int i = 0; i < argc; ++i) {
+    if (i) commandLine += ' ';
+    commandLine += argv[i];
+  }
   // An unattended start reads config.ini, version.data, stockname.data and the broker settings
   // from the client's own folder, so it enters it before anything is read.
   if (IsAutoStartCommandLine(commandLine)) EnterFolder(FolderOf(ProgramPath()));

@@ -330,6 +330,21 @@ class Exchange(unittest.TestCase):
         self.assertEqual((s, status(reply)[0]), (seq, 1))
         self.assertEqual(len(orders(self.t, self.account)), 1)
 
+    def test_kick_closes_idle_connections_of_both_servers_and_new_ones_are_served(self):
+        # Both connections are idle (no request pending): the kick must still close them.
+        self.trade.set("kick")
+        self.record.set("kick")
+        for c in (self.t, self.r):
+            c.sock.settimeout(3)
+            self.assertEqual(c.sock.recv(1), b"")
+            c.close()
+        # Used up at once: a new connection is served, state kept.
+        self.t = Client(self.trade.port)
+        self.r = Client(self.record.port)
+        self.assertEqual(funds(self.t, self.account)[0], 1000000.0)
+        time.sleep(0.3)
+        self.assertEqual(status(self.t.ask(200003, struct.pack("<i", self.account)))[0], 1)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -140,6 +140,33 @@ class FeedSwitches(unittest.TestCase):
         self.assertEqual(self.server.get("/head/user_00.png")[0], 404)
         self.assertEqual(self.server.get("/opinion/thumb_01_0.png")[0], 200)
 
+    def test_broken_json_cuts_every_nth_reply_and_only_on_its_paths(self):
+        self.server.set("broken_json", "3@findLatestOpinions")
+        bodies = [self.get_feed_body() for _ in range(6)]
+
+        def parses(body):
+            try:
+                return json.loads(body.decode("utf-8"))["status"] == 1
+            except ValueError:
+                return False
+        # The third and sixth are cut to half a reply that no JSON reader takes; the others whole.
+        self.assertEqual([parses(b) for b in bodies], [True, True, False, True, True, False])
+        whole = len(bodies[0])
+        self.assertTrue(all(abs(len(b) - whole // 2) < 64 for b in (bodies[2], bodies[5])))
+        self.assertTrue(bodies[2].startswith(b'{"status": 1'))
+        # Other paths are left whole.
+        for _ in range(3):
+            status, body = self.server.get("/v1/user/ykno.shtml")
+            self.assertEqual(status, 200)
+            self.assertIn("status", json.loads(body))
+
+    def get_feed_body(self):
+        sign = hashlib.md5(("appId180666clientType4latestPublishMills0latestUpdateMills0refreshType1" + SECRET)
+                           .encode()).hexdigest().upper()
+        status, body = self.server.get("/opinion/findLatestOpinions?%s&sign=%s" % (QUERY, sign))
+        self.assertEqual(status, 200)
+        return body
+
     def test_study_centre_page_and_courseware_file(self):
         status, body = self.server.get("/sy/pages/pcclient2.html")
         self.assertEqual(status, 200)

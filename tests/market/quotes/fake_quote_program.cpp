@@ -69,7 +69,10 @@ int main(int argc, char** argv) {
   sigaction(SIGINT, &sa, nullptr);
 
   std::string args;
-  for (int i = 0; i < argc; ++i) args += (i ? "|" : "") + std::string(argv[i]);
+  for (int i = 0; i < argc; ++i) {  // piece by piece: GCC 12 -O3 -Wrestrict on `"|" + std::string`
+    if (i) args += '|';
+    args += argv[i];
+  }
   char cwd[4096] = {};
   if (!getcwd(cwd, sizeof cwd)) cwd[0] = 0;
   Report(o, "argv=" + args);
