@@ -1,10 +1,17 @@
 #include "ui/BufferedPaint.h"
 
+#include <algorithm>
+
 namespace {
 CRect ClientOf(const CWnd& wnd) {
   RECT rc;
   wnd.GetClientRect(&rc);
   return rc;
+}
+
+bool HasSize(const CBitmap& bitmap, int width, int height) {
+  BITMAP bm{};
+  return bitmap.GetBitmap(&bm) != 0 && bm.bmWidth == width && bm.bmHeight == height;
 }
 }  // namespace
 
@@ -12,10 +19,28 @@ BufferedPaint::BufferedPaint(CWnd& wnd, MemDC& surface) : BufferedPaint(wnd, sur
 
 BufferedPaint::BufferedPaint(CWnd& wnd, MemDC& surface, const CRect& area)
     : paint_(wnd.m_hWnd), surface_(surface), area_(area) {
+  const int width = std::max(1, area.Width()), height = std::max(1, area.Height());
+  // The bitmap of the last paint is used again while the size stays; the context is new every
+  // paint, so no pen, font, clip or colour of the last paint carries over, and the bitmap starts
+  // black as a new one does.
+  if (!surface_.dc && surface_.bitmap && HasSize(*surface_.bitmap, width, height)) {
+    auto dc = std::make_unique<CDC>();
+    if (dc->CreateCompatibleDC(nullptr)) {
+      surface_.dc = std::move(dc);
+      surface_.previous = surface_.dc->SelectObject(surface_.bitmap.get());
+      surface_.dc->PatBlt(0, 0, width, height, BLACKNESS);
+      return;
+    }
+  }
   CreateMemDC(surface_, &paint_, area.left, area.top, area.right, area.bottom);
 }
 
 BufferedPaint::~BufferedPaint() {
-  if (surface_) paint_.BitBlt(0, 0, area_.Width(), area_.Height(), surface_.dc.get(), 0, 0, SRCCOPY);
-  FreeMemDC(surface_);
+  if (!surface_) return;
+  paint_.BitBlt(0, 0, area_.Width(), area_.Height(), surface_.dc.get(), 0, 0, SRCCOPY);
+  // The context goes; the bitmap stays with the window for its next paint (freed with the
+  // window's MemDC).
+  if (surface_.previous) surface_.dc->SelectObject(surface_.previous);
+  surface_.dc.reset();
+  surface_.previous = nullptr;
 }

@@ -64,7 +64,8 @@ Rig& TheRig() {
   return *g_rig;
 }
 
-// The panel's own drawing into a memory context: axis, scale, points, grid, labels, curves, legend.
+// The panel's own drawing into a memory context: axis, scale, points, grid, labels, curves, legend
+// (a repaint with the data unchanged, as the crosshair causes).
 void BM_CurvePanelDraw(benchmark::State& state) {
   Rig& rig = TheRig();
   CClientDC window(rig.curve.GetSafeHwnd());
@@ -75,6 +76,24 @@ void BM_CurvePanelDraw(benchmark::State& state) {
   FreeMemDC(surface);
 }
 BENCHMARK(BM_CurvePanelDraw)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// The same after a reply of the account line (as the range buttons and the replies cause): the
+// plot is built again and everything drawn anew.
+void BM_CurvePanelDrawAfterReply(benchmark::State& state) {
+  Rig& rig = TheRig();
+  DayMap index, account;
+  YearOfDays(index, account);
+  CClientDC window(rig.curve.GetSafeHwnd());
+  MemDC surface;
+  CreateMemDC(surface, &window, 0, 0, kWidth, kHeight);
+  const CRect client(0, 0, kWidth, kHeight);
+  for (auto _ : state) {
+    rig.curve.TakeCurve(0, CMD_QUERY_PROFIT_CURVE, account);
+    rig.curve.DrawChart(*surface.dc, client);
+  }
+  FreeMemDC(surface);
+}
+BENCHMARK(BM_CurvePanelDrawAfterReply)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // One whole paint of the window as after an invalidation: WM_PAINT through the platform layer,
 // the memory image and its copy to the window, the radio buttons included.

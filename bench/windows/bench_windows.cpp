@@ -9,8 +9,10 @@
 #include <thread>
 
 #include "platform/win/dialog.h"
+#include "platform/win/gdi/CDC.h"
 #include "platform/win/message_core.h"
 #include "platform/win/wnd.h"
+#include "ui/BufferedPaint.h"
 
 namespace {
 
@@ -122,6 +124,61 @@ void BM_DialogOf30Controls(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DialogOf30Controls)->Unit(benchmark::kMicrosecond);
+
+// Repaints of one shown 1920 x 1080 window with a child list, as a page repaints on every tick:
+// what the window layer costs per paint beside the drawing itself (a few rectangles). Arg 0
+// repaints the whole window, arg 1 a 200 x 40 cell of it; the buffered case paints through the
+// kit's double buffer as most pages do.
+struct Page : CWnd {
+  bool buffered = false;
+  MemDC memDC;
+  LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override {
+    if (msg != WM_PAINT) return CWnd::WindowProc(msg, w, l);
+    if (buffered) {
+      BufferedPaint paint(*this, memDC);
+      if (paint) Draw(paint.dc());
+    } else {
+      CPaintDC dc(m_hWnd);
+      Draw(dc);
+    }
+    return 0;
+  }
+  static void Draw(CDC& dc) {
+    dc.FillSolidRect(0, 0, 1920, 1080, RGB(30, 30, 40));
+    for (int i = 0; i < 20; ++i) dc.FillSolidRect(20 + i * 90, 120, 80, 30, RGB(200, 40 + i * 5, 40));
+  }
+};
+
+struct List : CWnd {
+  LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override {
+    if (msg != WM_PAINT) return CWnd::WindowProc(msg, w, l);
+    CPaintDC dc(m_hWnd);
+    dc.FillSolidRect(0, 0, 600, 800, RGB(250, 250, 250));
+    return 0;
+  }
+};
+
+void Repaints(benchmark::State& state, bool buffered) {
+  Page page;
+  page.buffered = buffered;
+  page.CreateEx(0, "STATIC", "page", WS_POPUP, RECT{0, 0, 1920, 1080}, nullptr, 0);
+  List list;
+  list.Create("STATIC", "list", WS_CHILD | WS_VISIBLE, RECT{100, 200, 700, 1000}, &page, 1);
+  page.ShowWindow(SW_SHOW);
+  QCoreApplication::processEvents();
+  page.UpdateWindow();
+  const RECT cell{300, 160, 500, 200};
+  for (auto _ : state) {
+    page.RedrawWindow(state.range(0) ? &cell : nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  }
+  list.DestroyWindow();
+  page.DestroyWindow();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+void BM_RepaintWindow(benchmark::State& state) { Repaints(state, false); }
+void BM_RepaintBufferedWindow(benchmark::State& state) { Repaints(state, true); }
+BENCHMARK(BM_RepaintWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RepaintBufferedWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

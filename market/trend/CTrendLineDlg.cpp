@@ -8,12 +8,12 @@
 #include "market/trading/TradingReplies.h"
 #include "market/trend/CResearchStockDlg.h"
 #include "market/trend/CStockLineDlg.h"
-#include "market/trend/KeptSurfacePaint.h"
 #include "market/trend/TrendMessages.h"
 #include "market/trend/TrendPainting.h"
 #include "platform/win/gdi/CGdiObject.h"
 #include "shell/ProcessObjects.h"
 #include "ui/KitTemplates.h"
+#include "ui/PaintCache.h"
 #include "ui/SkinResources.h"
 
 int g_trendBlinkStep = 0;
@@ -73,6 +73,7 @@ void CTrendLineDlg::OnTrendReply(_tag_pag_NET_HEAD* head, char* body, int length
   m_pending = false;
   {
     tbb::spin_rw_mutex::scoped_lock write(m_lock, true);
+    ++m_dataVersion;  // even a reply refused part-way may have touched the data
     if (!ApplyTrendReply(m_data, body, ReplyBodyLength(head, length))) return;
   }
   ::PostMessage(GetSafeHwnd(), WM_TREND_DATA_CHANGED, 0, 0);
@@ -122,13 +123,9 @@ LRESULT CTrendLineDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CDialogEx::WindowProc(message, wParam, lParam);
 }
 
-void CTrendLineDlg::OnPaint() {
-  KeptSurfacePaint paint(*this, m_memDC, m_surfaceSize);
-  if (!paint) return;
-  CDC& dc = paint.dc();
-  const CRect& client = paint.area();
-  tbb::spin_rw_mutex::scoped_lock write(m_lock, true);
-  m_geom = TrendChartGeometry(client, false);
+// What follows from the data alone: backgrounds, frame, grid and its labels, the price line and
+// the signal marks (lock held).
+void CTrendLineDlg::PaintDataPicture(CDC& dc, const CRect& client, const std::vector<POINT>& points) {
   const TrendGeometry& g = m_geom;
   dc.FillSolidRect(&client, RGB(255, 255, 255));
   dc.FillSolidRect(&g.plot, kTrendBand);
@@ -144,13 +141,6 @@ void CTrendLineDlg::OnPaint() {
   }
   PaintTrendGrid(dc, g, m_data);
 
-  const double pc = Num(m_data.previousClose);
-  const double top = m_data.priceLabels.empty() ? pc : Num(m_data.priceLabels.front());
-  std::vector<POINT> points;
-  points.reserve(m_data.rows.size());
-  for (std::size_t i = 0; i < m_data.rows.size(); ++i) {
-    points.push_back({TrendRowX(g, static_cast<int>(i)), TrendPriceY(g, Num(m_data.rows[i].price), pc, top)});
-  }
   // The price line: each segment takes the colour of the latest signal at or before its start.
   // Runs of one colour go out as one polyline.
   CPen red(PS_SOLID, 3, kTrendRise), green(PS_SOLID, 3, kTrendHighPen);
@@ -174,6 +164,41 @@ void CTrendLineDlg::OnPaint() {
   }
   dc.SelectObject(was);
 
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const int signal = m_data.rows[i].signal;
+    if (signal == 1) {
+      const CImage& mark = m_pictures[kLowMark];
+      if (!mark.IsNull()) mark.AlphaBlend(dc.GetSafeHdc(), points[i].x - mark.GetWidth() / 2, points[i].y + 3);
+    } else if (signal == 2) {
+      const CImage& mark = m_pictures[kHighMark];
+      if (!mark.IsNull())
+        mark.AlphaBlend(dc.GetSafeHdc(), points[i].x - mark.GetWidth() / 2, points[i].y - 3 - mark.GetHeight());
+    }
+  }
+}
+
+void CTrendLineDlg::OnPaint() {
+  // Drawn straight onto the window's surface: the window layer keeps it between paints and
+  // shows it when the paint ends, so nothing half-drawn is seen.
+  CPaintDC dc(m_hWnd);
+  CRect client;
+  GetClientRect(&client);
+  tbb::spin_rw_mutex::scoped_lock write(m_lock, true);
+  m_geom = TrendChartGeometry(client, false);
+  const TrendGeometry& g = m_geom;
+  const double pc = Num(m_data.previousClose);
+  const double top = m_data.priceLabels.empty() ? pc : Num(m_data.priceLabels.front());
+  std::vector<POINT> points;
+  points.reserve(m_data.rows.size());
+  for (std::size_t i = 0; i < m_data.rows.size(); ++i) {
+    points.push_back({TrendRowX(g, static_cast<int>(i)), TrendPriceY(g, Num(m_data.rows[i].price), pc, top)});
+  }
+  // The blink, the header and the crosshair change far more often than the data: the data's
+  // picture is drawn once per reply and size and copied in, the rest drawn over it.
+  if (CDC* picture = m_dataPicture.Redraw(dc, client, m_dataVersion)) PaintDataPicture(*picture, client, points);
+  if (m_dataPicture.Valid()) m_dataPicture.CopyTo(dc, client);
+  else PaintDataPicture(dc, client, points);
+
   m_highCount = m_lowCount = 0;
   m_latestHigh = m_latestLow = false;
   for (std::size_t i = 0; i < points.size(); ++i) {
@@ -182,15 +207,10 @@ void CTrendLineDlg::OnPaint() {
       ++m_lowCount;
       m_latestLow = true;
       m_latestHigh = false;
-      const CImage& mark = m_pictures[kLowMark];
-      if (!mark.IsNull()) mark.AlphaBlend(dc.GetSafeHdc(), points[i].x - mark.GetWidth() / 2, points[i].y + 3);
     } else if (signal == 2) {
       ++m_highCount;
       m_latestHigh = true;
       m_latestLow = false;
-      const CImage& mark = m_pictures[kHighMark];
-      if (!mark.IsNull())
-        mark.AlphaBlend(dc.GetSafeHdc(), points[i].x - mark.GetWidth() / 2, points[i].y - 3 - mark.GetHeight());
     }
   }
   const bool hasPoint = !points.empty();

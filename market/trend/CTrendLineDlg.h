@@ -8,8 +8,10 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <ctime>
 #include <functional>
+#include <vector>
 
 #include "comm/trading/NetReplyHandler.h"
 #include "comm/util/PaintUtil.h"
@@ -17,6 +19,7 @@
 #include "market/trend/TrendData.h"
 #include "platform/win/dialog.h"
 #include "platform/win/image/CImage.h"
+#include "ui/PaintCache.h"
 
 class CTrendLineDlg : public CDialogEx {
  public:
@@ -57,6 +60,7 @@ class CTrendLineDlg : public CDialogEx {
 
  private:
   void SendQuery();
+  void PaintDataPicture(CDC& dc, const CRect& client, const std::vector<POINT>& points);
   void OnShowStockLine(WPARAM key);
   void OpenSearch(char first);
   std::tm Now() const;
@@ -68,8 +72,8 @@ class CTrendLineDlg : public CDialogEx {
   int m_highCount = 0, m_lowCount = 0;
   bool m_latestHigh = false, m_latestLow = false;
   std::array<CImage, 6> m_pictures;  // 586, 587, 588, 589, 594, 593
-  MemDC m_memDC;
-  CSize m_surfaceSize;
+  PaintCache m_dataPicture;         // PaintDataPicture of m_dataVersion
+  std::uint64_t m_dataVersion = 0;  // counts the replies applied to m_data
   mutable tbb::spin_rw_mutex m_lock;
   // A request is on its way: the timer sends no other until it is answered.
   std::atomic<bool> m_pending{false};

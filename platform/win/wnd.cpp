@@ -144,43 +144,64 @@ void WindowSystem::FocusMoved(HWND from, HWND to) {
   if (to && IsWindow(to) && g_focus == to) ::SendMessage(to, WM_SETFOCUS, reinterpret_cast<WPARAM>(from), 0);
 }
 
+namespace {
+
+void FillRect(QImage& image, const QRect& rect, QRgb premultiplied) {
+  const QRect r = rect.intersected(image.rect());
+  if (r.isEmpty()) return;
+  if (r == image.rect()) {
+    image.fill(premultiplied);
+    return;
+  }
+  uchar* const bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    std::fill_n(reinterpret_cast<QRgb*>(bits + y * stride) + r.left(), r.width(), premultiplied);
+}
+
+// Puts into `area` of the surface what lies beneath the window there: the parent's last paint at
+// this place (transparent where the parent has none), or the window colour of a top-level window.
+void PrepareBeneath(QImage& image, const QRect& area, const WindowCore* parent, QPoint pos, const QColor& window) {
+  if (!parent) {
+    FillRect(image, area, qPremultiply(window.rgba()));
+    return;
+  }
+  // A child painted while its parent paints stands on the parent's surface in progress.
+  const PaintTarget painting = parent->backing.isNull() ? CurrentPaintTarget(parent->hwnd) : PaintTarget{};
+  const QImage& under = painting.image ? *painting.image : parent->backing;
+  QRect copied;  // in the surface's coordinates
+  if (!under.isNull()) copied = area.translated(pos).intersected(under.rect()).translated(-pos);
+  for (const QRect& r : QRegion(area) - QRegion(copied)) FillRect(image, r, 0);
+  if (copied.isEmpty()) return;
+  // The painter spreads large copies over Qt's worker threads.
+  QPainter p(&image);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  p.drawImage(copied.topLeft(), under, copied.translated(pos));
+}
+
+void Show(QWidget* widget, const QImage& image) {
+  // The widget's painter is clipped to the event's region, so only that part is copied.
+  QPainter wp(widget);
+  wp.setCompositionMode(QPainter::CompositionMode_Source);
+  wp.drawImage(QPoint(0, 0), image);
+}
+
+}  // namespace
+
 void WindowSystem::Paint(CWnd* wnd, QWidget* widget, const QRegion& region) {
   WindowCore* c = wnd->Core();
   const QSize size = widget->size();
   if (size.isEmpty() || !wnd->m_hWnd) return;
   // What ValidateRect took out of the update is shown as it was.
-  const bool keep = c->backing.size() == size;
+  const bool keep = c->backing.size() == size && c->backing.format() == QImage::Format_ARGB32_Premultiplied;
   QRegion todo = region;
   if (keep) todo -= c->validated;
   c->validated = QRegion();
   if (todo.isEmpty() && keep) {
-    QPainter wp(widget);
-    wp.setCompositionMode(QPainter::CompositionMode_Source);
-    wp.drawImage(QPoint(0, 0), c->backing);
+    Show(widget, c->backing);
     return;
   }
-  QImage image(size, QImage::Format_ARGB32_Premultiplied);
-  // The surface starts with what lies beneath: the parent's last paint at this place.
-  WindowCore* pc = IsChild(*c) ? CoreOf(c->parent) : nullptr;
-  if (pc && !pc->backing.isNull()) {
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(QPoint(0, 0), pc->backing, QRect(widget->pos(), size));
-  } else if (pc) {
-    image.fill(Qt::transparent);
-  } else {
-    image.fill(widget->palette().color(QPalette::Window));
-  }
-  // Outside the update the window keeps its own last drawing, so that what its children stand on
-  // is always its own pixels (a child repainted alone shows the right corners).
   const QRect update = todo.boundingRect();
-  if (keep) {
-    QPainter p(&image);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.setClipRegion(QRegion(image.rect()) - update);
-    p.drawImage(QPoint(0, 0), c->backing);
-  }
   const HWND hwnd = wnd->m_hWnd;
   // A top-level window's frame is repainted with it: WM_NCPAINT first (a window may hide itself
   // there; then nothing more is painted).
@@ -188,6 +209,16 @@ void WindowSystem::Paint(CWnd* wnd, QWidget* widget, const QRegion& region) {
     wnd->SendMessage(WM_NCPAINT, 1, 0);
     if (!IsWindow(hwnd) || !(c->style & WS_VISIBLE)) return;
   }
+  // The window's surface is kept from paint to paint and re-made only when its size changes.
+  // Outside the update it keeps the window's own last drawing, so that what its children stand
+  // on is always its own pixels (a child repainted alone shows the right corners); inside, it
+  // starts with what lies beneath. It is held here while the window paints, so that a window
+  // destroyed by its own handler leaves the surface alive until the paint unwinds.
+  QImage image = std::move(c->backing);
+  c->backing = QImage();
+  if (!keep) image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+  WindowCore* pc = IsChild(*c) ? CoreOf(c->parent) : nullptr;
+  PrepareBeneath(image, keep ? update : image.rect(), pc, widget->pos(), widget->palette().color(QPalette::Window));
   SetPaintTarget(hwnd, PaintTarget{&image, update});
   const auto& hooks = GetPaintingHooks();
   // An exposure erases; an invalidation erases when one of them asked for it.
@@ -201,10 +232,8 @@ void WindowSystem::Paint(CWnd* wnd, QWidget* widget, const QRegion& region) {
   if (IsWindow(hwnd)) wnd->SendMessage(WM_PAINT, 0, 0);
   if (!IsWindow(hwnd)) return;
   ClearPaintTarget(hwnd);
-  c->backing = image;
-  QPainter wp(widget);
-  wp.setCompositionMode(QPainter::CompositionMode_Source);
-  wp.drawImage(QPoint(0, 0), image);
+  c->backing = std::move(image);
+  Show(widget, c->backing);
 }
 
 WindowSystem::Colors WindowSystem::ControlColors(CWnd* control, UINT ctlColorMsg) {

@@ -208,6 +208,7 @@ const CurvePlot& CYkLineDlg::CachedPlot(const CRect& client) {
     m_plot = BuildCurvePlot(client, m_index[m_nRange], m_account[m_nRange]);
     m_plotClient = client;
     m_bPlotValid = true;
+    m_chartPicture.Drop();
   }
   return m_plot;
 }
@@ -233,7 +234,7 @@ void CYkLineDlg::OnPaint() {
   DrawChart(paint.dc(), client);
 }
 
-void CYkLineDlg::DrawChart(CDC& dc, const CRect& c) {
+void CYkLineDlg::DrawBase(CDC& dc, const CRect& c, const CurvePlot& p) {
   dc.FillSolidRect(c.left, c.top, c.Width(), 39, RGB(185, 185, 185));
   dc.FillSolidRect(c.left, c.top + 39, c.Width(), c.Height() - 39, RGB(204, 204, 204));
   CFont* oldFont = dc.SelectObject(&g_skin.fonts[1]);
@@ -261,7 +262,6 @@ void CYkLineDlg::DrawChart(CDC& dc, const CRect& c) {
   dc.SelectObject(oldPen);
   CRect frame = c;
   dc.FrameRect(&frame, &g_skin.brushes[6]);
-  const CurvePlot& p = CachedPlot(c);
   if (!p.drawable) {
     dc.SelectObject(oldFont);
     return;
@@ -306,11 +306,24 @@ void CYkLineDlg::DrawChart(CDC& dc, const CRect& c) {
   x += dc.GetTextExtent("沪深300指数").cx + 30;
   dc.FillSolidRect(x, c.bottom - h - 8, h - 4, h - 4, kAccountColour);
   dc.TextOut(x + h - 4 + 8, c.bottom - h - 10, "用户收益率");
-  // CurveCrosshair.
+  dc.SelectObject(oldFont);
+}
+
+void CYkLineDlg::DrawChart(CDC& dc, const CRect& c) {
+  const CurvePlot& p = CachedPlot(c);
+  // Everything but the crosshair follows from the plot: drawn once per plot, title mode and size.
+  if (CDC* picture = m_chartPicture.Redraw(dc, c, static_cast<std::uint64_t>(m_nTitleMode))) DrawBase(*picture, c, p);
+  if (m_chartPicture.Valid()) m_chartPicture.CopyTo(dc, c);
+  else DrawBase(dc, c, p);
   const CurveCrosshair& k = m_crosshair;
-  if (k.shown) {
+  if (!p.drawable || !k.shown) return;
+  const CRect& r = p.plot;
+  CFont* oldFont = dc.SelectObject(&g_skin.fonts[1]);
+  dc.SetBkMode(TRANSPARENT);
+  const int th = dc.GetTextExtent("0").cy;
+  {
     CPen black(PS_SOLID, 1, RGB(0, 0, 0));
-    dc.SelectObject(&black);
+    CPen* oldPen = dc.SelectObject(&black);
     dc.MoveTo(r.left, k.y);
     dc.LineTo(r.right, k.y);
     dc.MoveTo(k.x, r.top);

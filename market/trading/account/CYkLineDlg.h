@@ -15,6 +15,7 @@
 #include "platform/win/controls/button.h"
 #include "platform/win/dialog.h"
 #include "ui/CMenuButton.h"
+#include "ui/PaintCache.h"
 
 class CYkLineDlg : public CDialogEx {
  public:
@@ -75,6 +76,8 @@ class CYkLineDlg : public CDialogEx {
   // the size change.
   const CurvePlot& CachedPlot(const CRect& client);
   void Dirty() { m_bPlotValid = false; }
+  // The chart but its crosshair.
+  void DrawBase(CDC& dc, const CRect& c, const CurvePlot& p);
 
   int m_nRange = 0;
   std::array<DayMap, 3> m_index, m_account;
@@ -83,5 +86,6 @@ class CYkLineDlg : public CDialogEx {
   bool m_bPlotValid = false;
   CurveCrosshair m_crosshair;
   MemDC m_memDC;
+  PaintCache m_chartPicture;  // DrawBase of the plot
   ReplyGuard m_replyGuard;  // last: disconnected first
 };

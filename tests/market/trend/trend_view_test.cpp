@@ -166,6 +166,35 @@ TEST_F(TrendView, PollsInTradingHoursAndTheNextReplyReplacesTheRows) {
   EXPECT_TRUE(WaitRows(299));
 }
 
+// The chart keeps a picture of its data between paints: a reply with fewer points must take the
+// rest of the old line away.
+TEST_F(TrendView, AShorterDayLeavesNoneOfTheOldLineBehind) {
+  Start();
+  Open(true, 100);
+  ASSERT_TRUE(WaitRows(241));
+  const TrendGeometry g = Chart().Geometry();
+  const auto lineRight = [&] {
+    Chart().Invalidate(FALSE);
+    const QImage image = wintest::Grab(Chart());
+    CRect list;
+    Chart().m_remide.GetWindowRect(&list);
+    Chart().ScreenToClient(&list);
+    int n = 0;
+    for (int y = g.plot.top; y < g.plot.bottom; ++y)
+      for (int x = TrendRowX(g, 120); x < g.plot.right; ++x) {
+        if (list.PtInRect(CPoint(x, y))) continue;
+        const QColor c = image.pixelColor(x, y);
+        n += c == QColor(255, 0, 0) || c == QColor(0, 255, 0);
+      }
+    return n;
+  };
+  EXPECT_GT(lineRight(), 100);
+  ASSERT_TRUE(trade->Set("trend_points", "57"));
+  ASSERT_TRUE(WaitRows(57));
+  vqtest::PumpUntilIdle(100);
+  EXPECT_EQ(lineRight(), 0);
+}
+
 TEST_F(TrendView, OutsideTradingHoursOnlyTheFirstRequestGoes) {
   Start();
   Open(false, 50, 50);

@@ -54,6 +54,73 @@ TEST(Paint, AChildStartsWithItsParentsPixelsAndDrawsOverThem) {
   EXPECT_EQ(seen, QColor(Qt::red));
 }
 
+// What a partial repaint starts from: inside the update, what lies beneath the window (the
+// parent's pixels for a child, the window colour for a top-level window); outside it, the
+// window's own last drawing. The surface is the same memory from paint to paint until the size
+// changes, and a new size starts wholly from what lies beneath.
+TEST(Paint, APartialRepaintStartsFromBeneathInsideAndFromItsLastDrawingOutside) {
+  Painter parent, child;
+  ASSERT_TRUE(parent.CreateTop(0, 0, 200, 200));
+  ASSERT_TRUE(child.CreateChild(parent, 50, 50, 100, 100));
+  child.color = Qt::blue;
+  parent.ShowWindow(SW_SHOW);
+  wintest::Pump(30);
+  const QColor windowColour = parent.Core()->widget->palette().color(QPalette::Window);
+  struct Seen {
+    QColor inside, outside;
+    const uchar* bits = nullptr;
+    QSize size;
+  };
+  // Reads the surface at the start of its paint, then paints it all in `next`.
+  auto watch = [](Painter& w, Seen& seen, QPoint in, QPoint out, QColor next) {
+    w.answer = [&w, &seen, in, out, next](UINT m, WPARAM, LPARAM, LRESULT&) {
+      if (m == WM_ERASEBKGND) return true;
+      if (m != WM_PAINT) return false;
+      const QImage* image = win::detail::CurrentPaintTarget(w.m_hWnd).image;
+      seen = Seen{image->pixelColor(in), image->pixelColor(out), image->constBits(), image->size()};
+      QPainter(const_cast<QImage*>(image)).fillRect(image->rect(), next);
+      return true;
+    };
+  };
+  const struct {
+    bool ofChild;
+    RECT update;
+    QPoint in, out;
+  } cases[] = {
+      {true, RECT{10, 10, 30, 30}, QPoint(20, 20), QPoint(70, 70)},
+      {false, RECT{0, 0, 20, 20}, QPoint(5, 5), QPoint(100, 150)},
+  };
+  Seen seen[2][2];  // outlive the loop: the handlers keep writing them at later paints
+  for (int i = 0; i < 2; ++i) {
+    const auto& k = cases[i];
+    SCOPED_TRACE(k.ofChild ? "child" : "top-level");
+    Painter& w = k.ofChild ? child : parent;
+    const QColor last = k.ofChild ? QColor(Qt::blue) : QColor(Qt::red);
+    const QColor beneath = k.ofChild ? QColor(Qt::red) : windowColour;
+    Seen& first = seen[i][0];
+    Seen& second = seen[i][1];
+    watch(w, first, k.in, k.out, Qt::green);
+    w.RedrawWindow(&k.update, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(first.inside, beneath);
+    EXPECT_EQ(first.outside, last);
+    watch(w, second, k.in, k.out, last);
+    w.RedrawWindow(&k.update, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(second.inside, beneath) << "the last paint's green does not show through";
+    EXPECT_EQ(second.outside, QColor(Qt::green));
+    EXPECT_EQ(second.bits, first.bits) << "a repaint of the same size draws into the same surface";
+  }
+  // A new size: a new surface, which starts from the parent's pixels everywhere.
+  Seen resized;
+  watch(child, resized, QPoint(5, 5), QPoint(110, 10), Qt::blue);
+  child.SetWindowPos(nullptr, 0, 0, 120, 60, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+  const RECT small{0, 0, 10, 10};
+  child.RedrawWindow(&small, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_EQ(resized.size, QSize(120, 60));
+  EXPECT_EQ(resized.inside, QColor(Qt::red));
+  EXPECT_EQ(resized.outside, QColor(Qt::red));
+  EXPECT_EQ(wintest::PixelAt(parent, 60, 60), QColor(Qt::blue));
+}
+
 TEST(Paint, EraseComesBeforePaintUnlessTheInvalidationSaysNot) {
   Painter w;
   ASSERT_TRUE(w.CreateTop(0, 0, 50, 50));
