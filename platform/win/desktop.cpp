@@ -1,6 +1,7 @@
 #include "platform/win/desktop.h"
 
 #include <QApplication>
+#include <QOpenGLWidget>
 #include <QPointer>
 #include <QWindow>
 #include <QWidget>
@@ -71,6 +72,21 @@ HWND OursOnNative(unsigned long id) {
       for (QWidget* v = w; v; v = v->parentWidget())
         if (HWND h = win::detail::HandleOf(v)) return h;
   return nullptr;
+}
+
+// The frame that takes another program's window in is composited from now on. A web view added
+// later would otherwise make Qt re-create the frame's native window: Qt then loses a native window
+// that sits below plain ancestors (the program's host), and the program's window, a sub-window of
+// the frame's, would be destroyed with it. A hidden texture child makes Qt re-create the frame
+// once, here, while nothing is embedded yet.
+void ComposeFromNowOn(QWidget* top) {
+  if (top->findChild<QOpenGLWidget*>(QStringLiteral("vq-compose"), Qt::FindDirectChildrenOnly)) return;
+  auto* texture = new QOpenGLWidget;
+  texture->setObjectName(QStringLiteral("vq-compose"));
+  texture->setAttribute(Qt::WA_DontShowOnScreen);
+  texture->setParent(top);
+  texture->setGeometry(0, 0, 1, 1);
+  texture->hide();
 }
 
 }  // namespace
@@ -178,6 +194,7 @@ bool CanEmbedForeignWindows() { return qApp && detail::x11::Available(); }
 bool EmbedForeignWindow(HWND foreign, HWND host) {
   ForeignWnd* f = ForeignByHandle(foreign);
   if (!f || !CanEmbedForeignWindows()) return false;
+  if (detail::WindowCore* c = CoreOf(host); c && c->widget) ComposeFromNowOn(c->widget->window());
   const unsigned long native = NativeWindowId(host);
   if (!native) return false;
   RECT client{};
@@ -253,11 +270,15 @@ void MarkLoneNative(QWidget* w) {
 }
 
 void PlaceLoneNatives(QWidget* changed) {
-  for (const QPointer<QWidget>& w : LoneNatives()) {
-    if (!w || (w != changed && !changed->isAncestorOf(w)) || !w->windowHandle()) continue;
+  // A copy: placing a window sends events, and a handler may make another window native.
+  const std::vector<QPointer<QWidget>> list = LoneNatives();
+  for (const QPointer<QWidget>& w : list) {
+    if (!w || (w != changed && !changed->isAncestorOf(w))) continue;
+    QWindow* window = w->windowHandle();
     QWidget* native = w->nativeParentWidget();
-    if (!native) continue;
-    w->windowHandle()->setGeometry(QRect(w->mapTo(native, QPoint(0, 0)), w->size()));
+    if (!window || !native) continue;
+    const QRect place(w->mapTo(native, QPoint(0, 0)), w->size());
+    if (window->geometry() != place) window->setGeometry(place);
   }
 }
 

@@ -249,8 +249,11 @@ def community_feed(walk, module):
     main = walk.main()
 
     def find_feed():
+        # The innermost match: the live window around the feed has the same dark corner and grey
+        # text at its top.
         stack = [main.hwnd]
         seen = 0
+        found = []
         while stack and seen < 200:
             hwnd = stack.pop()
             for w in walk.control.children(hwnd):
@@ -259,9 +262,9 @@ def community_feed(walk, module):
                     continue
                 if w.w >= 300 and w.h >= 100 and walk.screen.pixel(w.x + 8, w.y + w.h - 8) == (15, 16, 20) and \
                         count_pixels(walk, w.x + 30, w.y + 10, 100, 20, lambda r, g, b: (r, g, b) == (193, 193, 193)) > 5:
-                    return w
+                    found.append(w)
                 stack.append(w.hwnd)
-        return None
+        return min(found, key=lambda w: w.w * w.h) if found else None
 
     feed = walk.wait(find_feed, 20)
     if not walk.expect(feed is not None, "the community feed shows its lines"):

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QOpenGLWidget>
 #include <QTimer>
 
 #include <sys/stat.h>
@@ -158,6 +159,41 @@ TEST_P(QuoteHost, AStartedProgramIsAdoptedFollowsTheHostAndEndsWithItAfterItsWin
   const std::string said = Slurp(report());
   EXPECT_NE(said.find(pid + " term window=top"), std::string::npos) << "handed back before it was ended: " << said;
   EXPECT_EQ(said.find("destroyed"), std::string::npos) << "its window died with the host: " << said;
+}
+
+// A web page opened later in the same frame (a texture-composited child, as the web view is) leaves
+// the program where it was: alive, inside the host, at the host's place, with the host under a
+// plain window of the frame as the view puts it.
+TEST_P(QuoteHost, AWebPageOpenedLaterInTheFrameLeavesTheProgramInPlace) {
+  Choose(Program("quoteprog", "color=cc2200\nsize=320x200\n"));
+  wintest::Recorder area;
+  ASSERT_TRUE(area.CreateChild(frame, 0, 0, 820, 560, 300));
+  host = std::make_unique<CHQDlg>();
+  host->m_nHuntMs = 100;
+  ASSERT_TRUE(host->Create(CHQDlg::IDD, &area));
+  host->MoveWindow(0, 0, 700, 480);
+  host->ShowWindow(SW_SHOW);
+  area.MoveWindow(10, 40, 800, 500);  // the frame lays its module area out under its bars
+  ASSERT_TRUE(WaitAdopted()) << Slurp(report());
+  const unsigned long id = win::ForeignNativeId(host->m_hQuoteWnd);
+  ASSERT_TRUE(xtest::WaitFor([&] { return x.Geometry(id) == HostOnScreen(); }));
+  EXPECT_EQ(HostOnScreen().topLeft(), QPoint(110, 120));
+
+  auto* page = new QOpenGLWidget;  // owned by the frame's widget from here on
+  page->setParent(frame.Core()->widget);
+  page->setGeometry(0, 0, 200, 30);
+  page->show();
+  wintest::Pump(300);
+  EXPECT_TRUE(x.Viewable(id));
+  EXPECT_EQ(Parent(id), win::NativeWindowId(host->m_hWnd));
+  EXPECT_TRUE(xtest::WaitFor([&] { return x.Geometry(id) == HostOnScreen(); }));
+  EXPECT_TRUE(xtest::WaitFor([&] {
+    const QRect h = HostOnScreen();
+    return xtest::GrabScreen(QRect(h.center(), QSize(1, 1))).pixelColor(0, 0) == QColor(0xcc, 0x22, 0x00);
+  }));
+  EXPECT_EQ(Slurp(report()).find("destroyed"), std::string::npos) << Slurp(report());
+  host->DestroyWindow();
+  area.DestroyWindow();
 }
 
 TEST_P(QuoteHost, ARunningProgramIsAdoptedWithoutASecondStartAndKeepsRunningWithItsWindowBack) {
