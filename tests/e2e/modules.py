@@ -512,7 +512,12 @@ def lesson_rows(walk):
     lessons = trading.around(windows, buttons[0])
     if lessons is None:
         return None, []
-    replays = [b for b in buttons if trading.contains(lessons, b) and
+    # Lesson i is row i, or row i + 1 under the extra row of the day before's short video, which
+    # comes first and has the last id (its 回看 opens a web page, not a replay).
+    def lesson_row(b):
+        return (b.y - 15 - lessons.y) // 60 - (b.id - LESSON_CELL) in (0, 1)
+
+    replays = [b for b in buttons if trading.contains(lessons, b) and lesson_row(b) and
                walk.screen.pixel(lessons.x + 21, b.y + 15) == REPLAY_MARKER]
     return lessons, replays
 

@@ -260,7 +260,7 @@ class Walk:
         self.client, self.control = self.start_client()
         self.log_in()
 
-    def log_in(self):
+    def log_in(self, shot="login"):
         """The login dialog of the program on self.control: the demo account typed in, Enter."""
         self.require(self.control.connect(60), "the program answers on its control line")
         dialog = self.wait(lambda: next((w for w in self.visible_popups() if self.control.child(w.hwnd, 1012)), None),
@@ -276,7 +276,7 @@ class Walk:
             self.select_all()
             self.screen.type(text)
         time.sleep(0.3)
-        self.shot("login", dialog)
+        self.shot(shot, dialog)
         self.screen.key("Return")
 
     def type_text(self, text):
@@ -381,9 +381,12 @@ class Walk:
 
         grey = lambda r, g, b: abs(r - 195) < 12 and abs(g - 195) < 12 and abs(b - 195) < 12  # noqa: E731
         black = lambda r, g, b: r + g + b < 150  # noqa: E731
+        self.shot("feedback-form", form)
+        # A click on the form outside its controls, the box being empty, shows the grey hint.
+        self.screen.click(form.x + 12, form.y + form.h - 20)
         self.expect(self.wait(lambda: text_pixels(grey) > 30, 5) and text_pixels(black) == 0,
                     "the text box shows the grey hint")
-        self.shot("feedback-form", form)
+        self.shot("feedback-hint", form)
         self.screen.click(*edit.centre)
         self.expect(self.wait(lambda: text_pixels(grey) < 5, 5), "a click into the text box clears the hint")
         self.type_text(FEEDBACK_TEXT)
@@ -594,7 +597,7 @@ class Walk:
         self.expect(code == 0, "立即体验 ends the installer with 0 (%r)" % code)
         self.control = Control(control_path)
         logins = len([r for r in self.records("webapi") if r.get("path", "").startswith("/acct/dl")])
-        self.log_in()
+        self.log_in("installed-login")
         client = self.wait(lambda: self.process_of(os.path.realpath(os.path.join(target, "vqClient"))), 10)
         self.expect(client is not None, "the running client is the installed one")
         if client is not None:
