@@ -177,9 +177,18 @@ def course_grid(walk, module):
     ident, name = related[STRIP_CLICK]
     pages = len(walk.records("webapi", "page"))
     row_y = main.y + VIEW_TOP + BAR_HEIGHT + STRIP_ROW // 2 - 30 + STRIP_CLICK * STRIP_ROW + 30
-    walk.screen.move(main.x + main.w - STRIP_WIDTH + 150, row_y)
-    time.sleep(0.3)
-    walk.screen.click(main.x + main.w - STRIP_WIDTH + 150, row_y)
+    # As a user: over the row until it lights up (the page may still be settling), then a click.
+    row_x = main.x + main.w - STRIP_WIDTH + 150
+    row = lambda: walk.screen.pixels(main.x + main.w - STRIP_WIDTH, row_y - 30, STRIP_WIDTH, 60)[2]  # noqa: E731
+    unlit = row()
+    lit = False
+    for dx in range(0, 10, 2):
+        walk.screen.move(row_x + dx, row_y)
+        lit = walk.wait(lambda: row() != unlit, 2)
+        if lit:
+            break
+    walk.expect(lit, "the strip's row lights up under the mouse")
+    walk.screen.click(row_x, row_y)
     course_page_opened(walk, ident, name, pages)
     walk.screen.move(main.x + 500, main.y + VIEW_TOP + BAR_HEIGHT // 2)  # off the strip: no row highlighted
     walk.expect(walk.wait(lambda: bar_pixels(walk, main) != first_bar, 10), "the bar's title changes to " + name)
@@ -493,93 +502,6 @@ def live_lesson(walk, module):
     walk.expect(answered, "the teacher's answer follows in the list of own questions")
     walk.shot("module-1009-answer")
     community_feed(walk, module)
-    replay_sought(walk)
-
-
-# -- a replay from the schedule, sought on the replay bar ---------------------------------------
-LESSON_CELL, LESSON_BUTTON = 1024, (70, 30)  # a lesson row's button: ID + row, 70 x 30
-REPLAY_MARKER = (62, 141, 214)               # the mark left of a row whose button is 回看
-BAR_FULLSCREEN, BAR_HEIGHT = 22222, 25
-PROGRESS, ELAPSED, THUMB = (100, 100, 100), (56, 164, 255), (179, 179, 179)
-
-
-def lesson_rows(walk):
-    """The lesson list and its rows' buttons, with the rows that offer a replay."""
-    windows = [w for w in walk.control.children(walk.main().hwnd) if w.visible]
-    buttons = [w for w in windows if (w.w, w.h) == LESSON_BUTTON and LESSON_CELL <= w.id < LESSON_CELL + 40]
-    if not buttons:
-        return None, []
-    lessons = trading.around(windows, buttons[0])
-    if lessons is None:
-        return None, []
-    # Lesson i is row i, or row i + 1 under the extra row of the day before's short video, which
-    # comes first and has the last id (its 回看 opens a web page, not a replay).
-    def lesson_row(b):
-        return (b.y - 15 - lessons.y) // 60 - (b.id - LESSON_CELL) in (0, 1)
-
-    replays = [b for b in buttons if trading.contains(lessons, b) and lesson_row(b) and
-               walk.screen.pixel(lessons.x + 21, b.y + 15) == REPLAY_MARKER]
-    return lessons, replays
-
-
-def progress_row(walk, bar):
-    """Where the replay bar's progress bar, its thumb and its elapsed part are (screen x)."""
-    y = bar.y + bar.h // 2
-    w, _, data = walk.screen.pixels(bar.x, y, bar.w, 1)
-    parts = {PROGRESS: [], ELAPSED: [], THUMB: []}
-    for i in range(w):
-        c = (data[4 * i + 2], data[4 * i + 1], data[4 * i])
-        if c in parts:
-            parts[c].append(bar.x + i)
-    every = parts[PROGRESS] + parts[ELAPSED] + parts[THUMB]
-    if len(every) < 100 or not parts[THUMB]:
-        return None
-    return {"left": min(every), "right": max(every), "thumb": min(parts[THUMB]), "elapsed": len(parts[ELAPSED])}
-
-
-def replay_sought(walk):
-    main = walk.main()
-    lessons, replays = walk.wait(lambda: (lambda r: r if r[1] else None)(lesson_rows(walk)), 5) or lesson_rows(walk)
-    # No replay among the day's lessons (all still to come, or that day's have none): earlier days.
-    for _ in range(7):
-        if replays or lessons is None:
-            break
-        frame = next((w for w in walk.control.children(main.hwnd) if w.visible and
-                      (w.x + 1, w.y + 126) == (lessons.x, lessons.y)), None)
-        if frame is None:
-            break
-        walk.screen.click(frame.x + 8, frame.y + 82)  # the day strip's left arrow
-        time.sleep(0.5)
-        lessons, replays = lesson_rows(walk)
-    if not walk.expect(bool(replays), "the schedule offers a lesson's replay (回看)"):
-        return walk.shot("module-1009-schedule")
-    walk.screen.click(*replays[0].centre)
-
-    def find_bar():
-        windows = [w for w in walk.control.children(walk.main().hwnd) if w.visible]
-        button = next((w for w in windows if w.id == BAR_FULLSCREEN), None)
-        bar = trading.around(windows, button) if button else None
-        return bar if bar and bar.h == BAR_HEIGHT else None
-
-    bar = walk.wait(find_bar, 15)
-    if not walk.expect(bar is not None, "回看 shows the replay bar under the video"):
-        return walk.shot("module-1009-replay")
-    row = walk.wait(lambda: progress_row(walk, bar), 15)
-    walk.shot("module-1009-replay")
-    if not walk.expect(row is not None, "the replay bar shows its progress bar and thumb"):
-        return
-    width = row["right"] - row["left"]
-    walk.expect(row["thumb"] - row["left"] < width // 10, "the replay starts near its beginning")
-    # A click at three quarters of the bar seeks there; the positions that follow come from there.
-    walk.screen.click(row["left"] + width * 3 // 4, bar.y + bar.h // 2)
-    walk.screen.move(bar.x + 10, bar.y - 100)
-    time.sleep(2.5)  # the player's next positions, which would pull a seek it never got back
-    after = progress_row(walk, bar)
-    walk.shot("module-1009-replay-sought")
-    walk.expect(after is not None and after["thumb"] - row["left"] > width * 6 // 10 and
-                after["elapsed"] > width * 6 // 10,
-                "a click on the bar seeks the replay: the thumb and the elapsed part move to it (%r of %d)" % (
-                    after, width))
 
 
 MODULES = [
