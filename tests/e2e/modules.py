@@ -31,7 +31,8 @@ class Module:
 
 
 def screenshot(walk, module):
-    # A placeholder view paints its module's title; a built one shows itself. Either way, look.
+    # 1015 opened by the bare message shows its browser with no page (its senders pass the page's
+    # record, which the control line cannot): look at it.
     walk.shot("module-%d" % module.ident)
 
 
