@@ -105,8 +105,10 @@ BOOL CDialog::Initialise() {
 void CDialog::EndDialog(int result) {
   result_ = result;
   ended_ = true;
+  // Hidden at once, as the system's own dialogs are: a box the caller shows before the modal loop
+  // returns must not stand over a form that looks open.
+  if (m_hWnd) ShowWindow(SW_HIDE);
   if (loop_) loop_->loop.exit(result);
-  else if (m_hWnd) ShowWindow(SW_HIDE);
 }
 
 BOOL CDialog::OnInitDialog() {

@@ -34,7 +34,7 @@ JARS = ["activemq-client.jar", "geronimo-jms_1.1_spec.jar", "geronimo-j2ee-manag
         "hawtbuf.jar", "slf4j-api.jar", "slf4j-nop.jar"]
 ACCOUNTS = [("zhangwei88", "jilan2026", "张伟"), ("lixiaomei", "meimei666", "李小梅")]
 VERSION = "2.6.0.1216"
-QUOTE_PROGRAM = "QuoteStandIn"  # the quotes module's outside program, as config.ini [HQ] exe names it
+QUOTE_PROGRAM = "QuoteStandIn"  # the stem of the quotes module's outside program (config.ini [HQ] exe names it)
 CHANNEL = "12"  # the registry's "channel": exit then sends the device unbind with it
 
 
@@ -257,7 +257,9 @@ class ClientEnv:
             return None
         folder = os.path.join(self.folder, "quotes")
         os.makedirs(folder, exist_ok=True)
-        target = os.path.join(folder, QUOTE_PROGRAM)
+        # A name of this set-up's own: the client takes over a running program of the chosen name
+        # wherever it runs, so two set-ups side by side (a walk and a soak) must not share one.
+        target = os.path.join(folder, "%s-%d" % (QUOTE_PROGRAM, os.getpid()))
         if os.path.exists(target):
             os.remove(target)
         shutil.copy2(source, target)  # a copy: the program is found by its executable's own name

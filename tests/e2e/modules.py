@@ -31,7 +31,8 @@ class Module:
 
 
 def screenshot(walk, module):
-    # A placeholder view paints its module's title; a built one shows itself. Either way, look.
+    # 1015 opened by the bare message shows its browser with no page (its senders pass the page's
+    # record, which the control line cannot): look at it.
     walk.shot("module-%d" % module.ident)
 
 
@@ -45,6 +46,7 @@ def simulated_trading(walk, module):
     walk.shot("module-%d" % module.ident)
     if closed:
         trading.buy_position_and_cancel(walk)
+        trading.contest(walk)
 
 
 # -- the practical-course grid (1011) and the course page it opens (1016) ------------------------
@@ -176,9 +178,18 @@ def course_grid(walk, module):
     ident, name = related[STRIP_CLICK]
     pages = len(walk.records("webapi", "page"))
     row_y = main.y + VIEW_TOP + BAR_HEIGHT + STRIP_ROW // 2 - 30 + STRIP_CLICK * STRIP_ROW + 30
-    walk.screen.move(main.x + main.w - STRIP_WIDTH + 150, row_y)
-    time.sleep(0.3)
-    walk.screen.click(main.x + main.w - STRIP_WIDTH + 150, row_y)
+    # As a user: over the row until it lights up (the page may still be settling), then a click.
+    row_x = main.x + main.w - STRIP_WIDTH + 150
+    row = lambda: walk.screen.pixels(main.x + main.w - STRIP_WIDTH, row_y - 30, STRIP_WIDTH, 60)[2]  # noqa: E731
+    unlit = row()
+    lit = False
+    for dx in range(0, 10, 2):
+        walk.screen.move(row_x + dx, row_y)
+        lit = walk.wait(lambda: row() != unlit, 2)
+        if lit:
+            break
+    walk.expect(lit, "the strip's row lights up under the mouse")
+    walk.screen.click(row_x, row_y)
     course_page_opened(walk, ident, name, pages)
     walk.screen.move(main.x + 500, main.y + VIEW_TOP + BAR_HEIGHT // 2)  # off the strip: no row highlighted
     walk.expect(walk.wait(lambda: bar_pixels(walk, main) != first_bar, 10), "the bar's title changes to " + name)

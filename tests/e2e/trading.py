@@ -218,3 +218,57 @@ def buy_position_and_cancel(walk):
         walk.shot("simtrade-cancelled")
     finally:
         exchange.close()
+
+
+TAB_CLASS, TAB_CONTEST = 10, 11                 # the account tabs of the tab strip
+CONTEST_PAGE, SIGN_UP, CURVE_TAB = 10111, 10, 10  # on the account page's curve panel, in contest mode
+TAB_HEIGHT = 39                                  # the curve panel's 大赛信息 and 盈利曲线 tabs
+
+
+def contest(walk):
+    """The contest account's tab: the account page in contest mode (the contest page over the curve,
+    the contest ranking), a sign-up with 我要参赛 and its box, the session logged in with the new
+    contest account, the 盈利曲线 tab; then back to the class account."""
+    class_account = account_of(walk)
+    ranks = len([r for r in walk.records("record", "packet") if r.get("command") == 100019])
+    contest_tab = tab(walk, TAB_CONTEST)
+    if not walk.expect(contest_tab is not None, "the contest account's tab is shown"):
+        return
+    walk.screen.click(*contest_tab.centre)
+    page = walk.wait(lambda: next(iter(with_id(walk, CONTEST_PAGE)), None), 10)
+    if not walk.expect(page is not None and page.w > 200, "the account page shows the contest page"):
+        return walk.shot("simtrade-contest")
+    tabs = [w for w in shown(walk) if w.h == TAB_HEIGHT and w.id in (CURVE_TAB, TAB_CONTEST) and w.y + TAB_HEIGHT == page.y]
+    walk.expect(len(tabs) == 2, "大赛信息 and 盈利曲线 head the curve panel (%d)" % len(tabs))
+    walk.expect(walk.wait(lambda: len([r for r in walk.records("record", "packet")
+                                       if r.get("command") == 100019]) > ranks, 10),
+                "the ranking asks for the contest's ranking")
+    button = next((w for w in shown(walk) if w.id == SIGN_UP and (w.w, w.h) == (100, 30) and contains(page, w)), None)
+    time.sleep(1.0)
+    walk.shot("simtrade-contest")
+    if not walk.expect(button is not None, "the contest page has its sign-up button"):
+        return
+    face = walk.screen.pixels(button.x, button.y, button.w, button.h)[2]
+    popups = {w.hwnd for w in walk.visible_popups()}
+    walk.screen.click(*button.centre)
+    walk.expect(close_box(walk, popups, "simtrade-contest-signed-up"), "我要参赛 signs up: its box closes with OK")
+    joins = [r for r in walk.records("record", "packet") if r.get("command") == 100016]
+    body = bytes.fromhex(joins[-1]["body"]) if joins else b""
+    walk.expect(len(body) >= 8 and struct.unpack_from("<ii", body) == (7, class_account),
+                "the sign-up names the contest and the class account (%r)" % (body[:8].hex(),))
+    walk.expect(walk.wait(lambda: account_of(walk) not in (0, class_account), 10),
+                "the session logs in with the contest account (%d)" % account_of(walk))
+    walk.expect(walk.wait(lambda: walk.screen.pixels(button.x, button.y, button.w, button.h)[2] != face, 5),
+                "the button changes to 已报名")
+    curve_tab = next((w for w in tabs if w.id == CURVE_TAB), None)
+    if curve_tab is not None:
+        walk.screen.click(*curve_tab.centre)
+        walk.expect(walk.wait(lambda: not with_id(walk, CONTEST_PAGE), 5), "盈利曲线 hides the contest page")
+        time.sleep(0.5)
+        walk.shot("simtrade-contest-curve")
+    class_tab = tab(walk, TAB_CLASS)
+    if walk.expect(class_tab is not None, "the class account's tab is shown"):
+        walk.screen.click(*class_tab.centre)
+        walk.wait(lambda: walk.visible_popups(), 5)
+        walk.expect(walk.wait(lambda: not walk.visible_popups() and account_of(walk) == class_account, 15),
+                    "back on the class account, the loading box closes by itself")

@@ -12,6 +12,8 @@ Screenshots and logs go to FOLDER (default BUILD_DIR/e2e). Exit status 0 when ev
 import argparse
 import os
 import shutil
+import subprocess
+import urllib.parse
 import sys
 import time
 import traceback
@@ -35,6 +37,12 @@ ID_HIDE = 1001
 ACCOUNT = clientenv.ACCOUNTS[0]
 ACCOUNT_ID = "U20260001"  # the web API stand-in's user id of that account
 NOTICE = ("今晚直播提醒", "19:30 王牧之老师：周末特训，从零搭建交易系统")
+FEEDBACK_BUTTON = 1092  # 意见反馈, at the right end of the tab bar
+FEEDBACK_EDIT, FEEDBACK_SUBMIT, BOX_OK = 1091, 1090, 1002
+FEEDBACK_SIZE = (570, 300)
+INSTALLER_TITLE, INSTALLER_SIZE = "vq_Install", (688, 367)
+PRODUCT = "霁岚炒股"
+FEEDBACK_TEXT = "Replay seek works; a+b=c & 100% fine"  # blanks, a plus, an ampersand, a percent sign
 
 
 class Failed(Exception):
@@ -51,6 +59,7 @@ class Walk:
         self.control = None
         self.serial = 0
         self.open_tabs = [1009]  # the modules whose tabs are open, left to right
+        self.strays = []  # (pid, program) of what programs of ours started (the installed client)
 
     # -- helpers for the steps ----------------------------------------------------------------
     def expect(self, condition, text):
@@ -215,8 +224,8 @@ class Walk:
         shutil.rmtree(self.env.folder, ignore_errors=True)
         try:
             self.env.start()
-            for step in (self.login, self.main_window, self.open_modules, self.notice, self.tray_and_about,
-                         self.second_start, self.exit, self.unattended_start):
+            for step in (self.login, self.main_window, self.open_modules, self.feedback, self.notice,
+                         self.tray_and_about, self.second_start, self.exit, self.unattended_start, self.install):
                 print(step.__name__, flush=True)
                 try:
                     step()
@@ -227,6 +236,12 @@ class Walk:
                     self.failures.append("%s raised" % step.__name__)
                     break
         finally:
+            for pid, program in self.strays:
+                try:
+                    if os.readlink("/proc/%d/exe" % pid) == program:
+                        os.kill(pid, 15)
+                except OSError:
+                    pass
             self.env.stop()
             self.display.stop()
         print("client logs: " + logs)
@@ -243,6 +258,10 @@ class Walk:
         webapi.set("course_pages")
         self.require(self.wait(lambda: len(webapi.answers) > answered, 10), "the web API stand-in takes its switch")
         self.client, self.control = self.start_client()
+        self.log_in()
+
+    def log_in(self, shot="login"):
+        """The login dialog of the program on self.control: the demo account typed in, Enter."""
         self.require(self.control.connect(60), "the program answers on its control line")
         dialog = self.wait(lambda: next((w for w in self.visible_popups() if self.control.child(w.hwnd, 1012)), None),
                            60)
@@ -257,8 +276,14 @@ class Walk:
             self.select_all()
             self.screen.type(text)
         time.sleep(0.3)
-        self.shot("login", dialog)
+        self.shot(shot, dialog)
         self.screen.key("Return")
+
+    def type_text(self, text):
+        names = {" ": "space", ".": "period", "-": "minus", "_": "underscore", "@": "at", "+": "plus", "=": "equal",
+                 "&": "ampersand", "%": "percent", ";": "semicolon", ",": "comma", "/": "slash"}
+        for ch in text:
+            self.screen.key(names.get(ch, ch))
 
     def select_all(self):
         # The edits show their cue as text: a select-all first, so typing replaces it.
@@ -329,6 +354,69 @@ class Walk:
         titles = titles()
         for module in MODULES:
             self.expect(module.title in titles, "the module event of %s reached the usage server" % module.title)
+
+    def feedback(self):
+        """意见反馈 in the tab bar opens the form; a text typed into it goes to the community host with
+        the user's id, signed; the form closes and the box says 提交成功."""
+        main = self.settled_main()
+        self.require(self.wait(lambda: not self.visible_popups(), 30), "no box is left over the main window")
+        bar = self.tab_bar(main)
+        button = self.control.child(bar.hwnd, FEEDBACK_BUTTON) if bar else None
+        self.require(button is not None and button.visible, "the tab bar has its 意见反馈 button")
+        before = {w.hwnd for w in self.visible_popups()}
+        self.screen.click(*button.centre)
+        form = self.wait(lambda: next((w for w in self.visible_popups(before) if (w.w, w.h) == FEEDBACK_SIZE), None), 15)
+        self.require(form is not None, "意见反馈 opens the 570x300 feedback form")
+        self.settled(lambda: next(((w.x, w.y, w.w, w.h) for w in self.control.top()
+                                   if w.hwnd == form.hwnd and w.visible), None), 10, still=0.5)
+        form = next((w for w in self.control.top() if w.hwnd == form.hwnd), form)
+        edit = self.control.child(form.hwnd, FEEDBACK_EDIT)
+        submit = self.control.child(form.hwnd, FEEDBACK_SUBMIT)
+        self.require(edit is not None and submit is not None, "the form has its text box and its submit button")
+
+        def text_pixels(test):
+            # The hint is drawn in grey (195, 195, 195), typed text in black.
+            _, _, data = self.screen.pixels(edit.x + 2, edit.y + 2, edit.w - 4, edit.h - 4)
+            return sum(1 for i in range(0, len(data), 4) if test(data[i + 2], data[i + 1], data[i]))
+
+        grey = lambda r, g, b: abs(r - 195) < 12 and abs(g - 195) < 12 and abs(b - 195) < 12  # noqa: E731
+        black = lambda r, g, b: r + g + b < 150  # noqa: E731
+        self.shot("feedback-form", form)
+        # A click on the form outside its controls, the box being empty, shows the grey hint.
+        self.screen.click(form.x + 12, form.y + form.h - 20)
+        self.expect(self.wait(lambda: text_pixels(grey) > 30, 5) and text_pixels(black) == 0,
+                    "the text box shows the grey hint")
+        self.shot("feedback-hint", form)
+        self.screen.click(*edit.centre)
+        self.expect(self.wait(lambda: text_pixels(grey) < 5, 5), "a click into the text box clears the hint")
+        self.type_text(FEEDBACK_TEXT)
+        self.expect(self.wait(lambda: text_pixels(black) > 50, 5), "the typed text shows in black")
+        self.shot("feedback-typed", form)
+        sent = len(self.feedback_requests())
+        self.screen.click(*submit.centre)
+        request = self.wait(lambda: self.feedback_requests()[sent:], 15)
+        self.require(request, "提交反馈 posts the form to the community host")
+        form_fields = dict(urllib.parse.parse_qsl(request[0]["body"], keep_blank_values=True))
+        self.expect(request[0].get("method") == "POST" and form_fields.get("appId") == "180666" and
+                    form_fields.get("clientType") == "4" and form_fields.get("userId") == ACCOUNT_ID,
+                    "the post names the application, the client type and the user (%r)" % (form_fields,))
+        self.expect(urllib.parse.unquote_plus(form_fields.get("content", "")) == FEEDBACK_TEXT,
+                    "the content is the typed text, encoded twice (%r)" % form_fields.get("content"))
+        self.expect(request[0].get("sign_ok") is True, "the stand-in accepts the post's sign")
+        self.expect(self.wait(lambda: not any(w.hwnd == form.hwnd and w.visible for w in self.control.top()), 10),
+                    "the form closes after the post")
+        box = self.wait(lambda: next((w for w in self.visible_popups(before) if w.hwnd != form.hwnd and
+                                      self.control.child(w.hwnd, BOX_OK)), None), 10)
+        if not self.expect(box is not None, "a box tells how the post went"):
+            return
+        time.sleep(0.4)
+        self.shot("feedback-sent", box)
+        self.screen.click(*self.control.child(box.hwnd, BOX_OK).centre)
+        self.expect(self.wait(lambda: not any(w.hwnd == box.hwnd and w.visible for w in self.control.top()), 10),
+                    "确定 closes the box")
+
+    def feedback_requests(self):
+        return [r for r in self.records("webapi") if r.get("path", "").startswith("/feedback/addOneFeedback")]
 
     def notice(self):
         main = self.settled_main()
@@ -432,6 +520,123 @@ class Walk:
         except Exception:
             code = None
         self.expect(code == 0, "the unattended client ends with 0 (%r)" % code)
+
+    def install(self):
+        """vq_Install, as a user runs it: a fresh folder typed into its folder page, 运行软件 unticked,
+        立即安装; the finish page; the site's config.ini put in; 立即体验 starts the installed client
+        (through its updater), which passes the same login."""
+        installer = os.path.join(self.build, "installer", "vq_Install")
+        self.require(os.access(installer, os.X_OK), "vq_Install is built (%s)" % installer)
+        root = os.path.join(self.out, "install")
+        shutil.rmtree(root, ignore_errors=True)
+        home, start_in, target = (os.path.join(root, n) for n in ("home", "download", "jilan"))
+        for folder in (home, start_in):
+            os.makedirs(folder)
+        # The installer reads the folder it is started in for its update host (the web API stand-in).
+        shutil.copy(os.path.join(self.env.folder, "config.ini"), start_in)
+        self.serial += 1
+        control_path = os.path.join(self.env.folder, ".run", "control-%d" % self.serial)
+        env = self.env.client_environment({
+            "DISPLAY": self.display.name, "HOME": home, "XDG_DATA_HOME": os.path.join(home, ".local/share"),
+            "XDG_CONFIG_HOME": os.path.join(home, ".config"), "VQ_REGISTRY_DIR": os.path.join(root, "hive"),
+            "VQ_COOKIE_FILE": os.path.join(home, "cookies.txt"), "VQ_INSTALL_SCOPE": "user",
+            # For the client it starts in the end.
+            "VQ_TEST_CONTROL": control_path})
+        reports = len(self.setup_reports())
+        log = open(os.path.join(self.env.log_dir, "installer.log"), "w")
+        proc = subprocess.Popen([installer], cwd=start_in, env=env, stdin=subprocess.DEVNULL, stdout=log,
+                                stderr=subprocess.STDOUT)
+        self.env.clients.append(proc)
+        window = self.wait(lambda: (lambda w: w if w is not None and self.screen.painted(w) else None)(
+            self.screen.find(INSTALLER_TITLE)), 60)
+        self.require(window is not None, "vq_Install shows its window")
+        place = self.settled(lambda: self.screen.geometry(window), 10, still=0.5)
+        x, y, w, h = place
+        self.expect((w, h) == INSTALLER_SIZE, "the installer's window is %dx%d (%dx%d)" % (INSTALLER_SIZE + (w, h)))
+        shot = lambda name: self.screen.screenshot(os.path.join(self.out, name + ".png"), x, y, w, h)  # noqa: E731
+        page_y = y + 43  # under the title band
+        self.wait(lambda: self.screen.pixel(x + 453, page_y + 189 + 80 + 17) == (65, 126, 253), 10)
+        shot("install-folder")
+        self.screen.click(x + 300, page_y + 189 + 42)  # the folder box
+        self.select_all()
+        self.type_text(target)
+        run_after = (x + 170 + 7, page_y + 189 + 75)  # the 运行软件 box
+        ticked = self.screen.pixels(run_after[0] - 7, run_after[1] - 8, 16, 16)[2]
+        self.screen.click(*run_after)
+        self.expect(self.wait(lambda: self.screen.pixels(run_after[0] - 7, run_after[1] - 8, 16, 16)[2] != ticked, 5),
+                    "a click on 运行软件 unticks it")
+        time.sleep(0.3)
+        shot("install-folder-typed")
+        self.screen.click(x + 448 + 50, page_y + 189 + 80 + 17)  # 立即安装
+        # The finish page's 立即体验 is blue where the folder page has its dark band.
+        finish = (x + 600, page_y + 254 + 5)
+        self.require(self.wait(lambda: self.screen.pixel(*finish) == (65, 126, 253), 120),
+                     "立即安装 installs and shows the finish page")
+        time.sleep(0.5)
+        shot("install-finish")
+        for name in ("vqClient", "vqUpdate", "vq_Uninstall"):
+            self.expect(os.access(os.path.join(target, name), os.X_OK), "the installation holds %s, executable" % name)
+        self.expect(os.path.exists(os.path.join(target, "install-record.ini")), "the install record is written")
+        entry = os.path.join(home, ".local/share/applications", PRODUCT, PRODUCT + ".desktop")
+        try:
+            with open(entry, encoding="utf-8") as f:
+                text = f.read()
+        except OSError:
+            text = ""
+        self.expect(("Exec=%s/vqUpdate" % target) in text, "the menu entry starts the installed updater")
+        self.expect(self.wait(lambda: len(self.setup_reports()) > reports, 15),
+                    "the installation was reported to the update host")
+
+        # The site's servers, as the school's own config.ini names them, then 立即体验.
+        shutil.copy(os.path.join(self.env.folder, "config.ini"), target)
+        self.screen.click(*finish)
+        try:
+            code = proc.wait(30)
+        except subprocess.TimeoutExpired:
+            code = None
+        self.expect(code == 0, "立即体验 ends the installer with 0 (%r)" % code)
+        self.control = Control(control_path)
+        logins = len([r for r in self.records("webapi") if r.get("path", "").startswith("/acct/dl")])
+        self.log_in("installed-login")
+        client = self.wait(lambda: self.process_of(os.path.realpath(os.path.join(target, "vqClient"))), 10)
+        self.expect(client is not None, "the running client is the installed one")
+        if client is not None:
+            self.strays.append((client, os.path.realpath(os.path.join(target, "vqClient"))))
+        main = self.wait(lambda: (lambda m: m if m and m.visible else None)(self.main()), 60)
+        self.require(main is not None, "the installed client shows its main window after the login")
+        main = self.settled_main()
+        self.expect(main is not None and main.w >= 1000 and main.h >= 720, "its main window fills the screen")
+        self.expect(self.wait(lambda: len([r for r in self.records("webapi")
+                                           if r.get("path", "").startswith("/acct/dl")]) > logins, 10),
+                    "the installed client logged in with the web API stand-in")
+        time.sleep(1.0)
+        self.shot("installed-main")
+        self.require(self.exit_from_tray(self.control, self.main()), "the installed client's tray menu")
+        self.expect(self.wait(lambda: client is None or not os.path.exists("/proc/%d" % client) or
+                              self.zombie(client), 60), "退出 ends the installed client")
+
+    def setup_reports(self):
+        return [r for r in self.records("webapi") if r.get("path", "").startswith("/client/loggingSetup?")]
+
+    @staticmethod
+    def process_of(program):
+        """The pid of a running process whose program is `program`."""
+        for name in os.listdir("/proc"):
+            if name.isdigit():
+                try:
+                    if os.readlink("/proc/%s/exe" % name) == program:
+                        return int(name)
+                except OSError:
+                    pass
+        return None
+
+    @staticmethod
+    def zombie(pid):
+        try:
+            with open("/proc/%d/stat" % pid) as f:
+                return f.read().rsplit(")", 1)[1].split()[0] == "Z"
+        except OSError:
+            return True
 
 
 def main():

@@ -180,6 +180,28 @@ TEST_F(Dialogs, AModalDialogCanBeOpenedFromATimerHandlerAndNests) {
   EXPECT_TRUE(owner.IsWindowEnabled());
 }
 
+TEST_F(Dialogs, EndDialogHidesAtOnceSoWhatTheHandlerShowsNextStandsAlone) {
+  // A form that ends itself and then shows a box from the same handler: the box must not sit over
+  // a form that looks still open.
+  CDialog form(kBare);
+  bool visibleBeforeEnd = false, visibleWhileBoxShows = true;
+  INT_PTR boxResult = 0;
+  Soon([&] {
+    visibleBeforeEnd = form.IsWindowVisible() != FALSE;
+    form.EndDialog(IDCANCEL);
+    CDialog box(kBare);
+    Soon([&] {
+      visibleWhileBoxShows = form.IsWindowVisible() != FALSE;
+      box.EndDialog(IDOK);
+    });
+    boxResult = box.DoModal();
+  });
+  EXPECT_EQ(form.DoModal(), IDCANCEL);
+  EXPECT_TRUE(visibleBeforeEnd);
+  EXPECT_FALSE(visibleWhileBoxShows);
+  EXPECT_EQ(boxResult, IDOK);
+}
+
 TEST_F(Dialogs, ModelessEndDialogHidesAndKeepsTheWindow) {
   CDialog dlg;
   ASSERT_TRUE(dlg.Create(kBare));
