@@ -226,6 +226,7 @@ void CSubBuyDlg::ResetForm() {
 
 void CSubBuyDlg::OnCodeChange() {
   const std::string code = m_editCode.GetWindowTextString();
+  m_strFilledPrice = m_editPrice.GetWindowTextString();  // a new code's quote writes its own price
   StockNameRecord record;
   if (code.size() == 6 && HasProcessObjects() && TheNetAsk().FindStockName(record, std::atoi(code.c_str()))) {
     m_strName.assign(record.name, strnlen(record.name, sizeof record.name));
@@ -275,7 +276,13 @@ void CSubBuyDlg::TakeQuote(const QuoteSnapshot& quote) {
   const std::string code = m_editCode.GetWindowTextString();
   if (!IsStockCodeText(code) || StockCode(quote.key) != static_cast<std::uint32_t>(std::atoi(code.c_str()))) return;
   m_quote = quote;
-  m_editPrice.SetWindowText(Printf("%.2f", static_cast<double>(quote.lastPrice)).c_str());
+  // A price the user typed stays: a quote asked again after a reconnect may come in after the typing,
+  // and the order would go out at a price the user never chose.
+  const std::string shown = m_editPrice.GetWindowTextString();
+  if (shown.empty() || shown == m_strFilledPrice) {
+    m_strFilledPrice = Printf("%.2f", static_cast<double>(quote.lastPrice));
+    m_editPrice.SetWindowText(m_strFilledPrice.c_str());
+  }
   if (m_nMode == kBuy) {
     if (quote.lastPrice > 0.001f) {
       m_nMaxQuantity = MaxBuyQuantity(quote.key, quote.lastPrice, m_funds.availableCash);

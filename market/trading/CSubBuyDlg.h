@@ -80,6 +80,7 @@ class CSubBuyDlg : public CFrameDlg {
   std::vector<PositionRecord> m_positions;  // from the session's cache, every 1.5 s
   FundsSummary m_funds;
   QuoteSnapshot m_quote;
+  std::string m_strFilledPrice;  // the price the last quote wrote, to tell it from a typed one
   int m_nMaxQuantity = 0;
   CMenuEdit m_editCode, m_editPrice, m_editQuantity;
   std::string m_strName, m_strCashOrHolding, m_strMax;

@@ -37,7 +37,7 @@ const TabStripStyle& TabStripLook() {
 }
 
 const TradingViewStyle& TradingViewLook() {
-  static const TradingViewStyle s{Slot(35), Slot(34), Slot(6), RGB(102, 102, 102), &g_skin.fonts[3]};
+  static const TradingViewStyle s{Slot(35), Slot(34), RGB(102, 102, 102)};
   return s;
 }
 

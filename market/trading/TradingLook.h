@@ -28,8 +28,7 @@ struct TabStripStyle {
   const CFont* titleFont;
 };
 struct TradingViewStyle {
-  COLORREF viewBack, pageBack, placeholderText, loadingFrame;
-  const CFont* placeholderFont;
+  COLORREF viewBack, pageBack, loadingFrame;
 };
 
 // Built on first use from g_skin (the skin must exist by then).

@@ -363,6 +363,29 @@ TEST_F(SimTradeOrders, CodeBringsNameQuoteAndMaximum) {
   EXPECT_EQ(view->m_buyDlg.m_quotePanel.CurrentStock(), 0u);
 }
 
+// A quote that comes in after the user typed a price (asked again after a reconnect) leaves the
+// typed price; while the price is the quote's own, a newer quote still refreshes it.
+TEST_F(SimTradeOrders, ALateQuoteLeavesATypedPrice) {
+  Fill(BuyForm(), "600000", nullptr, nullptr);
+  ASSERT_EQ(BuyForm().PriceEdit().GetWindowTextString(), "10.00");
+  QuoteSnapshot newer = BuyForm().Quote();
+  newer.lastPrice = 10.20f;
+  PostMessageOwned(BuyForm().GetSafeHwnd(), WM_FORM_QUOTE_REPLY, 0, newer);
+  vqtest::PumpUntilIdle(200);
+  EXPECT_EQ(BuyForm().PriceEdit().GetWindowTextString(), "10.20");
+
+  BuyForm().PriceEdit().SetWindowText("10.71");
+  newer.lastPrice = 10.30f;
+  PostMessageOwned(BuyForm().GetSafeHwnd(), WM_FORM_QUOTE_REPLY, 0, newer);
+  vqtest::PumpUntilIdle(200);
+  EXPECT_EQ(BuyForm().PriceEdit().GetWindowTextString(), "10.71");
+  EXPECT_FLOAT_EQ(BuyForm().Quote().lastPrice, 10.30f) << "the quote itself is taken";
+  // Another code brings its own price over the typed one.
+  BuyForm().CodeEdit().SetWindowText("600519");
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return StockCode(BuyForm().Quote().key) == 600519u; }));
+  EXPECT_NE(BuyForm().PriceEdit().GetWindowTextString(), "10.71");
+}
+
 TEST_F(SimTradeOrders, RefusedInputSaysWhyAndSendsNothing) {
   const struct { const char *code, *price, *quantity, *text; } cases[] = {
       {"60000", "10", "100", "请输入正确的股票代码"},
