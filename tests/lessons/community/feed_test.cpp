@@ -441,7 +441,8 @@ class PostPage : public Feed {
 };
 
 TEST_F(PostPage, SevenPicturesInRowsOfFiveScrollToTheLastThumbnail) {
-  ASSERT_TRUE(session.web.Set("slow_picture", "300"));
+  // Slow enough that the first paints come before any picture, even on a loaded machine.
+  ASSERT_TRUE(session.web.Set("slow_picture", "1500"));
   Open(WithPictures(7, "今天大盘缩量震荡。\n明天关注半导体板块。\n北向资金小幅流入。\n控制仓位。\n等待确认。\n不追高。"));
   CRect client;
   page.GetClientRect(&client);
