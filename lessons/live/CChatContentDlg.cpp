@@ -63,7 +63,7 @@ int ChatTextRows(const std::vector<int>& pieces, int wrap) {
   return rows + pieceRows(pieces.back()) + 1;
 }
 
-CChatContentDlg::CChatContentDlg(CWnd* parent) : CDialogEx(IDD_CHAT_CONTENT, parent) {}
+CChatContentDlg::CChatContentDlg(CWnd* parent) : CScrolledLinesDlg(IDD_CHAT_CONTENT, parent) {}
 CChatContentDlg::~CChatContentDlg() {
   if (m_hWnd) DestroyWindow();
 }
@@ -179,42 +179,5 @@ void CChatContentDlg::OnPaint() {
     y -= step;
     content += step;
   }
-  m_nContentHeight = content;
-  m_nViewHeight = client.Height();
-  if (m_scroll.m_hWnd) {
-    m_scroll.SetRange(m_nContentHeight, m_nViewHeight);
-    m_scroll.ShowWindow(m_nContentHeight > m_nViewHeight ? SW_SHOW : SW_HIDE);
-  }
-}
-
-void CChatContentDlg::OnSize(UINT type, int cx, int cy) {
-  CDialogEx::OnSize(type, cx, cy);
-  if (!m_scroll.m_hWnd) return;
-  m_scroll.MoveWindow(cx - 5, 0, 5, cy);
-  if (m_nContentHeight > cy) {
-    m_scroll.ShowWindow(SW_SHOW);
-  } else {
-    m_scroll.ShowWindow(SW_HIDE);
-    m_nScrollOffset = 0;
-  }
-}
-
-LRESULT CChatContentDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_SCROLL_CONTENT) {
-    if (m_nContentHeight <= m_nViewHeight) return 0;
-    if (lParam == 1) {
-      m_scroll.Step(static_cast<int>(static_cast<LONG_PTR>(wParam)) > 0 ? 1 : -1);
-    } else {
-      m_nScrollOffset += static_cast<int>(static_cast<LONG_PTR>(wParam));
-      m_nScrollOffset = std::clamp(m_nScrollOffset, 0, m_nContentHeight - m_nViewHeight);
-    }
-    Invalidate();
-    return 0;
-  }
-  if (message == WM_SCROLL_CONTENT + 1) {
-    m_nScrollOffset = static_cast<int>(static_cast<LONG_PTR>(wParam));
-    Invalidate();
-    return 0;
-  }
-  return CDialogEx::WindowProc(message, wParam, lParam);
+  SetContentHeight(content, client.Height());
 }

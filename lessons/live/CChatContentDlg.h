@@ -6,17 +6,16 @@
 #include <vector>
 
 #include "comm/util/PaintUtil.h"
+#include "lessons/live/CScrolledLinesDlg.h"
 #include "lessons/live/ChatLine.h"
-#include "platform/win/dialog.h"
 #include "platform/win/gdi/CGdiObject.h"
 #include "platform/win/image/CImage.h"
-#include "ui/CMyScrollWnd.h"
 
 // Rows of a line's text for the wrap width S: `pieces` are the widths of the text's pieces
 // between line feeds (one piece when it has none).
 int ChatTextRows(const std::vector<int>& pieces, int wrap);
 
-class CChatContentDlg : public CDialogEx {
+class CChatContentDlg : public CScrolledLinesDlg {
  public:
   explicit CChatContentDlg(CWnd* parent = nullptr);
   ~CChatContentDlg() override;
@@ -26,10 +25,6 @@ class CChatContentDlg : public CDialogEx {
   void LoadQuestionHistory(const std::string& liveCode);
 
   std::vector<ChatLine> m_lines;
-  CMyScrollWnd m_scroll;
-  int m_nScrollOffset = 0;
-  int m_nContentHeight = 0;
-  int m_nViewHeight = 0;
   int m_nHistoryCount = 0;
   CImage m_imgBanner, m_imgSystem, m_imgTourist;
   CImage m_imgTeachers[8];
@@ -38,8 +33,6 @@ class CChatContentDlg : public CDialogEx {
   BOOL OnInitDialog() override;
   void OnPaint() override;
   BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
-  void OnSize(UINT type, int cx, int cy) override;
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnOK() override {}
   void OnCancel() override {}
 

@@ -5,11 +5,10 @@
 #include <vector>
 
 #include "comm/util/PaintUtil.h"
+#include "lessons/live/CScrolledLinesDlg.h"
 #include "lessons/live/ChatLine.h"
-#include "platform/win/dialog.h"
-#include "ui/CMyScrollWnd.h"
 
-class CMyQuestionDlg : public CDialogEx {
+class CMyQuestionDlg : public CScrolledLinesDlg {
  public:
   explicit CMyQuestionDlg(CWnd* parent = nullptr);
   ~CMyQuestionDlg() override;
@@ -19,17 +18,11 @@ class CMyQuestionDlg : public CDialogEx {
   void ClearLines();
 
   std::vector<std::string> m_texts;
-  CMyScrollWnd m_scroll;
-  int m_nScrollOffset = 0;
-  int m_nContentHeight = 0;
-  int m_nViewHeight = 0;
 
  protected:
   BOOL OnInitDialog() override;
   void OnPaint() override;
   BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
-  void OnSize(UINT type, int cx, int cy) override;
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnOK() override {}
   void OnCancel() override {}
 
