@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QTimer>
 
 #include "platform/win/shell_execute.h"
 #include "shell/CvqClientApp.h"
@@ -19,6 +20,8 @@
 namespace {
 
 using shelltest::FrameFixture;
+
+constexpr UINT kLoadingBoxTemplate = 9609;  // none registered: an empty box
 
 class Bars : public FrameFixture {
  protected:
@@ -112,6 +115,42 @@ TEST_F(Bars, TitleBarButtonsHideMinimiseAndOpenModules) {
   EXPECT_FALSE(frame->IsZoomed());
   frame->m_wndTitle.SendMessage(WM_BUTTON_NOTIFY, 0, CTitleDlg::kHideId);
   EXPECT_FALSE(frame->IsWindowVisible());
+}
+
+// Clicked in turn as a user does, back to a module already open at the end: only the button of the
+// module shown looks selected. 模拟 logs in behind a modal box that takes the focus from its
+// button while it runs; the test's stand-in view does not, so the test shows one. What each button
+// shows is read from its last paint, not from a fresh one.
+TEST_F(Bars, OnlyTheClickedModuleButtonLooksSelected) {
+  vqtest::PumpFor(50);
+  auto& buttons = frame->m_wndTitle.m_moduleButtons;
+  // Inside the checked pictures' blue face, where the normal ones show the bar's background.
+  auto looksSelected = [](const CPngButton& b) {
+    const QImage& shown = b.Core()->backing;
+    return !shown.isNull() && shown.pixelColor(10, 10) == QColor(0x27, 0x91, 0xDE);
+  };
+  for (int clicked : {ID_MODULE_QUOTE, ID_MODULE_SIMTRADE, ID_MODULE_LIVE, ID_MODULE_QUOTE}) {
+    const CPngButton& b = *buttons.at(clicked);
+    RECT rc;
+    b.GetClientRect(&rc);
+    const QPoint centre = wintest::ScreenOf(b, rc.right / 2, rc.bottom / 2);
+    wintest::Mouse(*frame, QEvent::MouseMove, centre);
+    vqtest::PumpFor(30);
+    wintest::Click(*frame, centre);
+    vqtest::PumpUntilIdle(300);
+    if (clicked == ID_MODULE_SIMTRADE) {
+      CDialog box(kLoadingBoxTemplate, frame);
+      QTimer::singleShot(100, [&] { box.EndDialog(IDOK); });
+      box.DoModal();
+      // On the real display the button no longer has the focus once the box has gone; offscreen
+      // Qt gives it back to the button, whose loss of focus at the next click would repaint it
+      // and hide the fault. The focus goes where a click into the module puts it.
+      ActiveView()->SetFocus();
+    }
+    vqtest::PumpFor(30);
+    for (const auto& [id, button] : buttons)
+      EXPECT_EQ(looksSelected(*button), id == clicked) << "button " << id << " after a click on " << clicked;
+  }
 }
 
 TEST_F(Bars, TheUserCentreAndTheTabBarButtonsOpenTheirPages) {

@@ -10,6 +10,7 @@
 #include "ui/CMenuButton.h"
 #include "ui/CMnStockBtn.h"
 #include "ui/CPngButton.h"
+#include "ui/InvalidateInParent.h"
 #include "ui/MeasureText.h"
 #include "ui/SkinResources.h"
 
@@ -169,6 +170,40 @@ TEST_F(PngLooks, StickyButtonShowsOnlyNormalOrChecked) {
   EXPECT_EQ(Middle(b), QColor(255, 255, 0));  // stays checked until its owner clears it
   b.m_bChecked = 0;
   EXPECT_EQ(Middle(b), QColor(255, 0, 0));
+}
+
+// What a button shows now: its last paint, read without painting it again (a grab paints afresh
+// and would hide a change that never reached the screen).
+std::string ShownMiddle(const CWnd& b) {
+  const QImage& kept = b.Core()->backing;
+  return kept.isNull() ? "nothing" : kept.pixelColor(30, 15).name().toStdString();
+}
+
+// The buttons repaint through their parent (InvalidateInParent): hover, leave and an owner's
+// uncheck must each reach the screen by themselves.
+TEST_F(PngLooks, EveryChangeOfLookReachesTheScreenWithoutAForcedRepaint) {
+  CPngButton push(kRed, kGreen, kBlue, kYellow, 0), sticky(kRed, kGreen, kBlue, kYellow, 1);
+  ASSERT_TRUE(push.Create("", WS_CHILD | WS_VISIBLE, CRect(10, 10, 70, 40), &host, kId));
+  ASSERT_TRUE(sticky.Create("", WS_CHILD | WS_VISIBLE, CRect(100, 10, 160, 40), &host, kId + 1));
+  vqtest::PumpFor(50);
+  ASSERT_EQ(ShownMiddle(push), "#ff0000");
+  HoverOver(push);
+  vqtest::PumpFor(30);
+  EXPECT_EQ(ShownMiddle(push), "#00ff00") << "hovered";
+  wintest::Mouse(host, QEvent::MouseMove, At(host, 300, 300));
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return push.m_bHover == 0; }, 2000));
+  vqtest::PumpFor(30);
+  EXPECT_EQ(ShownMiddle(push), "#ff0000") << "left";
+  wintest::Click(host, At(sticky, 30, 15));
+  vqtest::PumpFor(30);
+  EXPECT_EQ(ShownMiddle(sticky), "#ffff00") << "checked by its click";
+  wintest::Mouse(host, QEvent::MouseMove, At(host, 300, 300));
+  vqtest::PumpFor(30);
+  sticky.m_bChecked = 0;
+  sticky.m_nState = 0;
+  InvalidateInParent(&sticky);
+  vqtest::PumpFor(30);
+  EXPECT_EQ(ShownMiddle(sticky), "#ff0000") << "unchecked by its owner";
 }
 
 TEST_F(PngLooks, HoverPictureCentresEveryPictureVertically) {
