@@ -174,7 +174,7 @@ BOOL CFeedbackDlg::OnInitDialog() {
     if (m_edit.GetWindowTextLength() == 0) ShowHint();
   });
   ShowHint();
-  return FALSE;  // the focus stays off the text box, so the hint shows
+  return FALSE;  // the focus goes to the first tab stop, the submit button: the hint stays
 }
 
 void CFeedbackDlg::ShowHint() {

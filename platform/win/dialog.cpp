@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QPainter>
+#include <QWidget>
 
 #include "platform/win/app.h"
 #include "platform/win/cursor.h"
@@ -14,6 +15,15 @@ struct ModalLoop {
   QEventLoop loop;
 };
 }  // namespace win::detail
+
+namespace {
+// The focus window is the dialog or one of its controls.
+bool HoldsFocus(const CWnd& dialog) {
+  for (CWnd* w = CWnd::GetFocus(); w; w = (w->GetStyle() & WS_CHILD) ? w->GetParent() : nullptr)
+    if (w == &dialog) return true;
+  return false;
+}
+}  // namespace
 
 void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
   if (!control.m_hWnd && dx && dx->m_pDlgWnd) control.SubclassDlgItem(static_cast<UINT>(id), dx->m_pDlgWnd);
@@ -98,6 +108,12 @@ BOOL CDialog::Initialise() {
   if (setFocus) {
     if (CWnd* f = win::detail::FirstTabStop(*this)) f->SetFocus();
     else SetFocus();
+  } else if (!(GetStyle() & WS_CHILD) && !HoldsFocus(*this)) {
+    // A dialog that set no focus itself gets its first tab stop (else itself) as it comes up, as
+    // on Windows; Qt would give the first control that takes keys, an edit before a button. Only
+    // Qt's choice is made here: the focus messages come when the dialog is activated.
+    CWnd* f = win::detail::FirstTabStop(*this);
+    if (QWidget* w = (f ? f : this)->Core()->widget) w->setFocus(Qt::OtherFocusReason);
   }
   return TRUE;
 }

@@ -249,6 +249,51 @@ TEST_F(Feedback, AFormClosedWhileSendingGetsNoAnswer) {
   EXPECT_EQ(Posts().size(), 1u);
 }
 
+// The lightest and darkest pixel of the text box's text, as the box is drawn now.
+std::pair<int, int> TextLightness(const CWnd& edit) {
+  const QImage img = wintest::Grab(edit);
+  int darkest = 255, lightest = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const int l = img.pixelColor(x, y).lightness();
+      if (l < 250) lightest = std::max(lightest, l);
+      darkest = std::min(darkest, l);
+    }
+  return {darkest, lightest};
+}
+
+// Opened as the tab bar opens it: the grey hint shows and stays while the focus rests on the
+// submit button (the first tab stop of its template); the focus in the box clears it.
+TEST(FeedbackOpening, TheGreyHintShowsUntilTheBoxIsClickedInto) {
+  CFeedbackDlg form;
+  form.SetSettings(WebApiSettings{});
+  bool hint = false, hintAfterClick = true;
+  std::string text;
+  int focus = 0;
+  std::pair<int, int> ink{};
+  QTimer::singleShot(200, [&] {
+    hint = form.ShowsHint();
+    text = form.m_edit.GetWindowTextString();
+    focus = CWnd::GetFocus() ? CWnd::GetFocus()->GetDlgCtrlID() : 0;
+    ink = TextLightness(form.m_edit);
+    QImage shot = wintest::Grab(form);
+    QDir().mkpath(VQ_BINARY_DIR "/screenshots");
+    shot.save(VQ_BINARY_DIR "/screenshots/feedback_form_opened.png");
+    form.m_edit.SetFocus();  // what a click into the box does
+    vqtest::PumpFor(30);
+    hintAfterClick = form.ShowsHint();
+    form.EndDialog(IDCANCEL);
+  });
+  form.DoModal();
+  EXPECT_TRUE(hint);
+  EXPECT_EQ(text, CFeedbackDlg::kHint);
+  EXPECT_EQ(focus, CFeedbackDlg::kSubmitId);
+  // Drawn in grey 0xC3C3C3 on white: no pixel of the text is darker than the grey.
+  EXPECT_GE(ink.first, 0xC3 - 8);
+  EXPECT_LT(ink.second, 250) << "the hint is drawn";
+  EXPECT_FALSE(hintAfterClick);
+}
+
 TEST_F(Feedback, EnterInTheTextBoxIsANewLineAndTheHintComesAndGoes) {
   ASSERT_TRUE(dlg.ShowsHint());
   EXPECT_EQ(dlg.m_edit.GetWindowTextString(), CFeedbackDlg::kHint);

@@ -16,6 +16,8 @@ namespace {
 
 constexpr UINT kForm = 9001;  // an edit, a check box, a multi-line edit, OK and Cancel
 constexpr UINT kBare = 9002;  // no controls at all
+constexpr UINT kButtonFirst = 9003;  // a button, then an edit, both tab stops
+constexpr UINT kNoTabStop = 9004;    // one edit that is no tab stop
 
 void RegisterTemplates() {
   win::DialogTemplate form;
@@ -33,6 +35,17 @@ void RegisterTemplates() {
   win::DialogTemplate bare;
   bare.rect = RECT{0, 0, 100, 50};
   win::RegisterDialogTemplate(kBare, bare);
+  win::DialogTemplate buttonFirst;
+  buttonFirst.rect = RECT{0, 0, 200, 100};
+  buttonFirst.items = {
+      {"BUTTON", "send", 1100, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, RECT{10, 70, 80, 90}},
+      {"EDIT", "", 1101, WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE, 0, RECT{10, 10, 190, 60}},
+  };
+  win::RegisterDialogTemplate(kButtonFirst, buttonFirst);
+  win::DialogTemplate noTabStop;
+  noTabStop.rect = RECT{0, 0, 200, 100};
+  noTabStop.items = {{"EDIT", "", 1101, WS_CHILD | WS_VISIBLE, 0, RECT{10, 10, 190, 60}}};
+  win::RegisterDialogTemplate(kNoTabStop, noTabStop);
 }
 
 class Dialogs : public ::testing::Test {
@@ -103,6 +116,51 @@ TEST_F(Dialogs, EnterIsOkEscapeIsCancelAndTabMovesTheFocus) {
   Soon([&] { wintest::Key(*again.GetDlgItem(1000), Qt::Key_Return, Qt::NoModifier, "\r"); });
   EXPECT_EQ(again.DoModal(), IDOK);
   EXPECT_EQ(again.oks, 1);
+}
+
+// Where the focus is once a dialog has come up: the first tab stop in template order when
+// WM_INITDIALOG asks for the default or sets no focus itself (not the first control that takes
+// keys), the control it chose when it set one, the dialog itself when it has no tab stop.
+TEST_F(Dialogs, TheInitialFocusIsTheFirstTabStopUnlessInitDialogChoseOne) {
+  struct Case {
+    const char* name;
+    UINT templateId;
+    BOOL initResult;
+    int focusSetByInit;  // control id, 0 for none
+    int expected;        // control id, 0 for the dialog itself
+  };
+  const Case cases[] = {
+      {"default focus asked for", kButtonFirst, TRUE, 0, 1100},
+      {"no focus set", kButtonFirst, FALSE, 0, 1100},
+      {"the edit chosen", kButtonFirst, FALSE, 1101, 1101},
+      {"no tab stop", kNoTabStop, FALSE, 0, 0},
+  };
+  struct Dialog : CDialog {
+    explicit Dialog(const Case& c) : CDialog(c.templateId), c_(c) {}
+    BOOL OnInitDialog() override {
+      CDialog::OnInitDialog();
+      HandleCommand(1101, EN_SETFOCUS, [this] { ++editFocused; });
+      if (c_.focusSetByInit) GetDlgItem(c_.focusSetByInit)->SetFocus();
+      return c_.initResult;
+    }
+    const Case& c_;
+    int editFocused = 0;
+  };
+  for (const Case& c : cases) {
+    Dialog dlg(c);
+    int focus = -1, editFocused = -1;
+    Soon(
+        [&] {
+          CWnd* f = CWnd::GetFocus();
+          focus = f == &dlg ? 0 : f ? f->GetDlgCtrlID() : -1;
+          editFocused = dlg.editFocused;
+          dlg.EndDialog(IDOK);
+        },
+        100);
+    EXPECT_EQ(dlg.DoModal(), IDOK) << c.name;
+    EXPECT_EQ(focus, c.expected) << c.name;
+    EXPECT_EQ(editFocused, c.expected == 1101 ? 1 : 0) << c.name;
+  }
 }
 
 TEST_F(Dialogs, EnterStaysInAMultiLineEditThatWantsIt) {
