@@ -255,6 +255,45 @@ TEST_F(SimTradeView, AccountButtonsSwitchTheSessionAndTheStrip) {
   EXPECT_EQ(loadingTexts.back(), "加载数据成功");
 }
 
+// The account buttons keep one picture in every state: the current account is the one whose
+// header sits right over the tabs, so that header must look like the strip's title band (its
+// colour, white caption) whichever account it is. Clicked as a user clicks them.
+TEST_F(SimTradeView, TheCurrentAccountsHeaderOverTheTabsLooksSelected) {
+  Start({}, {"--fault", "no_contest=1"});
+  ask->SetClassAccount(3, 800123);
+  OpenView();
+  ASSERT_TRUE(WaitLoadingBoxClosed());
+  CMnTabDlg& strip = view->m_tabDlg;
+  const COLORREF b = TabStripLook().band;
+  const std::string band = QColor(GetRValue(b), GetGValue(b), GetBValue(b)).name().toStdString();
+  // The header just above the first tab: its face at the left, and how much of it is white text.
+  auto header = [&] {
+    const QImage shot = wintest::Grab(strip);
+    CRect tab;
+    strip.Tab(0).GetWindowRect(&tab);
+    strip.ScreenToClient(&tab);
+    int white = 0;
+    for (int y = tab.top - 40; y < tab.top; ++y)
+      for (int x = 0; x < shot.width(); ++x)
+        if (shot.pixelColor(x, y).lightness() > 240) ++white;
+    return std::make_pair(shot.pixelColor(4, tab.top - 20).name().toStdString(), white);
+  };
+  const auto classHeader = header();
+  EXPECT_EQ(classHeader.first, band);
+  EXPECT_GT(classHeader.second, 20) << "a white caption";
+
+  wintest::Click(frame, wintest::ScreenOf(strip.ContestButton(), 90, 20));
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return strip.CurrentAccountButton() == ID_CONTEST_ACCOUNT; }, 3000));
+  vqtest::PumpUntilIdle(300);
+  EXPECT_EQ(strip.ContestButton().m_bChecked, 1);
+  EXPECT_EQ(strip.ClassButton().m_bChecked, 0);
+  const auto contestHeader = header();
+  EXPECT_EQ(contestHeader.first, band);
+  EXPECT_GT(contestHeader.second, 20) << "a white caption";
+  QDir().mkpath(VQ_BINARY_DIR "/screenshots");
+  EXPECT_TRUE(wintest::Grab(strip).save(VQ_BINARY_DIR "/screenshots/simtrade_contest_strip.png"));
+}
+
 TEST_F(SimTradeView, ShortcutsUnknownTabsAndSellStock) {
   Start();
   ask->SetClassAccount(3, 800123);
