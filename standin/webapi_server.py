@@ -27,6 +27,10 @@ path, or VALUE@TEXT to apply only to paths containing TEXT:
   lessons_at=MS[,MS...]  extra lessons beginning at these times (milliseconds), 45 minutes long
   live_now        today's list also holds a lesson that began 10 minutes ago and runs an hour (so a
                   live room is open whenever the demo or the walk runs)
+  reminded_replay today's list also holds lesson R<yyyymmdd>, which begins in five minutes (65
+                  seconds near midnight) yet already has its replay (status 5, replay id
+                  vodR<yyyymmdd>): the client raises its reminder with the schedule, and the
+                  reminder's button opens the replay in the live view
   feedback=N|garbage|drop  the feedback form's answer: status N, a reply that is not JSON, or the
                   connection closed without a reply (default status 1)
   course_pages    the hot courses' play addresses on this server (/web/course/ID) in place of the
@@ -197,20 +201,41 @@ def schedule(now, extra):
     return groups
 
 
-def with_live_lesson(groups, now):
-    """The group the client files under today gets a lesson in progress, in time order. The client
+def local_day(seconds):
+    return time.strftime("%Y%m%d", time.localtime(seconds))
+
+
+def with_lesson_today(groups, extra, now):
+    """The group the client files under today gets the lesson `extra`, in time order. The client
     files a group under the local day (its own clock, this machine's) of the group's last lesson,
     which near midnight is not the school's day."""
-    local_day = lambda seconds: time.strftime("%Y%m%d", time.localtime(seconds))
     today = local_day(int(now))
-    begin = int(now) - 600
-    live = lesson("N" + today, begin, 60, "T1001", "盘中直播：实时行情解读", now)
     for group in groups:
         if group["value"] and local_day(group["value"][-1]["beginTime"] // 1000) == today:
-            group["value"] = sorted(group["value"] + [live], key=lambda l: l["beginTime"])
+            group["value"] = sorted(group["value"] + [extra], key=lambda l: l["beginTime"])
             return groups
-    groups.append({"key": time.strftime("%Y-%m-%d", time.localtime(int(now))), "value": [live]})
+    groups.append({"key": time.strftime("%Y-%m-%d", time.localtime(int(now))), "value": [extra]})
     return groups
+
+
+def with_live_lesson(groups, now):
+    """Today's list gets a lesson that began 10 minutes ago and runs an hour."""
+    live = lesson("N" + local_day(int(now)), int(now) - 600, 60, "T1001", "盘中直播：实时行情解读", now)
+    return with_lesson_today(groups, live, now)
+
+
+def with_reminded_replay(groups, now):
+    """Today's list gets a lesson that begins in five minutes (within the client's reminder window)
+    and already has its replay, with a replay id of its own: what a user meets who answers a
+    lesson's reminder once the lesson is over. Within five minutes of midnight it begins 65 seconds
+    from now, so it stays today's."""
+    today = local_day(int(now))
+    begin = int(now) + 300
+    if local_day(begin) != today:
+        begin = int(now) + 65
+    replay = lesson("R" + today, begin, 45, "T1004", "午后加课：板块轮动复盘", now)
+    replay["liveStatus"] = 5
+    return with_lesson_today(groups, replay, now)
 
 
 def question_history(code):
@@ -520,7 +545,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if path == "/live/currentWeekLives":
             extra = [int(v) for v in (self.switch("lessons_at") or "").split(",") if v.strip().isdigit()]
             groups = schedule(now, extra)
-            return with_live_lesson(groups, now) if self.switch("live_now") else groups
+            if self.switch("live_now"):
+                groups = with_live_lesson(groups, now)
+            if self.switch("reminded_replay"):
+                groups = with_reminded_replay(groups, now)
+            return groups
         if path.startswith("/pc/opencourse/") and path.endswith(".json"):
             return question_history(path[len("/pc/opencourse/"):-len(".json")])
         if path == "/publicVod/listShortTeachers":

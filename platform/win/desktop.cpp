@@ -192,6 +192,11 @@ bool ForeignWindowExists(HWND hwnd) {
 
 bool CanEmbedForeignWindows() { return qApp && detail::x11::Available(); }
 
+void ComposeWindow(HWND hwnd) {
+  if (!CanEmbedForeignWindows()) return;
+  if (detail::WindowCore* c = CoreOf(hwnd); c && c->widget) ComposeFromNowOn(c->widget->window());
+}
+
 bool EmbedForeignWindow(HWND foreign, HWND host) {
   ForeignWnd* f = ForeignByHandle(foreign);
   if (!f || !CanEmbedForeignWindows()) return false;

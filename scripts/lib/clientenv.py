@@ -87,6 +87,10 @@ class StandIn:
         self.proc.stdin.write("set %s %s\n" % (name, value))
         self.proc.stdin.flush()
 
+    def clear(self, name):
+        self.proc.stdin.write("clear %s\n" % name)
+        self.proc.stdin.flush()
+
     def records(self, kind=None):
         out = []
         try:

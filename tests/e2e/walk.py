@@ -2,7 +2,8 @@
 """The end-to-end walk: the real vqClient against the stand-ins and the real broker, under Xvfb with
 openbox, driven with XTest like a user. Log in with the demo account, check the main window, open
 every module, see a pushed notice, use the tray menu and the About box, start a second client,
-exit, and start again unattended ("-auto").
+exit, start again unattended ("-auto") and answer a lesson's reminder with its replay, sought on
+the replay bar, paused and played; install and start the installed client.
 
     walk.py --build BUILD_DIR [--programs FOLDER] [--out FOLDER]
 
@@ -26,6 +27,7 @@ sys.path.insert(0, HERE)
 import clientenv  # noqa: E402
 from clientenv import MAIN_TITLE, ClientEnv, Control  # noqa: E402
 from modules import MODULES  # noqa: E402
+import replay  # noqa: E402
 from xdisplay import VirtualDisplay  # noqa: E402
 
 WM_OPEN_MODULE = 1027
@@ -82,15 +84,27 @@ class Walk:
         print("        screenshot " + path, flush=True)
         return path
 
-    def start_client(self, args=(), name="client", cwd=None):
+    def start_client(self, args=(), name="client", cwd=None, extra=None):
         self.serial += 1
         path = os.path.join(self.env.folder, ".run", "control-%d" % self.serial)
         # The web engine's own code trips AddressSanitizer's new/delete size check when a page
         # goes (a sanitizer build): waived, as in the tests that open pages.
-        proc = self.env.start_client(args, {"DISPLAY": self.display.name, "VQ_TEST_CONTROL": path,
-                                            "ASAN_OPTIONS": "detect_leaks=0:abort_on_error=0:new_delete_type_mismatch=0"},
-                                     log_name=name, cwd=cwd)
+        env = {"DISPLAY": self.display.name, "VQ_TEST_CONTROL": path,
+               "ASAN_OPTIONS": "detect_leaks=0:abort_on_error=0:new_delete_type_mismatch=0"}
+        env.update(extra or {})
+        proc = self.env.start_client(args, env, log_name=name, cwd=cwd)
         return proc, Control(path)
+
+    def switch(self, name, value="1"):
+        """Sets (value None: clears) a switch of the web API stand-in and waits for its answer."""
+        webapi = self.env.standins["webapi"]
+        answered = len(webapi.answers)
+        if value is None:
+            webapi.clear(name)
+        else:
+            webapi.set(name, value)
+        self.require(self.wait(lambda: len(webapi.answers) > answered, 10),
+                     "the web API stand-in takes its switch %s" % name)
 
     def wait(self, predicate, timeout=20, step=0.1):
         deadline = time.time() + timeout
@@ -253,10 +267,7 @@ class Walk:
 
     def login(self):
         # The hot courses' pages on the web API stand-in, so the course page can open them.
-        webapi = self.env.standins["webapi"]
-        answered = len(webapi.answers)
-        webapi.set("course_pages")
-        self.require(self.wait(lambda: len(webapi.answers) > answered, 10), "the web API stand-in takes its switch")
+        self.switch("course_pages")
         self.client, self.control = self.start_client()
         self.log_in()
 
@@ -499,9 +510,27 @@ class Walk:
                     "user.dat keeps the login in the protected form")
 
     def unattended_start(self):
+        """"-auto" from another folder: logged in from user.dat, in the tray, the main window
+        hidden. The day's schedule holds a lesson that begins within the reminder window and
+        already has its replay, and nothing live (the window's show refreshes the schedule, which
+        would open a live lesson over the replay): the reminder shows, and its button opens the
+        replay in the live view, where the replay bar seeks, pauses and plays it."""
+        self.switch("live_now", None)
+        self.switch("reminded_replay")
+        try:
+            self.unattended_with_reminder()
+        finally:
+            self.switch("reminded_replay", None)
+            self.switch("live_now")
+
+    def unattended_with_reminder(self):
         logins = len([r for r in self.records("webapi") if r.get("path", "").startswith("/acct/dl")])
+        scenario = os.path.join(self.out, "replay-scenario.json")
+        with open(scenario, "w") as f:
+            f.write('{"duration_ms": %d}' % replay.DURATION_MS)
         # Started from another folder: "-auto" must read the client's own config.ini.
-        self.client, self.control = self.start_client(["-auto"], name="client-auto", cwd="/")
+        self.client, self.control = self.start_client(["-auto"], name="client-auto", cwd="/",
+                                                      extra={"VQ_PLAYER_SCENARIO": scenario})
         self.require(self.control.connect(60), "the unattended client answers on its control line")
         main = self.wait(self.main, 30)
         self.require(main is not None, "the unattended start makes its main window")
@@ -510,10 +539,25 @@ class Walk:
                     "the unattended start logs in from user.dat with the folder's settings")
         icons = self.wait(lambda: self.control.tray(main.hwnd), 30)
         self.expect(bool(icons), "the unattended client has its tray icon")
+        reminder = self.wait(lambda: next((w for w in self.visible_popups() if (w.w, w.h) == replay.NOTICE_SIZE),
+                                          None), 40)
         time.sleep(3)
         self.expect(not self.main().visible, "the unattended client keeps its main window hidden")
-        self.expect(not self.visible_popups(), "the unattended client shows no login dialog")
+        shown = self.visible_popups()
+        self.expect(not any(self.control.child(w.hwnd, 1012) for w in shown),
+                    "the unattended client shows no login dialog")
+        self.require(reminder is not None and [w.hwnd for w in shown] == [reminder.hwnd],
+                     "the lesson's reminder is the one window it shows (%r)" % (shown,))
+        self.settled(lambda: next(((w.x, w.y, w.w, w.h) for w in self.control.top()
+                                   if w.hwnd == reminder.hwnd and w.visible), None), 10, still=0.5)
+        reminder = next((w for w in self.control.top() if w.hwnd == reminder.hwnd), reminder)
+        self.expect(reminder.x + reminder.w == self.display.width and reminder.y + reminder.h == self.display.height,
+                    "the reminder sits in the work area's bottom-right corner (%d,%d)" % (reminder.x, reminder.y))
         self.shot("unattended")
+        self.shot("reminder", reminder)
+        replay.from_reminder(self, reminder)
+        self.expect(not self.visible_popups(), "the reminder answered, the unattended client shows no other window (%r)"
+                    % (self.visible_popups(),))
         self.require(self.exit_from_tray(self.control, self.main()), "the unattended client's tray menu")
         try:
             code = self.client.wait(60)

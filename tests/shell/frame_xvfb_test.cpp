@@ -1,0 +1,145 @@
+// The main frame on a real X server (Xvfb, started here on a free display, no window manager),
+// driven with X input events (XTest): the first web page shown in it, opened by a click as a course
+// of the grid is, leaves the frame's native window alone, so the click's release and the pointer's
+// next moves reach the windows under it. Skips when Xvfb or the XTest library is missing.
+#include "tests/shell/frame_test_support.h"  // first: tbb names a member "emit"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QWindow>
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/web/web_browser.h"
+#include "platform/win/desktop.h"
+#include "tests/platform/win/windows/window_test_support.h"
+#include "tests/support/xvfb.h"
+
+namespace shelltest {
+namespace {
+
+vqtest::Xvfb g_xvfb;
+bool g_haveX = false;
+
+// The few X calls the test makes, looked up at run time (no X headers needed).
+struct XTest {
+  void* display = nullptr;
+  void* (*openDisplay)(const char*) = nullptr;
+  int (*closeDisplay)(void*) = nullptr;
+  int (*flush)(void*) = nullptr;
+  int (*motion)(void*, int, int, int, unsigned long) = nullptr;
+  int (*button)(void*, unsigned, int, unsigned long) = nullptr;
+  bool Load() {
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW);
+    void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+    if (!x11 || !xtst) return false;
+    openDisplay = reinterpret_cast<decltype(openDisplay)>(dlsym(x11, "XOpenDisplay"));
+    closeDisplay = reinterpret_cast<decltype(closeDisplay)>(dlsym(x11, "XCloseDisplay"));
+    flush = reinterpret_cast<decltype(flush)>(dlsym(x11, "XFlush"));
+    motion = reinterpret_cast<decltype(motion)>(dlsym(xtst, "XTestFakeMotionEvent"));
+    button = reinterpret_cast<decltype(button)>(dlsym(xtst, "XTestFakeButtonEvent"));
+    if (!openDisplay || !closeDisplay || !flush || !motion || !button) return false;
+    display = openDisplay(nullptr);
+    return display != nullptr;
+  }
+  ~XTest() {
+    if (display) closeDisplay(display);
+  }
+  void MoveTo(QPoint p) {
+    motion(display, -1, p.x(), p.y(), 0);
+    flush(display);
+    wintest::Pump(30);
+  }
+  // Press and release, both sent before the program has handled the press: a user's click is
+  // over while the program is still busy with what the press started.
+  void Click() {
+    button(display, 1, 1, 0);
+    button(display, 1, 0, 0);
+    flush(display);
+    wintest::Pump(30);
+  }
+};
+
+bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < ms) wintest::Pump(20);
+  return done();
+}
+
+class FrameOnX : public FrameFixture {
+ protected:
+  void SetUp() override {
+    if (!g_haveX) GTEST_SKIP() << "no Xvfb";
+    FrameFixture::SetUp();
+  }
+};
+
+TEST_F(FrameOnX, TheFirstWebPageKeepsTheFramesWindowAndTheClickInFlight) {
+  XTest x;
+  if (!x.Load()) GTEST_SKIP() << "no XTest";
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  CView* view = ActiveView();
+  ASSERT_NE(view, nullptr);
+  QWidget* top = frame->Core()->widget;
+  ASSERT_NE(top, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return top->windowHandle() && top->windowHandle()->isExposed(); }));
+  const unsigned long native = win::NativeWindowId(frame->m_hWnd);
+  ASSERT_NE(native, 0u);
+
+  // A course cell whose press opens the first page of the program in a browser beside it (as the
+  // grid's click opens module 1016), and a row that should light up under the pointer afterwards.
+  wintest::Recorder cell, row;
+  ASSERT_TRUE(cell.CreateChild(*view, 20, 20, 120, 60, 101));
+  ASSERT_TRUE(row.CreateChild(*view, 400, 20, 120, 60, 102));
+  CWebBrowser2 browser;
+  bool loaded = false;
+  cell.answer = [&](UINT msg, WPARAM, LPARAM, LRESULT&) {
+    if (msg == WM_LBUTTONDOWN && !browser.m_hWnd) {
+      browser.Create("", WS_VISIBLE, RECT{20, 120, 620, 520}, view, 103);
+      browser.SetOnDocumentComplete([&](const std::string&) { loaded = true; });
+      browser.Navigate(("http://" + WebHost() + "/web/course?id=K0001").c_str());
+    }
+    return false;
+  };
+  wintest::Pump(100);
+
+  x.MoveTo(wintest::ScreenOf(cell, 60, 30));
+  x.Click();
+  ASSERT_NE(browser.m_hWnd, nullptr) << "the press reached the cell";
+  EXPECT_TRUE(WaitFor([&] { return loaded; }, 30000)) << "the page loads";
+  EXPECT_TRUE(WaitFor([&] { return cell.Count(WM_LBUTTONUP) == 1; })) << "the click's release reached the cell";
+  for (int dx = 0; dx < 40; dx += 10) x.MoveTo(wintest::ScreenOf(row, 30 + dx, 30));
+  EXPECT_TRUE(WaitFor([&] { return row.Count(WM_MOUSEMOVE) > 0; })) << "the pointer's moves reach the row";
+  EXPECT_EQ(win::NativeWindowId(frame->m_hWnd), native) << "the frame keeps its native window";
+
+  // A click on the row after that is the row's.
+  row.Clear();
+  x.Click();
+  EXPECT_TRUE(WaitFor([&] { return row.Count(WM_LBUTTONDOWN) == 1 && row.Count(WM_LBUTTONUP) == 1; }));
+  wintest::Grab(*frame).save(QStringLiteral(VQ_BINARY_DIR "/frame_xvfb.png"));
+  browser.DestroyWindow();
+  cell.DestroyWindow();
+  row.DestroyWindow();
+}
+
+}  // namespace
+}  // namespace shelltest
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  shelltest::g_haveX = shelltest::g_xvfb.Start("1400x900x24");
+  setenv("QT_QPA_PLATFORM", shelltest::g_haveX ? "xcb" : "offscreen", 1);
+  int rc = 0;
+  {
+    QApplication app(argc, argv);
+    rc = RUN_ALL_TESTS();
+  }
+  shelltest::g_xvfb.Stop();
+  return rc;
+}

@@ -1,0 +1,95 @@
+"""The web API stand-in's schedule switches, spoken to over loopback with plain HTTP: the lesson in
+progress and the lesson whose reminder opens its replay, each filed where the client looks for
+today's lessons (the group whose last lesson falls on the local day)."""
+
+import json
+import os
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from test_webapi_feed import ROOT, Server  # noqa: E402
+
+sys.path.insert(0, os.path.join(ROOT, "standin"))
+import webapi_server  # noqa: E402
+
+
+def local_day(ms):
+    return time.strftime("%Y%m%d", time.localtime(ms // 1000))
+
+
+class ScheduleSwitches(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = Server()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
+
+    def tearDown(self):
+        for name in ("live_now", "reminded_replay"):
+            self.server.clear(name)
+
+    def todays_lessons(self):
+        """The lessons of the group the client files under today, as the client picks it."""
+        status, body = self.server.get("/live/currentWeekLives")
+        self.assertEqual(status, 200)
+        groups = json.loads(body.decode("utf-8"))
+        today = time.strftime("%Y%m%d")
+        chosen = [g["value"] for g in groups if g["value"] and local_day(g["value"][-1]["beginTime"]) == today]
+        self.assertLessEqual(len(chosen), 1, "one group is filed under today")
+        return chosen[0] if chosen else []
+
+    def test_reminded_replay_is_due_for_a_reminder_and_has_its_own_replay(self):
+        self.server.set("reminded_replay")
+        now = time.time()
+        lessons = self.todays_lessons()
+        found = [l for l in lessons if l["liveId"] == "R" + time.strftime("%Y%m%d")]
+        self.assertEqual(len(found), 1, [l["liveId"] for l in lessons])
+        lesson = found[0]
+        self.assertEqual(lesson["liveStatus"], 5)
+        ahead = lesson["beginTime"] // 1000 - int(now)
+        self.assertTrue(60 <= ahead < 1200, "begins %d s from now: outside the reminder window" % ahead)
+        self.assertEqual(local_day(lesson["beginTime"]), time.strftime("%Y%m%d"))
+        others = [l["appVodVideoId"] for l in lessons if l is not lesson]
+        self.assertNotIn(lesson["appVodVideoId"], others)
+        self.assertTrue(lesson["vodUrl"] and lesson["vodsecretkey"])
+        self.assertEqual([l["beginTime"] for l in lessons], sorted(l["beginTime"] for l in lessons))
+
+    def test_switches_together_and_cleared(self):
+        self.server.set("live_now")
+        self.server.set("reminded_replay")
+        ids = [l["liveId"] for l in self.todays_lessons()]
+        today = time.strftime("%Y%m%d")
+        self.assertIn("N" + today, ids)
+        self.assertIn("R" + today, ids)
+        self.server.clear("reminded_replay")
+        ids = [l["liveId"] for l in self.todays_lessons()]
+        self.assertIn("N" + today, ids)
+        self.assertNotIn("R" + today, ids)
+        self.server.clear("live_now")
+        self.assertFalse([i for i in (l["liveId"] for l in self.todays_lessons()) if i[0] in "NR"])
+
+
+    def test_near_midnight_the_lesson_stays_today_and_due(self):
+        # The schedule built for chosen moments of the local day: the lesson must stay within the
+        # reminder window and on the day the client started.
+        midnight = time.mktime(time.strptime(time.strftime("%Y%m%d") + " 235959", "%Y%m%d %H%M%S")) + 1
+        for before in (12 * 3600, 301, 299, 120, 66):
+            now = midnight - before
+            with self.subTest(seconds_before_midnight=before):
+                groups = webapi_server.with_reminded_replay(webapi_server.schedule(now, []), now)
+                day = time.strftime("%Y%m%d", time.localtime(now))
+                filed = [g["value"] for g in groups
+                         if g["value"] and local_day(g["value"][-1]["beginTime"]) == day]
+                self.assertEqual(len(filed), 1)
+                lesson = next(l for l in filed[0] if l["liveId"] == "R" + day)
+                ahead = lesson["beginTime"] // 1000 - int(now)
+                self.assertTrue(60 <= ahead < 1200 and local_day(lesson["beginTime"]) == day, ahead)
+
+
+if __name__ == "__main__":
+    unittest.main()
