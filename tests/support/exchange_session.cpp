@@ -31,6 +31,15 @@ bool WaitStockNames(CNetAsk& ask) {
   });
 }
 
+bool ExchangeTest::StartServers(std::vector<std::string> tradeArgs, std::optional<std::vector<std::string>> recordArgs) {
+  tradeArgs.insert(tradeArgs.begin(), {"--mode", "trade"});
+  trade.emplace("trading_server.py", tradeArgs);
+  if (!recordArgs) return trade->ok();
+  recordArgs->insert(recordArgs->begin(), {"--mode", "record"});
+  record.emplace("trading_server.py", *recordArgs);
+  return trade->ok() && record->ok();
+}
+
 bool ExchangeTest::Connect(const NetAskSettings& settings) {
   ask = std::make_unique<CNetAsk>(settings);
   ask->SetUserId("12345");

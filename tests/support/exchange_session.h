@@ -8,6 +8,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "comm/web/CThreadRequest.h"
 #include "tests/support/standin.h"
@@ -29,6 +31,11 @@ bool WaitStockNames(CNetAsk& ask);
 // windows destroys them before it calls this TearDown.
 class ExchangeTest : public testing::Test {
  protected:
+  // The trading server with "--mode trade" and `tradeArgs`, and given `recordArgs` the record
+  // server with "--mode record" and them (the two share the exchange's state); true when all came
+  // up.
+  bool StartServers(std::vector<std::string> tradeArgs,
+                    std::optional<std::vector<std::string>> recordArgs = std::nullopt);
   // The session with these settings, user 12345, to the servers started, installed with `web` as
   // the process's objects; true once it holds the stock names.
   bool Connect(const NetAskSettings& settings);

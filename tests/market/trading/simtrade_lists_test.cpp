@@ -232,11 +232,7 @@ constexpr int kAccount = 800123;
 class SimTradeLists : public vqtest::ExchangeTest {
  protected:
   void Start(std::vector<std::string> tradeArgs = {}, std::vector<std::string> recordArgs = {}) {
-    tradeArgs.insert(tradeArgs.begin(), {"--mode", "trade"});
-    recordArgs.insert(recordArgs.begin(), {"--mode", "record"});
-    trade.emplace("trading_server.py", tradeArgs);
-    record.emplace("trading_server.py", recordArgs);
-    ASSERT_TRUE(trade->ok() && record->ok());
+    ASSERT_TRUE(StartServers(tradeArgs, recordArgs));
     ASSERT_TRUE(Connect());
     ask->SetClassAccount(3, kAccount);
     ASSERT_TRUE(frame.CreateTop(0, 0, 1500, 900));

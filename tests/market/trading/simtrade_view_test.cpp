@@ -44,11 +44,7 @@ class SimTradeView : public vqtest::ExchangeTest {
  protected:
   // Both servers of the exchange (sharing their state), the session and, unless told not to, the view.
   void Start(std::vector<std::string> tradeArgs = {}, std::vector<std::string> recordArgs = {}) {
-    tradeArgs.insert(tradeArgs.begin(), {"--mode", "trade"});
-    recordArgs.insert(recordArgs.begin(), {"--mode", "record"});
-    trade.emplace("trading_server.py", tradeArgs);
-    record.emplace("trading_server.py", recordArgs);
-    ASSERT_TRUE(trade->ok() && record->ok());
+    ASSERT_TRUE(StartServers(tradeArgs, recordArgs));
     NetAskSettings s = vqtest::LoopbackSessionSettings(dir);
     s.httpGet = [this](const std::string& url, std::string& received) {
       bindUrls.push_back(url);

@@ -64,9 +64,8 @@ int CountColour(const QImage& image, const CRect& r, QColor colour, int toleranc
 class TrendView : public vqtest::ExchangeTest {
  protected:
   void Start(std::vector<std::string> args = {}) {
-    args.insert(args.begin(), {"--mode", "trade", "--state", "none"});
-    trade.emplace("trading_server.py", args);
-    ASSERT_TRUE(trade->ok());
+    args.insert(args.begin(), {"--state", "none"});
+    ASSERT_TRUE(StartServers(args));
     ASSERT_TRUE(Connect());
   }
 
