@@ -35,6 +35,14 @@ std::vector<OrderRecord> Orders(int n) {
 
 std::string Name(int code) { return code % 2 ? "浦发银行" : "平安银行"; }
 
+// Rows built from the records, the list filled (redraw off): what a reply of the orders costs.
+void FillFromOrders(CStockList& list, const std::vector<OrderRecord>& orders, const StockNameLookup& names) {
+  std::vector<StockListRow> rows;
+  rows.reserve(orders.size());
+  for (const OrderRecord& o : orders) rows.push_back(OrderRow(o, names, true));
+  list.Fill(rows);
+}
+
 struct ListRig {
   ListRig() {
     frame.CreateTop(0, 0, kWidth + 30, kHeight + 30);
@@ -47,16 +55,13 @@ struct ListRig {
   CStockList list;
 };
 
-// Rows built from the records, the list filled (redraw off), then its first paint.
+// A fill from the records, then the list's first paint.
 void BM_StockListFillAndFirstPaint(benchmark::State& state) {
   ListRig& rig = vqbench::TheRig<ListRig>();
   const std::vector<OrderRecord> orders = Orders(static_cast<int>(state.range(0)));
   const StockNameLookup names = Name;
   for (auto _ : state) {
-    std::vector<StockListRow> rows;
-    rows.reserve(orders.size());
-    for (const OrderRecord& o : orders) rows.push_back(OrderRow(o, names, true));
-    rig.list.Fill(rows);
+    FillFromOrders(rig.list, orders, names);
     benchmark::DoNotOptimize(wintest::Grab(rig.list));
   }
 }
@@ -67,12 +72,7 @@ void BM_StockListFillOnly(benchmark::State& state) {
   ListRig& rig = vqbench::TheRig<ListRig>();
   const std::vector<OrderRecord> orders = Orders(static_cast<int>(state.range(0)));
   const StockNameLookup names = Name;
-  for (auto _ : state) {
-    std::vector<StockListRow> rows;
-    rows.reserve(orders.size());
-    for (const OrderRecord& o : orders) rows.push_back(OrderRow(o, names, true));
-    rig.list.Fill(rows);
-  }
+  for (auto _ : state) FillFromOrders(rig.list, orders, names);
 }
 BENCHMARK(BM_StockListFillOnly)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
