@@ -13,6 +13,7 @@
 #include <ctime>
 #include <memory>
 
+#include "bench/support/window_bench.h"
 #include "comm/util/PaintUtil.h"
 #include "market/trading/account/CYkLineDlg.h"
 #include "tests/platform/win/windows/window_test_support.h"
@@ -58,16 +59,10 @@ struct Rig {
   wintest::Recorder frame;
   CYkLineDlg curve;
 };
-std::unique_ptr<Rig> g_rig;
-Rig& TheRig() {
-  if (!g_rig) g_rig = std::make_unique<Rig>();
-  return *g_rig;
-}
-
 // The panel's own drawing into a memory context: axis, scale, points, grid, labels, curves, legend
 // (a repaint with the data unchanged, as the crosshair causes).
 void BM_CurvePanelDraw(benchmark::State& state) {
-  Rig& rig = TheRig();
+  Rig& rig = vqbench::TheRig<Rig>();
   CClientDC window(rig.curve.GetSafeHwnd());
   MemDC surface;
   CreateMemDC(surface, &window, 0, 0, kWidth, kHeight);
@@ -80,7 +75,7 @@ BENCHMARK(BM_CurvePanelDraw)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 // The same after a reply of the account line (as the range buttons and the replies cause): the
 // plot is built again and everything drawn anew.
 void BM_CurvePanelDrawAfterReply(benchmark::State& state) {
-  Rig& rig = TheRig();
+  Rig& rig = vqbench::TheRig<Rig>();
   DayMap index, account;
   YearOfDays(index, account);
   CClientDC window(rig.curve.GetSafeHwnd());
@@ -98,7 +93,7 @@ BENCHMARK(BM_CurvePanelDrawAfterReply)->Unit(benchmark::kMicrosecond)->MinTime(2
 // One whole paint of the window as after an invalidation: WM_PAINT through the platform layer,
 // the memory image and its copy to the window, the radio buttons included.
 void BM_CurvePanelPaint(benchmark::State& state) {
-  Rig& rig = TheRig();
+  Rig& rig = vqbench::TheRig<Rig>();
   for (auto _ : state) {
     rig.curve.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     rig.frame.UpdateWindow();
@@ -108,7 +103,7 @@ BENCHMARK(BM_CurvePanelPaint)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // The same without the three radio buttons: what the platform's paint path costs beside them.
 void BM_CurvePanelPaintWithoutRadios(benchmark::State& state) {
-  Rig& rig = TheRig();
+  Rig& rig = vqbench::TheRig<Rig>();
   for (CButton& b : rig.curve.m_radios) b.ShowWindow(SW_HIDE);
   vqtest::PumpUntilIdle(50);
   for (auto _ : state) {
@@ -166,14 +161,4 @@ BENCHMARK(BM_BareQPainterSameCurve)->Unit(benchmark::kMicrosecond)->MinTime(2.0)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-  QApplication app(argc, argv);
-  CreateSkinResources();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  g_rig.reset();
-  DeleteSkinResources();
-  return 0;
-}
+int main(int argc, char** argv) { return vqbench::RunWindowBenchmarks(argc, argv); }

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/window_bench.h"
 #include "comm/util/PaintUtil.h"
 #include "comm/web/WebMessages.h"
 #include "platform/win/gdi/CDC.h"
@@ -48,13 +49,6 @@ struct Rig {
   std::unique_ptr<CMfkView> grid;  // made by the grid benchmarks; goes before the frame
 };
 
-std::unique_ptr<Rig> g_rig;  // goes before the application and the skin
-
-Rig& TheRig() {
-  if (!g_rig) g_rig = std::make_unique<Rig>();
-  return *g_rig;
-}
-
 // CPU time of the calling thread: what the GUI thread itself spent, whatever else the machine ran.
 qint64 ThreadCpuNs() {
   timespec t{};
@@ -80,7 +74,7 @@ OpinionInfo FiftyPictures(const webbrotest::Session& s, int round) {
 // The body pane of a post page shows 50 thumbnails that the stand-in answers after 500 ms each;
 // a 1 ms timer on the GUI thread measures the longest gap between its ticks until all are drawn.
 void BM_FeedLongestGuiStallWhile50PicturesLoad(benchmark::State& state) {
-  Rig& rig = TheRig();
+  Rig& rig = vqbench::TheRig<Rig>();
   rig.session.web.Set("slow_picture", std::getenv("SLOW_MS") ? std::getenv("SLOW_MS") : "500");
   double longest = 0, longestAt = 0, total = 0, longestCpu = 0;
   int round = 0;
@@ -174,7 +168,7 @@ BENCHMARK(BM_IdleEventLoopLongestGapBaseline)->Iterations(3)->Unit(benchmark::kM
 
 // One paint of the full course grid (latest mode) in a 1920 x 1080 view.
 CMfkView& TheGrid() {
-  Rig& rig = TheRig();
+  Rig& rig = vqbench::TheRig<Rig>();
   if (!rig.grid) {
     rig.grid = std::make_unique<CMfkView>();
     rig.grid->Create(nullptr, "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 1920, 1080}, &rig.frame, AFX_IDW_PANE_FIRST);
@@ -205,7 +199,7 @@ struct BareScene {
   BareScene() {
     CMfkViewDlg& grid = TheGrid().m_gridDlg;
     grid.GetClientRect(&rc);
-    for (const auto& [key, list] : TheRig().session.request->GetCourseMap())
+    for (const auto& [key, list] : vqbench::TheRig<Rig>().session.request->GetCourseMap())
       for (const CourseInfo& c : list)
         if (picture.isNull() && c.picture) picture.load(QString::fromStdString(c.picturePath));
     banner = QImage(231, 234, QImage::Format_RGB32);
@@ -299,14 +293,4 @@ BENCHMARK(BM_BareWidgetGrabbedSameGrid)->Unit(benchmark::kMillisecond)->MinTime(
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-  QApplication app(argc, argv);
-  CreateSkinResources();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  g_rig.reset();
-  DeleteSkinResources();
-  return 0;
-}
+int main(int argc, char** argv) { return vqbench::RunWindowBenchmarks(argc, argv); }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/window_bench.h"
 #include "market/trading/CStockList.h"
 #include "market/trading/TradingRows.h"
 #include "platform/sys/codepage.h"
@@ -34,6 +35,14 @@ std::vector<OrderRecord> Orders(int n) {
 
 std::string Name(int code) { return code % 2 ? "浦发银行" : "平安银行"; }
 
+// Rows built from the records, the list filled (redraw off): what a reply of the orders costs.
+void FillFromOrders(CStockList& list, const std::vector<OrderRecord>& orders, const StockNameLookup& names) {
+  std::vector<StockListRow> rows;
+  rows.reserve(orders.size());
+  for (const OrderRecord& o : orders) rows.push_back(OrderRow(o, names, true));
+  list.Fill(rows);
+}
+
 struct ListRig {
   ListRig() {
     frame.CreateTop(0, 0, kWidth + 30, kHeight + 30);
@@ -45,49 +54,40 @@ struct ListRig {
   wintest::Recorder frame;
   CStockList list;
 };
-std::unique_ptr<ListRig> g_rig;
 
-// Rows built from the records, the list filled (redraw off), then its first paint.
+// A fill from the records, then the list's first paint.
 void BM_StockListFillAndFirstPaint(benchmark::State& state) {
-  if (!g_rig) g_rig = std::make_unique<ListRig>();
+  ListRig& rig = vqbench::TheRig<ListRig>();
   const std::vector<OrderRecord> orders = Orders(static_cast<int>(state.range(0)));
   const StockNameLookup names = Name;
   for (auto _ : state) {
-    std::vector<StockListRow> rows;
-    rows.reserve(orders.size());
-    for (const OrderRecord& o : orders) rows.push_back(OrderRow(o, names, true));
-    g_rig->list.Fill(rows);
-    benchmark::DoNotOptimize(wintest::Grab(g_rig->list));
+    FillFromOrders(rig.list, orders, names);
+    benchmark::DoNotOptimize(wintest::Grab(rig.list));
   }
 }
 BENCHMARK(BM_StockListFillAndFirstPaint)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The two halves apart: the fill alone (rows built and inserted, redraw off), and a repaint alone.
 void BM_StockListFillOnly(benchmark::State& state) {
-  if (!g_rig) g_rig = std::make_unique<ListRig>();
+  ListRig& rig = vqbench::TheRig<ListRig>();
   const std::vector<OrderRecord> orders = Orders(static_cast<int>(state.range(0)));
   const StockNameLookup names = Name;
-  for (auto _ : state) {
-    std::vector<StockListRow> rows;
-    rows.reserve(orders.size());
-    for (const OrderRecord& o : orders) rows.push_back(OrderRow(o, names, true));
-    g_rig->list.Fill(rows);
-  }
+  for (auto _ : state) FillFromOrders(rig.list, orders, names);
 }
 BENCHMARK(BM_StockListFillOnly)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_StockListPaintOnly(benchmark::State& state) {
-  if (!g_rig) g_rig = std::make_unique<ListRig>();
-  for (auto _ : state) benchmark::DoNotOptimize(wintest::Grab(g_rig->list));
+  ListRig& rig = vqbench::TheRig<ListRig>();
+  for (auto _ : state) benchmark::DoNotOptimize(wintest::Grab(rig.list));
 }
 BENCHMARK(BM_StockListPaintOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // A repaint after the whole list was invalidated (as a fill leaves it).
 void BM_StockListPaintAfterInvalidate(benchmark::State& state) {
-  if (!g_rig) g_rig = std::make_unique<ListRig>();
+  ListRig& rig = vqbench::TheRig<ListRig>();
   for (auto _ : state) {
-    g_rig->list.Invalidate();
-    benchmark::DoNotOptimize(wintest::Grab(g_rig->list));
+    rig.list.Invalidate();
+    benchmark::DoNotOptimize(wintest::Grab(rig.list));
   }
 }
 BENCHMARK(BM_StockListPaintAfterInvalidate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -138,14 +138,4 @@ BENCHMARK(BM_BareQPainterSameCells)->Arg(1000)->Arg(10000)->Unit(benchmark::kMil
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-  QApplication app(argc, argv);
-  CreateSkinResources();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  g_rig.reset();
-  DeleteSkinResources();
-  return 0;
-}
+int main(int argc, char** argv) { return vqbench::RunWindowBenchmarks(argc, argv); }

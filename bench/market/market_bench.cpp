@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/support/window_bench.h"
 #include "comm/web/CThreadRequest.h"
 #include "market/trading/CMnStockView.h"
 #include "market/trading/TradingMessages.h"
@@ -80,16 +81,9 @@ struct Rig {
   int shown = 0;
 };
 
-std::unique_ptr<Rig> g_rig;  // goes before the application and the skin
-
-Rig& TheRig() {
-  if (!g_rig) g_rig = std::make_unique<Rig>();
-  return *g_rig;
-}
-
 // Submit to the server's answer shown by the form, on the GUI thread.
 void BM_OrderRoundTripThroughThePage(benchmark::State& state) {
-  Rig& rig = TheRig();
+  Rig& rig = vqbench::TheRig<Rig>();
   CSubBuyDlg& form = rig.view.m_buyDlg.m_orderForm;
   for (auto _ : state) {
     const int before = rig.shown;
@@ -102,7 +96,7 @@ BENCHMARK(BM_OrderRoundTripThroughThePage)->Unit(benchmark::kMicrosecond)->MinTi
 
 // The same order through the session straight to a plain handler.
 void BM_OrderRoundTripBareChannel(benchmark::State& state) {
-  Rig& rig = TheRig();
+  Rig& rig = vqbench::TheRig<Rig>();
   std::atomic<int> replies{0};
   const NetReplyHandler handler([&](_tag_pag_NET_HEAD*, char*, int) { ++replies; });
   for (auto _ : state) {
@@ -116,7 +110,7 @@ BENCHMARK(BM_OrderRoundTripBareChannel)->Unit(benchmark::kMicrosecond)->MinTime(
 // Every window of the buy page painted once, as after an invalidation of the whole view: the
 // frame's widget tree repainted into its backing store at once.
 void BM_RepaintTheView1920x1080(benchmark::State& state) {
-  Rig& rig = TheRig();
+  Rig& rig = vqbench::TheRig<Rig>();
   for (auto _ : state) {
     rig.view.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     rig.frame.UpdateWindow();
@@ -126,7 +120,7 @@ BENCHMARK(BM_RepaintTheView1920x1080)->Unit(benchmark::kMillisecond)->MinTime(2.
 
 // One window alone (its own paint and its children's): where the repaint's time goes.
 void BM_RepaintOneWindow(benchmark::State& state) {
-  CMnStockView& v = TheRig().view;
+  CMnStockView& v = vqbench::TheRig<Rig>().view;
   CWnd* const windows[] = {&v.m_tabDlg, &v.m_buyDlg.m_orderForm, &v.m_buyDlg.m_quotePanel, &v.m_buyDlg.m_summary,
                            &v.m_buyDlg.m_positionPage};
   CWnd* w = windows[state.range(0)];
@@ -174,14 +168,4 @@ BENCHMARK(BM_BareQPainterSameScene)->Unit(benchmark::kMillisecond)->MinTime(2.0)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-  QApplication app(argc, argv);
-  CreateSkinResources();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  g_rig.reset();
-  DeleteSkinResources();
-  return 0;
-}
+int main(int argc, char** argv) { return vqbench::RunWindowBenchmarks(argc, argv); }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "bench/support/window_bench.h"
 #include "comm/web/CThreadRequest.h"
 #include "market/trend/CTrendLineDlg.h"
 #include "market/trend/StockSearch.h"
@@ -64,17 +65,11 @@ struct Rig {
   wintest::Recorder frame;
   CTrendLineDlg chart;
 };
-std::unique_ptr<Rig> g_rig;
-Rig& TheRig() {
-  if (!g_rig) g_rig = std::make_unique<Rig>();
-  return *g_rig;
-}
-
 // The whole chart once, as after an invalidation: header, grid, nine price, percentage and time
 // labels, the 240 segments, the markers, the blinking picture, the crosshair, into the backing
 // store; the floating list is a child window of its own and not repainted.
 void BM_PaintTrendChart241Points(benchmark::State& state) {
-  Rig& rig = TheRig();
+  Rig& rig = vqbench::TheRig<Rig>();
   for (auto _ : state) {
     rig.chart.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE);
     rig.frame.UpdateWindow();
@@ -84,14 +79,14 @@ BENCHMARK(BM_PaintTrendChart241Points)->Unit(benchmark::kMicrosecond)->MinTime(2
 
 // The same with a grab of the chart (its children included) into a fresh image, as the tests look.
 void BM_PaintAndGrabTrendChart(benchmark::State& state) {
-  CTrendLineDlg& chart = TheRig().chart;
+  CTrendLineDlg& chart = vqbench::TheRig<Rig>().chart;
   for (auto _ : state) benchmark::DoNotOptimize(wintest::Grab(chart));
 }
 BENCHMARK(BM_PaintAndGrabTrendChart)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // The same fills, polyline, grid and texts with a bare QPainter into an image of the same size.
 void BM_BareQPainterSameChart(benchmark::State& state) {
-  const TrendChartData d = TheRig().chart.Data();
+  const TrendChartData d = vqbench::TheRig<Rig>().chart.Data();
   const TrendGeometry g = TrendChartGeometry(CRect(0, 0, kWidth, kHeight), false);
   QFont font(QStringLiteral("Noto Sans CJK SC"));
   font.setPixelSize(12);
@@ -163,14 +158,4 @@ BENCHMARK(BM_SearchOneKeystroke)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-  QApplication app(argc, argv);
-  CreateSkinResources();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  g_rig.reset();
-  DeleteSkinResources();
-  return 0;
-}
+int main(int argc, char** argv) { return vqbench::RunWindowBenchmarks(argc, argv); }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "lessons/community/FeedLayout.h"
-#include "lessons/courses/CourseGridLayout.h"
 #include "platform/win/cursor.h"
 #include "platform/win/gdi/CDC.h"
 #include "ui/BufferedPaint.h"
@@ -17,7 +16,9 @@ const bool kTemplate601 = RegisterKitTemplate(CVqQuanContentDlg::kTemplateId, RE
                                               WS_CHILD | WS_CLIPCHILDREN);
 }
 
-CVqQuanContentDlg::CVqQuanContentDlg(CWnd* parent) : CDialogEx(kTemplateId, parent) { (void)kTemplate601; }
+CVqQuanContentDlg::CVqQuanContentDlg(CWnd* parent) : CFeedScrollPane(kTemplateId, parent, FeedLook().bodyBarWidth) {
+  (void)kTemplate601;
+}
 
 CVqQuanContentDlg::~CVqQuanContentDlg() {
   if (m_hWnd) DestroyWindow();
@@ -32,7 +33,7 @@ void CVqQuanContentDlg::SetOpinion(const OpinionInfo& opinion) {
 }
 
 BOOL CVqQuanContentDlg::OnInitDialog() {
-  CDialogEx::OnInitDialog();
+  CFeedScrollPane::OnInitDialog();
   const FeedStyle& s = FeedLook();
   m_scroll.Create(CRect(0, 0, 0, 0), this, kScrollId, WS_CHILD | WS_VISIBLE);
   m_scroll.m_clrBack = s.bodyTrack;
@@ -43,23 +44,8 @@ BOOL CVqQuanContentDlg::OnInitDialog() {
   return TRUE;
 }
 
-void CVqQuanContentDlg::PlaceScrollBar() {
-  if (!m_scroll.m_hWnd) return;
-  CRect client;
-  GetClientRect(&client);
-  const int w = FeedLook().bodyBarWidth;
-  m_scroll.MoveWindow(client.Width() - w, 0, w, client.Height());
-  if (client.Height() < m_nContentHeight) {
-    m_scroll.ShowWindow(SW_SHOW);
-  } else {
-    m_nScrollOffset = 0;
-    m_scroll.m_nThumbPos = 0;
-    m_scroll.ShowWindow(SW_HIDE);
-  }
-}
-
 void CVqQuanContentDlg::OnSize(UINT type, int cx, int cy) {
-  CDialogEx::OnSize(type, cx, cy);
+  CFeedScrollPane::OnSize(type, cx, cy);
   m_nTextBlock = 0;  // the text wraps anew at the new width
   PlaceScrollBar();
 }
@@ -136,18 +122,6 @@ std::shared_ptr<const CImage> CVqQuanContentDlg::Thumbnail(const std::string& ad
   return scaled;
 }
 
-void CVqQuanContentDlg::OnScrollContent(int delta, LPARAM source) {
-  if (source == SCROLL_CONTENT_WHEEL) {
-    if (m_nContentHeight > m_nViewHeight && m_scroll.m_hWnd) m_scroll.Step(delta > 0 ? 1 : -1);
-    return;
-  }
-  const int moved = ClampScroll(m_nScrollOffset, delta, m_nContentHeight, m_nViewHeight);
-  if (moved != m_nScrollOffset) {
-    m_nScrollOffset = moved;
-    Invalidate();
-  }
-}
-
 BOOL CVqQuanContentDlg::OnMouseWheel(UINT, short delta, CPoint) {
   const int step = FeedLook().wheelStep;
   SendMessage(WM_SCROLL_CONTENT, static_cast<WPARAM>(delta > 0 ? -step : step), SCROLL_CONTENT_WHEEL);
@@ -163,11 +137,11 @@ BOOL CVqQuanContentDlg::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
       SetCursor(LoadCursor(nullptr, IDC_HAND));
       return TRUE;
     }
-  return CDialogEx::OnSetCursor(wnd, hitTest, message);
+  return CFeedScrollPane::OnSetCursor(wnd, hitTest, message);
 }
 
 void CVqQuanContentDlg::OnLButtonDown(UINT flags, CPoint point) {
-  CDialogEx::OnLButtonDown(flags, point);
+  CFeedScrollPane::OnLButtonDown(flags, point);
   for (const PictureCell& c : m_cells) {
     if (!c.rect.PtInRect(point)) continue;
     m_strPendingBig.clear();
@@ -195,7 +169,6 @@ void CVqQuanContentDlg::OpenViewer(const PictureCell& cell, std::shared_ptr<cons
 
 LRESULT CVqQuanContentDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_SCROLL_CONTENT: OnScrollContent(static_cast<int>(static_cast<INT_PTR>(wParam)), lParam); return 0;
     case WM_FEED_PICTURE: {
       Invalidate();
       if (!m_strPendingBig.empty() && m_pictures && !m_pOpenViewer) {
@@ -213,6 +186,6 @@ LRESULT CVqQuanContentDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
       }
       return 0;
     }
-    default: return CDialogEx::WindowProc(message, wParam, lParam);
+    default: return CFeedScrollPane::WindowProc(message, wParam, lParam);
   }
 }

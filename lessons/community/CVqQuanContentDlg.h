@@ -10,16 +10,14 @@
 
 #include "comm/util/PaintUtil.h"
 #include "comm/web/OpinionInfo.h"
+#include "lessons/community/CFeedScrollPane.h"
 #include "lessons/community/CVqQuanImageDlg.h"
 #include "lessons/community/FeedPictureCache.h"
-#include "platform/win/dialog.h"
 #include "platform/win/image/CImage.h"
-#include "ui/CMyScrollWnd.h"
 
-class CVqQuanContentDlg : public CDialogEx {
+class CVqQuanContentDlg : public CFeedScrollPane {
  public:
   static constexpr UINT kTemplateId = 601;
-  static constexpr UINT kScrollId = 1042;
 
   struct PictureCell {
     std::string bigPath, bigUrl;
@@ -33,12 +31,8 @@ class CVqQuanContentDlg : public CDialogEx {
   BOOL OnInitDialog() override;
 
   OpinionInfo m_opinion;
-  CMyScrollWnd m_scroll;
   CImage m_imgBanner;
   std::vector<PictureCell> m_cells;  // as last painted
-  int m_nScrollOffset = 0;
-  int m_nContentHeight = 0;
-  int m_nViewHeight = 0;
   int m_nTextBlock = 0;
   std::shared_ptr<FeedPictureCache> m_pictures;
   // Thumbnails scaled to their cells once, so a paint copies them without scaling.
@@ -56,8 +50,6 @@ class CVqQuanContentDlg : public CDialogEx {
   BOOL OnMouseWheel(UINT flags, short delta, CPoint screenPoint) override;
 
  private:
-  void PlaceScrollBar();
-  void OnScrollContent(int delta, LPARAM source);
   int MeasureTextBlock(CDC& dc, int width);
   void OpenViewer(const PictureCell& cell, std::shared_ptr<const CImage> image);
   std::shared_ptr<const CImage> Thumbnail(const std::string& address);

@@ -18,14 +18,16 @@ namespace {
 const bool kTemplate561 = RegisterKitTemplate(CVqQuanDlg::kTemplateId, RECT{0, 0, 350, 200}, WS_CHILD | WS_CLIPCHILDREN);
 }
 
-CVqQuanDlg::CVqQuanDlg(CWnd* parent) : CDialogEx(kTemplateId, parent) { (void)kTemplate561; }
+CVqQuanDlg::CVqQuanDlg(CWnd* parent) : CFeedScrollPane(kTemplateId, parent, FeedLook().listBarWidth) {
+  (void)kTemplate561;
+}
 
 CVqQuanDlg::~CVqQuanDlg() {
   if (m_hWnd) DestroyWindow();
 }
 
 BOOL CVqQuanDlg::OnInitDialog() {
-  CDialogEx::OnInitDialog();
+  CFeedScrollPane::OnInitDialog();
   const FeedStyle& s = FeedLook();
   LoadPngResource(m_imgHeader, s.headerPicture);
   if (!m_pictures) m_pictures = std::make_shared<FeedPictureCache>(FeedPictureCache::Options{});
@@ -47,23 +49,8 @@ void CVqQuanDlg::RebuildItems() {
   m_nScrollOffset = ClampScroll(m_nScrollOffset, 0, m_nContentHeight, m_nViewHeight);
 }
 
-void CVqQuanDlg::PlaceScrollBar() {
-  if (!m_scroll.m_hWnd) return;
-  CRect client;
-  GetClientRect(&client);
-  const int w = FeedLook().listBarWidth;
-  m_scroll.MoveWindow(client.Width() - w, 0, w, client.Height());
-  if (client.Height() < m_nContentHeight) {
-    m_scroll.ShowWindow(SW_SHOW);
-  } else {
-    m_nScrollOffset = 0;
-    m_scroll.m_nThumbPos = 0;
-    m_scroll.ShowWindow(SW_HIDE);
-  }
-}
-
 void CVqQuanDlg::OnSize(UINT type, int cx, int cy) {
-  CDialogEx::OnSize(type, cx, cy);
+  CFeedScrollPane::OnSize(type, cx, cy);
   m_nViewHeight = cy;
   PlaceScrollBar();
 }
@@ -103,20 +90,8 @@ void CVqQuanDlg::OnPaint() {
   }
 }
 
-void CVqQuanDlg::OnScrollContent(int delta, LPARAM source) {
-  if (source == SCROLL_CONTENT_WHEEL) {
-    if (m_nContentHeight > m_nViewHeight && m_scroll.m_hWnd) m_scroll.Step(delta > 0 ? 1 : -1);
-    return;
-  }
-  const int moved = ClampScroll(m_nScrollOffset, delta, m_nContentHeight, m_nViewHeight);
-  if (moved != m_nScrollOffset) {
-    m_nScrollOffset = moved;
-    Invalidate();
-  }
-}
-
 void CVqQuanDlg::OnMouseMove(UINT flags, CPoint point) {
-  CDialogEx::OnMouseMove(flags, point);
+  CFeedScrollPane::OnMouseMove(flags, point);
   bool changed = false;
   for (FeedItem& item : m_items) {
     const int now = item.hit.PtInRect(point) ? 1 : 0;
@@ -138,11 +113,11 @@ BOOL CVqQuanDlg::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
       SetCursor(LoadCursor(nullptr, IDC_HAND));
       return TRUE;
     }
-  return CDialogEx::OnSetCursor(wnd, hitTest, message);
+  return CFeedScrollPane::OnSetCursor(wnd, hitTest, message);
 }
 
 void CVqQuanDlg::OnLButtonDown(UINT flags, CPoint point) {
-  CDialogEx::OnLButtonDown(flags, point);
+  CFeedScrollPane::OnLButtonDown(flags, point);
   for (const FeedItem& item : m_items)
     if (item.hit.PtInRect(point)) {
       // A copy: the list may be rebuilt while the page is up.
@@ -168,7 +143,6 @@ LRESULT CVqQuanDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       PlaceScrollBar();
       Invalidate();
       return 0;
-    case WM_SCROLL_CONTENT: OnScrollContent(static_cast<int>(static_cast<INT_PTR>(wParam)), lParam); return 0;
-    default: return CDialogEx::WindowProc(message, wParam, lParam);
+    default: return CFeedScrollPane::WindowProc(message, wParam, lParam);
   }
 }

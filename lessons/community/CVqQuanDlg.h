@@ -9,11 +9,10 @@
 
 #include "comm/util/PaintUtil.h"
 #include "comm/web/OpinionInfo.h"
+#include "lessons/community/CFeedScrollPane.h"
 #include "lessons/community/CVqQuanDlgplayDlg.h"
 #include "lessons/community/FeedPictureCache.h"
-#include "platform/win/dialog.h"
 #include "platform/win/image/CImage.h"
-#include "ui/CMyScrollWnd.h"
 
 // One line of the list.
 struct FeedItem {
@@ -22,10 +21,9 @@ struct FeedItem {
   int highlighted = 0;
 };
 
-class CVqQuanDlg : public CDialogEx {
+class CVqQuanDlg : public CFeedScrollPane {
  public:
   static constexpr UINT kTemplateId = 561;
-  static constexpr UINT kScrollId = 1042;
 
   explicit CVqQuanDlg(CWnd* parent = nullptr);
   ~CVqQuanDlg() override;
@@ -34,13 +32,9 @@ class CVqQuanDlg : public CDialogEx {
   // The opinions of the web API client, one item each, none highlighted.
   void RebuildItems();
 
-  CMyScrollWnd m_scroll;
   std::vector<OpinionInfo> m_opinions;
   std::vector<FeedItem> m_items;
   CImage m_imgHeader;
-  int m_nScrollOffset = 0;
-  int m_nContentHeight = 0;
-  int m_nViewHeight = 0;
   // The pictures of the post pages; below the current folder unless set before Create.
   std::shared_ptr<FeedPictureCache> m_pictures;
   CVqQuanDlgplayDlg* m_pOpenPost = nullptr;  // while a post page is up
@@ -55,8 +49,6 @@ class CVqQuanDlg : public CDialogEx {
   BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
 
  private:
-  void PlaceScrollBar();
-  void OnScrollContent(int delta, LPARAM source);
   void OpenPost(const OpinionInfo& opinion);
 
   MemDC m_memDC;

@@ -12,7 +12,7 @@ namespace {
 const bool kTemplate602 = RegisterKitTemplate(CVqQuanDlgplayDlg::kTemplateId, RECT{0, 0, 466, 353}, WS_POPUP);
 }
 
-CVqQuanDlgplayDlg::CVqQuanDlgplayDlg(CWnd* parent) : CDialogEx(kTemplateId, parent) { (void)kTemplate602; }
+CVqQuanDlgplayDlg::CVqQuanDlgplayDlg(CWnd* parent) : CBandPopupDlg(kTemplateId, parent) { (void)kTemplate602; }
 
 CVqQuanDlgplayDlg::~CVqQuanDlgplayDlg() {
   if (m_hWnd) DestroyWindow();
@@ -29,7 +29,7 @@ void CVqQuanDlgplayDlg::SetPictures(std::shared_ptr<FeedPictureCache> pictures) 
 }
 
 BOOL CVqQuanDlgplayDlg::OnInitDialog() {
-  CDialogEx::OnInitDialog();
+  CBandPopupDlg::OnInitDialog();
   const FeedStyle& s = FeedLook();
   SetWindowPos(nullptr, 0, 0, s.pageWidth, s.pageHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   CRect client;
@@ -96,21 +96,10 @@ void CVqQuanDlgplayDlg::OnPaint() {
   }
 }
 
-LRESULT CVqQuanDlgplayDlg::OnNcHitTest(CPoint screenPoint) {
-  CPoint p = screenPoint;
-  ScreenToClient(&p);
-  if (m_rcBand.PtInRect(p)) return HTCAPTION;
-  return CDialogEx::OnNcHitTest(screenPoint);
-}
-
 LRESULT CVqQuanDlgplayDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_BUTTON_NOTIFY && static_cast<UINT>(lParam) == kCloseId) {
-    EndDialog(IDCANCEL);
-    return 0;
-  }
   if (message == WM_FEED_PICTURE) {
     Invalidate();
     return 0;
   }
-  return CDialogEx::WindowProc(message, wParam, lParam);
+  return CBandPopupDlg::WindowProc(message, wParam, lParam);
 }

@@ -8,13 +8,11 @@
 #include "comm/web/OpinionInfo.h"
 #include "lessons/community/CVqQuanContentDlg.h"
 #include "lessons/community/FeedPictureCache.h"
-#include "platform/win/dialog.h"
-#include "ui/CPngButton.h"
+#include "lessons/courses/CBandPopupDlg.h"
 
-class CVqQuanDlgplayDlg : public CDialogEx {
+class CVqQuanDlgplayDlg : public CBandPopupDlg {
  public:
   static constexpr UINT kTemplateId = 602;
-  static constexpr UINT kCloseId = 1001;
 
   explicit CVqQuanDlgplayDlg(CWnd* parent = nullptr);
   ~CVqQuanDlgplayDlg() override;
@@ -24,8 +22,6 @@ class CVqQuanDlgplayDlg : public CDialogEx {
   void SetPictures(std::shared_ptr<FeedPictureCache> pictures);
   BOOL OnInitDialog() override;
 
-  CRect m_rcBand;
-  std::unique_ptr<CPngButton> m_pCloseBtn;
   CVqQuanContentDlg m_contentDlg;
   OpinionInfo m_opinion;
   bool m_bHeadDrawn = false;  // at the last paint
@@ -35,7 +31,6 @@ class CVqQuanDlgplayDlg : public CDialogEx {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnPaint() override;
   BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
-  LRESULT OnNcHitTest(CPoint screenPoint) override;
 
  private:
   MemDC m_memDC;

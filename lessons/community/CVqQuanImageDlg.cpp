@@ -13,7 +13,7 @@ namespace {
 const bool kTemplate603 = RegisterKitTemplate(CVqQuanImageDlg::kTemplateId, RECT{0, 0, 200, 150}, WS_POPUP);
 }
 
-CVqQuanImageDlg::CVqQuanImageDlg(CWnd* parent) : CDialogEx(kTemplateId, parent) { (void)kTemplate603; }
+CVqQuanImageDlg::CVqQuanImageDlg(CWnd* parent) : CBandPopupDlg(kTemplateId, parent) { (void)kTemplate603; }
 
 CVqQuanImageDlg::~CVqQuanImageDlg() {
   if (m_hWnd) DestroyWindow();
@@ -25,7 +25,7 @@ void CVqQuanImageDlg::SetImage(const std::string& path, const std::string& addre
 }
 
 BOOL CVqQuanImageDlg::OnInitDialog() {
-  CDialogEx::OnInitDialog();
+  CBandPopupDlg::OnInitDialog();
   const FeedStyle& s = FeedLook();
   const RECT work = win::GetWorkArea();
   m_sizeShown = FitViewerPicture(CSize(m_nWidth, m_nHeight), CSize(work.right - work.left, work.bottom - work.top));
@@ -36,14 +36,7 @@ BOOL CVqQuanImageDlg::OnInitDialog() {
   const int x = std::max<int>(work.left, std::min<int>(rc.left, work.right - rc.Width()));
   const int y = std::max<int>(work.top, std::min<int>(rc.top, work.bottom - rc.Height()));
   if (x != rc.left || y != rc.top) SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  CRect client;
-  GetClientRect(&client);
-  m_rcBand = CRect(client.left, client.top, client.right, client.top + s.bandHeight);
-  if (!m_pCloseBtn) {
-    m_pCloseBtn = std::make_unique<CPngButton>(425, 424, 424, 424, 0);
-    const FeedPagePlace p = LayOutFeedPage(client, m_pCloseBtn->m_sizeNormal, false);
-    m_pCloseBtn->Create("", WS_CHILD | WS_VISIBLE, p.close, this, kCloseId);
-  }
+  PlaceBand(s.bandHeight, s.closeInset);
   return TRUE;
 }
 
@@ -62,21 +55,10 @@ void CVqQuanImageDlg::OnPaint() {
   }
 }
 
-LRESULT CVqQuanImageDlg::OnNcHitTest(CPoint screenPoint) {
-  CPoint p = screenPoint;
-  ScreenToClient(&p);
-  if (m_rcBand.PtInRect(p)) return HTCAPTION;
-  return CDialogEx::OnNcHitTest(screenPoint);
-}
-
 LRESULT CVqQuanImageDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_BUTTON_NOTIFY && static_cast<UINT>(lParam) == kCloseId) {
-    EndDialog(IDCANCEL);
-    return 0;
-  }
   if (message == WM_FEED_PICTURE) {
     Invalidate();
     return 0;
   }
-  return CDialogEx::WindowProc(message, wParam, lParam);
+  return CBandPopupDlg::WindowProc(message, wParam, lParam);
 }

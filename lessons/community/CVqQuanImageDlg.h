@@ -7,13 +7,11 @@
 
 #include "comm/util/PaintUtil.h"
 #include "lessons/community/FeedPictureCache.h"
-#include "platform/win/dialog.h"
-#include "ui/CPngButton.h"
+#include "lessons/courses/CBandPopupDlg.h"
 
-class CVqQuanImageDlg : public CDialogEx {
+class CVqQuanImageDlg : public CBandPopupDlg {
  public:
   static constexpr UINT kTemplateId = 603;
-  static constexpr UINT kCloseId = 1001;
 
   explicit CVqQuanImageDlg(CWnd* parent = nullptr);
   ~CVqQuanImageDlg() override;
@@ -25,8 +23,6 @@ class CVqQuanImageDlg : public CDialogEx {
   std::string m_strPath, m_strAddress;
   int m_nWidth = 0, m_nHeight = 0;  // the picture's own size
   CSize m_sizeShown;                // what the viewer draws (fitted to the work area)
-  std::unique_ptr<CPngButton> m_pCloseBtn;
-  CRect m_rcBand;
   std::shared_ptr<FeedPictureCache> m_pictures;
   std::shared_ptr<const CImage> m_image;  // the picture the opener had in hand
 
@@ -34,7 +30,6 @@ class CVqQuanImageDlg : public CDialogEx {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnPaint() override;
   BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
-  LRESULT OnNcHitTest(CPoint screenPoint) override;
 
  private:
   MemDC m_memDC;

@@ -33,7 +33,7 @@ ClassTabPlaces LayOutClassTabs(const std::vector<int>& classesPerTeacher, int wi
   return p;
 }
 
-CMyCourseLeftTab::CMyCourseLeftTab(CWnd* parent) : CDialogEx(kTemplateId, parent) { (void)kTemplate491; }
+CMyCourseLeftTab::CMyCourseLeftTab(CWnd* parent) : CStudyPanelDlg(kTemplateId, parent) { (void)kTemplate491; }
 
 CMyCourseLeftTab::~CMyCourseLeftTab() {
   if (m_hWnd) DestroyWindow();
@@ -49,7 +49,7 @@ void CMyCourseLeftTab::StyleTab(CMnStockBtn& tab) const {
 }
 
 BOOL CMyCourseLeftTab::OnInitDialog() {
-  CDialogEx::OnInitDialog();
+  CStudyPanelDlg::OnInitDialog();
   const ClassTabStyle& s = ClassTabLook();
   if (!m_teachers.empty()) LoadPngResource(m_imgTeacher, m_teachers.front().picture);
   m_pNoticeTab = std::make_unique<CMnStockBtn>(s.noticePicture, s.noticePicture, s.noticePicture, s.noticePicture);
@@ -107,11 +107,6 @@ void CMyCourseLeftTab::PlaceChildren() {
   Invalidate();
 }
 
-void CMyCourseLeftTab::OnSize(UINT type, int cx, int cy) {
-  CDialogEx::OnSize(type, cx, cy);
-  PlaceChildren();
-}
-
 void CMyCourseLeftTab::Choose(UINT id) {
   const ClassTabStyle& s = ClassTabLook();
   int number = -1;
@@ -163,15 +158,12 @@ LRESULT CMyCourseLeftTab::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
       CRect client;
       GetClientRect(&client);
       if (m_nContentHeight <= client.Height()) return 0;
-      const int delta = static_cast<int>(static_cast<INT_PTR>(wParam));
-      if (lParam == SCROLL_CONTENT_WHEEL) {
-        m_scroll.Step(delta > 0 ? 1 : -1);
-      } else {
-        m_nScrollOffset = ClampScroll(m_nScrollOffset, delta, m_nContentHeight, client.Height());
-        PlaceChildren();
-      }
+      if (lParam != SCROLL_CONTENT_WHEEL) break;  // the bar's move: as in every panel
+      // The wheel steps the column's own bar, which moves the content.
+      m_scroll.Step(static_cast<int>(static_cast<INT_PTR>(wParam)) > 0 ? 1 : -1);
       return 0;
     }
-    default: return CDialogEx::WindowProc(message, wParam, lParam);
+    default: break;
   }
+  return CStudyPanelDlg::WindowProc(message, wParam, lParam);
 }

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "comm/util/PaintUtil.h"
+#include "lessons/courses/CStudyPanelDlg.h"
 #include "lessons/courses/StudyCentreSamples.h"
-#include "platform/win/dialog.h"
 #include "platform/win/image/CImage.h"
 #include "ui/CMnStockBtn.h"
 #include "ui/CMyScrollWnd.h"
@@ -59,7 +59,7 @@ struct ClassTabPlaces {
 ClassTabPlaces LayOutClassTabs(const std::vector<int>& classesPerTeacher, int width, int offset,
                                const ClassTabStyle& style = ClassTabLook());
 
-class CMyCourseLeftTab : public CDialogEx {
+class CMyCourseLeftTab : public CStudyPanelDlg {
  public:
   static constexpr UINT kTemplateId = 491;
   explicit CMyCourseLeftTab(CWnd* parent = nullptr);
@@ -75,22 +75,17 @@ class CMyCourseLeftTab : public CDialogEx {
   };
   std::vector<ClassTab> m_classTabs;
   CMyScrollWnd m_scroll;
-  int m_nScrollOffset = 0;
-  int m_nContentHeight = 0;
   CImage m_imgTeacher;
 
  protected:
   BOOL OnInitDialog() override;
   void OnPaint() override;
   BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
-  void OnSize(UINT type, int cx, int cy) override;
+  void PlaceChildren() override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-  void OnOK() override {}
-  void OnCancel() override {}
 
  private:
   ClassTabPlaces Places() const;
-  void PlaceChildren();
   void Choose(UINT id);
   void StyleTab(CMnStockBtn& tab) const;
 

@@ -1,13 +1,9 @@
 #include "lessons/courses/CMyCourseListDlg.h"
 
-#include "comm/web/CThreadRequest.h"
 #include "lessons/courses/CMyCourseLeftTab.h"
 #include "lessons/courses/CVIPDownLoadDlg.h"
 #include "lessons/courses/CourseGridLayout.h"
-#include "platform/win/app.h"
 #include "platform/win/gdi/CDC.h"
-#include "platform/win/message_core.h"
-#include "shell/ProcessObjects.h"
 #include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
@@ -38,14 +34,14 @@ std::vector<StudyLesson> LessonsOfMonth(const std::vector<StudyLesson>& all, con
   return chosen;
 }
 
-CMyCourseListDlg::CMyCourseListDlg(CWnd* parent) : CDialogEx(kTemplateId, parent) { (void)kTemplate539; }
+CMyCourseListDlg::CMyCourseListDlg(CWnd* parent) : CStudyPanelDlg(kTemplateId, parent) { (void)kTemplate539; }
 
 CMyCourseListDlg::~CMyCourseListDlg() {
   if (m_hWnd) DestroyWindow();
 }
 
 BOOL CMyCourseListDlg::OnInitDialog() {
-  CDialogEx::OnInitDialog();
+  CStudyPanelDlg::OnInitDialog();
   Fill(m_allLessons);
   return TRUE;
 }
@@ -76,10 +72,10 @@ void CMyCourseListDlg::Fill(std::vector<StudyLesson> lessons) {
     b.download = make(s.downloadCaption, s.downloadBack, s.firstDownloadId + static_cast<UINT>(k));
     m_buttons.push_back(std::move(b));
   }
-  PlaceButtons();
+  PlaceChildren();
 }
 
-void CMyCourseListDlg::PlaceButtons() {
+void CMyCourseListDlg::PlaceChildren() {
   CRect client;
   GetClientRect(&client);
   m_nContentHeight = LessonListLook().rowHeight * static_cast<int>(m_lessons.size());
@@ -90,11 +86,6 @@ void CMyCourseListDlg::PlaceButtons() {
     m_buttons[k].download->MoveWindow(p.download);
   }
   Invalidate();
-}
-
-void CMyCourseListDlg::OnSize(UINT type, int cx, int cy) {
-  CDialogEx::OnSize(type, cx, cy);
-  PlaceButtons();
 }
 
 void CMyCourseListDlg::OnPaint() {
@@ -124,11 +115,7 @@ void CMyCourseListDlg::OnPaint() {
 }
 
 void CMyCourseListDlg::Replay(size_t row) {
-  CWnd* main = AfxGetMainWnd();
-  if (!main || row >= m_lessons.size()) return;
-  const std::string host = HasProcessObjects() ? TheThreadRequest().settings().pictureHost : std::string();
-  PostMessageOwned(main->m_hWnd, WM_OPEN_MODULE, static_cast<WPARAM>(ID_MODULE_VIPVIDEO),
-                   LessonReplayRecord(m_lessons[row], host));
+  if (row < m_lessons.size()) OpenLessonReplay(m_lessons[row]);
 }
 
 void CMyCourseListDlg::Download() {
@@ -155,15 +142,6 @@ LRESULT CMyCourseListDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
       if (wParam) Fill(LessonsOfMonth(m_allLessons, *reinterpret_cast<const std::string*>(wParam)));
       Invalidate();
       return 0;
-    case WM_SCROLL_CONTENT: {
-      CRect client;
-      GetClientRect(&client);
-      const int delta = static_cast<int>(static_cast<INT_PTR>(wParam));
-      m_nScrollOffset = ClampScroll(m_nScrollOffset, lParam == SCROLL_CONTENT_WHEEL ? -delta : delta, m_nContentHeight,
-                                    client.Height());
-      PlaceButtons();
-      return 0;
-    }
-    default: return CDialogEx::WindowProc(message, wParam, lParam);
+    default: return CStudyPanelDlg::WindowProc(message, wParam, lParam);
   }
 }

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "comm/util/PaintUtil.h"
+#include "lessons/courses/CStudyPanelDlg.h"
 #include "lessons/courses/StudyCentreSamples.h"
-#include "platform/win/dialog.h"
 #include "ui/CMnStockBtn.h"
 
 class CVIPDownLoadDlg;
@@ -58,7 +58,7 @@ LessonRowPlace LayOutLessonRow(int width, int i, int offset, const LessonListSty
 // The lessons of a month text ("7月"), or all of them for "全部"; none for anything else.
 std::vector<StudyLesson> LessonsOfMonth(const std::vector<StudyLesson>& all, const std::string& monthText);
 
-class CMyCourseListDlg : public CDialogEx {
+class CMyCourseListDlg : public CStudyPanelDlg {
  public:
   static constexpr UINT kTemplateId = 539;
   explicit CMyCourseListDlg(CWnd* parent = nullptr);
@@ -70,8 +70,6 @@ class CMyCourseListDlg : public CDialogEx {
     std::unique_ptr<CMnStockBtn> replay, download;
   };
   std::vector<RowButtons> m_buttons;
-  int m_nScrollOffset = 0;
-  int m_nContentHeight = 0;
   CVIPDownLoadDlg* m_pDownload = nullptr;  // while the download dialog is up
 
   // Shows these lessons (buttons made anew).
@@ -81,13 +79,10 @@ class CMyCourseListDlg : public CDialogEx {
   BOOL OnInitDialog() override;
   void OnPaint() override;
   BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
-  void OnSize(UINT type, int cx, int cy) override;
+  void PlaceChildren() override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-  void OnOK() override {}
-  void OnCancel() override {}
 
  private:
-  void PlaceButtons();
   void Replay(size_t row);
   void Download();
 

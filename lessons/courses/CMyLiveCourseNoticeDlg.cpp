@@ -1,12 +1,8 @@
 #include "lessons/courses/CMyLiveCourseNoticeDlg.h"
 
 #include "comm/util/ImageUtil.h"
-#include "comm/web/CThreadRequest.h"
 #include "lessons/courses/CourseGridLayout.h"
-#include "platform/win/app.h"
 #include "platform/win/gdi/CDC.h"
-#include "platform/win/message_core.h"
-#include "shell/ProcessObjects.h"
 #include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
@@ -31,14 +27,16 @@ LiveNoticeRowPlace LayOutLiveNoticeRow(int width, int i, int offset, const LiveN
 
 std::string LiveTimeText(const StudyLesson& lesson) { return "直播时间 : " + lesson.time; }
 
-CMyLiveCourseNoticeDlg::CMyLiveCourseNoticeDlg(CWnd* parent) : CDialogEx(kTemplateId, parent) { (void)kTemplate545; }
+CMyLiveCourseNoticeDlg::CMyLiveCourseNoticeDlg(CWnd* parent) : CStudyPanelDlg(kTemplateId, parent) {
+  (void)kTemplate545;
+}
 
 CMyLiveCourseNoticeDlg::~CMyLiveCourseNoticeDlg() {
   if (m_hWnd) DestroyWindow();
 }
 
 BOOL CMyLiveCourseNoticeDlg::OnInitDialog() {
-  CDialogEx::OnInitDialog();
+  CStudyPanelDlg::OnInitDialog();
   const LiveNoticeStyle& s = LiveNoticeLook();
   if (m_bSamples) m_lessons = SampleNotices(m_clock());
   LoadPngResource(m_imgTeacher, SampleCourseCard().teacherPicture);
@@ -51,11 +49,11 @@ BOOL CMyLiveCourseNoticeDlg::OnInitDialog() {
                    s.firstButtonId + static_cast<UINT>(k));
     m_buttons.push_back(std::move(button));
   }
-  PlaceButtons();
+  PlaceChildren();
   return TRUE;
 }
 
-void CMyLiveCourseNoticeDlg::PlaceButtons() {
+void CMyLiveCourseNoticeDlg::PlaceChildren() {
   CRect client;
   GetClientRect(&client);
   m_nContentHeight = LiveNoticeLook().rowHeight * static_cast<int>(m_lessons.size());
@@ -63,11 +61,6 @@ void CMyLiveCourseNoticeDlg::PlaceButtons() {
   for (size_t k = 0; k < m_buttons.size(); ++k)
     m_buttons[k]->MoveWindow(LayOutLiveNoticeRow(client.Width(), static_cast<int>(k), m_nScrollOffset).button);
   Invalidate();
-}
-
-void CMyLiveCourseNoticeDlg::OnSize(UINT type, int cx, int cy) {
-  CDialogEx::OnSize(type, cx, cy);
-  PlaceButtons();
 }
 
 void CMyLiveCourseNoticeDlg::OnPaint() {
@@ -115,21 +108,17 @@ void CMyLiveCourseNoticeDlg::OnTimer(UINT_PTR id) {
     Invalidate();
     return;
   }
-  CDialogEx::OnTimer(id);
+  CStudyPanelDlg::OnTimer(id);
 }
 
 void CMyLiveCourseNoticeDlg::OnDestroy() {
   if (m_bTimerStarted) KillTimer(LiveNoticeLook().timerId);
   m_bTimerStarted = false;
-  CDialogEx::OnDestroy();
+  CStudyPanelDlg::OnDestroy();
 }
 
 void CMyLiveCourseNoticeDlg::Open(size_t row) {
-  CWnd* main = AfxGetMainWnd();
-  if (!main || row >= m_lessons.size()) return;
-  const std::string host = HasProcessObjects() ? TheThreadRequest().settings().pictureHost : std::string();
-  PostMessageOwned(main->m_hWnd, WM_OPEN_MODULE, static_cast<WPARAM>(ID_MODULE_VIPVIDEO),
-                   LessonReplayRecord(m_lessons[row], host));
+  if (row < m_lessons.size()) OpenLessonReplay(m_lessons[row]);
 }
 
 LRESULT CMyLiveCourseNoticeDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -140,16 +129,6 @@ LRESULT CMyLiveCourseNoticeDlg::WindowProc(UINT message, WPARAM wParam, LPARAM l
       if (id >= first && id < first + m_buttons.size()) Open(id - first);
       return 0;
     }
-    case WM_SCROLL_CONTENT: {
-      CRect client;
-      GetClientRect(&client);
-      const int delta = static_cast<int>(static_cast<INT_PTR>(wParam));
-      // A wheel step names the direction to go (down > 0); a delta moves the content itself.
-      m_nScrollOffset = ClampScroll(m_nScrollOffset, lParam == SCROLL_CONTENT_WHEEL ? -delta : delta, m_nContentHeight,
-                                    client.Height());
-      PlaceButtons();
-      return 0;
-    }
-    default: return CDialogEx::WindowProc(message, wParam, lParam);
+    default: return CStudyPanelDlg::WindowProc(message, wParam, lParam);
   }
 }

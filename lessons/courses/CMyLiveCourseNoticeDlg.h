@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "comm/util/PaintUtil.h"
+#include "lessons/courses/CStudyPanelDlg.h"
 #include "lessons/courses/StudyCentreSamples.h"
-#include "platform/win/dialog.h"
 #include "platform/win/image/CImage.h"
 #include "ui/CMnStockBtn.h"
 
@@ -62,7 +62,7 @@ LiveNoticeRowPlace LayOutLiveNoticeRow(int width, int i, int offset, const LiveN
 // "直播时间 : 2015-07-11 12:15"
 std::string LiveTimeText(const StudyLesson& lesson);
 
-class CMyLiveCourseNoticeDlg : public CDialogEx {
+class CMyLiveCourseNoticeDlg : public CStudyPanelDlg {
  public:
   static constexpr UINT kTemplateId = 545;
   explicit CMyLiveCourseNoticeDlg(CWnd* parent = nullptr);
@@ -74,23 +74,18 @@ class CMyLiveCourseNoticeDlg : public CDialogEx {
   std::vector<std::unique_ptr<CMnStockBtn>> m_buttons;
   std::vector<std::string> m_countdowns;  // what the last paint showed per row; empty for a live one
   bool m_bTimerStarted = false;
-  int m_nScrollOffset = 0;
-  int m_nContentHeight = 0;
   CImage m_imgTeacher;
 
  protected:
   BOOL OnInitDialog() override;
   void OnPaint() override;
   BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
-  void OnSize(UINT type, int cx, int cy) override;
+  void PlaceChildren() override;
   void OnTimer(UINT_PTR id) override;
   void OnDestroy() override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-  void OnOK() override {}
-  void OnCancel() override {}
 
  private:
-  void PlaceButtons();
   void Open(size_t row);
 
   MemDC m_memDC;

@@ -45,7 +45,7 @@ std::string CoursewareFolder(const std::string& picked) {
 
 const char* CoursewareOutcomeText(int code) { return code == 0 ? "下载完成" : "下载失败，请稍后重试"; }
 
-CVIPDownLoadDlg::CVIPDownLoadDlg(CWnd* parent) : CDialogEx(kTemplateId, parent) {
+CVIPDownLoadDlg::CVIPDownLoadDlg(CWnd* parent) : CBandPopupDlg(kTemplateId, parent) {
   (void)kTemplate550;
   m_dotPen.CreatePen(PS_DOT, 1, CoursewareLook().dots);
 }
@@ -56,20 +56,10 @@ CVIPDownLoadDlg::~CVIPDownLoadDlg() {
 }
 
 BOOL CVIPDownLoadDlg::OnInitDialog() {
-  CDialogEx::OnInitDialog();
+  CBandPopupDlg::OnInitDialog();
   const CoursewareStyle& s = CoursewareLook();
   SetWindowPos(nullptr, 0, 0, s.width, s.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  CRect client;
-  GetClientRect(&client);
-  m_rcBand = CRect(client.left, client.top, client.right, client.top + s.bandHeight);
-  if (!m_pCloseBtn) {
-    m_pCloseBtn = std::make_unique<CPngButton>(425, 424, 424, 424, 0);
-    const CSize size = m_pCloseBtn->m_sizeNormal;
-    const int top = m_rcBand.top + (s.bandHeight - size.cy) / 2;
-    m_pCloseBtn->Create("", WS_CHILD | WS_VISIBLE,
-                        CRect(client.right - s.closeInset - size.cx, top, client.right - s.closeInset, top + size.cy),
-                        this, kCloseId);
-  }
+  PlaceBand(s.bandHeight, s.closeInset);
   if (m_rows.empty()) {
     // The lesson's files: sample rows, all of the same sample file.
     for (int i = 0; i < 3; ++i) {
@@ -95,19 +85,9 @@ void CVIPDownLoadDlg::OnPaint() {
   const CoursewareStyle& s = CoursewareLook();
   CRect client;
   GetClientRect(&client);
-  dc.FillSolidRect(&client, s.back);
-  CPen frame(PS_SOLID, 1, s.frame);
-  CPen* oldPen = dc.SelectObject(&frame);
-  CBrush* oldBrush = static_cast<CBrush*>(dc.SelectStockObject(NULL_BRUSH));
-  dc.Rectangle(&client);
-  dc.FillSolidRect(&m_rcBand, s.band);
-  dc.SetBkMode(TRANSPARENT);
-  CFont* oldFont = dc.SelectObject(&g_skin.fonts[3]);
-  dc.SetTextColor(RGB(255, 255, 255));
-  CRect band = m_rcBand;
-  dc.DrawText(s.title, &band, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  dc.SelectObject(&g_skin.fonts[1]);
-  dc.SelectObject(&m_dotPen);
+  PaintFrame(dc, {s.back, s.frame, s.band, RGB(255, 255, 255), s.title});
+  CFont* oldFont = dc.SelectObject(&g_skin.fonts[1]);
+  CPen* oldPen = dc.SelectObject(&m_dotPen);
   dc.SetTextColor(s.name);
   for (size_t k = 0; k < m_rows.size(); ++k) {
     const Row& row = m_rows[k];
@@ -126,14 +106,6 @@ void CVIPDownLoadDlg::OnPaint() {
   }
   dc.SelectObject(oldFont);
   dc.SelectObject(oldPen);
-  dc.SelectObject(oldBrush);
-}
-
-LRESULT CVIPDownLoadDlg::OnNcHitTest(CPoint screenPoint) {
-  CPoint p = screenPoint;
-  ScreenToClient(&p);
-  if (m_rcBand.PtInRect(p)) return HTCAPTION;
-  return CDialogEx::OnNcHitTest(screenPoint);
 }
 
 void CVIPDownLoadDlg::OnRowPressed(const Row& row) {
@@ -165,17 +137,14 @@ void CVIPDownLoadDlg::Report(const Outcome& outcome) {
 
 void CVIPDownLoadDlg::OnDestroy() {
   if (m_worker.joinable()) m_worker.join();
-  CDialogEx::OnDestroy();
+  CBandPopupDlg::OnDestroy();
 }
 
 LRESULT CVIPDownLoadDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_BUTTON_NOTIFY: {
       const UINT id = static_cast<UINT>(lParam);
-      if (id == kCloseId) {
-        EndDialog(IDCANCEL);
-        return 0;
-      }
+      if (id == kCloseId) break;
       for (const Row& row : m_rows)
         if (row.id == id) {
           OnRowPressed(row);
@@ -188,6 +157,6 @@ LRESULT CVIPDownLoadDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
       if (m_worker.joinable()) m_worker.join();
       if (lParam) Report(*reinterpret_cast<const Outcome*>(lParam));
       return 0;
-    default: return CDialogEx::WindowProc(message, wParam, lParam);
   }
+  return CBandPopupDlg::WindowProc(message, wParam, lParam);
 }

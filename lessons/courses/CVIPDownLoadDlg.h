@@ -10,9 +10,8 @@
 #include <vector>
 
 #include "comm/util/PaintUtil.h"
-#include "platform/win/dialog.h"
+#include "lessons/courses/CBandPopupDlg.h"
 #include "ui/CMnStockBtn.h"
-#include "ui/CPngButton.h"
 
 struct CoursewareStyle {
   int width = 765;
@@ -57,10 +56,9 @@ std::string CoursewareFolder(const std::string& picked);
 // What the user is told when a download ends: "下载完成" for 0, else "下载失败，请稍后重试".
 const char* CoursewareOutcomeText(int code);
 
-class CVIPDownLoadDlg : public CDialogEx {
+class CVIPDownLoadDlg : public CBandPopupDlg {
  public:
   static constexpr UINT kTemplateId = 550;
-  static constexpr UINT kCloseId = 1001;
   static constexpr UINT kFirstRowId = 22117;
 
   struct Row {
@@ -79,8 +77,6 @@ class CVIPDownLoadDlg : public CDialogEx {
 
   BOOL OnInitDialog() override;
 
-  CRect m_rcBand;
-  std::unique_ptr<CPngButton> m_pCloseBtn;
   std::vector<Row> m_rows;
   std::string m_strSource;       // the download address; from the picture host when empty
   bool m_bDownloading = false;
@@ -92,7 +88,6 @@ class CVIPDownLoadDlg : public CDialogEx {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnPaint() override;
   BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
-  LRESULT OnNcHitTest(CPoint screenPoint) override;
   void OnDestroy() override;
 
  private:

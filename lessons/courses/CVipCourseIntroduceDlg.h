@@ -6,17 +6,14 @@
 #include <memory>
 
 #include "comm/util/PaintUtil.h"
-#include "platform/win/dialog.h"
+#include "lessons/courses/CBandPopupDlg.h"
 #include "shell/CWebBroDlg.h"
-#include "ui/CPngButton.h"
 
 struct IntroductionStyle {
   int width = 765;
   int height = 416;
   int bandHeight = 36;
   int closeInset = 13;
-  UINT closeNormal = 425;
-  UINT closeOther = 424;  // hover, pressed and checked
   COLORREF back = RGB(255, 255, 255);
   COLORREF frame = RGB(209, 209, 209);
   COLORREF band = RGB(0, 160, 233);
@@ -28,24 +25,19 @@ inline const IntroductionStyle& IntroductionLook() {
   return style;
 }
 
-class CVipCourseIntroduceDlg : public CDialogEx {
+class CVipCourseIntroduceDlg : public CBandPopupDlg {
  public:
   static constexpr UINT kTemplateId = 551;
-  static constexpr UINT kCloseId = 1001;
   explicit CVipCourseIntroduceDlg(CWnd* parent = nullptr);
   ~CVipCourseIntroduceDlg() override;
 
   BOOL OnInitDialog() override;
 
-  CRect m_rcBand;
-  std::unique_ptr<CPngButton> m_pCloseBtn;
   CWebBroDlg m_webDlg;
 
  protected:
   void OnPaint() override;
   BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
-  LRESULT OnNcHitTest(CPoint screenPoint) override;
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   MemDC m_memDC;

@@ -577,4 +577,67 @@ TEST_F(PostPage, AThumbnailClickOpensTheBigPictureScaledToTheScreenOrNothingWhen
   win::SetWorkAreaOverride(std::nullopt);
 }
 
+// -- what the panes and the pop-ups have in common --------------------------------------------
+
+TEST_F(PostPage, EachPaneKeepsItsBarOnItsRightEdgeAtItsOwnWidth) {
+  std::string text;
+  for (int i = 1; i <= 60; ++i) text += "第" + std::to_string(i) + "段：控制仓位。\n";
+  Open(WithPictures(1, text));
+  wintest::Grab(body());
+  LoadOpinions(12);
+  ASSERT_TRUE(frame.CreateTop(30, 30, 520, 200, WS_POPUP | WS_VISIBLE));
+  CVqQuanDlg list;
+  list.m_pictures = Cache();
+  ASSERT_TRUE(list.Create(CVqQuanDlg::kTemplateId, &frame));
+  list.MoveWindow(0, 0, 520, 200);
+  list.ShowWindow(SW_SHOW);
+  wintest::Grab(list);
+  struct Case {
+    const char* what;
+    CFeedScrollPane& pane;
+    int bar;
+  };
+  for (const Case& c : {Case{"the list", list, 5}, Case{"the post body", body(), 10}}) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.pane.m_scroll.IsWindowVisible()) << "the content does not fit";
+    CRect client, bar;
+    c.pane.GetClientRect(&client);
+    c.pane.m_scroll.GetWindowRect(&bar);
+    c.pane.ScreenToClient(&bar);
+    EXPECT_EQ(bar, CRect(client.right - c.bar, 0, client.right, client.bottom));
+  }
+}
+
+TEST_F(PostPage, ThePageAndTheViewerAreDraggedByTheirBandAndClosedByTheButtonInIt) {
+  Open(WithPictures(0, "短文"));
+  CVqQuanImageDlg viewer;
+  viewer.m_nWidth = 400;
+  viewer.m_nHeight = 300;
+  ASSERT_TRUE(viewer.Create(CVqQuanImageDlg::kTemplateId, nullptr));
+  viewer.ShowWindow(SW_SHOW);
+  wintest::Pump(30);
+  for (CBandPopupDlg* dlg : {static_cast<CBandPopupDlg*>(&page), static_cast<CBandPopupDlg*>(&viewer)}) {
+    SCOPED_TRACE(dlg == &page ? "the post page" : "the viewer");
+    CRect client;
+    dlg->GetClientRect(&client);
+    EXPECT_EQ(dlg->m_rcBand, CRect(0, 0, client.Width(), 30));
+    ASSERT_TRUE(dlg->m_pCloseBtn && dlg->m_pCloseBtn->GetSafeHwnd());
+    EXPECT_EQ(dlg->m_pCloseBtn->GetDlgCtrlID(), 1001);
+    CRect close;
+    dlg->m_pCloseBtn->GetWindowRect(&close);
+    dlg->ScreenToClient(&close);
+    EXPECT_EQ(close.right, client.Width() - 13);
+    EXPECT_EQ(close.top + close.bottom, 30) << "centred in the band";
+    auto hit = [&](int x, int y) {
+      const QPoint p = wintest::ScreenOf(*dlg, x, y);
+      return dlg->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(p.x(), p.y()));
+    };
+    EXPECT_EQ(hit(100, 15), HTCAPTION);
+    EXPECT_NE(hit(100, 60), HTCAPTION);
+    ASSERT_TRUE(dlg->IsWindowVisible());
+    dlg->SendMessage(WM_BUTTON_NOTIFY, 0, CBandPopupDlg::kCloseId);
+    EXPECT_FALSE(dlg->IsWindowVisible()) << "closed by its button";
+  }
+}
+
 }  // namespace

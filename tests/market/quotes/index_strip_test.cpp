@@ -9,31 +9,22 @@
 #include <QImage>
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "comm/web/CThreadRequest.h"
 #include "market/quotes/CZshqDlg.h"
 #include "market/quotes/IndexStrip.h"
-#include "shell/ProcessObjects.h"
 #include "tests/comm/trading/trading_support.h"
 #include "tests/platform/win/windows/window_test_support.h"
+#include "tests/support/exchange_session.h"
 #include "tests/support/pump.h"
-#include "tests/support/temp_dir.h"
-#include "ui/SkinResources.h"
+#include "tests/support/skin_environment.h"
 
-using namespace std::chrono_literals;
 using trading_test::Packets;
 
 namespace {
 
-class SkinEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { CreateSkinResources(); }
-  void TearDown() override { DeleteSkinResources(); }
-};
-const auto* const kSkin = ::testing::AddGlobalTestEnvironment(new SkinEnvironment);
+const auto* const kSkin = ::testing::AddGlobalTestEnvironment(new vqtest::SkinEnvironment);
 
 constexpr int kWidth = 1200, kHeight = 30;
 // Rising Shanghai, falling Shenzhen, flat SME board, ChiNext with a previous close of 0.
@@ -52,30 +43,12 @@ int CountColour(const QImage& image, const CRect& r, COLORREF colour) {
   return n;
 }
 
-class IndexStrip : public testing::Test {
+class IndexStrip : public vqtest::ExchangeTest {
  protected:
   void Start(std::vector<std::string> args = {}) {
-    args.insert(args.begin(), {"--mode", "trade", "--state", "none"});
-    trade.emplace("trading_server.py", args);
-    ASSERT_TRUE(trade->ok());
-    NetAskSettings s;
-    s.channel.heartbeat = 60s;
-    s.channel.reconnect = 30ms;
-    s.stockNamePath = dir.File("stockname.data");
-    s.messageHost = "http://127.0.0.1:1";
-    s.httpGet = [](const std::string&, std::string& received) {
-      received = "{\"code\":0}";
-      return true;
-    };
-    s.writeLog = [](const std::string&) {};
-    ask = std::make_unique<CNetAsk>(s);
-    ask->SetUserId("12345");
-    ask->AddTradeServer("127.0.0.1", static_cast<std::uint16_t>(trade->port()));
-    InstallProcessObjects(ask.get(), &web);
-    ASSERT_TRUE(vqtest::PumpUntil([&] {
-      StockNameRecord r;
-      return ask->FindStockName(r, 600000);
-    }));
+    args.insert(args.begin(), {"--state", "none"});
+    ASSERT_TRUE(StartServers(args));
+    ASSERT_TRUE(Connect());
   }
 
   // The strip in a frame; shown or left hidden.
@@ -118,14 +91,9 @@ class IndexStrip : public testing::Test {
     if (strip && strip->GetSafeHwnd()) strip->DestroyWindow();
     strip.reset();
     if (frame.GetSafeHwnd()) frame.DestroyWindow();
-    InstallProcessObjects(nullptr, nullptr);
-    ask.reset();
+    ExchangeTest::TearDown();
   }
 
-  vqtest::TempDir dir;
-  std::optional<vqtest::StandIn> trade;
-  CThreadRequest web;
-  std::unique_ptr<CNetAsk> ask;
   wintest::Recorder frame;
   std::unique_ptr<CZshqDlg> strip;
 };

@@ -31,17 +31,12 @@
 #include "tests/platform/win/windows/window_test_support.h"
 #include "tests/platform/sys/env_guard.h"
 #include "tests/support/pump.h"
+#include "tests/support/skin_environment.h"
 #include "tests/support/temp_dir.h"
-#include "ui/SkinResources.h"
 
 namespace {
 
-class SkinEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { CreateSkinResources(); }
-  void TearDown() override { DeleteSkinResources(); }
-};
-const auto* const kSkin = ::testing::AddGlobalTestEnvironment(new SkinEnvironment);
+const auto* const kSkin = ::testing::AddGlobalTestEnvironment(new vqtest::SkinEnvironment);
 
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

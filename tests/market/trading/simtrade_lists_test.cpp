@@ -12,35 +12,27 @@
 
 #include <ctime>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "comm/web/CThreadRequest.h"
 #include "market/trading/CMnStockView.h"
 #include "market/trading/TradingLook.h"
 #include "market/trading/TradingMessages.h"
 #include "market/trading/TradingReplies.h"
 #include "market/trading/TradingRows.h"
-#include "shell/ProcessObjects.h"
 #include "tests/comm/trading/trading_support.h"
 #include "tests/platform/win/windows/window_test_support.h"
+#include "tests/support/exchange_session.h"
 #include "tests/support/pump.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/skin_environment.h"
 #include "ui/SkinResources.h"
 
-using namespace std::chrono_literals;
 using trading_test::Packets;
 using trading_test::Receiver;
 
 namespace {
 
-class SkinEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { CreateSkinResources(); }
-  void TearDown() override { DeleteSkinResources(); }
-};
-const auto* const kSkin = ::testing::AddGlobalTestEnvironment(new SkinEnvironment);
+const auto* const kSkin = ::testing::AddGlobalTestEnvironment(new vqtest::SkinEnvironment);
 
 QColor Q(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 COLORREF Slot(int i) { return g_skin.colors[i]; }
@@ -237,33 +229,11 @@ TEST_F(StockListControl, FiveThousandRowsKeepTheirColours) {
 
 constexpr int kAccount = 800123;
 
-class SimTradeLists : public testing::Test {
+class SimTradeLists : public vqtest::ExchangeTest {
  protected:
   void Start(std::vector<std::string> tradeArgs = {}, std::vector<std::string> recordArgs = {}) {
-    tradeArgs.insert(tradeArgs.begin(), {"--mode", "trade"});
-    recordArgs.insert(recordArgs.begin(), {"--mode", "record"});
-    trade.emplace("trading_server.py", tradeArgs);
-    record.emplace("trading_server.py", recordArgs);
-    ASSERT_TRUE(trade->ok() && record->ok());
-    NetAskSettings s;
-    s.channel.heartbeat = 60s;
-    s.channel.reconnect = 30ms;
-    s.stockNamePath = dir.File("stockname.data");
-    s.messageHost = "http://127.0.0.1:1";
-    s.httpGet = [](const std::string&, std::string& received) {
-      received = "{\"code\":0}";
-      return true;
-    };
-    s.writeLog = [](const std::string&) {};
-    ask = std::make_unique<CNetAsk>(s);
-    ask->SetUserId("12345");
-    ask->AddTradeServer("127.0.0.1", static_cast<std::uint16_t>(trade->port()));
-    ask->AddRecordServer("127.0.0.1", static_cast<std::uint16_t>(record->port()));
-    InstallProcessObjects(ask.get(), &web);
-    ASSERT_TRUE(vqtest::PumpUntil([&] {
-      StockNameRecord r;
-      return ask->FindStockName(r, 600000);
-    }));
+    ASSERT_TRUE(StartServers(tradeArgs, recordArgs));
+    ASSERT_TRUE(Connect());
     ask->SetClassAccount(3, kAccount);
     ASSERT_TRUE(frame.CreateTop(0, 0, 1500, 900));
     frame.ShowWindow(SW_SHOW);
@@ -285,8 +255,7 @@ class SimTradeLists : public testing::Test {
     if (view && view->GetSafeHwnd()) view->DestroyWindow();
     view.reset();
     if (frame.GetSafeHwnd()) frame.DestroyWindow();
-    InstallProcessObjects(nullptr, nullptr);
-    ask.reset();
+    ExchangeTest::TearDown();
   }
 
   void Press(int id) {
@@ -344,10 +313,6 @@ class SimTradeLists : public testing::Test {
     EXPECT_TRUE(image.save(QString::fromStdString(std::string(VQ_BINARY_DIR "/screenshots/") + name)));
   }
 
-  vqtest::TempDir dir;
-  std::optional<vqtest::StandIn> trade, record;
-  CThreadRequest web;
-  std::unique_ptr<CNetAsk> ask;
   wintest::Recorder frame;
   std::unique_ptr<CMnStockView> view;
   std::vector<std::string> loadingTexts;

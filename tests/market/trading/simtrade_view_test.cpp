@@ -12,24 +12,22 @@
 
 #include <ctime>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "comm/trading/CNetAsk.h"
 #include "comm/trading/TradeDate.h"
-#include "comm/web/CThreadRequest.h"
 #include "market/trading/CMnStockView.h"
 #include "market/trading/TradingLayout.h"
 #include "market/trading/TradingLook.h"
 #include "market/trading/TradingMessages.h"
 #include "market/trading/TradingReplies.h"
 #include "platform/win/message_core.h"
-#include "shell/ProcessObjects.h"
 #include "tests/comm/trading/trading_support.h"
 #include "tests/platform/win/windows/window_test_support.h"
+#include "tests/support/exchange_session.h"
 #include "tests/support/pump.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/skin_environment.h"
 #include "ui/SkinResources.h"
 
 using namespace std::chrono_literals;
@@ -38,45 +36,23 @@ using trading_test::Receiver;
 
 namespace {
 
-class SkinEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { CreateSkinResources(); }
-  void TearDown() override { DeleteSkinResources(); }
-};
-const auto* const kSkin = ::testing::AddGlobalTestEnvironment(new SkinEnvironment);
+const auto* const kSkin = ::testing::AddGlobalTestEnvironment(new vqtest::SkinEnvironment);
 
 constexpr int kLoggedIn = 1;
 
-class SimTradeView : public testing::Test {
+class SimTradeView : public vqtest::ExchangeTest {
  protected:
   // Both servers of the exchange (sharing their state), the session and, unless told not to, the view.
   void Start(std::vector<std::string> tradeArgs = {}, std::vector<std::string> recordArgs = {}) {
-    tradeArgs.insert(tradeArgs.begin(), {"--mode", "trade"});
-    recordArgs.insert(recordArgs.begin(), {"--mode", "record"});
-    trade.emplace("trading_server.py", tradeArgs);
-    record.emplace("trading_server.py", recordArgs);
-    ASSERT_TRUE(trade->ok() && record->ok());
-    NetAskSettings s;
-    s.channel.heartbeat = 60s;
-    s.channel.reconnect = 30ms;
-    s.stockNamePath = dir.File("stockname.data");
-    s.messageHost = "http://127.0.0.1:1";
+    ASSERT_TRUE(StartServers(tradeArgs, recordArgs));
+    NetAskSettings s = vqtest::LoopbackSessionSettings(dir);
     s.httpGet = [this](const std::string& url, std::string& received) {
       bindUrls.push_back(url);
       received = "{\"code\":0}";
       return true;
     };
-    s.writeLog = [](const std::string&) {};
     s.usageEventSink = [this](const UsageEvent& e) { usageKinds.push_back(e.kind); };
-    ask = std::make_unique<CNetAsk>(s);
-    ask->SetUserId("12345");
-    ask->AddTradeServer("127.0.0.1", static_cast<std::uint16_t>(trade->port()));
-    ask->AddRecordServer("127.0.0.1", static_cast<std::uint16_t>(record->port()));
-    InstallProcessObjects(ask.get(), &web);
-    ASSERT_TRUE(vqtest::PumpUntil([&] {
-      StockNameRecord r;
-      return ask->FindStockName(r, 600000);
-    }));
+    ASSERT_TRUE(Connect(s));
   }
 
   void OpenView(int width = 1500, int height = 900) {
@@ -100,8 +76,7 @@ class SimTradeView : public testing::Test {
     if (view && view->GetSafeHwnd()) view->DestroyWindow();
     view.reset();
     if (frame.GetSafeHwnd()) frame.DestroyWindow();
-    InstallProcessObjects(nullptr, nullptr);
-    ask.reset();
+    ExchangeTest::TearDown();
   }
 
   CSubBuyDlg& BuyForm() { return view->m_buyDlg.m_orderForm; }
@@ -134,10 +109,6 @@ class SimTradeView : public testing::Test {
     return ReadOrdersReply(replies[0].body.data(), static_cast<int>(replies[0].body.size())).orders;
   }
 
-  vqtest::TempDir dir;
-  std::optional<vqtest::StandIn> trade, record;
-  CThreadRequest web;
-  std::unique_ptr<CNetAsk> ask;
   wintest::Recorder frame;
   std::unique_ptr<CMnStockView> view;
   std::vector<std::string> loadingTexts, messages, bindUrls;

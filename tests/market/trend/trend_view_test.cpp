@@ -12,34 +12,25 @@
 #include <QImage>
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "comm/web/CThreadRequest.h"
 #include "market/trend/CResearchStockDlg.h"
 #include "market/trend/CStockLineDlg.h"
 #include "market/trend/CTrendPasswordView.h"
 #include "market/trend/TrendMessages.h"
-#include "shell/ProcessObjects.h"
 #include "tests/comm/trading/trading_support.h"
 #include "tests/platform/win/windows/window_test_support.h"
+#include "tests/support/exchange_session.h"
 #include "tests/support/pump.h"
-#include "tests/support/temp_dir.h"
-#include "ui/SkinResources.h"
+#include "tests/support/skin_environment.h"
 #include "ui/UiMessages.h"
 
-using namespace std::chrono_literals;
 using trading_test::Packets;
 
 namespace {
 
-class SkinEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { CreateSkinResources(); }
-  void TearDown() override { DeleteSkinResources(); }
-};
-const auto* const kSkin = ::testing::AddGlobalTestEnvironment(new SkinEnvironment);
+const auto* const kSkin = ::testing::AddGlobalTestEnvironment(new vqtest::SkinEnvironment);
 
 constexpr int kWidth = 1180, kHeight = 700;
 
@@ -70,30 +61,12 @@ int CountColour(const QImage& image, const CRect& r, QColor colour, int toleranc
   return n;
 }
 
-class TrendView : public testing::Test {
+class TrendView : public vqtest::ExchangeTest {
  protected:
   void Start(std::vector<std::string> args = {}) {
-    args.insert(args.begin(), {"--mode", "trade", "--state", "none"});
-    trade.emplace("trading_server.py", args);
-    ASSERT_TRUE(trade->ok());
-    NetAskSettings s;
-    s.channel.heartbeat = 60s;
-    s.channel.reconnect = 30ms;
-    s.stockNamePath = dir.File("stockname.data");
-    s.messageHost = "http://127.0.0.1:1";
-    s.httpGet = [](const std::string&, std::string& received) {
-      received = "{\"code\":0}";
-      return true;
-    };
-    s.writeLog = [](const std::string&) {};
-    ask = std::make_unique<CNetAsk>(s);
-    ask->SetUserId("12345");
-    ask->AddTradeServer("127.0.0.1", static_cast<std::uint16_t>(trade->port()));
-    InstallProcessObjects(ask.get(), &web);
-    ASSERT_TRUE(vqtest::PumpUntil([&] {
-      StockNameRecord r;
-      return ask->FindStockName(r, 600000);
-    }));
+    args.insert(args.begin(), {"--state", "none"});
+    ASSERT_TRUE(StartServers(args));
+    ASSERT_TRUE(Connect());
   }
 
   // The view in a frame; `tradingDay` sets the charts' clock to a Wednesday at 10:00, else Sunday.
@@ -121,14 +94,9 @@ class TrendView : public testing::Test {
     if (view && view->GetSafeHwnd()) view->DestroyWindow();
     view.reset();
     if (frame.GetSafeHwnd()) frame.DestroyWindow();
-    InstallProcessObjects(nullptr, nullptr);
-    ask.reset();
+    ExchangeTest::TearDown();
   }
 
-  vqtest::TempDir dir;
-  std::optional<vqtest::StandIn> trade;
-  CThreadRequest web;
-  std::unique_ptr<CNetAsk> ask;
   wintest::Recorder frame;
   std::unique_ptr<CTrendPasswordView> view;
 };

@@ -26,12 +26,12 @@
 #include "shell/ProcessObjects.h"
 #include "tests/comm/trading/trading_support.h"
 #include "tests/platform/win/windows/window_test_support.h"
+#include "tests/support/exchange_session.h"
 #include "tests/support/pump.h"
 #include "tests/support/temp_dir.h"
 #include "ui/SkinResources.h"
 
 using trading_test::Packets;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -73,17 +73,7 @@ class AccountPage : public testing::Test {
       return 404;
     };
     web = std::make_unique<CThreadRequest>(ws, hooks);
-    NetAskSettings s;
-    s.channel.heartbeat = 60s;
-    s.channel.reconnect = 30ms;
-    s.stockNamePath = dir.File("stockname.data");
-    s.messageHost = "http://127.0.0.1:1";
-    s.httpGet = [](const std::string&, std::string& received) {
-      received = "{\"code\":0}";
-      return true;
-    };
-    s.writeLog = [](const std::string&) {};
-    ask = std::make_unique<CNetAsk>(s);
+    ask = std::make_unique<CNetAsk>(vqtest::LoopbackSessionSettings(dir));
     ask->SetUserId("U20260001");
     ask->AddTradeServer("127.0.0.1", static_cast<std::uint16_t>(trade->port()));
     ask->AddRecordServer("127.0.0.1", static_cast<std::uint16_t>(record->port()));

@@ -16,16 +16,11 @@
 #include "market/trading/account/CYkLineDlg.h"
 #include "tests/platform/win/windows/window_test_support.h"
 #include "tests/support/pump.h"
-#include "ui/SkinResources.h"
+#include "tests/support/skin_environment.h"
 
 namespace {
 
-class SkinEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { CreateSkinResources(); }
-  void TearDown() override { DeleteSkinResources(); }
-};
-const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new SkinEnvironment);
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new vqtest::SkinEnvironment);
 
 constexpr int kWidth = 600, kHeight = 430;
 
