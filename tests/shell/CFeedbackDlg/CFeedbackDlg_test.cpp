@@ -271,7 +271,10 @@ TEST(FeedbackOpening, TheGreyHintShowsUntilTheBoxIsClickedInto) {
   std::string text;
   int focus = 0;
   std::pair<int, int> ink{};
-  QTimer::singleShot(200, [&] {
+  QTimer::singleShot(0, [&] {
+    // The focus comes with the activation, which a loaded machine may give late.
+    vqtest::PumpUntil([] { return CWnd::GetFocus() != nullptr; }, 5000);
+    vqtest::PumpFor(50);
     hint = form.ShowsHint();
     text = form.m_edit.GetWindowTextString();
     focus = CWnd::GetFocus() ? CWnd::GetFocus()->GetDlgCtrlID() : 0;
