@@ -38,7 +38,7 @@ BOOL CMnTabDlg::OnInitDialog() {
   for (int i = 0; i < 9; ++i) {
     const TabSpec& t = kTabs[i];
     m_tabs[i] = std::make_unique<CMnStockBtn>(t.normal, t.normal, t.normal, t.checked);
-    m_tabs[i]->m_nTextOffset = 70;
+    m_tabs[i]->m_nTextOffset = 80;
     m_tabs[i]->Create(t.caption, WS_CHILD | WS_VISIBLE, none, this, t.id);
   }
   m_pClassBtn = std::make_unique<CPngButton>(606, 606, 606, 606, 1);

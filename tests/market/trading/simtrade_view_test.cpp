@@ -265,6 +265,25 @@ TEST_F(SimTradeView, TheCurrentAccountsHeaderOverTheTabsLooksSelected) {
   EXPECT_TRUE(wintest::Grab(strip).save(VQ_BINARY_DIR "/screenshots/simtrade_contest_strip.png"));
 }
 
+// Each tab's caption starts 80 pixels from the tab's left edge, its picture before it.
+TEST_F(SimTradeView, TabCaptionsStartEightyPixelsIn) {
+  Start();
+  ask->SetClassAccount(3, 800123);
+  OpenView();
+  ASSERT_TRUE(WaitLoadingBoxClosed());
+  CMnStockBtn& tab = view->m_tabDlg.Tab(1);  // 买入, unchecked: a light caption on the dark face
+  const QImage shot = wintest::Grab(tab);
+  int picture = shot.width(), caption = shot.width();
+  for (int x = 0; x < shot.width(); ++x)
+    for (int y = 0; y < shot.height(); ++y)
+      if (shot.pixelColor(x, y).lightness() > 150) {
+        if (x < 72) picture = std::min(picture, x);
+        else caption = std::min(caption, x);
+      }
+  EXPECT_LT(picture, 72) << "the picture stands before the caption";
+  EXPECT_NEAR(caption, 80, 2);
+}
+
 TEST_F(SimTradeView, ShortcutsUnknownTabsAndSellStock) {
   Start();
   ask->SetClassAccount(3, 800123);
