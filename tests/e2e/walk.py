@@ -392,11 +392,16 @@ class Walk:
 
         grey = lambda r, g, b: abs(r - 195) < 12 and abs(g - 195) < 12 and abs(b - 195) < 12  # noqa: E731
         black = lambda r, g, b: r + g + b < 150  # noqa: E731
+        # The form opens with the grey hint in its box (the focus rests on the submit button).
+        self.expect(self.wait(lambda: text_pixels(grey) > 30, 5) and text_pixels(black) == 0,
+                    "the form opens with the grey hint in its text box")
         self.shot("feedback-form", form)
-        # A click on the form outside its controls, the box being empty, shows the grey hint.
+        self.screen.click(*edit.centre)
+        self.expect(self.wait(lambda: text_pixels(grey) < 5, 5), "a click into the text box clears the hint")
+        # A click on the form outside its controls, the box being empty, shows the grey hint again.
         self.screen.click(form.x + 12, form.y + form.h - 20)
         self.expect(self.wait(lambda: text_pixels(grey) > 30, 5) and text_pixels(black) == 0,
-                    "the text box shows the grey hint")
+                    "a click beside the empty box brings the grey hint back")
         self.shot("feedback-hint", form)
         self.screen.click(*edit.centre)
         self.expect(self.wait(lambda: text_pixels(grey) < 5, 5), "a click into the text box clears the hint")
