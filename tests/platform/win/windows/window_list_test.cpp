@@ -1,11 +1,15 @@
 // The report list and its header, and the date picker: geometry, hit tests, owner drawing,
-// notifications to the parent (reflected to the list first), scrolling and redraw control; the
-// picker's value, its drop-down calendar and its border.
+// notifications to the parent (reflected to the list first), scrolling both ways, the keyboard
+// and redraw control; the picker's value, its drop-down calendar and its border.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDir>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include <ctime>
+#include <functional>
 
 #include "platform/win/controls/date_time.h"
 #include "platform/win/controls/list_ctrl.h"
@@ -17,12 +21,18 @@ using wintest::Recorder;
 
 namespace {
 
-// Paints rows in red and blue by parity through the DC the list lends, and answers a row height.
+// Paints rows in red and blue by parity through the DC the list lends (one column in green when
+// asked), and answers a row height.
 class Owner : public Recorder {
  public:
   int rowHeight = 35;
+  int greenColumn = -1;
   std::vector<int> drawn;
+  std::vector<RECT> drawnRects;
   std::vector<NMITEMACTIVATE> notes;
+  std::vector<int> codes;  // every list notification, in order
+  std::vector<NMLISTVIEW> changes;
+  std::vector<WORD> keys;
 
  protected:
   LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override {
@@ -33,9 +43,14 @@ class Owner : public Recorder {
     if (msg == WM_DRAWITEM) {
       auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(l);
       drawn.push_back(static_cast<int>(dis->itemID));
+      drawnRects.push_back(dis->rcItem);
       if (CDC* dc = CDC::FromHandle(dis->hDC)) {
         CRect r(dis->rcItem);
         dc->FillSolidRect(&r, dis->itemID % 2 ? RGB(0, 0, 255) : RGB(255, 0, 0));
+        auto* list = dynamic_cast<CListCtrl*>(CWnd::FromHandle(dis->hwndItem));
+        CRect cell;
+        if (greenColumn >= 0 && list && list->GetSubItemRect(static_cast<int>(dis->itemID), greenColumn, LVIR_LABEL, cell))
+          dc->FillSolidRect(&cell, RGB(0, 160, 0));
       }
       return TRUE;
     }
@@ -45,7 +60,10 @@ class Owner : public Recorder {
   BOOL OnNotify(WPARAM w, LPARAM l, LRESULT* result) override {
     if (Recorder::OnNotify(w, l, result)) return TRUE;
     const auto* hdr = reinterpret_cast<NMHDR*>(l);
+    codes.push_back(hdr->code);
     if (hdr->code == NM_CLICK || hdr->code == NM_DBLCLK) notes.push_back(*reinterpret_cast<NMITEMACTIVATE*>(l));
+    if (hdr->code == LVN_ITEMCHANGED) changes.push_back(*reinterpret_cast<const NMLISTVIEW*>(l));
+    if (hdr->code == LVN_KEYDOWN) keys.push_back(reinterpret_cast<const NMLVKEYDOWN*>(l)->wVKey);
     return FALSE;
   }
 };
@@ -258,6 +276,362 @@ TEST_F(ListControl, ASubclassedHeaderSetsItsHeightAndTheRowsStartBelowIt) {
   EXPECT_EQ(row.top, 35);
   EXPECT_EQ(header.GetItemCount(), 3);  // the columns stayed with the window
   EXPECT_EQ(wintest::PixelAt(list, 5, 40), QColor(255, 255, 255));
+}
+
+// -- horizontal scrolling -------------------------------------------------------------------------
+
+// A wheel event with modifiers or turned sideways, sent to the window under the point.
+void WheelAt(CWnd& wnd, QPoint global, QPoint angle, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QWidget* w = wnd.Core()->widget;
+  QWheelEvent ev(w->mapFromGlobal(QPointF(global)), QPointF(global), QPoint(), angle, Qt::NoButton, mods,
+                 Qt::NoScrollPhase, false);
+  QApplication::sendEvent(w, &ev);
+}
+
+// Five columns of 100 pixels in a list 300 wide and 200 high, under its 24-pixel header.
+class WideList : public ListControl {
+ protected:
+  void Make(CListCtrl& list, int rows, DWORD style = 0) {
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | style, RECT{10, 10, 310, 210}, &owner, 70));
+    for (int c = 0; c < 5; ++c) list.InsertColumn(c, ("c" + std::to_string(c)).c_str(), LVCFMT_LEFT, 100);
+    for (int i = 0; i < rows; ++i) {
+      list.InsertItem(i, ("r" + std::to_string(i)).c_str());
+      for (int c = 1; c < 5; ++c) list.SetItemText(i, c, ("s" + std::to_string(c)).c_str());
+    }
+  }
+  static int HeaderLeft(CListCtrl& list) {
+    CRect r;
+    list.GetHeaderCtrl()->GetWindowRect(&r);
+    list.ScreenToClient(&r);
+    return r.left;
+  }
+};
+
+TEST_F(WideList, ColumnsWiderThanTheListGetAHorizontalBarUnderTheRows) {
+  CListCtrl list;
+  Make(list, 5);
+  EXPECT_TRUE(list.HasHorzScrollBar());
+  EXPECT_FALSE(list.HasScrollBar());
+  const CRect bar = list.GetHorzScrollBarRect();
+  EXPECT_EQ(bar, CRect(0, 183, 300, 200));
+  // The thumb stands for 300 of 500 pixels of the track between the arrows.
+  const int track = 300 - 2 * CListCtrl::kScrollBarWidth;
+  EXPECT_EQ(list.GetHorzScrollThumbRect(), CRect(17, 183, 17 + track * 300 / 500, 200));
+  EXPECT_EQ(list.GetCountPerPage(), (200 - 24 - 17) / 18);
+  // The vertical bar's look turned on its side: track, thumb 2 pixels in, arrows at the ends.
+  const QImage img = wintest::Grab(list);
+  EXPECT_EQ(img.pixelColor(100, 184), QColor(240, 240, 240));
+  EXPECT_EQ(img.pixelColor(100, 191), QColor(192, 192, 192));
+  EXPECT_EQ(img.pixelColor(190, 191), QColor(240, 240, 240));
+  EXPECT_EQ(img.pixelColor(8, 191), QColor(96, 96, 96));
+  EXPECT_EQ(img.pixelColor(291, 191), QColor(96, 96, 96));
+  EXPECT_EQ(img.pixelColor(5, 182), QColor(255, 255, 255));
+
+  // Nine rows fit under the header but not above the bar: the vertical bar comes, shorter by the
+  // horizontal one, which now ends at it; the corner between them has the track's colour.
+  for (int i = 5; i < 9; ++i) list.InsertItem(i, "x");
+  ASSERT_TRUE(list.HasScrollBar());
+  EXPECT_EQ(list.GetScrollBarRect(), CRect(283, 24, 300, 183));
+  EXPECT_EQ(list.GetHorzScrollBarRect(), CRect(0, 183, 283, 200));
+  EXPECT_EQ(wintest::PixelAt(list, 291, 191), QColor(240, 240, 240));
+  EXPECT_EQ(wintest::PixelAt(list, 291, 176), QColor(96, 96, 96));  // the down arrow, above the corner
+  EXPECT_EQ(list.HitTest(CPoint(291, 191)), -1);
+  EXPECT_EQ(list.HitTest(CPoint(50, 190)), -1);  // on the bar, over a row that is not shown
+  EXPECT_TRUE(list.EnsureVisible(8, FALSE));
+  EXPECT_EQ(list.GetTopIndex(), 1);
+
+  // Columns that fit take both bars away again.
+  list.SetColumnWidth(3, 0);
+  list.SetColumnWidth(4, 0);
+  EXPECT_FALSE(list.HasHorzScrollBar());
+  EXPECT_FALSE(list.HasScrollBar());
+  EXPECT_EQ(list.GetTopIndex(), 0);
+  // Without a horizontal bar Shift and the wheel still move the rows.
+  list.SetColumnWidth(2, 0);  // 200 pixels: room for the vertical bar the rows bring
+  for (int i = 9; i < 40; ++i) list.InsertItem(i, "x");
+  ASSERT_FALSE(list.HasHorzScrollBar());
+  WheelAt(list, wintest::ScreenOf(list, 50, 100), QPoint(0, -120), Qt::ShiftModifier);
+  EXPECT_EQ(list.GetTopIndex(), 3);
+  EXPECT_EQ(list.GetScrollPos(SB_HORZ), 0);
+}
+
+TEST_F(WideList, EveryWayOfScrollingReachesTheFourthColumnAndTheHeaderMovesInStep) {
+  struct Way {
+    const char* what;
+    std::function<void(CListCtrl&)> scroll;
+  };
+  auto bar = [](CListCtrl& l) { return l.GetHorzScrollBarRect(); };
+  const Way ways[] = {
+      {"the thumb dragged to the end",
+       [&](CListCtrl& l) {
+         const CRect t = l.GetHorzScrollThumbRect();
+         wintest::Drag(owner, wintest::ScreenOf(l, t.left + 5, t.top + 8), wintest::ScreenOf(l, 299, t.top + 8));
+       }},
+      {"a click on the track right of the thumb",
+       [&](CListCtrl& l) {
+         const CRect t = l.GetHorzScrollThumbRect();
+         wintest::Click(owner, wintest::ScreenOf(l, t.right + 10, t.top + 8));
+       }},
+      {"ten clicks on the right arrow",
+       [&](CListCtrl& l) {
+         for (int i = 0; i < 10; ++i) wintest::Click(owner, wintest::ScreenOf(l, bar(l).right - 8, bar(l).top + 8));
+       }},
+      {"Shift and four notches of the wheel",
+       [&](CListCtrl& l) {
+         for (int i = 0; i < 4; ++i) WheelAt(l, wintest::ScreenOf(l, 100, 60), QPoint(0, -120), Qt::ShiftModifier);
+       }},
+      {"four notches of the wheel tilted right (Qt counts left as positive)",
+       [&](CListCtrl& l) {
+         for (int i = 0; i < 4; ++i) WheelAt(l, wintest::ScreenOf(l, 100, 60), QPoint(-120, 0));
+       }},
+      {"the wheel tilted over the header",
+       [&](CListCtrl& l) {
+         for (int i = 0; i < 4; ++i) WheelAt(*l.GetHeaderCtrl(), wintest::ScreenOf(l, 100, 10), QPoint(-120, 0));
+       }},
+      {"Right ten times with the focus in the list",
+       [&](CListCtrl& l) {
+         l.SetFocus();
+         for (int i = 0; i < 10; ++i) wintest::Key(l, Qt::Key_Right);
+       }},
+      {"Scroll by 120 pixels", [](CListCtrl& l) { l.Scroll(CSize(120, 0)); }},
+  };
+  owner.greenColumn = 3;
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    CListCtrl list;
+    Make(list, 3, LVS_OWNERDRAWFIXED);  // rows of 35 (the owner's answer), red and blue
+    ASSERT_TRUE(list.HasHorzScrollBar());
+    ASSERT_EQ(list.GetScrollPos(SB_HORZ), 0);
+    way.scroll(list);
+    const int left = list.GetScrollPos(SB_HORZ);
+    EXPECT_GE(left, 100);
+    EXPECT_LE(left, 200);  // 500 - 300
+    // The fourth column is wholly in view, where the scroll puts it, and the header with it.
+    CRect cell;
+    ASSERT_TRUE(list.GetSubItemRect(1, 3, LVIR_LABEL, cell));
+    EXPECT_EQ(cell, CRect(300 - left, 24 + 35, 400 - left, 24 + 70));
+    EXPECT_LE(cell.right, 300);
+    EXPECT_EQ(HeaderLeft(list), -left);
+    CRect item;
+    ASSERT_TRUE(list.GetHeaderCtrl()->GetItemRect(3, &item));
+    EXPECT_EQ(item.left + HeaderLeft(list), cell.left);
+    // The owner draws the rows with the scroll applied.
+    owner.drawnRects.clear();
+    const QImage img = wintest::Grab(list);
+    ASSERT_FALSE(owner.drawnRects.empty());
+    EXPECT_EQ(owner.drawnRects.back().left, -left);
+    EXPECT_EQ(owner.drawnRects.back().right, 500 - left);
+    EXPECT_EQ(img.pixelColor(cell.left + 3, cell.top + 5), QColor(0, 160, 0));
+    EXPECT_EQ(img.pixelColor(cell.left - 3, cell.top + 5), QColor(0, 0, 255));
+    EXPECT_EQ(img.pixelColor(cell.right - 1, 10), QColor(213, 213, 213));  // the header's line after "c3"
+    // Hit tests take the scroll into account.
+    LVHITTESTINFO info;
+    info.pt = CPoint(cell.left + 1, cell.top + 1);
+    EXPECT_EQ(list.SubItemHitTest(&info), 1);
+    EXPECT_EQ(info.iSubItem, 3);
+    info.pt = CPoint(cell.left - 1, cell.top + 1);
+    list.SubItemHitTest(&info);
+    EXPECT_EQ(info.iSubItem, 2);
+    if (std::string(way.what).rfind("Scroll", 0) == 0) {
+      QDir().mkpath(QStringLiteral(VQ_BINARY_DIR "/screenshots"));
+      EXPECT_TRUE(img.save(QStringLiteral(VQ_BINARY_DIR "/screenshots/list_scrolled.png")));
+    }
+  }
+}
+
+TEST_F(WideList, BackToTheStartByTheLeftArrowTheTrackAndTheKeys) {
+  CListCtrl list;
+  Make(list, 3);
+  list.Scroll(CSize(1000, 0));
+  EXPECT_EQ(list.GetScrollPos(SB_HORZ), 200);
+  const CRect bar = list.GetHorzScrollBarRect();
+  EXPECT_EQ(list.GetHorzScrollThumbRect().right, bar.right - CListCtrl::kScrollBarWidth);
+  wintest::Click(owner, wintest::ScreenOf(list, bar.left + 8, bar.top + 8));
+  EXPECT_EQ(list.GetScrollPos(SB_HORZ), 200 - CListCtrl::kScrollLine);
+  wintest::Click(owner, wintest::ScreenOf(list, list.GetHorzScrollThumbRect().left - 5, bar.top + 8));
+  EXPECT_EQ(list.GetScrollPos(SB_HORZ), 0);  // a page is the 300 pixels shown
+  list.Scroll(CSize(1000, 0));
+  list.SetFocus();
+  wintest::Key(list, Qt::Key_Left);
+  EXPECT_EQ(list.GetScrollPos(SB_HORZ), 200 - CListCtrl::kScrollLine);
+  WheelAt(list, wintest::ScreenOf(list, 100, 60), QPoint(120, 0));  // tilted left
+  EXPECT_EQ(list.GetScrollPos(SB_HORZ), 200 - 4 * CListCtrl::kScrollLine);
+  WheelAt(list, wintest::ScreenOf(list, 100, 60), QPoint(0, 120), Qt::ShiftModifier);
+  EXPECT_EQ(list.GetScrollPos(SB_HORZ), 200 - 7 * CListCtrl::kScrollLine);
+  EXPECT_EQ(HeaderLeft(list), -list.GetScrollPos(SB_HORZ));
+  EXPECT_EQ(list.GetTopIndex(), 0);  // none of it moved the rows
+}
+
+TEST_F(WideList, TheScrollComesBackWithinRangeWhenTheListGrowsOrColumnsShrink) {
+  struct Case {
+    const char* what;
+    int rows;
+    std::function<void(CListCtrl&)> change;
+    int left;
+  };
+  const Case cases[] = {
+      {"the last column narrower", 3, [](CListCtrl& l) { l.SetColumnWidth(4, 50); }, 150},
+      {"a column gone", 3, [](CListCtrl& l) { l.DeleteColumn(0); }, 100},
+      {"the list wider", 3, [](CListCtrl& l) { l.MoveWindow(10, 10, 420, 200); }, 80},
+      {"the list as wide as the columns", 3, [](CListCtrl& l) { l.MoveWindow(10, 10, 500, 200); }, 0},
+      {"the rows gone and the vertical bar with them", 40, [](CListCtrl& l) { l.DeleteAllItems(); }, 200},
+      {"a column more", 3, [](CListCtrl& l) { l.InsertColumn(5, "c5", LVCFMT_LEFT, 100); }, 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CListCtrl list;
+    Make(list, c.rows);
+    list.Scroll(CSize(1000, 0));
+    ASSERT_EQ(list.GetScrollPos(SB_HORZ), c.rows > 8 ? 217 : 200);
+    c.change(list);
+    EXPECT_EQ(list.GetScrollPos(SB_HORZ), c.left);
+    EXPECT_EQ(HeaderLeft(list), -c.left);
+    CRect first;
+    ASSERT_TRUE(list.GetHeaderCtrl()->GetItemRect(0, &first));
+    EXPECT_EQ(first.left, 0);
+  }
+}
+
+// -- the keyboard -------------------------------------------------------------------------------
+
+TEST_F(ListControl, ArrowsHomeEndAndPagesMoveTheFocusedRowAndKeepItInView) {
+  struct Case {
+    const char* what;
+    int focus, top;  // before
+    Qt::Key key;
+    int to, newTop;  // after
+  };
+  // Thirty rows, nine to a page.
+  const Case cases[] = {
+      {"Down with nothing focused takes the first row", -1, 0, Qt::Key_Down, 0, 0},
+      {"Down", 3, 0, Qt::Key_Down, 4, 0},
+      {"Up", 3, 0, Qt::Key_Up, 2, 0},
+      {"Up on the first row stays", 0, 0, Qt::Key_Up, 0, 0},
+      {"Down from the page's last row scrolls a row", 8, 0, Qt::Key_Down, 9, 1},
+      {"Down on the last row stays", 29, 21, Qt::Key_Down, 29, 21},
+      {"Up from a row scrolled out of view brings it back", 20, 0, Qt::Key_Up, 19, 11},
+      {"Home", 17, 9, Qt::Key_Home, 0, 0},
+      {"End", 2, 0, Qt::Key_End, 29, 21},
+      {"PageDown goes to the foot of the page first", 2, 0, Qt::Key_PageDown, 8, 0},
+      {"then a page on, that row at the top", 8, 0, Qt::Key_PageDown, 16, 8},
+      {"and stops at the last row", 25, 21, Qt::Key_PageDown, 29, 21},
+      {"PageUp goes to the top of the page first", 15, 10, Qt::Key_PageUp, 10, 10},
+      {"then a page back, that row at the foot", 10, 10, Qt::Key_PageUp, 2, 2},
+      {"and stops at the first row", 4, 4, Qt::Key_PageUp, 0, 0},
+  };
+  CListCtrl list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, RECT{10, 10, 310, 210}, &owner, 71));
+  Fill(list, 30);
+  ASSERT_EQ(list.GetCountPerPage(), 9);
+  list.SetFocus();
+  constexpr UINT both = LVIS_SELECTED | LVIS_FOCUSED;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    list.SetItemState(-1, 0, both);
+    if (c.focus >= 0) list.SetItemState(c.focus, both, both);
+    list.SetItemState(27, LVIS_SELECTED, LVIS_SELECTED);  // another selected row, to be let go
+    list.Scroll(CSize(0, (c.top - list.GetTopIndex()) * list.GetRowHeight()));
+    ASSERT_EQ(list.GetTopIndex(), c.top);
+    owner.codes.clear();
+    owner.changes.clear();
+    owner.keys.clear();
+    wintest::Key(list, c.key);
+    EXPECT_EQ(list.GetNextSelected(-1), c.to);
+    EXPECT_EQ(list.GetNextSelected(c.to), -1);
+    EXPECT_TRUE(list.GetItemState(c.to, LVIS_FOCUSED));
+    int focused = 0;
+    for (int i = 0; i < list.GetItemCount(); ++i) focused += list.GetItemState(i, LVIS_FOCUSED) ? 1 : 0;
+    EXPECT_EQ(focused, 1);
+    EXPECT_EQ(list.GetTopIndex(), c.newTop);
+    // The key is told first, then every row whose state changed, the new one last.
+    ASSERT_FALSE(owner.codes.empty());
+    EXPECT_EQ(owner.codes.front(), LVN_KEYDOWN);
+    ASSERT_EQ(owner.keys.size(), 1u);
+    ASSERT_FALSE(owner.changes.empty());
+    for (const NMLISTVIEW& nm : owner.changes) {
+      EXPECT_EQ(nm.uChanged, LVIF_STATE);
+      EXPECT_EQ(nm.hdr.idFrom, 71u);
+      EXPECT_NE(nm.uNewState, nm.uOldState);
+    }
+    const NMLISTVIEW& last = owner.changes.back();
+    if (c.to == c.focus) {
+      EXPECT_NE(last.iItem, c.to);  // only row 27 let go
+    } else {
+      EXPECT_EQ(last.iItem, c.to);
+      EXPECT_EQ(last.uNewState & both, both);
+      EXPECT_EQ(last.uOldState & both, 0u);
+    }
+    bool toldOld = c.focus < 0 || c.focus == c.to;
+    for (const NMLISTVIEW& nm : owner.changes) toldOld |= nm.iItem == c.focus && nm.uNewState == 0 && nm.uOldState == both;
+    EXPECT_TRUE(toldOld);
+  }
+}
+
+TEST_F(ListControl, SpaceTicksTheFocusedRowOnlyWhereTheListHasCheckBoxes) {
+  CListCtrl list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, RECT{10, 10, 310, 210}, &owner, 72));
+  Fill(list, 4);
+  list.SetFocus();
+  list.SetItemState(2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  wintest::Key(list, Qt::Key_Space, Qt::NoModifier, " ");
+  EXPECT_FALSE(list.GetCheck(2));
+  EXPECT_TRUE(owner.changes.empty());
+  EXPECT_EQ(owner.keys, std::vector<WORD>{VK_SPACE});
+
+  list.SetExtendedStyle(LVS_EX_CHECKBOXES);
+  struct Step {
+    BOOL checked;
+    UINT image;
+  };
+  for (const Step& step : {Step{TRUE, INDEXTOSTATEIMAGEMASK(2)}, Step{FALSE, INDEXTOSTATEIMAGEMASK(1)}}) {
+    owner.changes.clear();
+    wintest::Key(list, Qt::Key_Space, Qt::NoModifier, " ");
+    EXPECT_EQ(list.GetCheck(2), step.checked);
+    EXPECT_FALSE(list.GetCheck(1));
+    ASSERT_EQ(owner.changes.size(), 1u);
+    EXPECT_EQ(owner.changes[0].iItem, 2);
+    EXPECT_EQ(owner.changes[0].uNewState & LVIS_STATEIMAGEMASK, step.image);
+    EXPECT_EQ(owner.changes[0].uNewState & ~LVIS_STATEIMAGEMASK, LVIS_SELECTED | LVIS_FOCUSED);  // the rest kept
+  }
+  // No row focused: nothing to tick.
+  list.SetItemState(-1, 0, LVIS_FOCUSED);
+  owner.changes.clear();
+  wintest::Key(list, Qt::Key_Space, Qt::NoModifier, " ");
+  EXPECT_TRUE(owner.changes.empty());
+  // The program's own ticks read back the same way.
+  EXPECT_TRUE(list.SetCheck(3));
+  EXPECT_TRUE(list.GetCheck(3));
+  EXPECT_EQ(list.GetItemState(3, LVIS_STATEIMAGEMASK), INDEXTOSTATEIMAGEMASK(2));
+}
+
+TEST_F(ListControl, AClickToldAsAChangeOfRowsBeforeTheClickAndKeysOnAnEmptyList) {
+  CListCtrl list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, RECT{10, 10, 310, 210}, &owner, 73));
+  const int top = list.GetHeaderHeight(), h = list.GetRowHeight();
+  // Keys on a list without rows do nothing but tell of themselves.
+  list.SetFocus();
+  for (Qt::Key k : {Qt::Key_Down, Qt::Key_End, Qt::Key_PageDown, Qt::Key_Space, Qt::Key_Right}) wintest::Key(list, k);
+  EXPECT_EQ(owner.keys.size(), 5u);
+  EXPECT_TRUE(owner.changes.empty());
+  Fill(list, 3);
+  wintest::Click(owner, wintest::ScreenOf(list, 5, top + 2));
+  owner.codes.clear();
+  owner.changes.clear();
+  wintest::Click(owner, wintest::ScreenOf(list, 5, top + 2 * h + 2));
+  EXPECT_EQ(owner.codes, (std::vector<int>{LVN_ITEMCHANGED, LVN_ITEMCHANGED, NM_CLICK}));
+  ASSERT_EQ(owner.changes.size(), 2u);
+  EXPECT_EQ(owner.changes[0].iItem, 0);
+  EXPECT_EQ(owner.changes[0].uNewState, 0u);
+  EXPECT_EQ(owner.changes[1].iItem, 2);
+  EXPECT_EQ(owner.changes[1].uNewState, LVIS_SELECTED | LVIS_FOCUSED);
+  // The keys go on from the row clicked, also when the program left another row focused.
+  wintest::Key(list, Qt::Key_Up);
+  EXPECT_EQ(list.GetNextSelected(-1), 1);
+  list.SetItemState(0, LVIS_FOCUSED, LVIS_FOCUSED);
+  wintest::Click(owner, wintest::ScreenOf(list, 5, top + 2 * h + 2));
+  EXPECT_FALSE(list.GetItemState(0, LVIS_FOCUSED));
+  wintest::Key(list, Qt::Key_Up);
+  EXPECT_EQ(list.GetNextSelected(-1), 1);
 }
 
 // -- date picker --------------------------------------------------------------------------------
