@@ -253,6 +253,7 @@ constexpr UINT VK_DOWN = 0x28;
 constexpr UINT VK_INSERT = 0x2D;
 constexpr UINT VK_DELETE = 0x2E;
 constexpr UINT VK_F1 = 0x70;
+constexpr UINT VK_F4 = 0x73;
 constexpr UINT VK_PROCESSKEY = 0xE5;  // the key went to the input method
 
 // A message as the loop hands it to PreTranslateMessage.

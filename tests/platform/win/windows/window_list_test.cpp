@@ -1,6 +1,6 @@
 // The report list and its header, and the date picker: geometry, hit tests, owner drawing,
 // notifications to the parent (reflected to the list first), scrolling both ways, the keyboard
-// and redraw control; the picker's value, its drop-down calendar and its border.
+// and redraw control; the picker's value, its drop-down calendar, its keyboard and its border.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,6 +13,7 @@
 
 #include "platform/win/controls/date_time.h"
 #include "platform/win/controls/list_ctrl.h"
+#include "platform/win/dialog.h"
 #include "platform/win/detail/window_bridge.h"
 #include "platform/win/gdi/CDC.h"
 #include "tests/platform/win/windows/window_test_support.h"
@@ -656,12 +657,16 @@ class DatePicker : public ::testing::Test {
   }
   void SetUpCodes() {
     owner.answer = [this](UINT msg, WPARAM, LPARAM l, LRESULT&) {
-      if (msg == WM_NOTIFY) codes.push_back(reinterpret_cast<const NMHDR*>(l)->code);
+      if (msg != WM_NOTIFY) return false;
+      const auto* nm = reinterpret_cast<const NMDATETIMECHANGE*>(l);
+      codes.push_back(nm->nmhdr.code);
+      if (nm->nmhdr.code == DTN_DATETIMECHANGE) told.push_back(nm->value);
       return false;
     };
   }
   Recorder owner;
   std::vector<int> codes;
+  std::vector<std::time_t> told;  // the values DTN_DATETIMECHANGE carried
 };
 
 TEST_F(DatePicker, ValueTextAndCalendarChoiceKeepTheTimeOfDay) {
@@ -718,6 +723,207 @@ TEST_F(DatePicker, FlatBorderWithoutTheClientEdge) {
   EXPECT_EQ(wintest::PixelAt(sunken, 1, 10), QColor(105, 105, 105));
   EXPECT_EQ(wintest::PixelAt(flat, 0, 10), QColor(122, 122, 122));
   EXPECT_EQ(wintest::PixelAt(flat, 1, 10), QColor(255, 255, 255));
+}
+
+std::tm LocalOf(std::time_t t) {
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return tm;
+}
+
+// The columns where the picker shows the selection colour (the marked field).
+struct Span {
+  int first, last;
+};
+Span MarkedColumns(const CWnd& picker) {
+  const QImage img = wintest::Grab(picker);
+  int first = -1, last = -1;
+  for (int x = 0; x < img.width(); ++x)
+    for (int y = 0; y < img.height(); ++y)
+      if (img.pixelColor(x, y) == QColor(0, 120, 215)) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return {first, last};
+}
+
+TEST_F(DatePicker, UpAndDownChangeTheFieldUnderTheCaretAndTellTheParent) {
+  struct Case {
+    const char* what;
+    int y, m, d;
+    std::vector<Qt::Key> keys;
+    const char* text;
+    int changes;
+  };
+  using K = Qt::Key;
+  const Case cases[] = {
+      {"Up: the year", 2026, 12, 9, {K::Key_Up}, "2027/12/9", 1},
+      {"Right, Up: the month wraps, the year stays", 2026, 12, 9, {K::Key_Right, K::Key_Up}, "2026/1/9", 1},
+      {"the day, down", 2026, 12, 9, {K::Key_Right, K::Key_Right, K::Key_Down}, "2026/12/8", 1},
+      {"the day wraps at the month's end", 2026, 12, 31, {K::Key_Right, K::Key_Right, K::Key_Up}, "2026/12/1", 1},
+      {"and at its start", 2026, 2, 1, {K::Key_Right, K::Key_Right, K::Key_Down}, "2026/2/28", 1},
+      {"a month on from 31 January is the last of February", 2026, 1, 31, {K::Key_Right, K::Key_Up}, "2026/2/28", 1},
+      {"a year on from 29 February", 2024, 2, 29, {K::Key_Up}, "2025/2/28", 1},
+      {"Right stops at the day, Left at the year", 2026, 3, 15,
+       {K::Key_Right, K::Key_Right, K::Key_Right, K::Key_Up, K::Key_Left, K::Key_Left, K::Key_Left, K::Key_Up},
+       "2027/3/16", 2},
+      {"the last year stays", 9999, 6, 1, {K::Key_Up}, "9999/6/1", 0},
+      {"so does the first", 1970, 6, 1, {K::Key_Down}, "1970/6/1", 0},
+  };
+  SetUpCodes();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CDateTimeCtrl picker;
+    ASSERT_TRUE(picker.Create(WS_CHILD | WS_VISIBLE, RECT{20, 20, 140, 40}, &owner, 63));
+    picker.SetTime(LocalMoment(c.y, c.m, c.d, 14, 35, 7));
+    picker.SetFocus();
+    codes.clear();
+    told.clear();
+    for (Qt::Key k : c.keys) wintest::Key(picker, k);
+    EXPECT_EQ(picker.GetDateText(), c.text);
+    std::time_t now = 0;
+    picker.GetTime(now);
+    const std::tm tm = LocalOf(now);
+    EXPECT_EQ(tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec, 14 * 3600 + 35 * 60 + 7);  // the time of day kept
+    EXPECT_EQ(codes, std::vector<int>(static_cast<size_t>(c.changes), DTN_DATETIMECHANGE));
+    if (c.changes) {
+      EXPECT_EQ(told.back(), now);
+    }
+    EXPECT_EQ(picker.GetCalendar(), nullptr);
+  }
+}
+
+TEST_F(DatePicker, TheFieldIsMarkedOnceTheKeyboardIsUsedAndNotBefore) {
+  CDateTimeCtrl picker;
+  ASSERT_TRUE(picker.Create(WS_CHILD | WS_VISIBLE, RECT{20, 20, 140, 40}, &owner, 64));
+  picker.SetTime(LocalMoment(2026, 12, 9, 10, 0, 0));
+  const QImage unfocused = wintest::Grab(picker);
+  picker.SetFocus();
+  EXPECT_EQ(wintest::Grab(picker), unfocused);  // focused by a click or the program: as before
+  EXPECT_FALSE(picker.FieldMarked());
+  wintest::Key(picker, Qt::Key_Right);
+  EXPECT_EQ(picker.CurrentField(), CDateTimeCtrl::kMonth);
+  EXPECT_TRUE(picker.FieldMarked());
+  const auto month = MarkedColumns(picker);
+  wintest::Key(picker, Qt::Key_Left);
+  const auto year = MarkedColumns(picker);
+  wintest::Key(picker, Qt::Key_Right);
+  wintest::Key(picker, Qt::Key_Right);
+  const auto day = MarkedColumns(picker);
+  // Year, month and day marked one after the other along the text, over its white glyphs.
+  ASSERT_GE(year.first, 3);
+  EXPECT_LT(year.last, month.first);
+  EXPECT_LT(month.last, day.first);
+  EXPECT_LT(day.last, 140 - 20 - CDateTimeCtrl::kButtonWidth);
+  const QImage marked = wintest::Grab(picker);
+  int light = 0;  // the glyphs, drawn white over the mark (the rows where its left edge is blue)
+  for (int y = 0; y < marked.height(); ++y)
+    if (marked.pixelColor(day.first, y) == QColor(0, 120, 215))
+      for (int x = day.first; x <= day.last; ++x) light += marked.pixelColor(x, y).red() > 160;
+  EXPECT_GT(light, 5);
+  QDir().mkpath(QStringLiteral(VQ_BINARY_DIR "/screenshots"));
+  EXPECT_TRUE(marked.save(QStringLiteral(VQ_BINARY_DIR "/screenshots/date_picker_field.png")));
+  // The focus elsewhere: the mark goes, and the picker looks as it did.
+  owner.SetFocus();
+  EXPECT_EQ(MarkedColumns(picker).first, -1);
+  EXPECT_EQ(wintest::Grab(picker), unfocused);
+  EXPECT_EQ(picker.CurrentField(), CDateTimeCtrl::kDay);  // remembered for the next time
+}
+
+TEST_F(DatePicker, TheCalendarOpensFromTheKeyboardAndItsKeysMoveTheDay) {
+  struct Case {
+    const char* what;
+    int y, m, d;
+    Qt::Key open;
+    Qt::KeyboardModifiers mods;
+    std::vector<Qt::Key> keys;  // the last one closes
+    int markedYear, markedMonth, markedDay;  // before the last key
+    const char* text;                         // after it
+  };
+  using K = Qt::Key;
+  const Case cases[] = {
+      {"F4, two days on, Enter", 2026, 12, 9, K::Key_F4, Qt::NoModifier, {K::Key_Right, K::Key_Right, K::Key_Return}, 2026, 12, 11, "2026/12/11"},
+      {"Alt+Down, three weeks on into the next year, Enter", 2026, 12, 20, K::Key_Down, Qt::AltModifier,
+       {K::Key_Down, K::Key_Down, K::Key_Down, K::Key_Return}, 2027, 1, 10, "2027/1/10"},
+      {"a day back from the first", 2026, 12, 1, K::Key_F4, Qt::NoModifier, {K::Key_Left, K::Key_Return}, 2026, 11, 30, "2026/11/30"},
+      {"a week back", 2026, 12, 9, K::Key_F4, Qt::NoModifier, {K::Key_Up, K::Key_Return}, 2026, 12, 2, "2026/12/2"},
+      {"PageDown keeps the day within the month", 2026, 1, 31, K::Key_F4, Qt::NoModifier, {K::Key_PageDown, K::Key_Return}, 2026, 2, 28, "2026/2/28"},
+      {"PageUp into the year before", 2026, 1, 15, K::Key_F4, Qt::NoModifier, {K::Key_PageUp, K::Key_Return}, 2025, 12, 15, "2025/12/15"},
+      {"Esc closes and changes nothing", 2026, 12, 9, K::Key_F4, Qt::NoModifier, {K::Key_Right, K::Key_Escape}, 2026, 12, 10, "2026/12/9"},
+      {"so does F4", 2026, 12, 9, K::Key_F4, Qt::NoModifier, {K::Key_Right, K::Key_F4}, 2026, 12, 10, "2026/12/9"},
+  };
+  SetUpCodes();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CDateTimeCtrl picker;
+    ASSERT_TRUE(picker.Create(WS_CHILD | WS_VISIBLE, RECT{20, 20, 140, 40}, &owner, 65));
+    picker.SetTime(LocalMoment(c.y, c.m, c.d, 9, 30, 0));
+    picker.SetFocus();
+    codes.clear();
+    wintest::Key(picker, c.open, c.mods);
+    CWnd* calendar = picker.GetCalendar();
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(CWnd::GetFocus(), calendar);  // its keys pass the dialog the picker may sit in
+    EXPECT_EQ(picker.CalendarDay(), c.d);
+    for (size_t i = 0; i + 1 < c.keys.size(); ++i) wintest::Key(picker, c.keys[i]);
+    EXPECT_EQ(picker.CalendarYear(), c.markedYear);
+    EXPECT_EQ(picker.CalendarMonth(), c.markedMonth);
+    EXPECT_EQ(picker.CalendarDay(), c.markedDay);
+    const CRect cell = picker.CalendarDayRect(c.markedDay);
+    EXPECT_EQ(wintest::PixelAt(*calendar, cell.left + 2, cell.top + 2), QColor(0, 120, 215));
+    if (c.markedMonth == c.m) {
+      const CRect was = picker.CalendarDayRect(c.d);
+      EXPECT_EQ(wintest::PixelAt(*calendar, was.left + 2, was.top + 2), QColor(255, 255, 255));
+    }
+    if (c.keys.size() == 3 && c.open == K::Key_F4) {
+      QDir().mkpath(QStringLiteral(VQ_BINARY_DIR "/screenshots"));
+      EXPECT_TRUE(wintest::Grab(*calendar).save(QStringLiteral(VQ_BINARY_DIR "/screenshots/date_picker_calendar.png")));
+    }
+    wintest::Key(picker, c.keys.back());
+    EXPECT_EQ(picker.GetCalendar(), nullptr);
+    EXPECT_EQ(picker.GetDateText(), c.text);
+    EXPECT_EQ(CWnd::GetFocus(), &picker);
+    const bool changed = std::string(c.text) != picker.GetDateText() || c.markedDay != c.d || c.markedMonth != c.m;
+    const bool picked = c.keys.back() == K::Key_Return;
+    EXPECT_EQ(codes, picked && changed ? (std::vector<int>{DTN_DROPDOWN, DTN_CLOSEUP, DTN_DATETIMECHANGE})
+                                       : (std::vector<int>{DTN_DROPDOWN, DTN_CLOSEUP}));
+    std::time_t now = 0;
+    picker.GetTime(now);
+    EXPECT_EQ(LocalOf(now).tm_hour, 9);
+    EXPECT_EQ(LocalOf(now).tm_min, 30);
+    EXPECT_TRUE(picker.FieldMarked());  // closed from the keyboard
+  }
+}
+
+// A dialog takes Enter and Esc for its buttons: with the calendar open they are the calendar's.
+TEST_F(DatePicker, EnterAndEscInTheCalendarAreNotTheDialogs) {
+  struct Form : CDialog {
+    Form() : CDialog(9301) {}  // no template: an empty window
+    void OnOK() override { ++oks; }
+    void OnCancel() override { ++cancels; }
+    int oks = 0, cancels = 0;
+  } form;
+  ASSERT_TRUE(form.Create(9301, &owner));
+  form.ShowWindow(SW_SHOW);
+  CDateTimeCtrl picker;
+  ASSERT_TRUE(picker.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, RECT{10, 10, 130, 30}, &form, 66));
+  picker.SetTime(LocalMoment(2026, 12, 9, 9, 0, 0));
+  picker.SetFocus();
+  wintest::Key(picker, Qt::Key_F4);
+  wintest::Key(picker, Qt::Key_Right);
+  wintest::Key(picker, Qt::Key_Return);
+  EXPECT_EQ(picker.GetDateText(), "2026/12/10");
+  wintest::Key(picker, Qt::Key_F4);
+  wintest::Key(picker, Qt::Key_Escape);
+  EXPECT_EQ(picker.GetCalendar(), nullptr);
+  EXPECT_EQ(form.oks, 0);
+  EXPECT_EQ(form.cancels, 0);
+  // With the calendar closed they are the dialog's again.
+  wintest::Key(picker, Qt::Key_Return);
+  EXPECT_EQ(form.oks, 1);
+  picker.DestroyWindow();
+  form.DestroyWindow();
 }
 
 }  // namespace
