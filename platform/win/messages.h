@@ -69,6 +69,7 @@ constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
 constexpr UINT WM_MBUTTONDOWN = 0x0207;
 constexpr UINT WM_MBUTTONUP = 0x0208;
 constexpr UINT WM_MOUSEWHEEL = 0x020A;
+constexpr UINT WM_MOUSEHWHEEL = 0x020E;  // tilted wheel or horizontal scroll: positive is to the right
 constexpr UINT WM_PARENTNOTIFY = 0x0210;
 constexpr UINT WM_MDIACTIVATE = 0x0222;
 constexpr UINT WM_CAPTURECHANGED = 0x0215;

@@ -675,6 +675,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM w, LPARAM l) {
       return 0;
     }
     case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
       if ((c.style & WS_CHILD) && c.parent) return ::SendMessage(c.parent, message, w, l);
       return 0;
     case WM_SETTEXT: {

@@ -2,6 +2,10 @@
 // moment (seconds since 1970); the field shows its local date. Choosing a day in the calendar
 // keeps the time of day and tells the parent with DTN_DATETIMECHANGE. Without WS_EX_CLIENTEDGE
 // the field has a flat one-pixel border, with it a sunken one.
+// Keyboard: Left / Right pick the year, month or day field, Up / Down change it (the day kept
+// within the month; month and day wrap, the year stops at 1970 and 9999), F4 or Alt+Down open
+// the calendar, which takes the focus: arrows move the day, PageUp / PageDown the month, Enter
+// chooses, Esc closes. Each change tells the parent as a choice does.
 #pragma once
 
 #include <ctime>
@@ -30,6 +34,8 @@ class CDateTimeCtrl : public CWnd {
   // first), six rows of seven days.
   static constexpr int kCellWidth = 26, kCellHeight = 20, kTitleHeight = 26;
   static constexpr int kCalendarWidth = 7 * kCellWidth + 2, kCalendarHeight = kTitleHeight + 7 * kCellHeight + 2;
+  static constexpr int kMinYear = 1970, kMaxYear = 9999;
+  enum Field { kYear, kMonth, kDay };
 
   CDateTimeCtrl();
   ~CDateTimeCtrl() override;
@@ -44,6 +50,11 @@ class CDateTimeCtrl : public CWnd {
   void ShowCalendar(bool show);
   int CalendarYear() const;
   int CalendarMonth() const;  // 1..12
+  // The day marked in the calendar: the value's when it opens, then where the keys move it.
+  int CalendarDay() const;
+  // The field Up / Down change; it is marked once the keyboard is used in the field.
+  Field CurrentField() const;
+  bool FieldMarked() const;
   // Where a day of the shown month sits in the calendar's client area (empty if not shown there),
   // and the two arrows of the title band.
   CRect CalendarDayRect(int day) const;
@@ -59,8 +70,13 @@ class CDateTimeCtrl : public CWnd {
   struct State;
   State& St() const;
   void Paint();
-  void Choose(int day);
+  void Choose(int year, int month, int day);
   void StepMonth(int delta);
   void NotifyParent(int code);
+  void CloseCalendar(bool refocus);
+  void OnKey(UINT key, bool alt);
+  void StepField(int delta);
+  void OnCalendarKey(UINT key);
+  void MoveMark(int days, int months);
   std::unique_ptr<Calendar> m_calendar;
 };

@@ -38,6 +38,34 @@ int Align(int format) {
   return (f == LVCFMT_CENTER ? Qt::AlignHCenter : f == LVCFMT_RIGHT ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
 }
 
+// One look for both bars: a light track, a grey thumb 2 pixels in from the bar's long sides, and
+// dark arrows in the squares at its two ends.
+void DrawScrollBar(QPainter& p, const CRect& bar, const CRect& thumb, bool vertical) {
+  constexpr int w = CListCtrl::kScrollBarWidth;
+  const QRect b(bar.left, bar.top, bar.Width(), bar.Height());
+  p.fillRect(b, QColor(240, 240, 240));
+  p.fillRect(vertical ? QRect(thumb.left + 2, thumb.top, thumb.Width() - 4, thumb.Height())
+                      : QRect(thumb.left, thumb.top + 2, thumb.Width(), thumb.Height() - 4),
+             QColor(192, 192, 192));
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(96, 96, 96));
+  if (vertical) {
+    const int cx = b.center().x();
+    const int a = bar.top + w / 2, z = bar.bottom - w / 2;
+    const QPoint up[3] = {QPoint(cx, a - 3), QPoint(cx - 4, a + 2), QPoint(cx + 4, a + 2)};
+    const QPoint down[3] = {QPoint(cx, z + 3), QPoint(cx - 4, z - 2), QPoint(cx + 4, z - 2)};
+    p.drawPolygon(up, 3);
+    p.drawPolygon(down, 3);
+  } else {
+    const int cy = b.center().y();
+    const int a = bar.left + w / 2, z = bar.right - w / 2;
+    const QPoint left[3] = {QPoint(a - 3, cy), QPoint(a + 2, cy - 4), QPoint(a + 2, cy + 4)};
+    const QPoint right[3] = {QPoint(z + 3, cy), QPoint(z - 2, cy - 4), QPoint(z - 2, cy + 4)};
+    p.drawPolygon(left, 3);
+    p.drawPolygon(right, 3);
+  }
+}
+
 }  // namespace
 
 // -- header ---------------------------------------------------------------------------------------
@@ -135,12 +163,20 @@ struct CListCtrl::State {
   int rowHeight = 18;
   int headerHeight = CHeaderCtrl::kDefaultHeight;
   int top = 0;
+  int left = 0;  // pixels scrolled to the left
   bool redraw = true;
   bool dirtyWhileOff = false;
   bool pressedInRows = false;
   CPoint pressPoint;
   bool draggingThumb = false;
+  bool draggingHThumb = false;
   int dragOffset = 0;
+};
+
+struct CListCtrl::Bars {
+  bool vert = false, horz = false;
+  int viewRight = 0;   // the rows' area ends here: left of the vertical bar
+  int viewBottom = 0;  // and here: above the horizontal bar
 };
 
 CListCtrl::CListCtrl() = default;
@@ -197,10 +233,15 @@ void CListCtrl::MeasureRows() {
       if (mis.itemHeight > 0) s.rowHeight = static_cast<int>(mis.itemHeight);
     }
   }
-  ClampTop();
+  ClampScroll();
 }
 
 void CListCtrl::LayOutHeader() {
+  PlaceHeader();
+  ClampScroll();
+}
+
+void CListCtrl::PlaceHeader() {
   State& s = St();
   CWnd* header = CWnd::FromHandle(s.headerHwnd);
   if (!header) {
@@ -209,14 +250,15 @@ void CListCtrl::LayOutHeader() {
   }
   CRect client;
   GetClientRect(&client);
+  // Laid out over the width scrolled away as well, so the header moves with the cells.
   RECT area = client;
+  area.left -= s.left;
   WINDOWPOS pos;
   HDLAYOUT layout{&area, &pos};
   if (header->SendMessage(HDM_LAYOUT, 0, reinterpret_cast<LPARAM>(&layout))) {
     s.headerHeight = std::max(0, static_cast<int>(area.top - client.top));
     header->SetWindowPos(nullptr, pos.x, pos.y, pos.cx, pos.cy, SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  ClampTop();
 }
 
 void CListCtrl::Changed() {
@@ -242,6 +284,7 @@ int CListCtrl::InsertColumn(int index, LPCSTR heading, int format, int width, in
   for (auto& row : St().rows)
     if (static_cast<int>(row.cells.size()) > at) row.cells.insert(row.cells.begin() + at, std::string());
   h->Invalidate();
+  ClampScroll();
   Changed();
   return at;
 }
@@ -255,6 +298,7 @@ BOOL CListCtrl::DeleteColumn(int index) {
   for (auto& row : St().rows)
     if (static_cast<int>(row.cells.size()) > index) row.cells.erase(row.cells.begin() + index);
   h->Invalidate();
+  ClampScroll();
   Changed();
   return TRUE;
 }
@@ -271,6 +315,7 @@ BOOL CListCtrl::SetColumnWidth(int index, int width) {
   if (index < 0 || index >= static_cast<int>(cols.size())) return FALSE;
   cols[static_cast<size_t>(index)].width = std::max(0, width);
   h->Invalidate();
+  ClampScroll();
   Changed();
   return TRUE;
 }
@@ -291,7 +336,7 @@ BOOL CListCtrl::DeleteItem(int index) {
   State& s = St();
   if (index < 0 || index >= static_cast<int>(s.rows.size())) return FALSE;
   s.rows.erase(s.rows.begin() + index);
-  ClampTop();
+  ClampScroll();
   Changed();
   return TRUE;
 }
@@ -301,6 +346,7 @@ BOOL CListCtrl::DeleteAllItems() {
   State& s = St();
   s.rows.clear();
   s.top = 0;
+  ClampScroll();
   Changed();
   return TRUE;
 }
@@ -374,33 +420,127 @@ int CListCtrl::GetNextSelected(int after) const {
   return -1;
 }
 
+int CListCtrl::FocusedRow() const {
+  for (int i = 0; i < GetItemCount(); ++i)
+    if (St().rows[static_cast<size_t>(i)].state & LVIS_FOCUSED) return i;
+  return -1;
+}
+
+BOOL CListCtrl::GetCheck(int item) const { return GetItemState(item, LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2); }
+
+BOOL CListCtrl::SetCheck(int item, BOOL check) {
+  return SetItemState(item, INDEXTOSTATEIMAGEMASK(check ? 2 : 1), LVIS_STATEIMAGEMASK);
+}
+
+void CListCtrl::ChangeState(int item, UINT state, UINT mask) {
+  if (!m_hWnd || item < 0 || item >= GetItemCount()) return;
+  State::Row& row = St().rows[static_cast<size_t>(item)];
+  const UINT old = row.state, now = (old & ~mask) | (state & mask);
+  if (now == old) return;
+  row.state = now;
+  const LPARAM data = static_cast<LPARAM>(row.data);
+  RedrawItems(item, item);
+  CWnd* parent = GetParent();
+  if (!parent) return;
+  NMLISTVIEW nm;
+  nm.hdr.hwndFrom = m_hWnd;
+  nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID());
+  nm.hdr.code = LVN_ITEMCHANGED;
+  nm.iItem = item;
+  nm.uNewState = now;
+  nm.uOldState = old;
+  nm.uChanged = LVIF_STATE;
+  nm.lParam = data;
+  parent->SendMessage(WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+}
+
+void CListCtrl::SelectOnly(int item, bool show) {
+  const HWND self = m_hWnd;
+  constexpr UINT both = LVIS_SELECTED | LVIS_FOCUSED;
+  for (int i = 0; i < GetItemCount() && ::IsWindow(self); ++i)
+    if (i != item && GetItemState(i, both)) ChangeState(i, 0, both);
+  if (!::IsWindow(self)) return;
+  ChangeState(item, both, both);
+  if (show && ::IsWindow(self)) EnsureVisible(item, FALSE);
+}
+
 int CListCtrl::GetRowHeight() const { return m_hWnd ? St().rowHeight : 0; }
 int CListCtrl::GetHeaderHeight() const { return m_hWnd ? St().headerHeight : 0; }
 int CListCtrl::GetTopIndex() const { return m_hWnd ? St().top : 0; }
 
-int CListCtrl::GetCountPerPage() const {
-  if (!m_hWnd) return 0;
+int CListCtrl::TotalColumnWidth() const {
+  const CHeaderCtrl* h = GetHeaderCtrl();
+  int total = 0;
+  for (int i = 0; h && i < h->GetItemCount(); ++i) total += h->GetItemWidth(i);
+  return total;
+}
+
+// Each bar takes room from the other direction: the vertical bar can make the columns overflow,
+// the horizontal one can make the rows overflow.
+CListCtrl::Bars CListCtrl::ScrollBars() const {
+  Bars b;
+  if (!m_hWnd) return b;
   CRect client;
   GetClientRect(&client);
   const State& s = St();
-  return std::max(0, (client.Height() - s.headerHeight) / std::max(1, s.rowHeight));
+  const int total = TotalColumnWidth();
+  auto rowsThatFit = [&](bool horz) {
+    return std::max(0, client.Height() - s.headerHeight - (horz ? kScrollBarWidth : 0)) / std::max(1, s.rowHeight);
+  };
+  b.horz = total > client.Width();
+  b.vert = static_cast<int>(s.rows.size()) > rowsThatFit(b.horz);
+  if (b.vert && !b.horz) b.horz = total > client.Width() - kScrollBarWidth;
+  b.viewRight = client.right - (b.vert ? kScrollBarWidth : 0);
+  b.viewBottom = client.bottom - (b.horz ? kScrollBarWidth : 0);
+  return b;
 }
 
-bool CListCtrl::HasScrollBar() const { return m_hWnd && GetItemCount() > GetCountPerPage(); }
+int CListCtrl::GetCountPerPage() const {
+  if (!m_hWnd) return 0;
+  const State& s = St();
+  return std::max(0, (ScrollBars().viewBottom - s.headerHeight) / std::max(1, s.rowHeight));
+}
 
-void CListCtrl::ClampTop() {
+bool CListCtrl::HasScrollBar() const { return m_hWnd && ScrollBars().vert; }
+bool CListCtrl::HasHorzScrollBar() const { return m_hWnd && ScrollBars().horz; }
+
+int CListCtrl::GetScrollPos(int bar) const {
+  if (!m_hWnd) return 0;
+  return bar == SB_HORZ ? St().left : bar == SB_VERT ? St().top : 0;
+}
+
+int CListCtrl::MostLeft() const {
+  const Bars b = ScrollBars();
+  return b.horz ? std::max(0, TotalColumnWidth() - b.viewRight) : 0;
+}
+
+void CListCtrl::ClampScroll() {
   State& s = St();
   const int most = std::max(0, static_cast<int>(s.rows.size()) - GetCountPerPage());
   s.top = std::clamp(s.top, 0, most);
+  const int left = std::clamp(s.left, 0, MostLeft());
+  if (left != s.left) {
+    s.left = left;
+    PlaceHeader();
+  }
+}
+
+void CListCtrl::ScrollHorz(int dx) {
+  State& s = St();
+  const int left = std::clamp(s.left + dx, 0, MostLeft());
+  if (left == s.left) return;
+  s.left = left;
+  PlaceHeader();
+  Changed();
 }
 
 BOOL CListCtrl::GetItemRect(int item, LPRECT rect, UINT code) const {
   if (!m_hWnd || !rect || item < 0 || item >= GetItemCount()) return FALSE;
   const State& s = St();
-  int width = 0;
-  for (int i = 0; i < GetColumnCount(); ++i) width += GetColumnWidth(i);
+  const int x = -s.left;
   const int y = s.headerHeight + (item - s.top) * s.rowHeight;
-  *rect = RECT{0, y, code == LVIR_LABEL || code == LVIR_ICON ? GetColumnWidth(0) : width, y + s.rowHeight};
+  const int width = code == LVIR_LABEL || code == LVIR_ICON ? GetColumnWidth(0) : TotalColumnWidth();
+  *rect = RECT{x, y, x + width, y + s.rowHeight};
   return TRUE;
 }
 
@@ -412,17 +552,38 @@ BOOL CListCtrl::GetSubItemRect(int item, int subItem, int code, CRect& rect) con
     rect = row;  // as the list answers for the first column: the whole row
     return TRUE;
   }
-  int x = 0;
+  int x = row.left;
   for (int i = 0; i < subItem; ++i) x += GetColumnWidth(i);
   rect = CRect(x, row.top, x + GetColumnWidth(subItem), row.bottom);
   return TRUE;
 }
 
 CRect CListCtrl::GetScrollBarRect() const {
-  if (!HasScrollBar()) return CRect();
+  const Bars b = ScrollBars();
+  if (!b.vert) return CRect();
   CRect client;
   GetClientRect(&client);
-  return CRect(client.right - kScrollBarWidth, St().headerHeight, client.right, client.bottom);
+  return CRect(client.right - kScrollBarWidth, St().headerHeight, client.right, b.viewBottom);
+}
+
+CRect CListCtrl::GetHorzScrollBarRect() const {
+  const Bars b = ScrollBars();
+  if (!b.horz) return CRect();
+  CRect client;
+  GetClientRect(&client);
+  return CRect(client.left, b.viewBottom, b.viewRight, client.bottom);
+}
+
+CRect CListCtrl::GetHorzScrollThumbRect() const {
+  const CRect bar = GetHorzScrollBarRect();
+  if (bar.IsRectEmpty()) return CRect();
+  const int trackLeft = bar.left + kScrollBarWidth, trackRight = bar.right - kScrollBarWidth;
+  const int track = std::max(0, trackRight - trackLeft);
+  const int total = TotalColumnWidth(), view = bar.Width();
+  const int thumb = std::min(track, std::max(kScrollBarWidth, static_cast<int>(static_cast<long long>(track) * view / std::max(1, total))));
+  const int most = std::max(1, total - view);
+  const int x = trackLeft + static_cast<int>(static_cast<long long>(track - thumb) * St().left / most);
+  return CRect(x, bar.top, x + thumb, bar.bottom);
 }
 
 CRect CListCtrl::GetScrollThumbRect() const {
@@ -458,13 +619,15 @@ int CListCtrl::SubItemHitTest(LVHITTESTINFO* info) const {
     info->flags = LVHT_ABOVE;
     return -1;
   }
-  if (!GetScrollBarRect().IsRectEmpty() && p.x >= GetScrollBarRect().left) return -1;
+  const Bars bars = ScrollBars();
+  if (bars.vert && p.x >= client.right - kScrollBarWidth) return -1;
+  if (bars.horz && p.y >= bars.viewBottom) return -1;
   const int item = s.top + (p.y - s.headerHeight) / std::max(1, s.rowHeight);
   if (item >= static_cast<int>(s.rows.size())) {
     info->flags = LVHT_BELOW | LVHT_NOWHERE;
     return -1;
   }
-  int x = 0;
+  int x = -s.left;
   for (int i = 0; i < GetColumnCount(); ++i) {
     const int w = GetColumnWidth(i);
     if (p.x >= x && p.x < x + w) {
@@ -484,18 +647,19 @@ BOOL CListCtrl::EnsureVisible(int item, BOOL partialOk) {
   const int page = std::max(1, GetCountPerPage());
   if (item < s.top) s.top = item;
   else if (item >= s.top + page && !(partialOk && item == s.top + page)) s.top = item - page + 1;
-  ClampTop();
+  ClampScroll();
   Changed();
   return TRUE;
 }
 
 BOOL CListCtrl::Scroll(CSize size) {
   if (!m_hWnd) return FALSE;
+  if (size.cx != 0) ScrollHorz(size.cx);
   State& s = St();
   const int rows = size.cy / std::max(1, s.rowHeight);
   const int before = s.top;
   s.top += rows == 0 && size.cy != 0 ? (size.cy > 0 ? 1 : -1) : rows;
-  ClampTop();
+  ClampScroll();
   if (s.top != before) Changed();
   return TRUE;
 }
@@ -538,32 +702,76 @@ BOOL CListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
   return CWnd::OnChildNotify(message, wParam, lParam, result);
 }
 
-void CListCtrl::OnButton(UINT message, CPoint point) {
+bool CListCtrl::OnScrollBarPress(CPoint point) {
   State& s = St();
   const CRect bar = GetScrollBarRect();
-  if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
-    if (!bar.IsRectEmpty() && bar.PtInRect(point)) {
-      const CRect thumb = GetScrollThumbRect();
-      const int page = std::max(1, GetCountPerPage());
-      if (point.y < bar.top + kScrollBarWidth) s.top -= 1;
-      else if (point.y >= bar.bottom - kScrollBarWidth) s.top += 1;
-      else if (point.y < thumb.top) s.top -= page;
-      else if (point.y >= thumb.bottom) s.top += page;
-      else {
-        s.draggingThumb = true;
-        s.dragOffset = point.y - thumb.top;
-        SetCapture();
-      }
-      ClampTop();
-      Changed();
-      return;
+  if (!bar.IsRectEmpty() && bar.PtInRect(point)) {
+    const CRect thumb = GetScrollThumbRect();
+    const int page = std::max(1, GetCountPerPage());
+    if (point.y < bar.top + kScrollBarWidth) s.top -= 1;
+    else if (point.y >= bar.bottom - kScrollBarWidth) s.top += 1;
+    else if (point.y < thumb.top) s.top -= page;
+    else if (point.y >= thumb.bottom) s.top += page;
+    else {
+      s.draggingThumb = true;
+      s.dragOffset = point.y - thumb.top;
+      SetCapture();
     }
+    ClampScroll();
+    Changed();
+    return true;
+  }
+  const CRect hbar = GetHorzScrollBarRect();
+  if (hbar.IsRectEmpty()) return false;
+  if (hbar.PtInRect(point)) {
+    const CRect thumb = GetHorzScrollThumbRect();
+    const int page = std::max(1, hbar.Width());
+    if (point.x < hbar.left + kScrollBarWidth) ScrollHorz(-kScrollLine);
+    else if (point.x >= hbar.right - kScrollBarWidth) ScrollHorz(kScrollLine);
+    else if (point.x < thumb.left) ScrollHorz(-page);
+    else if (point.x >= thumb.right) ScrollHorz(page);
+    else {
+      s.draggingHThumb = true;
+      s.dragOffset = point.x - thumb.left;
+      SetCapture();
+    }
+    return true;
+  }
+  return point.y >= hbar.top;  // the square where the two bars meet
+}
+
+void CListCtrl::OnThumbDrag(CPoint point) {
+  State& s = St();
+  if (s.draggingThumb) {
+    const CRect bar = GetScrollBarRect();
+    const CRect thumb = GetScrollThumbRect();
+    const int track = bar.Height() - 2 * kScrollBarWidth - thumb.Height();
+    const int y = point.y - s.dragOffset - (bar.top + kScrollBarWidth);
+    const int most = std::max(0, GetItemCount() - GetCountPerPage());
+    const int top = track > 0 ? static_cast<int>((static_cast<long long>(std::clamp(y, 0, track)) * most + track / 2) / track) : 0;
+    if (top != s.top) {
+      s.top = top;
+      Changed();
+    }
+  } else if (s.draggingHThumb) {
+    const CRect bar = GetHorzScrollBarRect();
+    const CRect thumb = GetHorzScrollThumbRect();
+    const int track = bar.Width() - 2 * kScrollBarWidth - thumb.Width();
+    const int x = point.x - s.dragOffset - (bar.left + kScrollBarWidth);
+    const int left = track > 0 ? static_cast<int>((static_cast<long long>(std::clamp(x, 0, track)) * MostLeft() + track / 2) / track) : 0;
+    ScrollHorz(left - s.left);
+  }
+}
+
+void CListCtrl::OnButton(UINT message, CPoint point) {
+  const HWND self = m_hWnd;
+  if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
+    if (OnScrollBarPress(point)) return;
     if (GetFocus() != this) SetFocus();
     const int item = HitTest(point);
-    if (item >= 0 && !(GetItemState(item, LVIS_SELECTED))) {
-      for (int i = GetNextSelected(-1); i >= 0; i = GetNextSelected(i)) SetItemState(i, 0, LVIS_SELECTED | LVIS_FOCUSED);
-      SetItemState(item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    }
+    if (item >= 0 && !(GetItemState(item, LVIS_SELECTED))) SelectOnly(item, false);
+    if (!::IsWindow(self)) return;
+    State& s = St();
     s.pressedInRows = point.y >= s.headerHeight;
     s.pressPoint = point;
     if (message == WM_LBUTTONDBLCLK) {
@@ -573,8 +781,9 @@ void CListCtrl::OnButton(UINT message, CPoint point) {
     return;
   }
   if (message == WM_LBUTTONUP) {
-    if (s.draggingThumb) {
-      s.draggingThumb = false;
+    State& s = St();
+    if (s.draggingThumb || s.draggingHThumb) {
+      s.draggingThumb = s.draggingHThumb = false;
       if (GetCapture() == this) ReleaseCapture();
       return;
     }
@@ -629,7 +838,7 @@ void CListCtrl::PaintRows() {
       const bool selected = s.rows[static_cast<size_t>(i)].state & LVIS_SELECTED;
       p.fillRect(QRect(0, r.top, client.Width(), s.rowHeight), selected ? QColor(204, 232, 255) : QColor(255, 255, 255));
       p.setPen(QColor(0, 0, 0));
-      int x = 0;
+      int x = r.left;
       for (int c = 0; c < GetColumnCount(); ++c) {
         const int w = GetColumnWidth(c);
         p.drawText(QRect(x + 6, r.top, w - 12, s.rowHeight), Align(GetHeaderCtrl()->GetItemFormat(c)),
@@ -639,21 +848,57 @@ void CListCtrl::PaintRows() {
     }
   }
   if (!IsWindow(self) || !target.image) return;
-  const CRect bar = GetScrollBarRect();
-  if (bar.IsRectEmpty()) return;
+  const Bars bars = ScrollBars();
+  if (!bars.vert && !bars.horz) return;
   QPainter p(target.image);
-  const QRect b(bar.left, bar.top, bar.Width(), bar.Height());
-  p.fillRect(b, QColor(240, 240, 240));
-  const CRect thumb = GetScrollThumbRect();
-  p.fillRect(QRect(thumb.left + 2, thumb.top, thumb.Width() - 4, thumb.Height()), QColor(192, 192, 192));
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(96, 96, 96));
-  const int cx = b.center().x();
-  const int a = bar.top + kScrollBarWidth / 2, z = bar.bottom - kScrollBarWidth / 2;
-  const QPoint up[3] = {QPoint(cx, a - 3), QPoint(cx - 4, a + 2), QPoint(cx + 4, a + 2)};
-  const QPoint down[3] = {QPoint(cx, z + 3), QPoint(cx - 4, z - 2), QPoint(cx + 4, z - 2)};
-  p.drawPolygon(up, 3);
-  p.drawPolygon(down, 3);
+  if (bars.vert) DrawScrollBar(p, GetScrollBarRect(), GetScrollThumbRect(), true);
+  if (bars.horz) DrawScrollBar(p, GetHorzScrollBarRect(), GetHorzScrollThumbRect(), false);
+  if (bars.vert && bars.horz)
+    p.fillRect(QRect(bars.viewRight, bars.viewBottom, client.right - bars.viewRight, client.bottom - bars.viewBottom),
+               QColor(240, 240, 240));
+}
+
+void CListCtrl::OnKey(UINT key) {
+  const HWND self = m_hWnd;
+  if (CWnd* parent = GetParent()) {
+    NMLVKEYDOWN nm;
+    nm.hdr.hwndFrom = m_hWnd;
+    nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID());
+    nm.hdr.code = LVN_KEYDOWN;
+    nm.wVKey = static_cast<WORD>(key);
+    parent->SendMessage(WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+    if (!::IsWindow(self)) return;
+  }
+  switch (key) {
+    case VK_LEFT: ScrollHorz(-kScrollLine); return;
+    case VK_RIGHT: ScrollHorz(kScrollLine); return;
+    case VK_SPACE: {
+      const int focus = FocusedRow();
+      if ((St().exStyle & LVS_EX_CHECKBOXES) && focus >= 0)
+        ChangeState(focus, INDEXTOSTATEIMAGEMASK(GetCheck(focus) ? 1 : 2), LVIS_STATEIMAGEMASK);
+      return;
+    }
+    case VK_UP: case VK_DOWN: case VK_HOME: case VK_END: case VK_PRIOR: case VK_NEXT: break;
+    default: return;
+  }
+  const int count = GetItemCount();
+  if (count == 0) return;
+  const int focus = FocusedRow(), top = St().top, last = count - 1;
+  const int page = std::max(1, GetCountPerPage());
+  const int bottom = std::min(last, top + page - 1);
+  int to = 0;
+  switch (key) {
+    case VK_UP: to = focus < 0 ? 0 : focus - 1; break;
+    case VK_DOWN: to = focus < 0 ? 0 : focus + 1; break;
+    case VK_HOME: to = 0; break;
+    case VK_END: to = last; break;
+    // The first press goes to the edge of the page shown, the next ones a page further, the row
+    // at that edge staying in view at the other.
+    case VK_PRIOR: to = focus < 0 || focus > top ? top : focus - std::max(1, page - 1); break;
+    case VK_NEXT: to = focus < bottom ? bottom : focus + std::max(1, page - 1); break;
+    default: break;
+  }
+  SelectOnly(std::clamp(to, 0, last), true);
 }
 
 LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -672,7 +917,7 @@ LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       s.redraw = wParam != 0;
       if (s.redraw && s.dirtyWhileOff) {
         s.dirtyWhileOff = false;
-        ClampTop();
+        ClampScroll();
         Invalidate();
       }
       return 0;
@@ -693,29 +938,25 @@ LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       note();
       OnButton(message, CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
       return 0;
-    case WM_MOUSEMOVE: {
+    case WM_MOUSEMOVE:
       note();
-      State& s = St();
-      if (s.draggingThumb) {
-        const CRect bar = GetScrollBarRect();
-        const CRect thumb = GetScrollThumbRect();
-        const int track = bar.Height() - 2 * kScrollBarWidth - thumb.Height();
-        const int y = GET_Y_LPARAM(lParam) - s.dragOffset - (bar.top + kScrollBarWidth);
-        const int most = std::max(0, GetItemCount() - GetCountPerPage());
-        const int top = track > 0 ? static_cast<int>((static_cast<long long>(std::clamp(y, 0, track)) * most + track / 2) / track) : 0;
-        if (top != s.top) {
-          s.top = top;
-          Changed();
-        }
-      }
+      OnThumbDrag(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
       return 0;
-    }
     case WM_MOUSEWHEEL: {
       note();
       const short delta = GET_WHEEL_DELTA_WPARAM(wParam);
-      Scroll(CSize(0, (delta > 0 ? -3 : 3) * GetRowHeight()));
+      // Shift turns the wheel sideways when there is something to the side.
+      if ((LOWORD(wParam) & MK_SHIFT) && HasHorzScrollBar()) ScrollHorz((delta > 0 ? -3 : 3) * kScrollLine);
+      else Scroll(CSize(0, (delta > 0 ? -3 : 3) * GetRowHeight()));
       return 1;
     }
+    case WM_MOUSEHWHEEL: {
+      note();
+      const short delta = GET_WHEEL_DELTA_WPARAM(wParam);
+      if (delta != 0) ScrollHorz((delta > 0 ? 3 : -3) * kScrollLine);
+      return 1;
+    }
+    case WM_KEYDOWN: note(); OnKey(static_cast<UINT>(wParam)); return 0;
     case WM_SETFONT: {
       const LRESULT r = CWnd::DefWindowProc(message, wParam, lParam);
       if (CWnd* h = CWnd::FromHandle(St().headerHwnd)) h->SetFont(reinterpret_cast<HFONT>(wParam), FALSE);

@@ -1,8 +1,10 @@
 // Report list (CListCtrl) with its header (CHeaderCtrl): columns with widths and alignment, rows
 // of GBK cell texts, fixed row heights (asked of the owner with WM_MEASUREITEM when owner-drawn),
 // rows drawn by the owner (WM_DRAWITEM, reflected to the list) or by the list, a vertical scroll
-// bar when the rows overflow, hit tests, NM_CLICK / NM_DBLCLK to the parent (reflected to the
-// list first), and redraw switched off while filling (SetRedraw).
+// bar when the rows overflow and a horizontal one when the columns do (the header scrolls with
+// the cells), hit tests, NM_CLICK / NM_DBLCLK to the parent (reflected to the list first), the
+// keyboard of a report list (LVN_KEYDOWN; LVN_ITEMCHANGED for what the user changes), and redraw
+// switched off while filling (SetRedraw).
 #pragma once
 
 #include <string>
@@ -33,9 +35,15 @@ constexpr UINT LVHT_ONITEMLABEL = 0x0004;
 constexpr UINT LVHT_ONITEM = 0x000E;
 constexpr UINT LVHT_ABOVE = 0x0008;
 constexpr UINT LVHT_BELOW = 0x0010;
-// Item states.
+// Item states. The state image (bits 12-15) holds the check box: 1 unchecked, 2 checked.
 constexpr UINT LVIS_FOCUSED = 0x0001;
 constexpr UINT LVIS_SELECTED = 0x0002;
+constexpr UINT LVIS_STATEIMAGEMASK = 0xF000;
+constexpr UINT INDEXTOSTATEIMAGEMASK(UINT index) { return index << 12; }
+constexpr UINT LVIF_STATE = 0x0008;
+// List notifications.
+constexpr int LVN_ITEMCHANGED = -101;
+constexpr int LVN_KEYDOWN = -155;
 // Owner-draw type of a list.
 constexpr UINT ODT_LISTVIEW = 102;
 // Header layout request: the header answers where it goes and takes its height off the area.
@@ -68,6 +76,26 @@ struct NMITEMACTIVATE {
 };
 using LPNMITEMACTIVATE = NMITEMACTIVATE*;
 
+// LVN_ITEMCHANGED.
+struct NMLISTVIEW {
+  NMHDR hdr;
+  int iItem = -1;
+  int iSubItem = 0;
+  UINT uNewState = 0;
+  UINT uOldState = 0;
+  UINT uChanged = 0;
+  POINT ptAction{};
+  LPARAM lParam = 0;
+};
+using LPNMLISTVIEW = NMLISTVIEW*;
+
+// LVN_KEYDOWN: sent before the list acts on the key.
+struct NMLVKEYDOWN {
+  NMHDR hdr;
+  WORD wVKey = 0;
+  UINT flags = 0;
+};
+
 class CHeaderCtrl : public CWnd {
  public:
   static constexpr int kDefaultHeight = 24;
@@ -87,7 +115,9 @@ class CHeaderCtrl : public CWnd {
 
 class CListCtrl : public CWnd {
  public:
-  static constexpr int kScrollBarWidth = 17;
+  static constexpr int kScrollBarWidth = 17;  // both bars: the vertical one's width, the horizontal one's height
+  // What an arrow of the horizontal bar, Left / Right and a third of a wheel notch scroll, in pixels.
+  static constexpr int kScrollLine = 10;
   CListCtrl();
   ~CListCtrl() override;
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
@@ -116,8 +146,12 @@ class CListCtrl : public CWnd {
   BOOL SetItemState(int item, UINT state, UINT mask);
   UINT GetItemState(int item, UINT mask) const;
   int GetNextSelected(int after) const;  // the next selected row after `after` (-1: from the top)
+  // The check box of a row (its state image), as LVS_EX_CHECKBOXES shows it and Space toggles it.
+  BOOL GetCheck(int item) const;
+  BOOL SetCheck(int item, BOOL check = TRUE);
 
-  // Geometry, in client coordinates.
+  // Geometry, in client coordinates with the horizontal scroll applied (a row scrolled left by
+  // 100 pixels starts at x = -100), as the owner gets it in DRAWITEMSTRUCT.rcItem.
   BOOL GetItemRect(int item, LPRECT rect, UINT code) const;
   BOOL GetSubItemRect(int item, int subItem, int code, CRect& rect) const;
   int GetRowHeight() const;
@@ -125,10 +159,17 @@ class CListCtrl : public CWnd {
   int GetTopIndex() const;
   int GetCountPerPage() const;  // whole rows that fit under the header
   BOOL EnsureVisible(int item, BOOL partialOk);
-  BOOL Scroll(CSize size);  // cy in pixels, rounded to rows
-  bool HasScrollBar() const;
+  BOOL Scroll(CSize size);  // cx in pixels; cy in pixels, rounded to rows
+  // SB_HORZ: pixels scrolled to the left; SB_VERT: the top row.
+  int GetScrollPos(int bar) const;
+  bool HasScrollBar() const;       // the vertical one
   CRect GetScrollBarRect() const;  // empty without a scroll bar
   CRect GetScrollThumbRect() const;
+  // The horizontal bar along the bottom, under the rows and left of the vertical bar: shown when
+  // the columns are wider than the rows' area.
+  bool HasHorzScrollBar() const;
+  CRect GetHorzScrollBarRect() const;
+  CRect GetHorzScrollThumbRect() const;
   int HitTest(CPoint point, UINT* flags = nullptr) const;
   int SubItemHitTest(LVHITTESTINFO* info) const;
 
@@ -152,5 +193,19 @@ class CListCtrl : public CWnd {
   void Notify(int code, CPoint point);
   void PaintRows();
   void OnButton(UINT message, CPoint point);
-  void ClampTop();
+  bool OnScrollBarPress(CPoint point);
+  void OnThumbDrag(CPoint point);
+  void OnKey(UINT key);
+  void ClampScroll();  // both scroll positions back within range
+  void PlaceHeader();
+  void ScrollHorz(int dx);
+  int TotalColumnWidth() const;
+  int MostLeft() const;
+  struct Bars;
+  Bars ScrollBars() const;
+  // A change the user made: the state is set, the row repainted and the parent told.
+  void ChangeState(int item, UINT state, UINT mask);
+  // Selects and focuses `item` alone (scrolled into view when `show`), as a click or a key does.
+  void SelectOnly(int item, bool show);
+  int FocusedRow() const;
 };

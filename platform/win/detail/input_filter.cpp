@@ -431,11 +431,14 @@ class InputFilter : public QObject {
     const QPoint global = we->globalPosition().toPoint();
     g_lastPos = global;
     if (Disabled(h)) return true;
-    const int delta = we->angleDelta().y();
+    // A wheel turned sideways: Qt counts to the left as positive, Windows to the right.
+    const QPoint angle = we->angleDelta();
+    const bool sideways = angle.y() == 0;
+    const int delta = sideways ? -angle.x() : angle.y();
     if (delta == 0) return true;
     const WPARAM w = MAKEWPARAM(static_cast<WORD>(KeyFlags(we->buttons(), we->modifiers())),
                                 static_cast<WORD>(static_cast<short>(delta)));
-    const bool reached = Deliver(h, WM_MOUSEWHEEL, w, Pack(global.x(), global.y()), global);
+    const bool reached = Deliver(h, sideways ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL, w, Pack(global.x(), global.y()), global);
     WindowCore* c = CoreOf(h);
     return !(c && c->kind != CWnd::WidgetKind::kPlain && reached);
   }

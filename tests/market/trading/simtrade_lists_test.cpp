@@ -20,6 +20,7 @@
 #include "market/trading/TradingMessages.h"
 #include "market/trading/TradingReplies.h"
 #include "market/trading/TradingRows.h"
+#include "shell/MainFrameLayout.h"
 #include "tests/comm/trading/trading_support.h"
 #include "tests/platform/win/windows/window_test_support.h"
 #include "tests/support/exchange_session.h"
@@ -422,6 +423,80 @@ TEST_F(SimTradeLists, HistoryDealsAndFundFlowForADateRange) {
   flow.ScreenToClient(&r);
   EXPECT_EQ(r, CRect(15 + 320, 20, 15 + 420, 40));
   Screenshot(flow, flow.m_list, "simtrade_fund_flow.png");
+}
+
+// At the client's smallest size the fund flow's ten columns of 100 pixels are wider than its list
+// beside the module's menu: the list scrolls its last column into view with the header, and the
+// date pickers take the keyboard, Enter in the calendar included (the page keeps Enter and Esc
+// from its own controls).
+TEST_F(SimTradeLists, AtTheSmallestSizeTheFundFlowScrollsToItsLastColumn) {
+  const std::time_t now = std::time(nullptr);
+  const std::string recent = std::to_string(LocalDateNumber(now - 2 * 86400));
+  Start({}, {"--fault", "history=" + std::to_string(kAccount) + "," + recent + ",000001,200,12.00,8"});
+  const CRect module = LayOutMainFrame(kMinFrameWidth, kMinFrameHeight).module;
+  view->MoveWindow(0, 0, module.Width(), module.Height());
+  Press(ID_TAB_FUND_FLOW);
+  CFundFlowDlg& flow = view->m_fundFlowDlg;
+  PressIn(flow, IDC_QUERY_BUTTON);
+  CStockList& list = flow.m_list;
+  ASSERT_TRUE(WaitRows(list, 1));
+  CRect client;
+  list.GetClientRect(&client);
+  ASSERT_LT(client.Width(), 1000);
+  ASSERT_TRUE(list.HasHorzScrollBar());
+  EXPECT_FALSE(list.HasScrollBar());
+  CRect last;
+  ASSERT_TRUE(list.GetSubItemRect(0, 9, LVIR_LABEL, last));
+  EXPECT_GT(last.left, client.right);  // out of sight until scrolled
+  Screenshot(flow, list, "simtrade_fund_flow_small.png");
+
+  const CRect bar = list.GetHorzScrollBarRect(), thumb = list.GetHorzScrollThumbRect();
+  EXPECT_EQ(bar, CRect(0, client.bottom - CListCtrl::kScrollBarWidth, client.right, client.bottom));
+  const int y = thumb.CenterPoint().y;
+  wintest::Drag(frame, wintest::ScreenOf(list, thumb.CenterPoint().x, y), wintest::ScreenOf(list, bar.right - 1, y));
+  EXPECT_EQ(list.GetScrollPos(SB_HORZ), 1000 - client.Width());
+  ASSERT_TRUE(list.GetSubItemRect(0, 9, LVIR_LABEL, last));
+  EXPECT_EQ(last, CRect(client.right - 100, 35, client.right, 70));
+  CRect caption;
+  ASSERT_TRUE(list.GetHeaderCtrl()->GetItemRect(9, &caption));
+  list.GetHeaderCtrl()->ClientToScreen(&caption);
+  list.ScreenToClient(&caption);
+  EXPECT_EQ(caption.left, last.left);
+  EXPECT_EQ(caption.right, last.right);
+  // "成交数量" over "200": both drawn where the last column now is.
+  const QImage img = wintest::Grab(list);
+  int captionInk = 0, cellInk = 0;
+  for (int x = last.left; x < last.right; ++x) {
+    for (int yy = 5; yy < 30; ++yy) captionInk += img.pixelColor(x, yy) != Q(Slot(36));
+    for (int yy = last.top + 5; yy < last.bottom - 5; ++yy) cellInk += img.pixelColor(x, yy) != QColor(204, 204, 204);
+  }
+  EXPECT_GT(captionInk, 20);
+  EXPECT_GT(cellInk, 20);
+  EXPECT_EQ(list.HitTest(CPoint(last.left + 5, last.top + 5)), 0);
+  Screenshot(flow, list, "simtrade_fund_flow_scrolled.png");
+
+  // The end a day back through the calendar, the start a day on through its day field.
+  std::time_t start = 0, end = 0;
+  flow.m_startPicker.GetTime(start);
+  flow.m_endPicker.GetTime(end);
+  flow.m_endPicker.SetFocus();
+  wintest::Key(flow.m_endPicker, Qt::Key_F4);
+  ASSERT_NE(flow.m_endPicker.GetCalendar(), nullptr);
+  wintest::Key(flow.m_endPicker, Qt::Key_Left);
+  wintest::Key(flow.m_endPicker, Qt::Key_Return);
+  EXPECT_EQ(flow.m_endPicker.GetCalendar(), nullptr);
+  flow.m_startPicker.SetFocus();
+  for (Qt::Key k : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Up}) wintest::Key(flow.m_startPicker, k);
+  const std::size_t asked = Packets(*record, CMD_QUERY_FUND_FLOW).size();
+  PressIn(flow, IDC_QUERY_BUTTON);
+  ASSERT_TRUE(trading_test::WaitPackets(*record, CMD_QUERY_FUND_FLOW, asked + 1));
+  const std::string body = Packets(*record, CMD_QUERY_FUND_FLOW).back()["body"].asString();
+  auto le = [](int v) {
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%02x%02x%02x%02x", v & 255, (v >> 8) & 255, (v >> 16) & 255, (v >> 24) & 255);
+    return std::string(hex);
+  };
+  EXPECT_EQ(body.substr(16, 16), le(LocalDateNumber(start + 86400)) + le(LocalDateNumber(end - 86400)));
 }
 
 TEST_F(SimTradeLists, PositionsWithProfitLossAndZeroCostAndTheBandTotals) {

@@ -1,6 +1,7 @@
 // A real top-level window on a real X server (Xvfb, started here on a free display): dragged by
 // its caption band and clicked on a button inside the band with X input events (XTest), no
-// window manager. Skips when Xvfb or the XTest library is missing.
+// window manager; a report list scrolled sideways by the X server's wheel buttons. Skips when
+// Xvfb or the XTest library is missing.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <string>
 
 #include "platform/win/controls/button.h"
+#include "platform/win/controls/list_ctrl.h"
 #include "tests/platform/win/windows/window_test_support.h"
 #include "tests/support/xvfb.h"
 
@@ -36,6 +38,8 @@ struct XTest {
   int (*flush)(void*) = nullptr;
   int (*motion)(void*, int, int, int, unsigned long) = nullptr;
   int (*button)(void*, unsigned, int, unsigned long) = nullptr;
+  int (*key)(void*, unsigned, int, unsigned long) = nullptr;
+  unsigned char (*keycode)(void*, unsigned long) = nullptr;
   bool Load() {
     void* x11 = dlopen("libX11.so.6", RTLD_NOW);
     void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
@@ -45,7 +49,9 @@ struct XTest {
     flush = reinterpret_cast<decltype(flush)>(dlsym(x11, "XFlush"));
     motion = reinterpret_cast<decltype(motion)>(dlsym(xtst, "XTestFakeMotionEvent"));
     button = reinterpret_cast<decltype(button)>(dlsym(xtst, "XTestFakeButtonEvent"));
-    if (!openDisplay || !flush || !motion || !button) return false;
+    key = reinterpret_cast<decltype(key)>(dlsym(xtst, "XTestFakeKeyEvent"));
+    keycode = reinterpret_cast<decltype(keycode)>(dlsym(x11, "XKeysymToKeycode"));
+    if (!openDisplay || !flush || !motion || !button || !key || !keycode) return false;
     display = openDisplay(nullptr);
     return display != nullptr;
   }
@@ -56,6 +62,18 @@ struct XTest {
   }
   void Button(bool down) {
     button(display, 1, down ? 1 : 0, 0);
+    flush(display);
+    wintest::Pump(15);
+  }
+  // One notch: X buttons 4 and 5 turn the wheel up and down, 6 and 7 tilt it left and right.
+  void Notch(unsigned wheelButton) {
+    button(display, wheelButton, 1, 0);
+    button(display, wheelButton, 0, 0);
+    flush(display);
+    wintest::Pump(15);
+  }
+  void Shift(bool down) {
+    key(display, keycode(display, 0xFFE1 /* Shift_L */), down ? 1 : 0, 0);
     flush(display);
     wintest::Pump(15);
   }
@@ -119,6 +137,41 @@ TEST(RealDisplay, DragTheCaptionBandThenClickTheButtonInIt) {
   EXPECT_EQ(r.TopLeft(), CPoint(320, 210));
   const QImage shot = wintest::Grab(top);
   shot.save(QStringLiteral(VQ_BINARY_DIR "/window_xvfb.png"));
+  x.closeDisplay(x.display);
+}
+
+// The X server's own wheel buttons, through Qt and the layer's input filter: a tilt to the right
+// and Shift with the wheel turned down scroll the columns to the right, a tilt left back.
+TEST(RealDisplay, ARecordListScrollsSidewaysByTheTiltedWheelAndShiftWheel) {
+  if (!g_haveX) GTEST_SKIP() << "no Xvfb";
+  XTest x;
+  if (!x.Load()) GTEST_SKIP() << "no XTest";
+  wintest::Recorder top;
+  ASSERT_TRUE(top.CreateTop(200, 150, 400, 300));
+  CListCtrl list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, RECT{10, 10, 310, 210}, &top, 80));
+  for (int c = 0; c < 5; ++c) list.InsertColumn(c, "column", LVCFMT_LEFT, 100);
+  for (int i = 0; i < 3; ++i) list.InsertItem(i, "row");
+  top.ShowWindow(SW_SHOW);
+  QWidget* w = top.Core()->widget;
+  ASSERT_TRUE(WaitFor([&] { return w->windowHandle() && w->windowHandle()->isExposed(); }));
+  ASSERT_TRUE(list.HasHorzScrollBar());
+  x.MoveTo(wintest::ScreenOf(list, 100, 60));
+  const int notch = 3 * CListCtrl::kScrollLine;
+  x.Notch(7);
+  EXPECT_TRUE(WaitFor([&] { return list.GetScrollPos(SB_HORZ) == notch; })) << list.GetScrollPos(SB_HORZ);
+  x.Notch(6);
+  EXPECT_TRUE(WaitFor([&] { return list.GetScrollPos(SB_HORZ) == 0; })) << list.GetScrollPos(SB_HORZ);
+  x.Shift(true);
+  x.Notch(5);
+  x.Shift(false);
+  EXPECT_TRUE(WaitFor([&] { return list.GetScrollPos(SB_HORZ) == notch; })) << list.GetScrollPos(SB_HORZ);
+  EXPECT_EQ(list.GetTopIndex(), 0);
+  x.Notch(5);  // without Shift the wheel is the rows' (three rows: nothing to scroll)
+  wintest::Pump(50);
+  EXPECT_EQ(list.GetScrollPos(SB_HORZ), notch);
+  list.DestroyWindow();
+  top.DestroyWindow();
   x.closeDisplay(x.display);
 }
 
