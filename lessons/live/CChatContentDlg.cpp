@@ -1,5 +1,6 @@
 #include "lessons/live/CChatContentDlg.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -70,6 +71,7 @@ CChatContentDlg::~CChatContentDlg() {
 
 BOOL CChatContentDlg::OnInitDialog() {
   CDialogEx::OnInitDialog();
+  m_measured.clear();
   m_font.CreateFont(19, 0, 0, 0, 300, FALSE, FALSE, FALSE, 0, 0, 0, 0, 0, "微软雅黑");
   m_scroll.Create(CRect(0, 0, 0, 0), this, ID_LIVE_SCROLLBAR, WS_CHILD);
   m_scroll.m_clrBack = 0x161616;
@@ -135,6 +137,23 @@ const CImage* CChatContentDlg::PictureOf(const ChatLine& line) const {
   return &m_imgBanner;
 }
 
+void CChatContentDlg::MeasureLines(CDC& dc) {
+  if (m_measured.size() > m_lines.size()) m_measured.resize(m_lines.size());
+  for (size_t k = 0; k < m_lines.size(); ++k) {
+    const ChatLine& line = m_lines[k];
+    if (k < m_measured.size() && m_measured[k].text == line.text && m_measured[k].name == line.name) continue;
+    Measured m;
+    m.text = line.text;
+    m.name = line.name;
+    for (const std::string& p : Pieces(line.text)) m.pieces.push_back(dc.GetTextExtent(p).cx);
+    m.nameWidth = dc.GetTextExtent(line.name).cx;
+    if (k < m_measured.size())
+      m_measured[k] = std::move(m);
+    else
+      m_measured.push_back(std::move(m));
+  }
+}
+
 void CChatContentDlg::OnPaint() {
   BufferedPaint paint(*this, m_memDC);
   if (!paint) return;
@@ -144,37 +163,43 @@ void CChatContentDlg::OnPaint() {
   dc.FillSolidRect(&client, 0x161616);
   dc.SelectObject(&m_font);
   dc.SetBkMode(TRANSPARENT);
+  MeasureLines(dc);
   const int wrap = client.Width() - 25;
   const int fontHeight = dc.GetTextExtent("国").cy;
   int y = client.bottom + m_nScrollOffset - 10;
   int content = 0;
-  for (auto it = m_lines.rbegin(); it != m_lines.rend(); ++it) {
-    const ChatLine& line = *it;
-    const std::vector<std::string> pieces = Pieces(line.text);
-    std::vector<int> widths;
-    for (const std::string& p : pieces) widths.push_back(dc.GetTextExtent(p).cx);
-    const int rows = ChatTextRows(widths, wrap);
+  for (size_t k = m_lines.size(); k-- > 0;) {
+    const ChatLine& line = m_lines[k];
+    const Measured& measured = m_measured[k];
+    const int rows = ChatTextRows(measured.pieces, wrap);
     CRect box(client.left + 15, y - rows * fontHeight, client.left + wrap + 10, y);
-    dc.SetTextColor(RGB(255, 255, 255));
-    dc.DrawText(line.text, &box, DT_WORDBREAK | DT_END_ELLIPSIS);
-    CPen pen(PS_SOLID, 1, 0x282828);
-    CPen* old = dc.SelectObject(&pen);
-    dc.MoveTo(client.left, y + 6);
-    dc.LineTo(client.right, y + 6);
-    dc.SelectObject(old);
     const int top = box.top;
-    const bool multi = rows > 1;
-    CRect time = multi ? CRect(client.right - 70, top - 40, client.right - 10, top - 20)
-                       : CRect(client.left, top - 40, client.right - 10, top - 20);
-    dc.SetTextColor(multi ? 0x8F8F8F : 0x333333);
-    dc.DrawText(line.time, &time, DT_SINGLELINE | DT_VCENTER | (multi ? DT_CENTER : DT_RIGHT));
-    const int nameWidth = dc.GetTextExtent(line.name).cx;
-    CRect label(client.left + 50, top - 40, client.left + nameWidth + 60, top - 20);
-    dc.FillSolidRect(&label, line.flag == 0 ? 0xB97820 : 0x2970DF);
-    if (const CImage* picture = PictureOf(line); picture && !picture->IsNull())
-      picture->Draw(dc.GetSafeHdc(), client.left + 10, label.top + (label.Height() - picture->GetHeight()) / 2);
-    dc.SetTextColor(RGB(255, 255, 255));
-    dc.DrawText(line.name, &label, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    const CImage* picture = PictureOf(line);
+    if (picture && picture->IsNull()) picture = nullptr;
+    // Label and picture above the text, the separator below it; a line wholly outside the
+    // client would draw nothing.
+    const int pictureTop = top - 40 + (20 - (picture ? picture->GetHeight() : 0)) / 2;
+    const int lineTop = std::min(top - 40, pictureTop);
+    const int lineBottom = std::max(y + 7, picture ? pictureTop + picture->GetHeight() : y + 7);
+    if (lineBottom > client.top && lineTop < client.bottom) {
+      dc.SetTextColor(RGB(255, 255, 255));
+      dc.DrawText(line.text, &box, DT_WORDBREAK | DT_END_ELLIPSIS);
+      CPen pen(PS_SOLID, 1, 0x282828);
+      CPen* old = dc.SelectObject(&pen);
+      dc.MoveTo(client.left, y + 6);
+      dc.LineTo(client.right, y + 6);
+      dc.SelectObject(old);
+      const bool multi = rows > 1;
+      CRect time = multi ? CRect(client.right - 70, top - 40, client.right - 10, top - 20)
+                         : CRect(client.left, top - 40, client.right - 10, top - 20);
+      dc.SetTextColor(multi ? 0x8F8F8F : 0x333333);
+      dc.DrawText(line.time, &time, DT_SINGLELINE | DT_VCENTER | (multi ? DT_CENTER : DT_RIGHT));
+      CRect label(client.left + 50, top - 40, client.left + measured.nameWidth + 60, top - 20);
+      dc.FillSolidRect(&label, line.flag == 0 ? 0xB97820 : 0x2970DF);
+      if (picture) picture->Draw(dc.GetSafeHdc(), client.left + 10, pictureTop);
+      dc.SetTextColor(RGB(255, 255, 255));
+      dc.DrawText(line.name, &label, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    }
     const int step = (y - top) + 60;
     y -= step;
     content += step;

@@ -37,7 +37,18 @@ class CChatContentDlg : public CScrolledLinesDlg {
   void OnCancel() override {}
 
  private:
+  // What a paint needs of a line that stays while the font does: the widths of the text's pieces
+  // and of the name, with the texts they were measured from (a line changed in place is measured
+  // again). The list has no limit and measuring is text shaping, so each line is measured once and
+  // only the lines in view are drawn; otherwise every new line would cost a pass over all before it.
+  struct Measured {
+    std::string text, name;
+    std::vector<int> pieces;
+    int nameWidth = 0;
+  };
+  void MeasureLines(CDC& dc);
   const CImage* PictureOf(const ChatLine& line) const;
   CFont m_font;
   MemDC m_memDC;
+  std::vector<Measured> m_measured;  // parallel to m_lines
 };

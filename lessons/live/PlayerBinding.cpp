@@ -50,8 +50,11 @@ std::string LocalTime(int64_t seconds, const char* format) {
   return text;
 }
 
-// Runs `work` on the GUI thread with the live-lesson view, when there is one.
-void WithView(std::function<void(CWnd& view)> work) {
+// Runs `work` on the GUI thread with the live-lesson view, when there is one. One wrapper around
+// the callback's own copy: a callback with small arguments is handed over without an allocation
+// for its work.
+template <class Work>
+void WithView(Work work) {
   SdkMarshal::Get().Run([work = std::move(work)] {
     if (CWnd* view = FindLiveView(); view && view->m_hWnd) work(*view);
   });

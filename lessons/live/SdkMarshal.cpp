@@ -17,8 +17,7 @@ constexpr UINT kRunJob = WM_APP + 0x120;
 struct MarshalTarget : win::MessageTarget {
   LRESULT OnMessage(UINT msg, WPARAM, LPARAM lParam) override {
     if (msg != kRunJob || !lParam) return 0;
-    const auto& job = *reinterpret_cast<const std::shared_ptr<SdkMarshal::Job>*>(lParam);
-    SdkMarshal::Get().Execute(*job);
+    SdkMarshal::Get().Execute(*reinterpret_cast<SdkMarshal::Job*>(lParam));
     return 0;
   }
 };
@@ -95,7 +94,7 @@ bool SdkMarshal::Run(std::function<void()> work) {
     if (closing_ || !handle_) return false;
     handle = handle_;
   }
-  if (!PostMessageOwned(handle, kRunJob, 0, job)) return false;
+  if (!PostMessageShared(handle, kRunJob, 0, job)) return false;
   std::unique_lock<std::mutex> lock(mutex_);
   done_.wait(lock, [&] { return job->done || closing_; });
   // Closing: the job is left to be dropped when it is delivered.

@@ -53,11 +53,14 @@ struct SentEvent : QEvent {
 class Dispatcher;
 
 // The handle table and the dispatcher pointer. Posting threads only touch the dispatcher under
-// the mutex, so the application object can be torn down while workers still post.
+// its own mutex, so the application object can be torn down while workers still post. That
+// mutex is not the table's: a poster holds it through Qt's postEvent, which wakes the GUI thread,
+// and the GUI thread looks the handle up at once; sharing one lock made it wait for the poster.
 struct Core {
-  std::mutex mutex;
+  std::mutex mutex;  // the table
   std::unordered_map<std::uintptr_t, MessageTarget*> windows;
   std::uintptr_t nextId = 0x10000;
+  std::mutex dispatcherMutex;
   Dispatcher* dispatcher = nullptr;
 };
 
@@ -75,7 +78,7 @@ class Dispatcher : public QObject {
  public:
   explicit Dispatcher(QObject* parent) : QObject(parent) {}
   ~Dispatcher() override {
-    std::lock_guard lock(core().mutex);
+    std::lock_guard lock(core().dispatcherMutex);
     core().dispatcher = nullptr;
   }
 
@@ -102,14 +105,14 @@ class Dispatcher : public QObject {
 Dispatcher* EnsureDispatcher() {
   auto* app = QCoreApplication::instance();
   if (!app || QThread::currentThread() != app->thread()) return nullptr;
-  std::lock_guard lock(core().mutex);
+  std::lock_guard lock(core().dispatcherMutex);
   if (!core().dispatcher) core().dispatcher = new Dispatcher(app);
   return core().dispatcher;
 }
 
 // Hands the event to Qt while the dispatcher is known alive; takes ownership either way.
 bool PostToDispatcher(std::unique_ptr<QEvent> e) {
-  std::lock_guard lock(core().mutex);
+  std::lock_guard lock(core().dispatcherMutex);
   if (!core().dispatcher) return false;
   QCoreApplication::postEvent(core().dispatcher, e.release());
   return true;

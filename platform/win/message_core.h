@@ -67,6 +67,14 @@ BOOL PostMessageOwned(HWND hwnd, UINT msg, WPARAM wParam, T payload) {
   return win::detail::PostWithPayload(hwnd, msg, wParam, lParam, std::move(owned));
 }
 
+// A payload the sender keeps a share of (to see what the receiver did with it): lParam is the
+// `T*`, and the message holds its share until it has been handled or dropped.
+template <class T>
+BOOL PostMessageShared(HWND hwnd, UINT msg, WPARAM wParam, std::shared_ptr<T> payload) {
+  const auto lParam = reinterpret_cast<LPARAM>(payload.get());
+  return win::detail::PostWithPayload(hwnd, msg, wParam, lParam, std::move(payload));
+}
+
 // The same with the payload's address in wParam, for messages whose receivers read it there.
 template <class T>
 BOOL PostMessageOwnedWParam(HWND hwnd, UINT msg, T payload, LPARAM lParam) {

@@ -2,6 +2,7 @@
 #include "platform/win/notify.h"
 
 #include <QApplication>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -183,6 +184,18 @@ void Show(QWidget* widget, const QImage& image) {
   // The widget's painter is clipped to the event's region, so only that part is copied.
   QPainter wp(widget);
   wp.setCompositionMode(QPainter::CompositionMode_Source);
+  // Onto a 32-bit RGB store Qt has no fast copy from the surface's format: it splits the copy
+  // over its worker threads, which costs a small window ten times its whole paint. What it stores
+  // there are the surface's bytes as they are, so the same bytes are handed over as that format
+  // and copied line by line.
+  const QPaintDevice* target = wp.paintEngine() ? wp.paintEngine()->paintDevice() : nullptr;
+  if (target && target->devType() == QInternal::Image &&
+      static_cast<const QImage*>(target)->format() == QImage::Format_RGB32 &&
+      wp.deviceTransform().type() <= QTransform::TxTranslate) {
+    const QImage same(image.constBits(), image.width(), image.height(), image.bytesPerLine(), QImage::Format_RGB32);
+    wp.drawImage(QPoint(0, 0), same);
+    return;
+  }
   wp.drawImage(QPoint(0, 0), image);
 }
 
@@ -218,7 +231,10 @@ void WindowSystem::Paint(CWnd* wnd, QWidget* widget, const QRegion& region) {
   c->backing = QImage();
   if (!keep) image = QImage(size, QImage::Format_ARGB32_Premultiplied);
   WindowCore* pc = IsChild(*c) ? CoreOf(c->parent) : nullptr;
-  PrepareBeneath(image, keep ? update : image.rect(), pc, widget->pos(), widget->palette().color(QPalette::Window));
+  // Only a top-level window starts with its colour (reading the palette asks whether the window
+  // is active, which costs a small paint as much as the fill).
+  PrepareBeneath(image, keep ? update : image.rect(), pc, widget->pos(),
+                 pc ? QColor() : widget->palette().color(QPalette::Window));
   SetPaintTarget(hwnd, PaintTarget{&image, update});
   const auto& hooks = GetPaintingHooks();
   // An exposure erases; an invalidation erases when one of them asked for it.

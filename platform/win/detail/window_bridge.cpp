@@ -59,7 +59,10 @@ void SetPaintingHooks(const PaintingHooks& hooks) { Hooks() = hooks; }
 const PaintingHooks& GetPaintingHooks() { return Hooks(); }
 
 void SetPaintTarget(HWND hwnd, const PaintTarget& target) { Targets()[hwnd] = target; }
-void ClearPaintTarget(HWND hwnd) { Targets().erase(hwnd); }
+void ClearPaintTarget(HWND hwnd) {
+  // The entry stays for the window's next paint (it goes when the widget is unbound).
+  if (auto it = Targets().find(hwnd); it != Targets().end()) it->second = PaintTarget{};
+}
 PaintTarget CurrentPaintTarget(HWND hwnd) {
   auto it = Targets().find(hwnd);
   return it == Targets().end() ? PaintTarget{} : it->second;

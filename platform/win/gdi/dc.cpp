@@ -93,10 +93,17 @@ bool Dc::Visible(int x, int y) const {
 
 void Dc::ClipChanged() {
   if (!painterReady) return;
-  painter.resetTransform();
-  if (auto clip = EffectiveClip()) painter.setClipRegion(*clip);
-  else painter.setClipping(false);
-  painter.translate(state.origin);
+  if (!painter.transform().isIdentity()) painter.resetTransform();
+  // A clip of one rectangle is the painter's cheaper rectangle clip, and none at all when it
+  // holds the whole surface (the surface's edges clip anyway): the same pixels either way.
+  const auto clip = EffectiveClip();
+  if (!clip || (clip->rectCount() == 1 && clip->boundingRect().contains(surface->rect())))
+    painter.setClipping(false);
+  else if (clip->rectCount() == 1)
+    painter.setClipRect(clip->boundingRect());
+  else
+    painter.setClipRegion(*clip);
+  if (!state.origin.isNull()) painter.translate(state.origin);
 }
 
 Dc* FindDc(HDC hdc) {

@@ -15,12 +15,14 @@
 #include <QEventLoop>
 #include <QImage>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <ctime>
 #include <thread>
 
+#include "lessons/live/CChatContentDlg.h"
 #include "lessons/live/ChatLine.h"
 #include "lessons/live/LiveMessages.h"
 #include "lessons/live/PlayerBinding.h"
@@ -507,14 +509,87 @@ TEST_F(LiveViewTest, ScheduleDaysPagingAutoOpenAndTheExtraRow) {
   EXPECT_FALSE(Calls("Leave").empty()) << "a lesson page leaves the room";
 }
 
+// The message list measures a line once and draws only the lines in view. At every scroll offset a
+// short list shows exactly the rows of a list tall enough to show all its lines, after the lines
+// came one by one with a paint after each and one of them was changed in place. The pictures are
+// taller than the label, so a line's picture reaches past its label. Times and names are empty:
+// a text centred in a box above the surface lands a pixel lower than the same box further down.
+TEST(MessageList, AtEveryOffsetAShortListShowsTheRowsOfOneShowingAllLines) {
+  static bool skin = (CreateSkinResources(), true);
+  (void)skin;
+  wintest::Recorder host;
+  ASSERT_TRUE(host.CreateTop(0, 0, 700, 1500, WS_POPUP | WS_VISIBLE));
+  CChatContentDlg small, tall;
+  for (CChatContentDlg* list : {&small, &tall}) {
+    ASSERT_TRUE(list->Create(IDD_CHAT_CONTENT, &host));
+    list->ShowWindow(SW_SHOW);
+    const std::pair<CImage*, COLORREF> pictures[] = {
+        {&list->m_imgTourist, RGB(0, 200, 0)}, {&list->m_imgSystem, RGB(200, 0, 200)}, {&list->m_imgBanner, RGB(0, 90, 255)}};
+    for (const auto& [picture, colour] : pictures) {
+      ASSERT_TRUE(picture->Create(12, 44, 24));
+      for (int y = 0; y < 44; ++y)
+        for (int x = 0; x < 12; ++x) picture->SetPixel(x, y, colour);
+    }
+  }
+  small.MoveWindow(0, 0, 300, 170);
+  tall.MoveWindow(320, 0, 300, 1400);
+  const ChatLine lines[] = {
+      {"", "", "欢迎来到直播间，请文明发言", 2},
+      {"", "", "老师，今天大盘怎么看？", 0},
+      {"", "", "震荡为主，关注量能变化。半导体板块前期涨幅较大，注意控制仓位，耐心等待回踩确认再考虑加仓。", 1},
+      {"", "", "第一行\n第二行比较长一些，会换到下一行去，看看效果如何呢各位朋友们\n第三行", 0},
+      {"", "", "OK", 1},
+      {"", "", "short", 0},
+      {"", "", "这只票还能拿吗", 0},
+      {"", "", "课程将在五分钟后开始", 2},
+      {"", "", "匿名的问题也会回答：请看课后回放。", 1},
+      {"", "", "\n", 0},
+  };
+  for (const ChatLine& line : lines) {
+    small.AppendLine(line);
+    wintest::Grab(small);
+  }
+  small.m_lines[4].text = "一行变成了很长很长的一段话，宽过整个列表，要占好几行才放得下这么多字呢";
+  wintest::Grab(small);
+  tall.m_lines = small.m_lines;
+  const QImage all = wintest::Grab(tall);
+  ASSERT_EQ(small.m_nContentHeight, tall.m_nContentHeight);
+  ASSERT_LT(tall.m_nContentHeight, 1400 - 20) << "the tall list shows every line";
+  ASSERT_GT(small.m_nContentHeight, 4 * 170);
+  const int width = 300 - 5;  // left of the scroll bar
+  int compared = 0;
+  for (int offset = 0; offset <= small.m_nContentHeight - 170; ++offset) {
+    small.m_nScrollOffset = offset;
+    small.Invalidate();
+    const QImage shown = wintest::Grab(small);
+    const int shift = 1400 - 170 - offset;  // rows of the tall list above the short one's view
+    for (int y = 0; y < 170; ++y) {
+      const auto* a = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+      const auto* b = reinterpret_cast<const QRgb*>(all.constScanLine(y + shift));
+      if (!std::equal(a, a + width, b)) {
+        ADD_FAILURE() << "offset " << offset << ": row " << y << " differs";
+        offset = small.m_nContentHeight;
+        break;
+      }
+    }
+    ++compared;
+  }
+  EXPECT_GT(compared, 500);
+}
+
 TEST_F(LiveViewTest, TenThousandCallbacksWhileTheViewOpensAndClosesAndClosingNeverDeadlocks) {
   player_standin::SetManualMode(false);
-  std::atomic<bool> done{false};
+  // Two bursts from the SDK's thread: the first while the view opens and closes, the second into
+  // one view that stays open, as a lesson's chat keeps growing (3,000 more lines). Each callback
+  // waits for its handler, so a line that cost a pass over every line before it would slow the
+  // second burst to a halt.
+  constexpr int kFirst = 6000, kAll = 10000;
+  std::atomic<bool> firstDone{false}, secondBurst{false}, done{false};
   std::atomic<int> progress{0};
-  std::thread sdk([&] {
-    player_standin::RunOnSdkThread([&] {
+  auto burst = [&](int from, int to) {
+    player_standin::RunOnSdkThread([&, from, to] {
       SdkText id{1, const_cast<char*>("q")}, text{1, const_cast<char*>("t")}, who{1, const_cast<char*>("w")};
-      for (int i = 0; i < 10000; ++i) {
+      for (int i = from; i < to; ++i) {
         progress = i;
         switch (i % 4) {
           case 0: g_livePlayerApp.OnOnlineCount(i); break;
@@ -524,6 +599,12 @@ TEST_F(LiveViewTest, TenThousandCallbacksWhileTheViewOpensAndClosesAndClosingNev
         }
       }
     });
+  };
+  std::thread sdk([&] {
+    burst(0, kFirst);
+    firstDone = true;
+    while (!secondBurst) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    burst(kFirst, kAll);
     done = true;
   });
   // The GUI thread keeps its loop running, the view open for a while, then closed for a while.
@@ -532,23 +613,31 @@ TEST_F(LiveViewTest, TenThousandCallbacksWhileTheViewOpensAndClosesAndClosingNev
     while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents);
   };
   int cycles = 0;
+  bool created = true;
   const auto start = std::chrono::steady_clock::now();
-  while (!done && std::chrono::steady_clock::now() - start < std::chrono::seconds(40)) {
+  while (created && !firstDone && std::chrono::steady_clock::now() - start < std::chrono::seconds(40)) {
     spin(300);
     liveView.reset();
     spin(100);
     // A small view: every callback repaints, and the sanitizers make painting slow.
     liveView = std::make_unique<CLiveView>();
-    ASSERT_TRUE(liveView->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 700, 420), &host, 0xE900));
-    liveView->OnInitialUpdate();
+    created = liveView->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 700, 420), &host, 0xE900) != FALSE;
+    if (created) liveView->OnInitialUpdate();
     ++cycles;
   }
-  const bool finished = vqtest::PumpUntil([&] { return done.load(); }, 60000);
-  EXPECT_TRUE(finished) << "stalled after " << progress.load() << " callbacks, " << cycles << " cycles";
+  EXPECT_TRUE(created);
+  const bool firstFinished = vqtest::PumpUntil([&] { return firstDone.load(); }, 60000);
+  EXPECT_TRUE(firstFinished) << "stalled after " << progress.load() << " callbacks, " << cycles << " cycles";
+  secondBurst = true;
+  const bool finished = firstFinished && vqtest::PumpUntil([&] { return done.load(); }, 60000);
+  EXPECT_TRUE(!firstFinished || finished) << "stalled after " << progress.load() << " callbacks into one open view";
   if (!finished) DestroyPlayers();  // lets a stalled callback go, so the test ends
   sdk.join();
   if (!finished) CreatePlayers("学员甲");
   EXPECT_GT(cycles, 1);
+  if (finished && created) {
+    EXPECT_GT(liveView->m_dlgChat.m_dlgContent.m_lines.size(), 2900u) << "the second burst's lines reached one view";
+  }
 
   // A callback waiting for the GUI thread while the players close: the close does not hang.
   std::atomic<bool> entered{false};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -146,6 +147,34 @@ TEST(MessageCore, OwnedPayloadOfADroppedMessageIsFreed) {
   PostMessageOwned(window->hwnd(), WM_TEST, 0, Tracked("lost"));
   window.reset();
   PumpUntilIdle();
+  EXPECT_EQ(Tracked::alive.load(), 0);
+}
+
+// A shared payload: the receiver gets the sender's object itself, and the message's share goes
+// when it is handled or dropped, so the sender sees what the receiver did and the last share frees.
+TEST(MessageCore, SharedPayloadIsTheSendersObjectAndTheMessageLetsGoOfIt) {
+  auto window = std::make_unique<RecorderWindow>();
+  window->onMessage = [&](const vqtest::RecordedMessage& m) -> LRESULT {
+    reinterpret_cast<Tracked*>(m.lParam)->text += " handled";
+    return 0;
+  };
+  auto kept = std::make_shared<Tracked>("shared");
+  auto lost = std::make_shared<Tracked>("lost");
+  std::thread worker([&] {
+    PostMessageShared(window->hwnd(), WM_TEST, 0, kept);
+    EXPECT_EQ(kept.use_count(), 2);
+  });
+  worker.join();
+  PumpUntilIdle();
+  EXPECT_EQ(kept->text, "shared handled");
+  EXPECT_EQ(kept.use_count(), 1);
+  PostMessageShared(window->hwnd(), WM_TEST, 0, lost);
+  window.reset();
+  PumpUntilIdle();
+  EXPECT_EQ(lost->text, "lost");
+  EXPECT_EQ(lost.use_count(), 1);
+  kept.reset();
+  lost.reset();
   EXPECT_EQ(Tracked::alive.load(), 0);
 }
 

@@ -2,7 +2,10 @@
 // synchronous updates, dialog backgrounds, and a screenshot of a small window to look at.
 #include <gtest/gtest.h>
 
+#include <QBackingStore>
 #include <QPainter>
+
+#include <algorithm>
 
 #include "platform/win/controls/button.h"
 #include "platform/win/controls/edit.h"
@@ -119,6 +122,58 @@ TEST(Paint, APartialRepaintStartsFromBeneathInsideAndFromItsLastDrawingOutside) 
   EXPECT_EQ(resized.inside, QColor(Qt::red));
   EXPECT_EQ(resized.outside, QColor(Qt::red));
   EXPECT_EQ(wintest::PixelAt(parent, 60, 60), QColor(Qt::blue));
+}
+
+// What a paint shows is its surface byte for byte, at the window's place in the top-level
+// window's store and only inside the update, also where the surface is not opaque (a 32-bit
+// bitmap copied in keeps its alpha byte).
+TEST(Paint, TheStoreGetsTheSurfaceByteForByteInsideTheUpdateOnly) {
+  Painter parent, child;
+  ASSERT_TRUE(parent.CreateTop(0, 0, 200, 160));
+  ASSERT_TRUE(child.CreateChild(parent, 30, 20, 120, 100));
+  parent.color = QColor(200, 40, 40);
+  QRgb below = 0x80402010, above = qRgb(10, 90, 160);  // premultiplied, as the surface holds them
+  child.answer = [&](UINT m, WPARAM, LPARAM, LRESULT&) {
+    if (m == WM_ERASEBKGND) return true;
+    if (m != WM_PAINT) return false;
+    QImage* image = win::detail::CurrentPaintTarget(child.m_hWnd).image;
+    for (int y = 0; y < image->height(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(image->scanLine(y));
+      std::fill(line, line + image->width(), y < 50 ? above : below);
+    }
+    return true;
+  };
+  parent.ShowWindow(SW_SHOW);
+  wintest::Pump(30);
+  QBackingStore* backingStore = parent.Core()->widget->backingStore();
+  ASSERT_NE(backingStore, nullptr);
+  ASSERT_EQ(backingStore->paintDevice()->devType(), QInternal::Image);
+  const QImage& store = *static_cast<const QImage*>(backingStore->paintDevice());
+  auto storeAt = [&](int x, int y) { return reinterpret_cast<const QRgb*>(store.constScanLine(20 + y))[30 + x]; };
+  auto surfaceAt = [&](int x, int y) { return reinterpret_cast<const QRgb*>(child.Core()->backing.constScanLine(y))[x]; };
+  auto mismatches = [&](const QRect& area, bool inside, const QImage& before) {
+    int n = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 120; ++x)
+        if (area.contains(x, y) == inside)
+          n += storeAt(x, y) != (inside ? surfaceAt(x, y) : reinterpret_cast<const QRgb*>(before.constScanLine(y))[x]);
+    return n;
+  };
+  ASSERT_EQ(child.Core()->backing.size(), QSize(120, 100));
+  EXPECT_EQ(mismatches(QRect(0, 0, 120, 100), true, QImage()), 0);
+  EXPECT_EQ(storeAt(0, 60), below) << "the alpha byte is the surface's";
+  // A part repainted in other colours: the store changes there and nowhere else.
+  const QImage before = child.Core()->backing.copy();
+  below = 0x40102030;
+  above = qRgb(250, 250, 0);
+  const RECT update{10, 40, 70, 70};
+  child.InvalidateRect(&update, FALSE);
+  wintest::Pump(30);
+  const QRect inside(10, 40, 60, 30);
+  EXPECT_EQ(mismatches(inside, true, before), 0);
+  EXPECT_EQ(mismatches(inside, false, before), 0);
+  EXPECT_EQ(storeAt(20, 60), 0x40102030u);
+  EXPECT_EQ(storeAt(100, 60), 0x80402010u);
 }
 
 TEST(Paint, EraseComesBeforePaintUnlessTheInvalidationSaysNot) {
