@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPointer>
 #include <QThread>
@@ -16,6 +17,19 @@
 
 namespace player_standin::detail {
 namespace {
+
+// The largest bold font, up to `largest` pixels, in which every line fits `width`; a long
+// replay id in a small video area would otherwise run off both edges.
+QFont FittingFont(QFont font, const QString& lines, int width, int largest) {
+  font.setBold(true);
+  for (int size = largest;; --size) {
+    font.setPixelSize(size);
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (const QString& line : lines.split('\n')) widest = std::max(widest, metrics.horizontalAdvance(line));
+    if (widest <= width || size <= 8) return font;
+  }
+}
 
 class TestCard : public QWidget {
  public:
@@ -71,15 +85,12 @@ class TestCard : public QWidget {
     const int markX = r.width() > 40 ? static_cast<int>(frames * 8 % static_cast<uint64_t>(r.width() - 40)) : 0;
     p.fillRect(QRect(markX, barH, 40, 6), live ? QColor(230, 60, 60) : QColor(60, 160, 230));
     p.setPen(Qt::white);
-    QFont font = p.font();
-    font.setPixelSize(std::max(12, std::min(28, r.height() / 14)));
-    font.setBold(true);
-    p.setFont(font);
     const QString clock = QDateTime::currentDateTime().toString("HH:mm:ss");
     const QString text = QString::fromStdString(state_->Text());
+    const QString lines = QString("%1\n%2  frame %3").arg(text, clock).arg(static_cast<qulonglong>(frames));
+    p.setFont(FittingFont(p.font(), lines, r.width() - 16, std::max(12, std::min(28, r.height() / 14))));
     const QRect band(0, barH + 8, r.width(), r.height() - barH - 8);
-    p.drawText(band, Qt::AlignHCenter | Qt::AlignTop,
-               QString("%1\n%2  frame %3").arg(text, clock).arg(static_cast<qulonglong>(frames)));
+    p.drawText(band, Qt::AlignHCenter | Qt::AlignTop, lines);
     // The badge: LIVE in red, VOD in blue.
     const QRect badge(12, 12, 90, 34);
     p.fillRect(badge, live ? QColor(200, 30, 30) : QColor(30, 110, 200));

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QImage>
+#include <QWidget>
 
 #include <algorithm>
 #include <atomic>
@@ -30,6 +31,7 @@
 #include "lessons/live/SdkMarshal.h"
 #include "platform/player/player_standin.h"
 #include "platform/sys/codepage.h"
+#include "platform/win/detail/window_bridge.h"
 #include "platform/win/screen.h"
 #include "tests/support/pump.h"
 #include "ui/SkinResources.h"
@@ -224,6 +226,36 @@ TEST_F(Binding, ANullLivePlayerSkipsTheRoomButTheReplayPlayerWorks) {
   const int opened = Count(WM_VOD_OPENED);
   Advance(10000);
   EXPECT_EQ(Count(WM_VOD_OPENED), opened) << "an unknown replay never opens";
+}
+
+// The stand-in's test card in a small video area: a long replay id and position still fit its width.
+TEST_F(Binding, TheTestCardTextStaysInsideASmallVideoArea) {
+  wintest::Recorder area;
+  ASSERT_TRUE(area.CreateTop(0, 0, 320, 240, WS_POPUP | WS_VISIBLE));
+  g_vodPlayerApp.m_pPlayer.load()->SetVideoWindow(area.m_hWnd);
+  const std::string vod = "vodR20261216LongReplayName";
+  StartReplay(0, "", &g_vodPlayerApp, static_cast<int32_t>(vod.size()), vod.c_str(), 0, "", 0, "");
+  Advance(600);
+  g_vodPlayerApp.m_pPlayer.load()->Seek(6480000);
+  Advance(1000);
+  vqtest::PumpUntilIdle(100);
+  ASSERT_NE(player_standin::VodCardText().find(vod), std::string::npos);
+  QWidget* host = win::detail::WidgetOf(area.m_hWnd);
+  ASSERT_NE(host, nullptr);
+  auto* card = host->findChild<QWidget*>("vq-player-card");
+  ASSERT_NE(card, nullptr);
+  const QImage shot = card->grab().toImage();
+  ASSERT_EQ(shot.width(), 320);
+  int lit = 0, edgeLit = 0;
+  for (int y = shot.height() * 2 / 3 + 8; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) {
+      const QColor c = shot.pixelColor(x, y);
+      if (c.red() < 200 || c.green() < 200 || c.blue() < 200) continue;
+      ++lit;
+      if (x < 4 || x >= shot.width() - 4) ++edgeLit;
+    }
+  EXPECT_GT(lit, 50) << "the text is drawn";
+  EXPECT_EQ(edgeLit, 0) << "the text runs off the card's edges";
 }
 
 // -- the view ---------------------------------------------------------------------------------
