@@ -8,8 +8,6 @@
 #include <QElapsedTimer>
 #include <QWindow>
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -18,6 +16,7 @@
 #include "platform/web/web_browser.h"
 #include "platform/win/desktop.h"
 #include "tests/platform/win/windows/window_test_support.h"
+#include "tests/support/xtest_input.h"
 #include "tests/support/xvfb.h"
 
 namespace shelltest {
@@ -25,45 +24,6 @@ namespace {
 
 vqtest::Xvfb g_xvfb;
 bool g_haveX = false;
-
-// The few X calls the test makes, looked up at run time (no X headers needed).
-struct XTest {
-  void* display = nullptr;
-  void* (*openDisplay)(const char*) = nullptr;
-  int (*closeDisplay)(void*) = nullptr;
-  int (*flush)(void*) = nullptr;
-  int (*motion)(void*, int, int, int, unsigned long) = nullptr;
-  int (*button)(void*, unsigned, int, unsigned long) = nullptr;
-  bool Load() {
-    void* x11 = dlopen("libX11.so.6", RTLD_NOW);
-    void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
-    if (!x11 || !xtst) return false;
-    openDisplay = reinterpret_cast<decltype(openDisplay)>(dlsym(x11, "XOpenDisplay"));
-    closeDisplay = reinterpret_cast<decltype(closeDisplay)>(dlsym(x11, "XCloseDisplay"));
-    flush = reinterpret_cast<decltype(flush)>(dlsym(x11, "XFlush"));
-    motion = reinterpret_cast<decltype(motion)>(dlsym(xtst, "XTestFakeMotionEvent"));
-    button = reinterpret_cast<decltype(button)>(dlsym(xtst, "XTestFakeButtonEvent"));
-    if (!openDisplay || !closeDisplay || !flush || !motion || !button) return false;
-    display = openDisplay(nullptr);
-    return display != nullptr;
-  }
-  ~XTest() {
-    if (display) closeDisplay(display);
-  }
-  void MoveTo(QPoint p) {
-    motion(display, -1, p.x(), p.y(), 0);
-    flush(display);
-    wintest::Pump(30);
-  }
-  // Press and release, both sent before the program has handled the press: a user's click is
-  // over while the program is still busy with what the press started.
-  void Click() {
-    button(display, 1, 1, 0);
-    button(display, 1, 0, 0);
-    flush(display);
-    wintest::Pump(30);
-  }
-};
 
 bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
   QElapsedTimer t;
@@ -81,7 +41,7 @@ class FrameOnX : public FrameFixture {
 };
 
 TEST_F(FrameOnX, TheFirstWebPageKeepsTheFramesWindowAndTheClickInFlight) {
-  XTest x;
+  vqtest::XTestInput x(30);
   if (!x.Load()) GTEST_SKIP() << "no XTest";
   ASSERT_EQ(QGuiApplication::platformName(), "xcb");
   CView* view = ActiveView();

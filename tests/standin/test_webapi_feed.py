@@ -64,7 +64,10 @@ def png_size(data):
     return struct.unpack(">II", data[16:24])
 
 
-class FeedSwitches(unittest.TestCase):
+class SwitchesTest(unittest.TestCase):
+    """One stand-in for the class; the switches a test may set are cleared after each test."""
+    SWITCHES = ()
+
     @classmethod
     def setUpClass(cls):
         cls.server = Server()
@@ -74,9 +77,13 @@ class FeedSwitches(unittest.TestCase):
         cls.server.stop()
 
     def tearDown(self):
-        for name in ("slow_picture", "fail_picture", "huge_picture", "future_opinion", "long_text", "hostile_urls",
-                     "broken_json"):
+        for name in self.SWITCHES:
             self.server.clear(name)
+
+
+class FeedSwitches(SwitchesTest):
+    SWITCHES = ("slow_picture", "fail_picture", "huge_picture", "future_opinion", "long_text", "hostile_urls",
+                "broken_json")
 
     def test_default_feed_is_in_the_past_with_short_texts_and_named_pictures(self):
         now = time.time() * 1000

@@ -10,7 +10,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from test_webapi_feed import ROOT, Server  # noqa: E402
+from test_webapi_feed import ROOT, SwitchesTest  # noqa: E402
 
 sys.path.insert(0, os.path.join(ROOT, "standin"))
 import webapi_server  # noqa: E402
@@ -20,18 +20,8 @@ def local_day(ms):
     return time.strftime("%Y%m%d", time.localtime(ms // 1000))
 
 
-class ScheduleSwitches(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server = Server()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.stop()
-
-    def tearDown(self):
-        for name in ("live_now", "reminded_replay"):
-            self.server.clear(name)
+class ScheduleSwitches(SwitchesTest):
+    SWITCHES = ("live_now", "reminded_replay")
 
     def todays_lessons(self):
         """The lessons of the group the client files under today, as the client picks it."""

@@ -8,7 +8,6 @@
 #include <QElapsedTimer>
 #include <QWindow>
 
-#include <dlfcn.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -21,6 +20,7 @@
 #include "platform/win/controls/button.h"
 #include "platform/win/controls/list_ctrl.h"
 #include "tests/platform/win/windows/window_test_support.h"
+#include "tests/support/xtest_input.h"
 #include "tests/support/xvfb.h"
 
 extern char** environ;
@@ -29,56 +29,7 @@ namespace {
 
 vqtest::Xvfb g_xvfb;
 bool g_haveX = false;
-
-// The few X calls the test makes, looked up at run time (no X headers needed).
-struct XTest {
-  void* display = nullptr;
-  void* (*openDisplay)(const char*) = nullptr;
-  int (*closeDisplay)(void*) = nullptr;
-  int (*flush)(void*) = nullptr;
-  int (*motion)(void*, int, int, int, unsigned long) = nullptr;
-  int (*button)(void*, unsigned, int, unsigned long) = nullptr;
-  int (*key)(void*, unsigned, int, unsigned long) = nullptr;
-  unsigned char (*keycode)(void*, unsigned long) = nullptr;
-  bool Load() {
-    void* x11 = dlopen("libX11.so.6", RTLD_NOW);
-    void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
-    if (!x11 || !xtst) return false;
-    openDisplay = reinterpret_cast<decltype(openDisplay)>(dlsym(x11, "XOpenDisplay"));
-    closeDisplay = reinterpret_cast<decltype(closeDisplay)>(dlsym(x11, "XCloseDisplay"));
-    flush = reinterpret_cast<decltype(flush)>(dlsym(x11, "XFlush"));
-    motion = reinterpret_cast<decltype(motion)>(dlsym(xtst, "XTestFakeMotionEvent"));
-    button = reinterpret_cast<decltype(button)>(dlsym(xtst, "XTestFakeButtonEvent"));
-    key = reinterpret_cast<decltype(key)>(dlsym(xtst, "XTestFakeKeyEvent"));
-    keycode = reinterpret_cast<decltype(keycode)>(dlsym(x11, "XKeysymToKeycode"));
-    if (!openDisplay || !flush || !motion || !button || !key || !keycode) return false;
-    display = openDisplay(nullptr);
-    return display != nullptr;
-  }
-  void MoveTo(QPoint p) {
-    motion(display, -1, p.x(), p.y(), 0);
-    flush(display);
-    wintest::Pump(15);
-  }
-  void Button(bool down) {
-    button(display, 1, down ? 1 : 0, 0);
-    flush(display);
-    wintest::Pump(15);
-  }
-  // One notch: X buttons 4 and 5 turn the wheel up and down, 6 and 7 tilt it left and right.
-  void Notch(unsigned wheelButton) {
-    button(display, wheelButton, 1, 0);
-    button(display, wheelButton, 0, 0);
-    flush(display);
-    wintest::Pump(15);
-  }
-  void Shift(bool down) {
-    key(display, keycode(display, 0xFFE1 /* Shift_L */), down ? 1 : 0, 0);
-    flush(display);
-    wintest::Pump(15);
-  }
-};
-
+constexpr unsigned long kShiftL = 0xFFE1;  // the X keysym
 
 // A captionless window whose top 40 pixels drag it; a button sits inside that band.
 struct BandWindow : wintest::Recorder {
@@ -102,7 +53,7 @@ bool WaitFor(const std::function<bool()>& done, int ms = 3000) {
 
 TEST(RealDisplay, DragTheCaptionBandThenClickTheButtonInIt) {
   if (!g_haveX) GTEST_SKIP() << "no Xvfb";
-  XTest x;
+  vqtest::XTestInput x(15);
   if (!x.Load()) GTEST_SKIP() << "no XTest";
   ASSERT_EQ(QGuiApplication::platformName(), "xcb");
   BandWindow top;
@@ -116,9 +67,9 @@ TEST(RealDisplay, DragTheCaptionBandThenClickTheButtonInIt) {
 
   // Drag from inside the band, away from the button.
   x.MoveTo(QPoint(300, 170));
-  x.Button(true);
+  x.Button(1, true);
   for (int i = 1; i <= 6; ++i) x.MoveTo(QPoint(300 + 20 * i, 170 + 10 * i));
-  x.Button(false);
+  x.Button(1, false);
   CRect r;
   top.GetWindowRect(&r);
   EXPECT_EQ(r, CRect(320, 210, 720, 470));
@@ -128,8 +79,8 @@ TEST(RealDisplay, DragTheCaptionBandThenClickTheButtonInIt) {
   top.Clear();
   const QPoint b = wintest::ScreenOf(button, 30, 12);
   x.MoveTo(b);
-  x.Button(true);
-  x.Button(false);
+  x.Button(1, true);
+  x.Button(1, false);
   int clicks = 0;
   for (auto& e : top.log) clicks += e.msg == WM_COMMAND && e.w == MAKEWPARAM(1001, BN_CLICKED);
   EXPECT_EQ(clicks, 1);
@@ -137,14 +88,13 @@ TEST(RealDisplay, DragTheCaptionBandThenClickTheButtonInIt) {
   EXPECT_EQ(r.TopLeft(), CPoint(320, 210));
   const QImage shot = wintest::Grab(top);
   shot.save(QStringLiteral(VQ_BINARY_DIR "/window_xvfb.png"));
-  x.closeDisplay(x.display);
 }
 
 // The X server's own wheel buttons, through Qt and the layer's input filter: a tilt to the right
 // and Shift with the wheel turned down scroll the columns to the right, a tilt left back.
 TEST(RealDisplay, ARecordListScrollsSidewaysByTheTiltedWheelAndShiftWheel) {
   if (!g_haveX) GTEST_SKIP() << "no Xvfb";
-  XTest x;
+  vqtest::XTestInput x(15);
   if (!x.Load()) GTEST_SKIP() << "no XTest";
   wintest::Recorder top;
   ASSERT_TRUE(top.CreateTop(200, 150, 400, 300));
@@ -162,9 +112,9 @@ TEST(RealDisplay, ARecordListScrollsSidewaysByTheTiltedWheelAndShiftWheel) {
   EXPECT_TRUE(WaitFor([&] { return list.GetScrollPos(SB_HORZ) == notch; })) << list.GetScrollPos(SB_HORZ);
   x.Notch(6);
   EXPECT_TRUE(WaitFor([&] { return list.GetScrollPos(SB_HORZ) == 0; })) << list.GetScrollPos(SB_HORZ);
-  x.Shift(true);
+  x.Key(kShiftL, true);
   x.Notch(5);
-  x.Shift(false);
+  x.Key(kShiftL, false);
   EXPECT_TRUE(WaitFor([&] { return list.GetScrollPos(SB_HORZ) == notch; })) << list.GetScrollPos(SB_HORZ);
   EXPECT_EQ(list.GetTopIndex(), 0);
   x.Notch(5);  // without Shift the wheel is the rows' (three rows: nothing to scroll)
@@ -172,7 +122,6 @@ TEST(RealDisplay, ARecordListScrollsSidewaysByTheTiltedWheelAndShiftWheel) {
   EXPECT_EQ(list.GetScrollPos(SB_HORZ), notch);
   list.DestroyWindow();
   top.DestroyWindow();
-  x.closeDisplay(x.display);
 }
 
 }  // namespace
