@@ -26,7 +26,8 @@ path, or VALUE@TEXT to apply only to paths containing TEXT:
   opinions=N      that many opinions in the feed
   lessons_at=MS[,MS...]  extra lessons beginning at these times (milliseconds), 45 minutes long
   live_now        today's list also holds a lesson that began 10 minutes ago and runs an hour (so a
-                  live room is open whenever the demo or the walk runs)
+                  live room is open whenever the demo or the walk runs); with this switch or the next
+                  a regular lesson in progress is listed as over, so only the added lesson is live
   reminded_replay today's list also holds lesson R<yyyymmdd>, which begins in five minutes (65
                   seconds near midnight) yet already has its replay (status 5, replay id
                   vodR<yyyymmdd>): the client raises its reminder with the schedule, and the
@@ -215,6 +216,16 @@ def with_lesson_today(groups, extra, now):
             group["value"] = sorted(group["value"] + [extra], key=lambda l: l["beginTime"])
             return groups
     groups.append({"key": time.strftime("%Y-%m-%d", time.localtime(int(now))), "value": [extra]})
+    return groups
+
+
+def without_regular_live(groups):
+    """A regular lesson in progress is listed as over (status 4), so the lesson a switch adds is the
+    one the client opens, whatever the time of day."""
+    for group in groups:
+        for l in group["value"]:
+            if l["liveStatus"] == 2:
+                l["liveStatus"] = 4
     return groups
 
 
@@ -545,6 +556,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if path == "/live/currentWeekLives":
             extra = [int(v) for v in (self.switch("lessons_at") or "").split(",") if v.strip().isdigit()]
             groups = schedule(now, extra)
+            if self.switch("live_now") or self.switch("reminded_replay"):
+                groups = without_regular_live(groups)
             if self.switch("live_now"):
                 groups = with_live_lesson(groups, now)
             if self.switch("reminded_replay"):

@@ -65,6 +65,7 @@ void CNetAsk::ClearRecords() {
   positions_.clear();
   funds_ = {};
   accountBlock_ = {};
+  blockAsked_ = false;
   current_ = class_ = contest_ = {};
   contestInfo_ = {};
   texts_ = {};
@@ -110,6 +111,7 @@ void CNetAsk::SetMode(int mode, HWND notifyWindow) {
   {
     Lock lock(lock_, true);
     accountBlock_ = {};
+    blockAsked_ = false;
     if (mode == 1) current_ = class_;
     if (mode == 2) current_ = contest_;
     account = current_.account;
@@ -294,6 +296,8 @@ void CNetAsk::OnReply(_tag_pag_NET_HEAD* head, char* body, int length) {
     case CMD_QUERY_ACCOUNT:
       if (status == kReplyOk && length >= static_cast<int>(sizeof(AccountBlock))) {
         Lock lock(lock_, true);
+        // A reply to a query of the previous mode's account would show that account's figures.
+        if (!blockAsked_) break;
         std::memcpy(&accountBlock_, body, sizeof accountBlock_);
         accountBlock_.message[sizeof accountBlock_.message - 1] = 0;
       }

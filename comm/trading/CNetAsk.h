@@ -184,6 +184,7 @@ class CNetAsk {
   std::vector<PositionRecord> positions_;
   FundsSummary funds_;
   AccountBlock accountBlock_;
+  bool blockAsked_ = false;  // a block query went out since the last mode change
   ContestInfo contestInfo_;
   std::atomic<HWND> notifyWindow_{nullptr};
   std::mutex stockFileMutex_;  // stockname.data and its swap into the table, one at a time

@@ -127,7 +127,12 @@ void CNetAsk::QueryHistoryDeals(int fromDate, int toDate, NetReplyHandler handle
 }
 
 void CNetAsk::QueryAccountInfo(NetReplyHandler handler) {
-  const AccountIdentity id = GetCurrentAccount();
+  AccountIdentity id;
+  {
+    Lock lock(lock_, true);
+    id = current_;
+    blockAsked_ = true;
+  }
   SendB(CMD_QUERY_ACCOUNT, Body(12).At<std::int32_t>(0, id.account).At<std::int32_t>(4, id.group).bytes(), true,
         std::move(handler));
 }

@@ -63,6 +63,20 @@ class ScheduleSwitches(SwitchesTest):
         self.server.clear("live_now")
         self.assertFalse([i for i in (l["liveId"] for l in self.todays_lessons()) if i[0] in "NR"])
 
+    def test_only_the_added_lesson_is_live_at_any_hour(self):
+        # A moment inside the week's first regular lesson, which is live then without the switch.
+        week = webapi_server.schedule(time.time(), [])
+        first = next(l for g in week for l in g["value"])
+        now = first["beginTime"] // 1000 + 60
+        plain = webapi_server.schedule(now, [])
+        self.assertIn(first["liveId"], [l["liveId"] for g in plain for l in g["value"] if l["liveStatus"] == 2])
+        groups = webapi_server.with_live_lesson(webapi_server.without_regular_live(plain), now)
+        live = [l["liveId"] for g in groups for l in g["value"] if l["liveStatus"] == 2]
+        self.assertEqual(live, ["N" + webapi_server.local_day(now)])
+        # And through the server, now.
+        self.server.set("live_now")
+        live = [l["liveId"] for l in self.todays_lessons() if l["liveStatus"] == 2]
+        self.assertEqual(live, ["N" + time.strftime("%Y%m%d")])
 
     def test_near_midnight_the_lesson_stays_today_and_due(self):
         # The schedule built for chosen moments of the local day: the lesson must stay within the

@@ -496,6 +496,29 @@ TEST_F(TradingSession, EverySetModeClearsTheAccountBlock) {
   }
 }
 
+// A block query of the old account still unanswered at a mode change: its late reply is not taken
+// for the new mode's block.
+TEST_F(TradingSession, ALateBlockReplyOfThePreviousModeIsDropped) {
+  Start();
+  ASSERT_TRUE(WaitContest());
+  ASSERT_TRUE(record->Set("delay_ms", "600"));
+  ask->SetClassAccount(kGroup, 800501);
+  const std::size_t before = Packets(*record, CMD_QUERY_ACCOUNT).size();
+  ask->SetMode(1, nullptr);
+  ASSERT_TRUE(WaitPackets(*record, CMD_QUERY_ACCOUNT, before + 1)) << "the login asks for the block";
+  ask->SetContestAccount(7, 0);
+  ask->SetMode(2, nullptr);  // no contest account: nothing is sent
+  std::this_thread::sleep_for(1200ms);
+  EXPECT_EQ(ask->GetAccountBlock().status, 0);
+  EXPECT_EQ(ask->GetAccountBlock().rank, 0);
+
+  // The next query's reply is taken again.
+  ASSERT_TRUE(record->Clear("delay_ms"));
+  ask->SetClassAccount(kGroup, 800502);
+  ask->SetMode(1, nullptr);
+  EXPECT_TRUE(WaitFor([&] { return ask->GetAccountBlock().status == 1; }));
+}
+
 TEST_F(TradingSession, ContestReplyAfterTheLoginFetchesTheContestAccount) {
   Start({}, {}, false);
   ask->AddTradeServer("127.0.0.1", static_cast<std::uint16_t>(trade->port()));

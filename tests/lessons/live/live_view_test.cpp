@@ -67,11 +67,23 @@ LiveInfo Lesson(const char* id, int status, int64_t beginMs = 0) {
   return l;
 }
 
-int Today() {
+int DayOf(std::time_t t) {
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return (tm.tm_year + 1900) * 10000 + (tm.tm_mon + 1) * 100 + tm.tm_mday;
+}
+
+int Today() { return DayOf(std::time(nullptr)); }
+
+// Today at 12:00 local time: lessons placed around it stay on today's date at any hour of the run.
+std::time_t TodayNoon() {
   const std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);
-  return (tm.tm_year + 1900) * 10000 + (tm.tm_mon + 1) * 100 + tm.tm_mday;
+  tm.tm_hour = 12;
+  tm.tm_min = tm.tm_sec = 0;
+  tm.tm_isdst = -1;
+  return std::mktime(&tm);
 }
 
 std::string ShotPath(const char* name) {
@@ -494,12 +506,12 @@ TEST_F(LiveViewTest, TheLessonStateChangesNothingWhileLive) {
 
 TEST_F(LiveViewTest, ScheduleDaysPagingAutoOpenAndTheExtraRow) {
   CZbFrameDlg& panel = liveView->m_dlgSchedule;
-  const int today = Today();
-  const std::time_t now = std::time(nullptr);
-  const int64_t nowMs = static_cast<int64_t>(now) * 1000;
-  panel.m_schedule[today - 1] = {Lesson("Y1", 5, nowMs - 86400000)};
-  panel.m_schedule[today] = {Lesson("E1", 4, nowMs - 3600000), Lesson("N1", 2, nowMs), Lesson("W1", 1, nowMs + 3600000)};
-  panel.m_schedule[today + 1] = {Lesson("M1", 1, nowMs + 86400000)};
+  const std::time_t noon = TodayNoon();
+  const int today = DayOf(noon), yesterday = DayOf(noon - 86400);
+  const int64_t noonMs = static_cast<int64_t>(noon) * 1000;
+  panel.m_schedule[yesterday] = {Lesson("Y1", 5, noonMs - 86400000)};
+  panel.m_schedule[today] = {Lesson("E1", 4, noonMs - 3600000), Lesson("N1", 2, noonMs), Lesson("W1", 1, noonMs + 3600000)};
+  panel.m_schedule[DayOf(noon + 86400)] = {Lesson("M1", 1, noonMs + 86400000)};
   panel.RefreshSchedule(1);
   EXPECT_EQ(panel.m_nSelectedDay, today);
   ASSERT_EQ(Calls("Join").size(), 1u) << "the live lesson opens itself";
@@ -511,9 +523,9 @@ TEST_F(LiveViewTest, ScheduleDaysPagingAutoOpenAndTheExtraRow) {
   // Paging: the left arrow to yesterday, then again changes nothing.
   const CPoint left = panel.m_rcLeftArrow.CenterPoint();
   wintest::Click(host, wintest::ScreenOf(panel, left.x, left.y));
-  EXPECT_EQ(panel.m_nSelectedDay, today - 1);
+  EXPECT_EQ(panel.m_nSelectedDay, yesterday);
   wintest::Click(host, wintest::ScreenOf(panel, left.x, left.y));
-  EXPECT_EQ(panel.m_nSelectedDay, today - 1);
+  EXPECT_EQ(panel.m_nSelectedDay, yesterday);
   ASSERT_EQ(panel.m_dlgLessons.m_lessons.size(), 1u);
   const CPoint right = panel.m_rcRightArrow.CenterPoint();
   wintest::Click(host, wintest::ScreenOf(panel, right.x, right.y));
@@ -522,12 +534,7 @@ TEST_F(LiveViewTest, ScheduleDaysPagingAutoOpenAndTheExtraRow) {
 
   // The extra row of the previous evening's short video, and a click on its button.
   CCourseDlg& list = panel.m_dlgLessons;
-  std::tm tm{};
-  const std::time_t yesterday = now - 86400;
-  localtime_r(&yesterday, &tm);
-  char day[16];
-  std::strftime(day, sizeof day, "%Y%m%d", &tm);
-  list.m_pages[day] = {"about:blank", "昨日晚间10分钟解盘", "王牧之"};
+  list.m_pages[std::to_string(yesterday)] = {"about:blank", "昨日晚间10分钟解盘", "王牧之"};
   panel.ShowDay(0);
   EXPECT_EQ(list.RowCount(), 4);
   // A list exactly as high as its lessons still scrolls: the extra row is part of it.
