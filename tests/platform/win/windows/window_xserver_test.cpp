@@ -442,7 +442,8 @@ TEST_P(RealX, ActivationMovesWithWmActivateBetweenOurWindows) {
   ASSERT_TRUE(a.CreateTop(100, 100, 200, 100));
   ASSERT_TRUE(b.CreateTop(400, 100, 200, 100));
   ShowTop(a);
-  ASSERT_TRUE(xtest::WaitFor([&] { return ::GetForegroundWindow() == a.m_hWnd; }));
+  // Its own WM_ACTIVATE in too before the count starts: it may trail the foreground change.
+  ASSERT_TRUE(xtest::WaitFor([&] { return ::GetForegroundWindow() == a.m_hWnd && a.Count(WM_ACTIVATE) >= 1; }));
   a.Clear();
   ShowTop(b);
   ASSERT_TRUE(xtest::WaitFor([&] { return a.Count(WM_ACTIVATE) == 1 && b.Count(WM_ACTIVATE) == 1; }));
