@@ -15,6 +15,16 @@
 
 namespace {
 
+// Fills the header of `nm` (a notification record starting with its NMHDR `hdr`) as from `list`
+// and sends it to `parent`.
+template <class Notification>
+void NotifyParent(CWnd& list, CWnd& parent, Notification& nm, UINT code) {
+  nm.hdr.hwndFrom = list.m_hWnd;
+  nm.hdr.idFrom = static_cast<UINT_PTR>(list.GetDlgCtrlID());
+  nm.hdr.code = code;
+  parent.SendMessage(WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+}
+
 struct Column {
   std::string text;  // GBK
   int width = 0;
@@ -443,15 +453,12 @@ void CListCtrl::ChangeState(int item, UINT state, UINT mask) {
   CWnd* parent = GetParent();
   if (!parent) return;
   NMLISTVIEW nm;
-  nm.hdr.hwndFrom = m_hWnd;
-  nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID());
-  nm.hdr.code = LVN_ITEMCHANGED;
   nm.iItem = item;
   nm.uNewState = now;
   nm.uOldState = old;
   nm.uChanged = LVIF_STATE;
   nm.lParam = data;
-  parent->SendMessage(WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+  NotifyParent(*this, *parent, nm, LVN_ITEMCHANGED);
 }
 
 void CListCtrl::SelectOnly(int item, bool show) {
@@ -682,16 +689,13 @@ void CListCtrl::Notify(int code, CPoint point) {
   CWnd* parent = GetParent();
   if (!parent) return;
   NMITEMACTIVATE nm;
-  nm.hdr.hwndFrom = m_hWnd;
-  nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID());
-  nm.hdr.code = code;
   LVHITTESTINFO info;
   info.pt = point;
   SubItemHitTest(&info);
   nm.iItem = info.iItem;
   nm.iSubItem = info.iSubItem;
   nm.ptAction = point;
-  parent->SendMessage(WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+  NotifyParent(*this, *parent, nm, static_cast<UINT>(code));
 }
 
 BOOL CListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -862,11 +866,8 @@ void CListCtrl::OnKey(UINT key) {
   const HWND self = m_hWnd;
   if (CWnd* parent = GetParent()) {
     NMLVKEYDOWN nm;
-    nm.hdr.hwndFrom = m_hWnd;
-    nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID());
-    nm.hdr.code = LVN_KEYDOWN;
     nm.wVKey = static_cast<WORD>(key);
-    parent->SendMessage(WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+    NotifyParent(*this, *parent, nm, LVN_KEYDOWN);
     if (!::IsWindow(self)) return;
   }
   switch (key) {
