@@ -46,7 +46,8 @@ std::string HostOf(const char* section) {
 bool SwapUpdaterFile(const std::string& folder) {
   const std::string prefix = folder.empty() ? std::string() : folder + "/";
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(prefix + "temp_vqUpdate", ec)) return false;
+  // Only a plain file: a link would put whatever it points at in the updater's place.
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(prefix + "temp_vqUpdate", ec))) return false;
   // One rename replaces the old file; when it fails the old updater stays.
   std::filesystem::rename(prefix + "temp_vqUpdate", prefix + "vqUpdate", ec);
   return !ec;

@@ -54,5 +54,5 @@ extern CvqClientApp theApp;
 CView* FindActiveViewOfClass(const CRuntimeClass* cls);
 
 // The updater swap of the start-up in `folder` ("" = the current one): temp_vqUpdate, when it is
-// there, becomes vqUpdate in one rename. true when it was replaced.
+// there as a plain file (a link is left alone), becomes vqUpdate in one rename. true when it was replaced.
 bool SwapUpdaterFile(const std::string& folder);

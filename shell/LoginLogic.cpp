@@ -6,6 +6,7 @@
 #include "comm/web/FixedText.h"
 #include "comm/web/JsonReply.h"
 #include "comm/web/WebRequestUrl.h"
+#include "platform/sys/shell_link.h"
 #include "shell/LoginFiles.h"
 #include "shell/SessionInfo.h"
 
@@ -98,7 +99,8 @@ std::string AutoStartCommand(const std::string& programPath) {
   // The updater lies beside the client, whatever the client's own file is called.
   const size_t slash = programPath.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : programPath.substr(0, slash + 1);
-  return "\"" + folder + "vqUpdate\" -auto";
+  // Quoted as a Windows command line quotes: a quote in the folder's name must not end the path.
+  return sys::QuotedCommandLineWord(folder + "vqUpdate") + " -auto";
 }
 
 LocalAccountMatch MatchLocalAccount(const std::string& folder, const std::string& userName, const std::string& password) {

@@ -90,7 +90,7 @@ def client_run(display, env, serial):
     known = {w.id for w in screen.clients()}
     before = set(known)
     start = time.perf_counter()
-    proc = env.start_client([], {"DISPLAY": display.name, "VQ_TEST_CONTROL": control_path, "VQ_DEBUG": ""},
+    proc = env.start_client([clientenv.CONTROL_SWITCH + control_path], {"DISPLAY": display.name, "VQ_DEBUG": ""},
                             log_name="bench-client-%d" % serial)
     dialog = wait_for(lambda: new_painted_window(screen, known), 60)
     to_dialog = time.perf_counter() - start

@@ -68,7 +68,10 @@ bool InstallRecord::Save(const std::string& path) const {
 
 bool InstallRecord::Load(const std::string& path) {
   std::string text;
-  if (!sys::ReadWholeFile(path, text)) return false;
+  return sys::ReadWholeFile(path, text) && Parse(text);
+}
+
+bool InstallRecord::Parse(const std::string& text) {
   *this = InstallRecord{};
   std::istringstream in(text);
   std::string line, section;

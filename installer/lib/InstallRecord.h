@@ -22,6 +22,8 @@ struct InstallRecord {
   // Reads a record; false when the file is missing or not a record. Manifest lines that could
   // point outside the folder (or, for entries, at anything but a desktop entry) are dropped.
   bool Load(const std::string& path);
+  // The same from the record's text.
+  bool Parse(const std::string& text);
 };
 
 // Sets one value of the registration (GBK text as the program holds it; stored as UTF-8). 1 when set; 0 when

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/sys/shell_link.h"
 
@@ -23,3 +24,8 @@ ShellLinks PrepareShellLinks(const std::string& folder);
 // written, empty on failure.
 std::string CreateShortcut(int csidl, const ShellLinks& links, LinkKind kind, const char* fileName, bool inSubfolder,
                            bool system);
+
+// Every folder the installer may write an entry in: the product's subfolder of the user's and of
+// the system's applications menus, and the user's desktop. The uninstaller removes no entry
+// elsewhere.
+std::vector<std::string> ShortcutFolders();

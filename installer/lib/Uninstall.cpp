@@ -1,24 +1,96 @@
 #include "installer/lib/Uninstall.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <string_view>
+#include <utility>
 
 #include "installer/lib/InstallPackage.h"
 #include "installer/lib/InstallRecord.h"
+#include "installer/lib/Shortcuts.h"
 
 namespace {
 
-// A listed file or entry: removed when it is a file or a link (never followed); a folder in its
-// place is left alone.
-void RemoveFile(const std::string& path, UninstallReport& report) {
+// A folder descriptor, closed when it goes.
+class Folder {
+ public:
+  explicit Folder(int fd = -1) : fd_(fd) {}
+  Folder(Folder&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Folder& operator=(Folder&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  ~Folder() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int fd() const { return fd_; }
+  bool ok() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// The folder `path` (its last component no link).
+Folder OpenFolder(const std::string& path) { return Folder(::open(path.c_str(), kFolderFlags)); }
+
+// The folder `relative` below `dir`, one component at a time and none of them a link, so that
+// nothing below the installation can lead the uninstaller outside it.
+Folder OpenBelow(const Folder& dir, std::string_view relative) {
+  Folder at(::fcntl(dir.fd(), F_DUPFD_CLOEXEC, 0));
+  while (at.ok() && !relative.empty()) {
+    const std::size_t slash = relative.find('/');
+    const std::string part(relative.substr(0, slash));
+    relative = slash == std::string_view::npos ? std::string_view() : relative.substr(slash + 1);
+    if (part.empty() || part == "." || part == "..") return Folder();
+    at = Folder(::openat(at.fd(), part.c_str(), kFolderFlags));
+  }
+  return at;
+}
+
+// `name` in `dir`: removed when it is a file or a link (never followed); a folder in its place
+// is left alone and reported.
+void RemoveFileAt(const Folder& dir, const std::string& name, const std::string& shown, UninstallReport& report) {
   struct stat st{};
-  if (::lstat(path.c_str(), &st) != 0) return;  // already gone
-  if (S_ISDIR(st.st_mode) || ::unlink(path.c_str()) != 0) report.failed.push_back(path);
-  else report.removed.push_back(path);
+  if (!dir.ok() || ::fstatat(dir.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;  // already gone
+  if (S_ISDIR(st.st_mode) || ::unlinkat(dir.fd(), name.c_str(), 0) != 0) report.failed.push_back(shown);
+  else report.removed.push_back(shown);
+}
+
+std::pair<std::string_view, std::string> SplitLast(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return {{}, std::string(path)};
+  return {path.substr(0, slash), std::string(path.substr(slash + 1))};
+}
+
+// A listed folder: removed when empty. A link in its place goes too (never followed).
+void RemoveFolderAt(const Folder& root, const std::string& relative, const std::string& shown,
+                    UninstallReport& report) {
+  const auto [parentPath, name] = SplitLast(relative);
+  const Folder parent = OpenBelow(root, parentPath);
+  struct stat st{};
+  if (!parent.ok() || ::fstatat(parent.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+  const int flags = S_ISDIR(st.st_mode) ? AT_REMOVEDIR : S_ISLNK(st.st_mode) ? 0 : -1;
+  if (flags >= 0 && ::unlinkat(parent.fd(), name.c_str(), flags) == 0) report.removed.push_back(shown);
+}
+
+bool ReadRecord(const Folder& root, InstallRecord& record) {
+  const int fd = ::openat(root.fd(), kInstallRecordFile, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::string text;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+  ::close(fd);
+  return n == 0 && record.Parse(text);
 }
 
 }  // namespace
@@ -27,30 +99,40 @@ UninstallReport UninstallFolder(const std::string& folderIn) {
   UninstallReport report;
   std::string folder = folderIn;
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  const std::string recordPath = folder + "/" + kInstallRecordFile;
+  const Folder root = OpenFolder(folder);
   InstallRecord record;
-  if (!record.Load(recordPath)) return report;
+  if (!root.ok() || !ReadRecord(root, record)) return report;
   report.recordFound = true;
-  for (const std::string& f : record.files) RemoveFile(folder + "/" + f, report);
-  for (const std::string& e : record.entries) RemoveFile(e, report);
+  for (const std::string& f : record.files) {
+    const auto [parent, name] = SplitLast(f);
+    // A file below a folder that is now a link is not in the installation any more.
+    RemoveFileAt(OpenBelow(root, parent), name, folder + "/" + f, report);
+  }
+  // Desktop entries only where the installer writes them; the product's menu subfolder goes
+  // once its entries are gone.
+  const std::vector<std::string> places = ShortcutFolders();
+  for (const std::string& e : record.entries) {
+    const std::filesystem::path entry(e);
+    const std::string place = entry.parent_path().string();
+    if (std::find(places.begin(), places.end(), place) == places.end()) continue;
+    RemoveFileAt(OpenFolder(place), entry.filename().string(), e, report);
+  }
+  for (const std::string& e : record.entries) {
+    const std::filesystem::path place = std::filesystem::path(e).parent_path();
+    if (place.filename() != ProductFolderName() ||
+        std::find(places.begin(), places.end(), place.string()) == places.end())
+      continue;
+    const Folder menu = OpenFolder(place.parent_path().string());
+    if (menu.ok() && ::unlinkat(menu.fd(), place.filename().c_str(), AT_REMOVEDIR) == 0)
+      report.removed.push_back(place.string());
+  }
   // Folders deepest first; one that still holds something (the user's own files) stays.
   std::vector<std::string> folders = record.folders;
   std::stable_sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) {
     return std::count(a.begin(), a.end(), '/') > std::count(b.begin(), b.end(), '/');
   });
-  for (const std::string& f : folders) {
-    const std::string path = folder + "/" + f;
-    if (::rmdir(path.c_str()) == 0) report.removed.push_back(path);
-  }
-  // The product's menu subfolder, once its entries are gone.
-  for (const std::string& e : record.entries) {
-    const std::string parent = std::filesystem::path(e).parent_path().string();
-    std::error_code ec;
-    if (std::filesystem::path(parent).filename() == ProductFolderName() &&
-        std::filesystem::is_empty(parent, ec) && ::rmdir(parent.c_str()) == 0)
-      report.removed.push_back(parent);
-  }
-  RemoveFile(recordPath, report);
+  for (const std::string& f : folders) RemoveFolderAt(root, f, folder + "/" + f, report);
+  RemoveFileAt(root, kInstallRecordFile, folder + "/" + kInstallRecordFile, report);
   if (::rmdir(folder.c_str()) == 0) report.removed.push_back(folder);
   return report;
 }

@@ -192,9 +192,11 @@ int ReadEntry(ArchiveObject& a, int index, ZipEntry& e) {
   }
   if (!e.storedName.empty() && (e.storedName.back() == '/' || e.storedName.back() == '\\')) e.attr |= kZipAttrFolder;
   const bool folder = e.attr & kZipAttrFolder;
-  if (!DosAttributes(host) && (unixMode & 0777)) e.mode = unixMode & 0777;
-  else e.mode = folder ? 0755 : (e.attr & kZipAttrReadOnly) ? 0444 : 0644;
-  if (folder) e.mode |= 0700;  // the installer must be able to fill it
+  // Only the executable bit and read-only come from the archive: nothing installed is writable by
+  // group or others, or setuid or setgid, whatever the archiver stored.
+  const bool executable = !DosAttributes(host) && (unixMode & 0111);
+  e.mode = folder ? 0755 : executable ? 0755 : 0644;  // a folder stays writable: the installer fills it
+  if (!folder && (e.attr & kZipAttrReadOnly)) e.mode &= ~0222u;
 
   // Times from the DOS stamp, then the local "UT" block.
   const std::uint64_t dos = DosDateTimeToFileTime(static_cast<std::uint16_t>(info.dosDate >> 16),

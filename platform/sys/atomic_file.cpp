@@ -9,6 +9,19 @@
 #include <sstream>
 
 namespace sys {
+namespace {
+
+// Flushes the folder that holds `path`, so that a rename into it survives a power loss.
+void SyncFolderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+}  // namespace
 
 int CreateTempBeside(const std::string& path, std::string& temp, unsigned mode) {
   const auto slash = path.rfind('/');
@@ -29,9 +42,13 @@ bool ReplaceFile(const std::string& path, std::string_view contents, unsigned mo
     if (n <= 0) ok = false;
     else done += static_cast<std::size_t>(n);
   }
+  // The data must be on disk before the name points at it, or a power loss leaves an empty file
+  // where the old one was; the folder is flushed so that the rename itself lasts.
+  if (ok && fsync(fd) != 0) ok = false;
   if (close(fd) != 0) ok = false;
   if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
   if (!ok) std::remove(temp.c_str());
+  if (ok) SyncFolderOf(path);
   return ok;
 }
 

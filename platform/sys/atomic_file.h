@@ -6,8 +6,8 @@
 
 namespace sys {
 
-// Writes `contents` to a fresh file beside `path` and renames it over `path`. False (and nothing
-// changed) on failure.
+// Writes `contents` to a fresh file beside `path`, flushes it to disk and renames it over `path`,
+// then flushes the folder. False (and nothing changed) on failure.
 bool ReplaceFile(const std::string& path, std::string_view contents, unsigned mode = 0644);
 
 // Creates a fresh hidden file in the folder of `path` (".name.XXXXXX") with the given mode and

@@ -171,9 +171,10 @@ void WriteAutostart(std::string_view commandLine) {
   if (words.empty()) return;
   ShellLink link;
   link.target = words[0];
-  // The arguments are what follows the (possibly quoted) program in the text.
-  const auto afterProgram = commandLine.front() == '"' ? commandLine.find('"', 1) : commandLine.find_first_of(" \t");
-  link.arguments = afterProgram == std::string_view::npos ? "" : std::string(commandLine.substr(afterProgram + 1));
+  // The arguments are the words after the program, as the same splitting found them (a quote in
+  // the program's path must not end it).
+  for (std::size_t i = 1; i < words.size(); ++i)
+    link.arguments += (i > 1 ? " " : "") + QuotedCommandLineWord(words[i]);
   std::error_code ec;
   std::filesystem::create_directories(AutostartFolder(), ec);
   SaveShellLink(AutostartEntryPath(), link, "VQCLIENT");

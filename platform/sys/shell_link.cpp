@@ -49,26 +49,10 @@ std::string UnescapeValue(std::string_view value) {
 }
 
 // One word of a Windows command line that SplitCommandLine gives back unchanged: quoted when it
-// is empty or holds a blank or a quote, with backslashes doubled before a quote and at the end.
+// is empty or holds a blank or a quote.
 std::string CommandLineWord(const std::string& word) {
   if (!word.empty() && word.find_first_of(" \t\"") == std::string::npos) return word;
-  std::string out = "\"";
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    std::size_t n = 0;
-    while (i < word.size() && word[i] == '\\') ++n, ++i;
-    if (i == word.size()) {
-      out.append(2 * n, '\\');
-      break;
-    }
-    if (word[i] == '"') {
-      out.append(2 * n + 1, '\\');
-    } else {
-      out.append(n, '\\');
-    }
-    out.push_back(word[i]);
-  }
-  out.push_back('"');
-  return out;
+  return QuotedCommandLineWord(word);
 }
 
 bool IsExecutableFile(const std::string& path) {
@@ -97,6 +81,26 @@ std::string StemOf(const std::string& path) {
 }
 
 }  // namespace
+
+std::string QuotedCommandLineWord(const std::string& word) {
+  std::string out = "\"";
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    std::size_t n = 0;
+    while (i < word.size() && word[i] == '\\') ++n, ++i;
+    if (i == word.size()) {
+      out.append(2 * n, '\\');
+      break;
+    }
+    if (word[i] == '"') {
+      out.append(2 * n + 1, '\\');
+    } else {
+      out.append(n, '\\');
+    }
+    out.push_back(word[i]);
+  }
+  out.push_back('"');
+  return out;
+}
 
 std::vector<std::string> SplitCommandLine(std::string_view line) {
   std::vector<std::string> words;

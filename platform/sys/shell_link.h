@@ -29,6 +29,9 @@ bool LoadShellLink(const std::string& path, ShellLink& link);
 
 // The words of a Windows command line ("\"C:\\a b\\x.exe\" -auto" gives two).
 std::vector<std::string> SplitCommandLine(std::string_view commandLine);
+// `word` in double quotes as a Windows command line writes it (a quote inside as \", backslashes
+// doubled before a quote and at the end), so that SplitCommandLine gives it back.
+std::string QuotedCommandLineWord(const std::string& word);
 // An Exec value (before the file's own escaping) that starts exactly these words.
 std::string ExecLine(const std::vector<std::string>& words);
 // The words an Exec value starts, field codes (%f, %u, ...) dropped.

@@ -38,6 +38,8 @@ std::string ConfigHome() { return AbsoluteOr(Env("XDG_CONFIG_HOME"), HomeFolder(
 
 std::string DataHome() { return AbsoluteOr(Env("XDG_DATA_HOME"), HomeFolder() + "/.local/share"); }
 
+std::string CacheHome() { return AbsoluteOr(Env("XDG_CACHE_HOME"), HomeFolder() + "/.cache"); }
+
 std::vector<std::string> DataDirs() {
   std::vector<std::string> dirs;
   std::stringstream list(Env("XDG_DATA_DIRS"));

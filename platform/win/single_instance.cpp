@@ -10,27 +10,50 @@
 
 #include <cstdlib>
 
+#include "platform/sys/debug_output.h"
+#include "platform/sys/xdg_paths.h"
+
 namespace win {
 namespace {
 
 constexpr char kShow[] = "show\n";
 constexpr char kShown[] = "ok\n";
 
-// A folder only this user may enter: made 0700 when missing; refused when it is a link, owned by
-// someone else or open to others, so no one else can take the lock or answer for the client.
+void Say(const std::string& text) { OutputDebugStringA(("single instance: " + text + "\n").c_str()); }
+
+// The folder of the lock: the one asked for, else the per-user runtime folder. One that cannot be
+// used is replaced by the user's own below the cache folder, the same for every start of this
+// user, so that a running client is still found; failing that, a fresh private one (this start
+// is then the first).
 std::string PrivateFolder(const std::string& name, std::string folder) {
   if (folder.empty()) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     folder = runtime && *runtime ? std::string(runtime) : "/tmp/" + name + "-" + std::to_string(getuid());
   }
-  ::mkdir(folder.c_str(), 0700);
-  struct stat st {};
-  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 077))
-    return {};
-  return folder;
+  std::string why = PrivateFolderProblem(folder);
+  if (why.empty()) return folder;
+  Say(folder + " " + why + "; using a private folder");
+  const std::string cache = sys::CacheHome();
+  ::mkdir(cache.c_str(), 0700);
+  const std::string own = cache + "/" + name + "-instance";
+  why = PrivateFolderProblem(own);
+  if (why.empty()) return own;
+  Say(own + " " + why + "; using a fresh folder (a running client is not seen)");
+  std::string fresh = "/tmp/" + name + "-XXXXXX";
+  return ::mkdtemp(fresh.data()) ? fresh : std::string();
 }
 
 }  // namespace
+
+std::string PrivateFolderProblem(const std::string& folder) {
+  ::mkdir(folder.c_str(), 0700);
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) != 0) return "cannot be made";
+  if (!S_ISDIR(st.st_mode)) return "is not a folder";
+  if (st.st_uid != getuid()) return "belongs to another user";
+  if (st.st_mode & 077) return "is open to other users";
+  return {};
+}
 
 struct SingleInstance::Impl {
   std::string name;

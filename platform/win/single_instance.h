@@ -1,6 +1,8 @@
 // One client per user: a lock file held with flock, and a local socket on which a second start
 // asks the running client to show its window. Both live in a folder only the user can enter
-// ($XDG_RUNTIME_DIR, else /tmp/<name>-<uid>, made with mode 0700 and checked).
+// ($XDG_RUNTIME_DIR, else /tmp/<name>-<uid>, made with mode 0700 and checked). When that folder
+// is a link, someone else's or open to others, the user's own below the cache folder is used
+// ($XDG_CACHE_HOME/<name>-instance), and failing that a fresh one; the debug output says why.
 #pragma once
 
 #include <functional>
@@ -8,6 +10,10 @@
 #include <string>
 
 namespace win {
+
+// Why `folder` may not hold a socket or lock of this user (made with mode 0700 when missing): it
+// is a link, no folder, someone else's or open to others. Empty when it is the user's own.
+std::string PrivateFolderProblem(const std::string& folder);
 
 class SingleInstance {
  public:

@@ -1,6 +1,7 @@
 #include "platform/win/test_control.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QByteArray>
@@ -9,12 +10,15 @@
 #include <QLocalSocket>
 
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/sys/debug_output.h"
 #include "platform/win/detail/window_bridge.h"
 #include "platform/win/message_core.h"
+#include "platform/win/single_instance.h"
 #include "platform/win/tray.h"
 #include "platform/win/wnd.h"
 
@@ -108,17 +112,36 @@ std::string Answer(const std::string& line) {
 
 }  // namespace
 
-void StartTestControl() {
-  const char* path = std::getenv("VQ_TEST_CONTROL");
-  if (!path || !*path || !QCoreApplication::instance()) return;
+std::string TestControlSocket(int argc, char** argv) {
+  const std::size_t n = std::strlen(kTestControlSwitch);
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], kTestControlSwitch, n) == 0) return argv[i] + n;
+  return {};
+}
+
+bool StartTestControl(const std::string& socket) {
+  if (socket.empty() || !QCoreApplication::instance()) return false;
+  // Whoever may reach the socket drives the program: it lives only in a folder of the user's own.
+  const std::size_t slash = socket.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : socket.substr(0, slash);
+  const std::string why = PrivateFolderProblem(folder);
+  if (!why.empty()) {
+    OutputDebugStringA(("test control: " + folder + " " + why + "; not listening\n").c_str());
+    return false;
+  }
+  // Only a socket left by an earlier run is replaced, never another file.
+  struct stat st{};
+  if (::lstat(socket.c_str(), &st) == 0) {
+    if (!S_ISSOCK(st.st_mode)) return false;
+    ::unlink(socket.c_str());
+  }
   auto* server = new QLocalServer(QCoreApplication::instance());
   server->setSocketOptions(QLocalServer::UserAccessOption);
-  QLocalServer::removeServer(QString::fromLocal8Bit(path));
-  if (!server->listen(QString::fromLocal8Bit(path))) {
+  if (!server->listen(QString::fromLocal8Bit(socket.c_str()))) {
     delete server;
-    return;
+    return false;
   }
-  chmod(path, 0600);
+  ::chmod(socket.c_str(), 0600);
   QObject::connect(server, &QLocalServer::newConnection, server, [server] {
     while (QLocalSocket* socket = server->nextPendingConnection()) {
       QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
@@ -131,6 +154,7 @@ void StartTestControl() {
       });
     }
   });
+  return true;
 }
 
 }  // namespace win

@@ -1,4 +1,5 @@
-// A control line for the end-to-end walk, off unless VQ_TEST_CONTROL names a socket path: the walk
+// A control line for the end-to-end walk, off unless the program is started with the switch
+// --test-control=<socket>: the walk
 // drives the program like a user with X input, and asks here what no screen shows (windows hidden in
 // the tray, the tray icon under a display without a tray) and posts what no user can reach (modules
 // without an opener). One command a line, one answer a line:
@@ -8,13 +9,21 @@
 //   post <hwnd> <msg> <wparam> <lparam>   PostMessage; "ok" or "error"
 //   tray <hwnd>              its tray icons: "<id> <tip hex>;..." (empty: none)
 //   trayclick <hwnd> <id> <mouse message>  as the tray hands a click to the icon
-// Titles and tips are GBK bytes in hex. The socket is made with mode 0600.
+// Titles and tips are GBK bytes in hex. The socket is the user's own: mode 0600 in a folder of
+// mode 0700 that belongs to the user (made when missing); in any other folder nothing listens.
 #pragma once
+
+#include <string>
 
 namespace win {
 
-// Starts listening when VQ_TEST_CONTROL is set; call once on the GUI thread after the application
-// object exists. Does nothing otherwise.
-void StartTestControl();
+inline constexpr char kTestControlSwitch[] = "--test-control=";
+
+// The socket the switch names; empty when the command line has no such switch.
+std::string TestControlSocket(int argc, char** argv);
+
+// Starts listening on `socket` (nothing when it is empty, or its folder is not the user's own);
+// call once on the GUI thread after the application object exists. True when it listens.
+bool StartTestControl(const std::string& socket);
 
 }  // namespace win

@@ -397,8 +397,13 @@ class Window:
                                                  self.y, self.w, self.h, self.title)
 
 
+# The client's switch that makes its test control line, followed by the socket's path (in a
+# folder of mode 0700).
+CONTROL_SWITCH = "--test-control="
+
+
 class Control:
-    """The program's test control line (VQ_TEST_CONTROL): windows and tray icons as the program
+    """The program's test control line (CONTROL_SWITCH): windows and tray icons as the program
     holds them, and posted messages."""
 
     def __init__(self, path):

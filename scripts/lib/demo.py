@@ -84,8 +84,7 @@ def main():
             extra["DISPLAY"] = display.name
             print("no display: running under Xvfb %s, screenshots in %s" % (display.name, shots))
         control_path = os.path.join(env.folder, ".run", "demo-control")
-        extra["VQ_TEST_CONTROL"] = control_path
-        client = env.start_client(client_args, extra)
+        client = env.start_client([clientenv.CONTROL_SWITCH + control_path] + list(client_args), extra)
         print("client log: " + client.log_path)
         control = Control(control_path)
         control.connect(60)

@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
   if (IsAutoStartCommandLine(commandLine)) EnterFolder(FolderOf(ProgramPath()));
 
   win::GuiApplication gui(argc, argv);
-  win::StartTestControl();  // only when VQ_TEST_CONTROL names a socket (the end-to-end walk)
+  win::StartTestControl(win::TestControlSocket(argc, argv));  // only with --test-control= (the end-to-end walk)
 
   // Stored passwords and the web site's cookies go to the platform's data protection and cookie store.
   UsePlatformLoginStore();

@@ -25,7 +25,7 @@ sys.path.insert(0, os.path.join(ROOT, "scripts", "lib"))
 sys.path.insert(0, HERE)
 
 import clientenv  # noqa: E402
-from clientenv import MAIN_TITLE, ClientEnv, Control  # noqa: E402
+from clientenv import CONTROL_SWITCH, MAIN_TITLE, ClientEnv, Control  # noqa: E402
 from modules import MODULES  # noqa: E402
 import replay  # noqa: E402
 from xdisplay import VirtualDisplay  # noqa: E402
@@ -89,10 +89,11 @@ class Walk:
         path = os.path.join(self.env.folder, ".run", "control-%d" % self.serial)
         # The web engine's own code trips AddressSanitizer's new/delete size check when a page
         # goes (a sanitizer build): waived, as in the tests that open pages.
-        env = {"DISPLAY": self.display.name, "VQ_TEST_CONTROL": path,
+        env = {"DISPLAY": self.display.name,
                "ASAN_OPTIONS": "detect_leaks=0:abort_on_error=0:new_delete_type_mismatch=0"}
         env.update(extra or {})
-        proc = self.env.start_client(args, env, log_name=name, cwd=cwd)
+        # The control line is there only with its switch, which goes first: "-auto" must stay last.
+        proc = self.env.start_client([CONTROL_SWITCH + path] + list(args), env, log_name=name, cwd=cwd)
         return proc, Control(path)
 
     def switch(self, name, value="1"):
@@ -583,14 +584,10 @@ class Walk:
             os.makedirs(folder)
         # The installer reads the folder it is started in for its update host (the web API stand-in).
         shutil.copy(os.path.join(self.env.folder, "config.ini"), start_in)
-        self.serial += 1
-        control_path = os.path.join(self.env.folder, ".run", "control-%d" % self.serial)
-        env = self.env.client_environment({
-            "DISPLAY": self.display.name, "HOME": home, "XDG_DATA_HOME": os.path.join(home, ".local/share"),
-            "XDG_CONFIG_HOME": os.path.join(home, ".config"), "VQ_REGISTRY_DIR": os.path.join(root, "hive"),
-            "VQ_COOKIE_FILE": os.path.join(home, "cookies.txt"), "VQ_INSTALL_SCOPE": "user",
-            # For the client it starts in the end.
-            "VQ_TEST_CONTROL": control_path})
+        user = {"DISPLAY": self.display.name, "HOME": home, "XDG_DATA_HOME": os.path.join(home, ".local/share"),
+                "XDG_CONFIG_HOME": os.path.join(home, ".config"), "VQ_REGISTRY_DIR": os.path.join(root, "hive"),
+                "VQ_COOKIE_FILE": os.path.join(home, "cookies.txt"), "VQ_INSTALL_SCOPE": "user"}
+        env = self.env.client_environment(user)
         reports = len(self.setup_reports())
         log = open(os.path.join(self.env.log_dir, "installer.log"), "w")
         proc = subprocess.Popen([installer], cwd=start_in, env=env, stdin=subprocess.DEVNULL, stdout=log,
@@ -638,19 +635,37 @@ class Walk:
 
         # The site's servers, as the school's own config.ini names them, then 立即体验.
         shutil.copy(os.path.join(self.env.folder, "config.ini"), target)
+        known = {w.id for w in self.screen.clients()}
         self.screen.click(*finish)
         try:
             code = proc.wait(30)
         except subprocess.TimeoutExpired:
             code = None
         self.expect(code == 0, "立即体验 ends the installer with 0 (%r)" % code)
+        installed = os.path.realpath(os.path.join(target, "vqClient"))
+        started = self.wait(lambda: self.process_of(installed), 10)
+        self.expect(started is not None, "立即体验 starts the installed client through the updater")
+        if started is not None:
+            self.strays.append((started, installed))
+            # That client has no control line (only its switch makes one): its login dialog is
+            # seen on the screen; then it is closed and the installed client started again with it.
+            self.expect(self.wait(lambda: next((w for w in self.screen.clients()
+                                                if w.id not in known and self.screen.painted(w)), None), 60),
+                        "the client 立即体验 started shows its login dialog")
+            os.kill(started, 15)
+            self.expect(self.wait(lambda: not os.path.exists("/proc/%d" % started) or self.zombie(started), 30),
+                        "the client 立即体验 started ends when told to")
+        self.serial += 1
+        control_path = os.path.join(self.env.folder, ".run", "control-%d" % self.serial)
+        self.env.start_client([CONTROL_SWITCH + control_path], user, log_name="installed-client", cwd=target,
+                              program=os.path.join(target, "vqClient"))
         self.control = Control(control_path)
         logins = len([r for r in self.records("webapi") if r.get("path", "").startswith("/acct/dl")])
         self.log_in("installed-login")
-        client = self.wait(lambda: self.process_of(os.path.realpath(os.path.join(target, "vqClient"))), 10)
+        client = self.wait(lambda: self.process_of(installed), 10)
         self.expect(client is not None, "the running client is the installed one")
         if client is not None:
-            self.strays.append((client, os.path.realpath(os.path.join(target, "vqClient"))))
+            self.strays.append((client, installed))
         main = self.wait(lambda: (lambda m: m if m and m.visible else None)(self.main()), 60)
         self.require(main is not None, "the installed client shows its main window after the login")
         main = self.settled_main()

@@ -306,12 +306,12 @@ TEST_F(DesktopEntries, SystemInstallUsesTheSystemMenuAndNoDesktop) {
   EXPECT_EQ(menu.rfind(dir_.File("usr/share/applications/"), 0), 0u) << menu;
 }
 
-TEST(UninstallRecord, RemovesExactlyTheManifest) {
-  vqtest::TempDir dir;
+TEST_F(DesktopEntries, UninstallRemovesExactlyTheManifest) {
+  vqtest::TempDir& dir = dir_;
   const std::string folder = dir.File("app");
   fs::create_directories(folder + "/datafile/sub");
   fs::create_directories(folder + "/videoPicture");
-  const std::string menu = dir.File("menu/") + sys::GbkToUtf8("霁岚炒股");  // the product's menu folder
+  const std::string menu = dir.File("home/.local/share/applications/") + sys::GbkToUtf8("霁岚炒股");
   fs::create_directories(menu);
   fs::create_directories(dir.File("outside"));
   Write(folder + "/vqClient", "c");
@@ -339,6 +339,72 @@ TEST(UninstallRecord, RemovesExactlyTheManifest) {
   EXPECT_EQ(left, (std::set<std::string>{"datafile", "datafile/user-notes.txt", "was-a-file"}));
 
   EXPECT_FALSE(UninstallFolder(dir.File("nothing-here")).recordFound);
+}
+
+// Links put in place of the installation's folders (or of its record) after the install: nothing
+// outside is removed, whatever the record lists; the links themselves go.
+TEST_F(DesktopEntries, UninstallFollowsNoLinkInAnyComponent) {
+  const std::string folder = dir_.File("app");
+  const std::string outside = dir_.File("outside");
+  fs::create_directories(outside + "/sub");
+  fs::create_directories(folder + "/videoPicture");
+  for (const char* name : {"a.dat", "sub/b.dat", "c.png"}) Write(outside + "/" + name, "precious");
+  fs::create_directory_symlink(outside, folder + "/datafile");
+  fs::create_directory_symlink(outside + "/sub", folder + "/videoPicture/deep");
+  InstallRecord record;
+  record.values = {{"DisplayName", "x"}};
+  record.files = {"datafile/a.dat", "datafile/sub/b.dat", "videoPicture/deep/b.dat", "videoPicture/../datafile/c.png"};
+  record.folders = {"datafile", "datafile/sub", "videoPicture", "videoPicture/deep"};
+  ASSERT_TRUE(record.Save(folder + "/" + kInstallRecordFile));
+
+  const UninstallReport report = UninstallFolder(folder);
+  EXPECT_TRUE(report.recordFound);
+  EXPECT_TRUE(report.failed.empty()) << report.failed.front();
+  for (const char* name : {"a.dat", "sub/b.dat", "c.png"}) EXPECT_EQ(Read(outside + "/" + name), "precious") << name;
+  EXPECT_FALSE(fs::exists(folder)) << "the links are removed and the folder with them";
+
+  // A record that is a link is not read.
+  fs::create_directories(folder);
+  record.files = {"x"};
+  ASSERT_TRUE(record.Save(outside + "/record.ini"));
+  fs::create_symlink(outside + "/record.ini", folder + "/" + kInstallRecordFile);
+  Write(folder + "/x", "x");
+  EXPECT_FALSE(UninstallFolder(folder).recordFound);
+  EXPECT_TRUE(fs::exists(folder + "/x"));
+}
+
+TEST_F(DesktopEntries, UninstallRemovesEntriesOnlyWhereTheInstallerWritesThem) {
+  const std::string folder = dir_.File("app");
+  const std::string product = sys::GbkToUtf8("霁岚炒股");
+  const std::string menu = dir_.File("home/.local/share/applications/") + product;
+  const std::string systemMenu = dir_.File("usr/share/applications/") + product;
+  const std::string desktop = dir_.File("home/") + Desk();
+  const std::string elsewhere = dir_.File("home/.local/share/applications");  // the menu itself, not ours
+  for (const std::string& f : {folder, menu, systemMenu, desktop}) fs::create_directories(f);
+  struct Case {
+    std::string path;
+    bool removed;
+  } cases[] = {
+      {menu + "/" + product + ".desktop", true},
+      {systemMenu + "/" + product + ".desktop", true},
+      {desktop + "/" + product + ".desktop", true},
+      {elsewhere + "/firefox.desktop", false},
+      {dir_.File("home/.config/autostart/other.desktop"), false},
+      {dir_.File("usr/share/applications/other/x.desktop"), false},
+  };
+  InstallRecord record;
+  record.values = {{"DisplayName", "x"}};
+  for (const Case& c : cases) {
+    fs::create_directories(fs::path(c.path).parent_path());
+    Write(c.path, "[Desktop Entry]\n");
+    record.entries.push_back(c.path);
+  }
+  ASSERT_TRUE(record.Save(folder + "/" + kInstallRecordFile));
+  const UninstallReport report = UninstallFolder(folder);
+  EXPECT_TRUE(report.failed.empty());
+  for (const Case& c : cases) EXPECT_EQ(fs::exists(c.path), !c.removed) << c.path;
+  EXPECT_FALSE(fs::exists(menu));
+  EXPECT_TRUE(fs::exists(desktop)) << "the desktop folder is the user's";
 }
 
 TEST(AutoMode, AdminAnywhereInTheCommandLine) {

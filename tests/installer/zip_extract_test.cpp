@@ -232,6 +232,31 @@ TEST(ZipExtract, RealArchiveFileByFile) {
   box.ExpectNothingOutside();
 }
 
+TEST(ZipExtract, InstalledModesAreNeverOpenToOthers) {
+  struct Case {
+    const char* name;
+    unsigned stored;
+    unsigned installed;
+  } cases[] = {
+      {"setuid-world-writable", 04777, 0755}, {"setgid", 02775, 0755}, {"group-writable", 0664, 0644},
+      {"world-writable", 0666, 0644},         {"private", 0600, 0644}, {"owner-only-program", 0700, 0755},
+      {"read-only-program", 0555, 0555},      {"sticky", 01644, 0644},
+  };
+  Sandbox box;
+  ZipMaker zip;
+  for (const Case& c : cases) zip.File(c.name, "x", c.stored);
+  zip.Folder("shared/", 02777);
+  for (int r : box.Extract(zip.Bytes())) EXPECT_EQ(r, kZipOk);
+  for (const Case& c : cases) {
+    struct stat st{};
+    ASSERT_EQ(::stat((box.folder + "/" + c.name).c_str(), &st), 0) << c.name;
+    EXPECT_EQ(st.st_mode & 07777, c.installed) << c.name;
+  }
+  struct stat st{};
+  ASSERT_EQ(::stat((box.folder + "/shared").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0755u);
+}
+
 TEST(ZipExtract, EscapingNamesNeverLeaveTheFolder) {
   Sandbox box;
   ZipMaker zip;

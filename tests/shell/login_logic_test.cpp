@@ -11,6 +11,7 @@
 #include "comm/web/FixedText.h"
 #include "comm/web/WebApiSettings.h"
 #include "comm/web/WebRequestUrl.h"
+#include "platform/sys/shell_link.h"
 #include "shell/LoginLogic.h"
 #include "shell/SessionInfo.h"
 #include "shell/ShellSettings.h"
@@ -115,6 +116,11 @@ TEST(StartAtLogOn, TheUpdaterBesideTheClientWithTheFlag) {
   EXPECT_EQ(AutoStartCommand("/opt/vq/vqClient"), "\"/opt/vq/vqUpdate\" -auto");
   EXPECT_EQ(AutoStartCommand("/opt/vq/vqClient-renamed"), "\"/opt/vq/vqUpdate\" -auto");
   EXPECT_EQ(AutoStartCommand("/home/a/vqClient dir/vqClient"), "\"/home/a/vqClient dir/vqUpdate\" -auto");
+  // A quote in the folder's name stays inside the program's path.
+  for (const std::string folder : {"/opt/a\"b/", "/opt/q\"/", "/opt/back\\\"/", "/opt/end\\/"})
+    EXPECT_EQ(sys::SplitCommandLine(AutoStartCommand(folder + "vqClient")),
+              (std::vector<std::string>{folder + "vqUpdate", "-auto"}))
+        << folder;
 }
 
 }  // namespace

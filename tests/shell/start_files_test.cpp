@@ -69,6 +69,18 @@ TEST(UpdaterSwap, SomethingThatIsNoFileNeverCostsTheOldUpdater) {
   EXPECT_EQ(text, "old");
 }
 
+TEST(UpdaterSwap, ALinkIsNeverSwappedIn) {
+  vqtest::TempDir dir;
+  ASSERT_TRUE(sys::ReplaceFile(dir.File("vqUpdate"), "old"));
+  ASSERT_TRUE(sys::ReplaceFile(dir.File("elsewhere"), "someone else's program"));
+  std::filesystem::create_symlink(dir.File("elsewhere"), dir.File("temp_vqUpdate"));
+  EXPECT_FALSE(SwapUpdaterFile(dir.path()));
+  std::string text;
+  ASSERT_TRUE(sys::ReadWholeFile(dir.File("vqUpdate"), text));
+  EXPECT_EQ(text, "old");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir.File("vqUpdate")));
+}
+
 TEST(UnattendedStart, OnlyAnExactTrailingFlag) {
   EXPECT_TRUE(IsAutoStartCommandLine("/opt/vq/vqClient -auto"));
   EXPECT_TRUE(IsAutoStartCommandLine("vqClient x-auto"));

@@ -105,4 +105,36 @@ TEST_F(Registry, RunValueVqclientWritesAndRemovesTheAutostartEntry) {
   EXPECT_NE(access(entry.c_str(), F_OK), 0);
 }
 
+// Whatever the client's folder is called, the entry starts the updater in it: the Run value's
+// Windows quoting is read back word by word and the Exec line quotes each character as desktop
+// entries require (the file's own escapes first: a backslash there is written twice).
+TEST_F(Registry, AutostartEntryStartsTheUpdaterWhateverTheFolderName) {
+  struct Case {
+    std::string folder;
+    std::string exec;  // the Exec line as the file holds it; empty: not checked
+  } cases[] = {
+      {"/opt/a\"b", "Exec=\"/opt/a\\\\\"b/vqUpdate\" -auto\n"},
+      {"/opt/q\"", "Exec=\"/opt/q\\\\\"/vqUpdate\" -auto\n"},
+      {"/opt/back\\slash\\\"", "Exec=\"/opt/back\\\\\\\\slash\\\\\\\\\\\\\"/vqUpdate\" -auto\n"},
+      {"/opt/$HOME `id` 'x'", "Exec=\"/opt/\\\\$HOME \\\\`id\\\\` 'x'/vqUpdate\" -auto\n"},
+      {"/opt/100% & ; | * ? # ( ) < > ~ =", "Exec=\"/opt/100%% & ; | * ? # ( ) < > ~ =/vqUpdate\" -auto\n"},
+      {"/opt/tab\there", ""},
+  };
+  RegistryKey run;
+  ASSERT_TRUE(run.Create(RegistryRoot::kLocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Run"));
+  for (const Case& c : cases) {
+    const std::string program = c.folder + "/vqUpdate";
+    ASSERT_TRUE(run.SetString("VQCLIENT", sys::QuotedCommandLineWord(program) + " -auto"));
+    sys::ShellLink link;
+    ASSERT_TRUE(sys::LoadShellLink(registry_.AutostartEntry(), link)) << c.folder;
+    EXPECT_EQ(link.target, program);
+    EXPECT_EQ(link.arguments, "-auto") << c.folder;
+    std::string text;
+    ASSERT_TRUE(sys::ReadWholeFile(registry_.AutostartEntry(), text));
+    if (!c.exec.empty()) {
+      EXPECT_NE(text.find(c.exec), std::string::npos) << text;
+    }
+  }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -18,7 +19,6 @@
 #include "platform/win/test_control.h"
 #include "platform/win/tray.h"
 #include "platform/win/wnd.h"
-#include "tests/platform/sys/env_guard.h"
 #include "tests/support/pump.h"
 #include "tests/support/recorder_window.h"
 #include "tests/support/temp_dir.h"
@@ -73,14 +73,49 @@ std::vector<std::string> Converse(const std::string& path, const std::vector<std
 
 class TestControl : public ::testing::Test {
  protected:
-  void SetUp() override {
-    env.Set("VQ_TEST_CONTROL", path);
-    win::StartTestControl();
-  }
+  void SetUp() override { ASSERT_TRUE(win::StartTestControl(path)); }
   vqtest::TempDir folder;
-  std::string path = folder.File("control");
-  vqtest::EnvGuard env;
+  std::string path = folder.File("run/control");  // run/ is made 0700
 };
+
+TEST(TestControlSwitch, OnlyTheExplicitSwitchNamesASocket) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string socket;
+  } cases[] = {
+      {{"vqClient"}, ""},
+      {{"vqClient", "-auto"}, ""},
+      {{"vqClient", "--test-control=/run/x/c", "-auto"}, "/run/x/c"},
+      {{"--test-control=/program/itself"}, ""},
+      {{"vqClient", "--test-control"}, ""},
+  };
+  for (Case& c : cases) {
+    std::vector<char*> argv;
+    for (auto& a : c.args) argv.push_back(a.data());
+    EXPECT_EQ(win::TestControlSocket(static_cast<int>(argv.size()), argv.data()), c.socket) << c.args.back();
+  }
+  EXPECT_FALSE(win::StartTestControl(""));
+}
+
+// A socket another user could reach, or a file that is not ours to replace: nothing listens.
+TEST(TestControlSwitch, NothingListensOutsideAFolderOfTheUsersOwn) {
+  vqtest::TempDir dir;
+  const std::string open = dir.File("open");
+  ::mkdir(open.c_str(), 0777);
+  ::chmod(open.c_str(), 0777);
+  EXPECT_FALSE(win::StartTestControl(open + "/control"));
+  EXPECT_NE(::access((open + "/control").c_str(), F_OK), 0);
+  const std::string link = dir.File("link");
+  ASSERT_EQ(::symlink(dir.path().c_str(), link.c_str()), 0);
+  EXPECT_FALSE(win::StartTestControl(link + "/control"));
+  EXPECT_NE(::access(dir.File("control").c_str(), F_OK), 0);
+  const std::string file = dir.File("not-a-socket");
+  ASSERT_EQ(::close(::creat(file.c_str(), 0600)), 0);
+  EXPECT_FALSE(win::StartTestControl(file));
+  struct stat st{};
+  ASSERT_EQ(::lstat(file.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode)) << "another file is never removed for the socket";
+}
 
 TEST_F(TestControl, ReportsWindowsAndTheirChildren) {
   const std::string title = sys::Utf8ToGbk("霁岚炒股");
@@ -101,7 +136,9 @@ TEST_F(TestControl, ReportsWindowsAndTheirChildren) {
 
   struct stat st{};
   ASSERT_EQ(stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 077, 0u);  // only the user may drive the program
+  EXPECT_EQ(st.st_mode & 0777, 0600u);  // only the user may drive the program
+  ASSERT_EQ(stat(folder.File("run").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
 TEST_F(TestControl, PostsMessagesAndTrayClicks) {

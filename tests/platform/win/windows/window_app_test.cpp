@@ -6,13 +6,16 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
+#include "platform/sys/debug_output.h"
 #include "platform/win/app.h"
 #include "platform/win/screen.h"
 #include "platform/win/single_instance.h"
 #include "platform/win/tray.h"
 #include "tests/platform/win/windows/window_test_support.h"
+#include "tests/platform/sys/env_guard.h"
 #include "tests/support/pump.h"
 #include "tests/support/temp_dir.h"
 
@@ -116,14 +119,59 @@ TEST(SingleInstance, ASecondStartAsksTheFirstToShowItsWindow) {
   EXPECT_TRUE(third.IsFirst());  // the lock went with Release
 }
 
-TEST(SingleInstance, AFolderOpenToOthersIsRefused) {
+// A lock folder another user could reach: the start uses the user's own below the cache folder,
+// says so, is the first, and a second start of the same user still finds it.
+TEST(SingleInstance, AnUnusableFolderGivesWayToAPrivateOne) {
   vqtest::TempDir dir;
-  const std::string open = dir.path() + "/open";
+  vqtest::EnvGuard env;
+  env.Set("XDG_CACHE_HOME", dir.File("cache"));
+  const std::string open = dir.File("open");
   ::mkdir(open.c_str(), 0777);
   ::chmod(open.c_str(), 0777);
-  win::SingleInstance s("vqClient", open);
-  EXPECT_FALSE(s.IsFirst());
-  EXPECT_FALSE(s.AskRunningToShow(100));
+  const std::string theirs = dir.File("theirs");
+  ::mkdir(theirs.c_str(), 0700);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+  }
+  const std::string mine = dir.File("mine");
+  ::mkdir(mine.c_str(), 0700);
+  const std::string link = dir.File("link");
+  ASSERT_EQ(::symlink(mine.c_str(), link.c_str()), 0);
+  std::vector<std::pair<std::string, std::string>> cases = {{open, "is open to other users"},
+                                                            {link, "is not a folder"}};
+  if (root) cases.emplace_back(theirs, "belongs to another user");
+  for (const auto& [folder, why] : cases) {
+    testing::internal::CaptureStderr();
+    sys::SetDebugOutputEnabled(true);
+    win::SingleInstance first("vqClient", folder);
+    sys::SetDebugOutputEnabled(false);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(first.IsFirst()) << folder;
+    EXPECT_EQ(first.LockPath(), dir.File("cache/vqClient-instance/vqClient.lock")) << folder;
+    EXPECT_NE(said.find(folder + " " + why), std::string::npos) << said;
+    int shows = 0;
+    ASSERT_TRUE(first.ListenForShow([&] { ++shows; }));
+    win::SingleInstance second("vqClient", folder);
+    EXPECT_FALSE(second.IsFirst()) << "the same user's client is found in the private folder";
+    bool answered = false;
+    std::thread asker([&] { answered = second.AskRunningToShow(2000); });
+    EXPECT_TRUE(vqtest::PumpUntil([&] { return shows == 1; }, 3000));
+    asker.join();
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(::access((folder + "/vqClient.lock").c_str(), F_OK), -1) << "nothing is put in " << folder;
+  }
+
+  // No usable cache folder either: a fresh private folder, and the start is the first.
+  ASSERT_EQ(::chmod(dir.File("cache/vqClient-instance").c_str(), 0777), 0);
+  win::SingleInstance fresh("vqClient", open);
+  EXPECT_TRUE(fresh.IsFirst());
+  const std::string folder = fresh.LockPath().substr(0, fresh.LockPath().rfind('/'));
+  struct stat st{};
+  ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode) && (st.st_mode & 0777) == 0700 && st.st_uid == ::getuid()) << folder;
+  fresh.Release();
+  std::filesystem::remove_all(folder);
 }
 
 TEST(Screen, TheWorkAreaCanBeFixedForTests) {
