@@ -48,7 +48,9 @@ Web pages of the embedded browser (GET, HTML; each recorded as kind "page" with 
 cookies and body): /web/course?id=ID (or /web/course/ID), /web/video?id=ID (a moving test picture in place of a
 player, with the width and height it was given), /web/live?id=ID, /web/popup?to=URL (opens URL
 in a new window once loaded), /web/form (a text field and a text area, posted to /web/echo),
-/web/echo, /web/tall (taller and wider than any window), and the study centre of the advanced
+/web/echo, /web/tall (taller and wider than any window), /web/links?to=URL (one link to URL over
+the whole page; window.clicks counts its clicks), /web/frames?src=URL (a frame of URL; the page
+keeps the messages posted to it in window.heard), and the study centre of the advanced
 courses, /sy/pages/pcclient2.html. The courseware download file is /temp/<name>.jpg.
 
 The picture host also serves a lesson's question history, /pc/opencourse/CODE.json.
@@ -678,6 +680,16 @@ def web_page(handler, path, q, body):
         to = json.dumps(urllib.parse.unquote(q.get("to", ""))).replace("</", "<\\/")
         page = ('<body><h1 id="title">popup</h1>%s<script>window.addEventListener("load",function(){'
                 'window.open(%s);});</script></body></html>' % (told, to))
+    elif path == "/web/links":
+        to = html_text(urllib.parse.unquote(q.get("to", "")))
+        page = ('<body><h1 id="title">links</h1>%s<a id="link" href="%s" onclick="window.clicks=(window.clicks||0)+1"'
+                ' style="display:block;position:fixed;'
+                'left:0;top:0;width:100%%;height:100%%;background:#DDE">link</a></body></html>' % (told, to))
+    elif path == "/web/frames":
+        src = html_text(urllib.parse.unquote(q.get("src", "")))
+        page = ('<body><h1 id="title">frames</h1>%s<script>window.heard=[];window.addEventListener("message",'
+                'function(e){window.heard.push(String(e.data));});</script>'
+                '<iframe id="frame" src="%s" width="300" height="100"></iframe></body></html>' % (told, src))
     elif path == "/web/form":
         page = ('<body><h1 id="title">form</h1>%s<form id="f" method="post" action="/web/echo">'
                 '<input id="name" name="name" autofocus><textarea id="note" name="note"></textarea>'

@@ -9,6 +9,7 @@
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <sys/stat.h>
@@ -105,6 +106,23 @@ void LoadPendingCookies() {
   LoadCookies(QWebEngineProfile::defaultProfile()->cookieStore());
 }
 
+// What the control shows: web pages and the empty page. Addresses of servers and pages may name
+// anything, so files, data:, view-source: and unknown schemes are refused, in frames too.
+bool IsShownAddress(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) return !url.host().isEmpty();
+  return url.toString() == QLatin1String("about:blank");
+}
+
+// Local content may not read files or reach the network, and an unknown scheme is never handed
+// to the desktop (the engine would start xdg-open for a clicked link).
+void RestrictPage(QWebEnginePage& page) {
+  QWebEngineSettings* settings = page.settings();
+  settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+  settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+  settings->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+}
+
 // New windows never open here: http and https go to the default browser, the rest is refused.
 void OpenNewWindow(const QUrl& url) {
   const std::string address = url.toString(QUrl::FullyEncoded).toStdString();
@@ -129,6 +147,8 @@ struct CWebBrowser2::Impl {
       return impl_->silent ? false : QWebEnginePage::javaScriptPrompt(origin, text, value, result);
     }
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
+    // Every navigation of every frame, whoever started it (the holder, a page, a redirect).
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override { return IsShownAddress(url); }
 
    private:
     Impl* impl_;
@@ -189,6 +209,7 @@ struct CWebBrowser2::Impl {
     v->setProperty("vqOwnInput", true);
     v->setContextMenuPolicy(Qt::CustomContextMenu);
     page = new Page(QWebEngineProfile::defaultProfile(), v, this);
+    RestrictPage(*page);
     v->setPage(page);
     QObject::connect(v, &QWidget::customContextMenuRequested, v, [this](const QPoint& pos) { ContextMenu(pos); });
     QObject::connect(page, &QWebEnginePage::loadStarted, v, [this] {
@@ -230,6 +251,7 @@ void CWebBrowser2::Navigate(LPCSTR url, const COleVariant* /*flags*/, const COle
     OpenNewWindow(address);
     return;
   }
+  if (!IsShownAddress(address)) return;
   // An empty page needs no engine: the window shows nothing until the first real page.
   if (!impl_->view && address.toString() == QLatin1String("about:blank")) {
     impl_->location = "about:blank";
