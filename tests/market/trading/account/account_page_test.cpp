@@ -187,6 +187,34 @@ TEST_F(AccountPage, ShortcutsAndViewPositionsOpenTheirPagesAndMarkTheTab) {
   }
 }
 
+// The statistics' last row narrows 查看持仓 while it leaves the button less than its width (the
+// contest account's longer figures do); with the room back, the button is whole again.
+TEST_F(AccountPage, ViewPositionsIsWholeAgainWhenTheRowHasRoomAgain) {
+  Start();
+  OpenView();
+  CMnStaticsDlg& stats = Page().m_staticsDlg;
+  CPngButton& button = stats.ViewPositionsButton();
+  auto width = [&] {
+    CRect r;
+    button.GetWindowRect(&r);
+    return r.Width();
+  };
+  auto repaint = [&] { stats.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); };
+  repaint();
+  CRect place;
+  stats.GetWindowRect(&place);
+  Page().ScreenToClient(&place);
+  ASSERT_EQ(width(), 80);
+  for (int w = place.Width(); w > 150 && width() >= 80; w -= 10) {
+    stats.MoveWindow(place.left, place.top, w, place.Height());
+    repaint();
+  }
+  ASSERT_LT(width(), 80) << "the row never ran short of room";
+  stats.MoveWindow(place);
+  repaint();
+  EXPECT_EQ(width(), 80) << "the button stays cut";
+}
+
 // -- ranking ---------------------------------------------------------------------------------
 
 TEST_F(AccountPage, RankingAsksForAPageThatFitsAndPages) {
