@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/detail/window_bridge.h"
 #include "platform/sys/debug_output.h"
+#include "platform/win/detail/window_bridge.h"
 #include "platform/win/message_core.h"
 #include "platform/win/single_instance.h"
 #include "platform/win/tray.h"
