@@ -27,4 +27,5 @@ void LoadProgramSettings(const std::string& configPath, ShellSettings& shell, We
   Read("web", "openapihost", configPath, web.openApiHost);
   Read("web", "messagehost", configPath, web.messageHost);
   Read("web", "picturehost", configPath, web.pictureHost);
+  LoadWebApiSecrets(configPath, web);
 }

@@ -23,6 +23,6 @@ struct ShellSettings {
 ShellSettings& TheShellSettings();
 
 // Reads [client] (guestid, servicephone, servicechat, server) and [web] (webhost, coursehost,
-// communityhost, openapihost, messagehost, picturehost) of `configPath`; keys that are missing
-// keep the values given.
+// communityhost, openapihost, messagehost, picturehost, and the secrets of LoadWebApiSecrets) of
+// `configPath`; keys that are missing keep the values given.
 void LoadProgramSettings(const std::string& configPath, ShellSettings& shell, WebApiSettings& web);

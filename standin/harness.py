@@ -31,6 +31,8 @@ class Harness:
         parser.add_argument("--port", type=int, default=0)
         parser.add_argument("--record", default=None, help="JSON-lines file of what was received")
         parser.add_argument("--fault", action="append", default=[], metavar="NAME=VALUE")
+        parser.add_argument("--tls", default=None, metavar="PEM",
+                            help="serve HTTP over TLS with the certificate and key of this file")
         if extra_args:
             extra_args(parser)
         self.args = parser.parse_args()
@@ -143,6 +145,11 @@ class Harness:
             allow_reuse_address = True
 
         server = Server((self.args.host, self.args.port), handler_class)
+        if self.args.tls:
+            import ssl
+            context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+            context.load_cert_chain(self.args.tls)
+            server.socket = context.wrap_socket(server.socket, server_side=True)
         self._run(server, server.server_address[1])
 
 

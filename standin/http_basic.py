@@ -14,12 +14,15 @@ Paths (any method):
                         then the rest
   /drip?n=N&ms=M        sends N bytes one at a time, M ms apart
   /cut?n=N              announces 2N bytes, sends N of them ("a" + i % 26) and closes
+  /endless              200 with no length announced, the pattern sent until the client leaves
   /redirect?to=PATH     302 to PATH
   /echo                 200 with the request's body
   /reply                200 with the UTF-8 text of the switch reply (default "提交成功")
   /cookies              200 with the request's Cookie header as the body (empty without one)
   /set-cookie?c=T[&c=T] 200 "set" with one Set-Cookie header of text T for each c
   anything else         404
+
+With --tls PEM the same paths are served over https.
 
 Faults: delay_ms=M delays every reply by M ms before the status line."""
 
@@ -123,6 +126,16 @@ class Handler(BaseHTTPRequestHandler):
             self.end_headers()
             self.wfile.write(pattern(n))
             self.wfile.flush()
+        elif path == "/endless":
+            self.send_response(200)
+            self.send_header("Connection", "close")
+            self.end_headers()
+            chunk = pattern(65536)
+            try:
+                while True:
+                    self.wfile.write(chunk)
+            except OSError:
+                pass
         elif path == "/redirect":
             self._send(302, b"moved", {"Location": query.get("to", "/")})
         elif path == "/echo":

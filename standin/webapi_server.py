@@ -22,6 +22,7 @@ path, or VALUE@TEXT to apply only to paths containing TEXT:
   http_404, http_500
   delay_ms=N      answer after N milliseconds
   cut_body        announce the whole length, send half the body and close
+  drip_ms=N       send the body 16 bytes at a time, N milliseconds apart
   escape_unicode  write non-ASCII as \\u escapes (default: raw UTF-8)
   opinions=N      that many opinions in the feed
   lessons_at=MS[,MS...]  extra lessons beginning at these times (milliseconds), 45 minutes long
@@ -38,6 +39,7 @@ path, or VALUE@TEXT to apply only to paths containing TEXT:
                   outside video host, so a client can open them
   slow_picture=N  pictures (and the courseware file) answer after N milliseconds
   fail_picture    pictures (and the courseware file) answer 404
+  fake_picture    pictures answer 200 "image/png" with an HTML page, under their picture names
   huge_picture    the opinions' big pictures are 2400 x 1600, larger than any test screen
   future_opinion  the first opinion is published two hours from now
   long_text       the first opinion's text runs to 120 lines, longer than any window
@@ -532,6 +534,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 time.sleep(int(slow) / 1000.0)
             if self.switch("fail_picture"):
                 return self.send(404, b"<html><body>404 Not Found</body></html>", "text/html")
+            if self.switch("fake_picture"):
+                return self.send(200, b"<html><script>fetch('file:///etc/passwd')</script></html>", "image/png")
             return self.send(200, picture, "image/png")
         if ok is False:
             return self.reply({"status": 0, "errorCode": 40001, "msg": "sign error"})
@@ -630,9 +634,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if cut:
             self.send_header("Connection", "close")
         self.end_headers()
+        drip = self.switch("drip_ms")
         try:
-            self.wfile.write(data[:len(data) // 2] if cut else data)
-            self.wfile.flush()
+            if drip and not cut:
+                for start in range(0, len(data), 16):
+                    self.wfile.write(data[start:start + 16])
+                    self.wfile.flush()
+                    time.sleep(int(drip) / 1000.0)
+            else:
+                self.wfile.write(data[:len(data) // 2] if cut else data)
+                self.wfile.flush()
         except (BrokenPipeError, ConnectionResetError):
             pass
         if cut:

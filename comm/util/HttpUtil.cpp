@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -39,13 +40,15 @@ std::string CurrentFolder() {
   return cwd == "/" ? std::string() : cwd;
 }
 
-// Writes the reply into a hidden file beside `full` and renames it into place when complete.
-int WriteBody(inet::HttpFile& file, const std::string& full) {
+// Writes the reply into a hidden file beside `full` and renames it into place when complete and
+// accepted.
+int WriteBody(inet::HttpFile& file, const std::string& full, const DownloadRules& rules) {
   std::string temp;
   const int fd = sys::CreateTempBeside(full, temp);
   if (fd < 0) return sys::SystemErrorFromErrno(errno);
 
   int result = 0;
+  std::string head;
   char chunk[1024];
   for (;;) {
     const long n = file.Read(chunk, sizeof chunk);
@@ -53,6 +56,7 @@ int WriteBody(inet::HttpFile& file, const std::string& full) {
       result = file.Error();
       break;
     }
+    if (head.size() < 64) head.append(chunk, std::min<std::size_t>(64 - head.size(), static_cast<std::size_t>(n)));
     if (n > 0 && write(fd, chunk, static_cast<std::size_t>(n)) != n) {
       result = sys::SystemErrorFromErrno(errno ? errno : EIO);
       break;
@@ -60,6 +64,7 @@ int WriteBody(inet::HttpFile& file, const std::string& full) {
     if (n == 0) break;  // only the end of the body ends the file, a short piece may precede a failure
   }
   if (close(fd) != 0 && result == 0) result = sys::SystemErrorFromErrno(errno);
+  if (result == 0 && rules.accept && !rules.accept(head)) result = inet::kErrorInvalidServerResponse;
   if (result == 0 && std::rename(temp.c_str(), full.c_str()) != 0) result = sys::SystemErrorFromErrno(errno);
   if (result != 0) std::remove(temp.c_str());
   return result;
@@ -76,6 +81,8 @@ inet::HttpOptions HttpUtilOptions() {
   options.connectTimeoutMs = options.sendTimeoutMs = options.receiveTimeoutMs = HttpUtilTimeoutMs();
   options.connectRetries = 1;
   options.noCache = true;
+  options.maxBodyBytes = kHttpTextReplyCap;
+  options.deadlineMs = kHttpDeadlineTimeouts * HttpUtilTimeoutMs();
   return options;
 }
 
@@ -124,7 +131,7 @@ int HttpPostForm(const std::string& host, const std::string& path, const std::st
   return 1;
 }
 
-int DownloadFile(const std::string& url, const std::string& folder, std::string& path) {
+int DownloadFile(const std::string& url, const std::string& folder, std::string& path, const DownloadRules& rules) {
   if (url.empty() || path.empty()) return -1;
   std::string relative = path;
   sys::NormalizeSeparators(relative);
@@ -138,7 +145,10 @@ int DownloadFile(const std::string& url, const std::string& folder, std::string&
   path = base + relative;
   if (path.back() == '/') return sys::kErrorInvalidName;
 
-  inet::HttpFile file = inet::HttpSession(HttpUtilOptions()).OpenUrl(url);
+  inet::HttpOptions options = HttpUtilOptions();
+  options.maxBodyBytes = rules.maxBytes;
+  options.deadlineMs = rules.deadlineMs;
+  inet::HttpFile file = inet::HttpSession(options).OpenUrl(url);
   if (!file.IsOpen()) return file.Error();
   if (file.Status() >= 400) return file.Status();
   if (file.Status() == 0) return inet::kErrorInvalidServerResponse;
@@ -146,7 +156,7 @@ int DownloadFile(const std::string& url, const std::string& folder, std::string&
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   if (ec) return sys::SystemErrorFromErrno(ec.value());
-  return WriteBody(file, path);
+  return WriteBody(file, path, rules);
 }
 
 void AppendSign(const std::string& signString, std::string& url) {

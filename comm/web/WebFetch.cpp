@@ -1,6 +1,6 @@
 #include "comm/web/WebFetch.h"
 
-#include "comm/util/HttpUtil.h"
+#include "comm/web/WebPicture.h"
 #include "platform/inet/http_client.h"
 
 namespace web {
@@ -11,6 +11,8 @@ WebFetcher MakeHttpFetcher(const WebApiSettings& settings) {
   options.connectTimeoutMs = options.sendTimeoutMs = options.receiveTimeoutMs = settings.timeoutMs;
   options.connectRetries = settings.connectRetries;
   options.noCache = true;
+  options.maxBodyBytes = settings.maxReplyBytes;
+  options.deadlineMs = settings.deadlineMs;
   return [session = inet::HttpSession(options)](const std::string& address) {
     WebFetchResult result;
     inet::HttpFile file = session.OpenUrl(address);
@@ -38,10 +40,6 @@ WebFetcher MakeHttpFetcher(const WebApiSettings& settings) {
   };
 }
 
-WebDownloader MakeHttpDownloader() {
-  return [](const std::string& address, const std::string& folder, std::string& path) {
-    return DownloadFile(address, folder, path);
-  };
-}
+WebDownloader MakeHttpDownloader() { return DownloadPicture; }
 
 }  // namespace web

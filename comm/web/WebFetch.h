@@ -20,8 +20,9 @@ using WebDownloader = std::function<int(const std::string& address, const std::s
 
 namespace web {
 
-// GET with the settings' agent, time-outs and connect retries, no cache.
+// GET with the settings' agent, time-outs, connect retries, reply cap and deadline, no cache.
 WebFetcher MakeHttpFetcher(const WebApiSettings& settings);
+// web::DownloadPicture: only a picture is kept.
 WebDownloader MakeHttpDownloader();
 
 }  // namespace web

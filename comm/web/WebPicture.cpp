@@ -4,30 +4,37 @@
 #include <fstream>
 #include <iterator>
 
+#include "comm/util/HttpUtil.h"
+
 namespace web {
-namespace {
 
-constexpr std::streamoff kMaxPictureBytes = 32 * 1024 * 1024;
-
-bool LooksLikePicture(const std::vector<unsigned char>& b) {
-  auto starts = [&](const char* magic, size_t n) { return b.size() >= n && std::memcmp(b.data(), magic, n) == 0; };
-  return starts("\x89PNG\r\n\x1a\n", 8) || starts("\xFF\xD8\xFF", 3) || starts("BM", 2) || starts("GIF8", 4);
+bool LooksLikePicture(std::string_view head) {
+  auto starts = [&](std::string_view magic) { return head.substr(0, magic.size()) == magic; };
+  using namespace std::string_view_literals;
+  return starts("\x89PNG\r\n\x1a\n"sv) || starts("\xFF\xD8\xFF"sv) || starts("BM"sv) || starts("GIF8"sv);
 }
-
-}  // namespace
 
 WebPictureRef LoadWebPicture(const std::string& path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return nullptr;
   const std::streamoff size = in.tellg();
-  if (size <= 0 || size > kMaxPictureBytes) return nullptr;
+  if (size <= 0 || size > static_cast<std::streamoff>(kMaxPictureBytes)) return nullptr;
   in.seekg(0);
   auto picture = std::make_shared<WebPicture>();
   picture->path = path;
   picture->bytes.resize(static_cast<size_t>(size));
   if (!in.read(reinterpret_cast<char*>(picture->bytes.data()), size)) return nullptr;
-  if (!LooksLikePicture(picture->bytes)) return nullptr;
+  const auto* data = reinterpret_cast<const char*>(picture->bytes.data());
+  if (!LooksLikePicture(std::string_view(data, picture->bytes.size()))) return nullptr;
   return picture;
+}
+
+int DownloadPicture(const std::string& address, const std::string& folder, std::string& path) {
+  DownloadRules rules;
+  rules.maxBytes = kMaxPictureBytes;
+  rules.deadlineMs = 30000;
+  rules.accept = LooksLikePicture;
+  return DownloadFile(address, folder, path, rules);
 }
 
 }  // namespace web

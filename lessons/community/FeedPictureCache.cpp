@@ -4,7 +4,6 @@
 #include <cctype>
 #include <filesystem>
 
-#include "comm/util/HttpUtil.h"
 #include "comm/util/Md5.h"
 #include "comm/web/WebPicture.h"
 #include "platform/win/message_core.h"
@@ -30,7 +29,7 @@ std::string FeedCacheName(const std::string& address) {
 }
 
 FeedPictureCache::FeedPictureCache(Options options) : options_(std::move(options)) {
-  if (!options_.download) options_.download = DownloadFile;
+  if (!options_.download) options_.download = web::DownloadPicture;
   if (options_.folder.empty()) {
     std::error_code ec;
     options_.folder = std::filesystem::current_path(ec).string();

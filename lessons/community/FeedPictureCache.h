@@ -37,7 +37,7 @@ class FeedPictureCache {
 
   struct Options {
     std::string folder;  // the client folder; the cache is its latestCoursePic/
-    Downloader download;  // DownloadFile when empty
+    Downloader download;  // web::DownloadPicture when empty
     int workers = 4;
     std::chrono::milliseconds retryAfter{30000};
   };

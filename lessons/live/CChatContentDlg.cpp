@@ -34,6 +34,15 @@ std::vector<std::string> Pieces(const std::string& text) {
   return pieces;
 }
 
+// The history is fetched on the GUI thread: a JSON file of a few kilobytes, so a small cap and a
+// deadline of two time-outs, however steadily a server trickles.
+DownloadRules HistoryDownloadRules() {
+  DownloadRules rules;
+  rules.maxBytes = kHttpTextReplyCap;
+  rules.deadlineMs = 2 * HttpUtilTimeoutMs();
+  return rules;
+}
+
 std::string ReadWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return {};
@@ -114,7 +123,7 @@ void CChatContentDlg::LoadQuestionHistory(const std::string& liveCode) {
       std::string host = TheThreadRequest().settings().pictureHost;
       if (host.find("://") == std::string::npos) host = "http://" + host;
       std::string target = path;
-      if (DownloadFile(host + "/pc/opencourse/" + liveCode + ".json", "", target) == 0) {
+      if (DownloadFile(host + "/pc/opencourse/" + liveCode + ".json", "", target, HistoryDownloadRules()) == 0) {
         text = ReadWhole(target);
         if (!IsJsonObject(text)) std::remove(target.c_str());
       }

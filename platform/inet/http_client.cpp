@@ -41,6 +41,7 @@ int ToHttpError(CURLcode code) {
     case CURLE_WEIRD_SERVER_REPLY:
     case CURLE_TOO_MANY_REDIRECTS:
     case CURLE_BAD_CONTENT_ENCODING: return kErrorInvalidServerResponse;
+    case CURLE_FILESIZE_EXCEEDED: return kErrorReplyTooLarge;
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CERTPROBLEM:
@@ -48,6 +49,10 @@ int ToHttpError(CURLcode code) {
     case CURLE_SSL_CACERT_BADFILE: return kErrorSecureFailure;
     default: return kErrorInternal;
   }
+}
+
+bool IsHttps(const std::string& url) {
+  return url.size() >= 8 && strncasecmp(url.c_str(), "https://", 8) == 0;
 }
 
 std::string NoProxyList() {
@@ -74,10 +79,13 @@ struct HttpFile::Impl {
   bool done = false;
   bool locationSeen = false;
   bool connected = false;
+  bool tooLarge = false;
+  std::size_t received = 0;  // body bytes taken from curl, over all of them
   int error = 0;
   int attempts = 0;
   curl_off_t uploadNow = 0, uploadTotal = 0, downloadNow = 0;
   Clock::time_point lastActivity = Clock::now();
+  Clock::time_point deadline = Clock::time_point::max();
 
   ~Impl() {
     if (multi && easy) curl_multi_remove_handle(multi, easy);
@@ -94,6 +102,11 @@ struct HttpFile::Impl {
     if (impl->Pending() >= kHighWater) {
       impl->paused = true;
       return CURL_WRITEFUNC_PAUSE;
+    }
+    impl->received += n;
+    if (impl->options.maxBodyBytes > 0 && impl->received > impl->options.maxBodyBytes) {
+      impl->tooLarge = true;
+      return 0;  // ends the transfer
     }
     impl->headersDone = true;
     impl->unread.append(data, n);
@@ -154,7 +167,11 @@ struct HttpFile::Impl {
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, IsHttps(request.url) ? "https" : "http,https");
+    if (!options.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, options.caFile.c_str());
+    if (options.maxBodyBytes > 0)
+      curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes));
+    if (options.deadlineMs > 0) deadline = Clock::now() + std::chrono::milliseconds(options.deadlineMs);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, options.followRedirects ? 1L : 0L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
     curl_easy_setopt(easy, CURLOPT_USERAGENT, options.agent.c_str());
@@ -236,7 +253,7 @@ struct HttpFile::Impl {
       return;
     }
     done = true;
-    error = ToHttpError(code);
+    error = tooLarge ? kErrorReplyTooLarge : ToHttpError(code);
     headersDone = headersDone || code == CURLE_OK;
   }
 
@@ -262,7 +279,17 @@ struct HttpFile::Impl {
       }
       if (done || ready()) break;
 
+      const auto now = Clock::now();
+      if (now >= deadline) {
+        curl_multi_remove_handle(multi, easy);
+        Fail(kErrorTimeout);
+        break;
+      }
       int waitMs = 100;
+      if (deadline != Clock::time_point::max()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
+        waitMs = static_cast<int>(std::min<long long>(waitMs, left));
+      }
       if (const int limit = IdleLimitMs()) {
         const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastActivity).count();
         if (idle >= limit) {

@@ -25,6 +25,7 @@ enum HttpError : int {
   kErrorConnectionAborted = 12030,  // the reply ended before its announced length
   kErrorConnectionReset = 12031,
   kErrorInvalidServerResponse = 12152,
+  kErrorReplyTooLarge = kErrorInvalidServerResponse,  // a body past the session's cap
   kErrorSecureFailure = 12175,
 };
 
@@ -47,8 +48,18 @@ struct HttpOptions {
   // The proxy of the environment (http_proxy, https_proxy, no_proxy), as the system's settings.
   // Loopback addresses never go through a proxy.
   bool useEnvironmentProxy = true;
-  // Redirects are followed like WinInet does, to http and https addresses only.
+  // Redirects are followed like WinInet does, to http and https addresses only; a request made
+  // over https follows https redirects only, so a redirect never drops its encryption.
   bool followRedirects = true;
+  // The most body bytes a reply may have; 0: no cap. A reply that announces more fails at once,
+  // one that sends more fails once it passes the cap (kErrorReplyTooLarge).
+  std::size_t maxBodyBytes = 0;
+  // The whole request, from the open to the body's end and over all connect attempts, may take
+  // this long; 0: no deadline. Past it the open or the read fails with kErrorTimeout, however
+  // steadily the server trickles.
+  int deadlineMs = 0;
+  // Certificates trusted for https; empty: the system's store.
+  std::string caFile;
 };
 
 // One request and its reply. Move-only; closing (or destroying) it drops the connection.

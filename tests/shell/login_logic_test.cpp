@@ -2,15 +2,20 @@
 // cookies and the start-at-log-on command.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "comm/web/FixedText.h"
 #include "comm/web/WebApiSettings.h"
+#include "comm/web/WebRequestUrl.h"
 #include "platform/sys/shell_link.h"
 #include "shell/LoginLogic.h"
 #include "shell/SessionInfo.h"
+#include "shell/ShellSettings.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -116,6 +121,53 @@ TEST(StartAtLogOn, TheUpdaterBesideTheClientWithTheFlag) {
     EXPECT_EQ(sys::SplitCommandLine(AutoStartCommand(folder + "vqClient")),
               (std::vector<std::string>{folder + "vqUpdate", "-auto"}))
         << folder;
+}
+
+}  // namespace
+
+namespace {
+
+// Sets an environment variable for one scope.
+class EnvironmentValue {
+ public:
+  EnvironmentValue(const char* name, const char* value) : name_(name) { setenv(name, value, 1); }
+  ~EnvironmentValue() { unsetenv(name_); }
+  EnvironmentValue(const EnvironmentValue&) = delete;
+  EnvironmentValue& operator=(const EnvironmentValue&) = delete;
+
+ private:
+  const char* name_;
+};
+
+TEST(ProgramSettings, TheWebApiSecretsComeFromConfigIniAndTheEnvironmentWithTheBuiltInsLast) {
+  vqtest::TempDir dir;
+  const std::string ini = dir.File("config.ini");
+  std::ofstream(ini) << "[web]\nsecret140000=11111111111111111111111111111111\n"
+                        "secret180666=22222222222222222222222222222222\nguestkey=GuestKeyFromTheFile0000000000000\n";
+  const auto load = [](const std::string& path) {
+    ShellSettings shell;
+    WebApiSettings web;
+    LoadProgramSettings(path, shell, web);
+    return web;
+  };
+  const auto secrets = [](const WebApiSettings& web) {
+    return std::vector<std::string>{web.secret140000, web.secret180666, web.guestKey};
+  };
+  const WebApiSettings fromFile = load(ini);
+  EXPECT_EQ(secrets(fromFile), (std::vector<std::string>{"11111111111111111111111111111111",
+                                                          "22222222222222222222222222222222",
+                                                          "GuestKeyFromTheFile0000000000000"}));
+  // The login is signed with it.
+  const std::string sign = web::RequestSignString(fromFile, REQ_LOGIN, {LoginBase64("zhangwei88"), LoginBase64("x")});
+  EXPECT_EQ(sign.substr(sign.size() - 32), fromFile.secret140000);
+  {
+    EnvironmentValue a("VQ_WEB_SECRET_140000", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa");
+    EnvironmentValue g("VQ_WEB_GUEST_KEY", "GuestKeyFromTheEnvironment000000");
+    EXPECT_EQ(secrets(load(ini)), (std::vector<std::string>{"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+                                                             "22222222222222222222222222222222",
+                                                             "GuestKeyFromTheEnvironment000000"}));
+  }
+  EXPECT_EQ(secrets(load(dir.File("missing.ini"))), secrets(WebApiSettings{}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -197,6 +198,54 @@ TEST_F(Download, FailuresLeaveNoFileUnderTheName) {
     EXPECT_EQ(EntryCount(cwd_.path()), 0) << c.url << " " << c.path;
   }
   EXPECT_FALSE(Exists(cwd_.path() + "/../escape.txt"));
+}
+
+TEST_F(Download, ARuleBrokenIsAFailureThatKeepsTheOldFile) {
+  std::ofstream(cwd_.File("keep.png")) << "good";
+  DownloadRules rules;
+  rules.maxBytes = 10000;
+  rules.deadlineMs = 1500;
+  std::string seen;
+  rules.accept = [&](std::string_view head) {
+    seen = head;
+    return head.rfind("\x89PNG", 0) == 0;
+  };
+  struct Case {
+    std::string path;
+    int result;
+  } cases[] = {
+      {"/endless", inet::kErrorReplyTooLarge},
+      {"/large?n=10001", inet::kErrorReplyTooLarge},
+      // Each pause below the 1 s time-out, 40 of them past the deadline.
+      {"/drip?n=40&ms=100", inet::kErrorTimeout},
+      {"/text?body=%3Chtml%3Enot%20a%20picture", inet::kErrorInvalidServerResponse},
+  };
+  for (const auto& c : cases) {
+    std::string path = "keep.png";
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(DownloadFile(Url(c.path), "", path, rules), c.result) << c.path;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000)) << c.path;
+    EXPECT_EQ(ReadFile(cwd_.File("keep.png")), "good") << c.path;
+    EXPECT_EQ(EntryCount(cwd_.path()), 1) << c.path;
+  }
+  EXPECT_EQ(seen, "<html>not a picture");
+  // The rule sees the first 64 bytes of what came; what it accepts is kept.
+  rules.accept = [&](std::string_view head) {
+    seen = head;
+    return true;
+  };
+  std::string path = "keep.png";
+  EXPECT_EQ(DownloadFile(Url("/large?n=10000"), "", path, rules), 0);
+  EXPECT_EQ(seen, BodyPattern(64));
+  EXPECT_EQ(ReadFile(cwd_.File("keep.png")), BodyPattern(10000));
+}
+
+TEST_F(HttpUtil, GetTextOfAnEndlessReplyFailsAtTheCap) {
+  int status = 0;
+  std::string text;
+  EXPECT_FALSE(HttpGetText(status, Url("/endless"), text));
+  EXPECT_EQ(status, kHttpInternetError);
+  EXPECT_TRUE(text.empty());
 }
 
 TEST_F(Download, CutTransferKeepsTheOldFile) {

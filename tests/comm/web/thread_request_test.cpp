@@ -237,6 +237,37 @@ TEST_F(WebApiClient, FailedRequestsEndInAStatusAndAnEmptyText) {
   EXPECT_EQ(status, 12029);
 }
 
+TEST_F(WebApiClient, RepliesPastTheCapOrTheDeadlineFailAndFreeTheirGroup) {
+  WebApiSettings s = Settings();
+  s.deadlineMs = 1500;
+  auto client = Client(s);
+  client->AddRequestListener(window.hwnd(), 0);
+  // The week's schedule sent 16 bytes each 200 ms: never a pause near the time-out, minutes in all.
+  ASSERT_TRUE(server.Set("drip_ms", "200@currentWeekLives"));
+  client->RequestLiveData();
+  ASSERT_TRUE(WaitFor(window, WM_WEBDATA_READY, REQ_LIVE_SCHEDULE, 1, 4000)) << "the deadline ends it";
+  EXPECT_EQ(window.Of(WM_WEBDATA_READY).back().lParam, -1);
+  // Its group is free again: a login (same group) goes through at once.
+  client->RequestLogin("http://127.0.0.1:" + std::to_string(server.port()) + "/acct/dl?mya=x", window.hwnd());
+  ASSERT_TRUE(WaitFor(window, WM_WEBDATA_READY, REQ_LOGIN, 1, 3000));
+  int status = -1;
+  EXPECT_NE(client->GetLoginReply(&status), "");
+  EXPECT_EQ(status, 0);
+  ASSERT_TRUE(server.Clear("drip_ms"));
+
+  // A schedule longer than the cap is no schedule.
+  WebApiSettings small = Settings();
+  small.maxReplyBytes = 2000;
+  auto capped = Client(small);
+  vqtest::RecorderWindow other;
+  capped->AddRequestListener(other.hwnd(), 0);
+  capped->RequestLiveData();
+  ASSERT_TRUE(WaitFor(other, WM_WEBDATA_READY, REQ_LIVE_SCHEDULE, 1));
+  EXPECT_EQ(other.Of(WM_WEBDATA_READY).back().lParam, -1);
+  EXPECT_NE(LogText().find("  12152\n"), std::string::npos) << LogText();
+  EXPECT_TRUE(capped->GetLiveSchedule().empty());
+}
+
 TEST_F(WebApiClient, BadRepliesNeverStopTheWorkersAndLeaveOldDataAlone) {
   auto client = Client();
   client->AddRequestListener(window.hwnd(), 0);
@@ -462,6 +493,34 @@ TEST_F(WebApiClient, CoursePicturesAndSeriesReachTheMainWindow) {
   EXPECT_TRUE(series.at(Gbk("短线擒龙"))[0].bitmap);
   EXPECT_EQ(series.at(Gbk("短线擒龙"))[0].recommends.size(), 2u);
   EXPECT_TRUE(series.at(Gbk("风控体系")).empty());
+}
+
+TEST_F(WebApiClient, ACoursePictureThatIsNoPictureIsNotKept) {
+  vqtest::StandIn shop("webapi_server.py", {"--write-series", dir.path(), "--fault", "fake_picture=1@K0003"});
+  ASSERT_TRUE(shop.ok());
+  WebApiSettings s = Settings();
+  s.pictureHost = s.courseHost = "127.0.0.1:" + std::to_string(shop.port());
+  WebApiHooks hooks = Hooks();
+  hooks.download = nullptr;
+  CThreadRequest client(s, std::move(hooks));
+  client.RequestTeachers(window.hwnd());
+  ASSERT_TRUE(WaitFor(window, WM_WEBDATA_READY, REQ_TEACHERS, 1));
+  client.RequestHotCourses(window.hwnd());
+  ASSERT_TRUE(WaitFor(mainWindow, WM_COURSES_READY, -1, 40, 10000));
+  EXPECT_TRUE(std::filesystem::exists(dir.File("latestCoursePic/K0002.png")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("latestCoursePic/K0003.png"))) << "an HTML page as K0003.png";
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.File("latestCoursePic"))) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 19u) << "nothing else left behind";
+  for (const auto& [category, list] : client.GetCourseMap())
+    for (const CourseInfo& c : list) {
+      if (TextOf(c.courseId) == "K0003") {
+        EXPECT_FALSE(c.picture);
+      }
+    }
 }
 
 TEST_F(WebApiClient, PictureNamesFromTheServerStayInTheirFolder) {

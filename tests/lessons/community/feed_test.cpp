@@ -265,6 +265,19 @@ TEST_F(Feed, AFailedPictureIsNotAskedForAtEveryPaintButAgainAfterAWhile) {
   EXPECT_EQ(cache->Fetches(), 2);
 }
 
+TEST_F(Feed, WhatIsNoPictureByItsContentIsNotKept) {
+  ASSERT_TRUE(frame.CreateTop(0, 0, 100, 100, WS_POPUP));
+  ASSERT_TRUE(session.web.Set("fake_picture"));
+  const std::string url = session.Url("/opinion/thumb_03_0.png");
+  auto cache = Cache();
+  cache->Find(url, frame.m_hWnd);
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return cache->Failed(url); }, 5000));
+  EXPECT_EQ(Requests("/opinion/thumb_03_0.png"), 1u);
+  EXPECT_FALSE(std::filesystem::exists(cache->FileOf(url))) << "a page under a picture's name";
+  EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::path(cache->FileOf(url)).parent_path()))
+      << "nor under another name";
+}
+
 TEST_F(Feed, HostileAddressesWriteOnlyHashNamedFilesInTheCacheFolder) {
   ASSERT_TRUE(frame.CreateTop(0, 0, 100, 100, WS_POPUP));
   ASSERT_TRUE(session.web.Set("hostile_urls"));

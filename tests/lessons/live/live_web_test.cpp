@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QImage>
 
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include "comm/usage/UsageEvent.h"
+#include "comm/util/HttpUtil.h"
 #include "lessons/live/LiveMessages.h"
 #include "shell/ShellSettings.h"
 #include "tests/platform/web/web_test_support.h"
@@ -103,6 +105,18 @@ TEST_F(History, ABadDownloadLeavesNoFileAndIsFetchedAgain) {
   EXPECT_EQ(Fetches(), ++fetches);
   EXPECT_EQ(list.m_nHistoryCount, 3);
   EXPECT_TRUE(fs::exists(File("c2")));
+}
+
+TEST_F(History, ATricklingServerHoldsTheWindowNoLongerThanTheDeadline) {
+  // Each pause well under the receive time-out, the whole reply many seconds long.
+  ASSERT_TRUE(session.web.Set("drip_ms", "300@opencourse"));
+  const auto start = std::chrono::steady_clock::now();
+  list.LoadQuestionHistory("c4");
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took, std::chrono::milliseconds(2 * HttpUtilTimeoutMs() + 1500));
+  EXPECT_EQ(Fetches(), 1u);
+  EXPECT_FALSE(fs::exists(File("c4")));
+  EXPECT_EQ(list.m_nHistoryCount, 0);
 }
 
 TEST_F(History, AFileCutShortOnDiskIsReplacedByAFreshDownload) {

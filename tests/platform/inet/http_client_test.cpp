@@ -150,6 +150,92 @@ TEST_F(HttpClient, RedirectsAreFollowed) {
   EXPECT_EQ(body, "there");
 }
 
+TEST_F(HttpClient, ABodyPastTheCapFails) {
+  HttpOptions o = Quick();
+  o.maxBodyBytes = 100000;
+  // Announced larger: the open fails before any of it is read.
+  HttpFile announced = HttpSession(o).OpenUrl(Url("/large?n=100001"));
+  EXPECT_FALSE(announced.IsOpen());
+  EXPECT_EQ(announced.Error(), inet::kErrorReplyTooLarge);
+  // Not announced, and endless: the read fails once the cap is passed.
+  HttpFile endless = HttpSession(o).OpenUrl(Url("/endless"));
+  ASSERT_TRUE(endless.IsOpen()) << endless.Error();
+  std::string body;
+  EXPECT_FALSE(endless.ReadAll(body));
+  EXPECT_EQ(endless.Error(), inet::kErrorReplyTooLarge);
+  EXPECT_LE(body.size(), o.maxBodyBytes);
+  // At the cap is fine.
+  HttpFile exact = HttpSession(o).OpenUrl(Url("/large?n=100000"));
+  ASSERT_TRUE(exact.IsOpen());
+  body.clear();
+  EXPECT_TRUE(exact.ReadAll(body)) << exact.Error();
+  EXPECT_EQ(body.size(), 100000u);
+}
+
+TEST_F(HttpClient, TheDeadlineEndsAReplyThatTricklesUnderTheReceiveTimeOut) {
+  HttpOptions o = Quick();
+  o.deadlineMs = 1200;
+  // A byte each 150 ms never trips the 1 s pause limit; 60 of them take 9 s.
+  const auto start = std::chrono::steady_clock::now();
+  HttpFile file = HttpSession(o).OpenUrl(Url("/drip?n=60&ms=150"));
+  ASSERT_TRUE(file.IsOpen()) << file.Error();
+  std::string body;
+  EXPECT_FALSE(file.ReadAll(body));
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(file.Error(), inet::kErrorTimeout);
+  EXPECT_GE(took, std::chrono::milliseconds(1150));
+  EXPECT_LT(took, std::chrono::milliseconds(2500));
+  EXPECT_LT(body.size(), 60u);
+  // Its status line late: the open itself fails at the deadline.
+  o.receiveTimeoutMs = 5000;
+  HttpFile late = HttpSession(o).OpenUrl(Url("/slow?ms=3000"));
+  EXPECT_FALSE(late.IsOpen());
+  EXPECT_EQ(late.Error(), inet::kErrorTimeout);
+}
+
+// An https stand-in beside the plain one; the client trusts its certificate.
+class HttpsRedirects : public ::testing::Test {
+ protected:
+  static std::string Pem() { return std::string(VQ_SOURCE_DIR) + "/tests/platform/inet/loopback_tls.pem"; }
+  HttpOptions Trusting() const {
+    HttpOptions o = Quick();
+    o.caFile = Pem();
+    return o;
+  }
+  std::string Plain(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(plain.port()) + path; }
+  std::string Secure(const std::string& path) const {
+    return "https://127.0.0.1:" + std::to_string(secure.port()) + path;
+  }
+  static std::string Escaped(const std::string& url) {
+    std::string out;
+    for (char c : url) out += c == '?' ? std::string("%3F") : c == '=' ? std::string("%3D") : c == '&' ? std::string("%26") : std::string(1, c);
+    return out;
+  }
+  vqtest::StandIn plain{"http_basic.py"};
+  vqtest::StandIn secure{"http_basic.py", {"--tls", Pem()}};
+};
+
+TEST_F(HttpsRedirects, AnHttpsRequestFollowsHttpsRedirectsOnly) {
+  ASSERT_TRUE(plain.ok() && secure.ok());
+  HttpFile down = HttpSession(Trusting()).OpenUrl(Secure("/redirect?to=" + Escaped(Plain("/text?body=plain"))));
+  EXPECT_FALSE(down.IsOpen()) << "an https request is never carried on over http";
+  EXPECT_EQ(down.Error(), inet::kErrorUnrecognizedScheme);
+  EXPECT_TRUE(plain.Records("request").empty()) << "nothing went out in the clear";
+
+  HttpFile same = HttpSession(Trusting()).OpenUrl(Secure("/redirect?to=" + Escaped(Secure("/text?body=safe"))));
+  ASSERT_TRUE(same.IsOpen()) << same.Error();
+  std::string body;
+  EXPECT_TRUE(same.ReadAll(body));
+  EXPECT_EQ(body, "safe");
+
+  // A plain request may still be sent on to https.
+  HttpFile up = HttpSession(Trusting()).OpenUrl(Plain("/redirect?to=" + Escaped(Secure("/text?body=up"))));
+  ASSERT_TRUE(up.IsOpen()) << up.Error();
+  body.clear();
+  EXPECT_TRUE(up.ReadAll(body));
+  EXPECT_EQ(body, "up");
+}
+
 TEST(HttpClientFailures, UnreachablePeersAndBadAddressesFailToOpen) {
   struct Case {
     std::string url;
