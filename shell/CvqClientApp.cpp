@@ -169,6 +169,16 @@ void CvqClientApp::DeleteTemplates() {
   m_templates.clear();
 }
 
+void CvqClientApp::ExitOnSignal() {
+  if (m_pMainWnd && m_pMainWnd->m_hWnd) {
+    m_pMainWnd->SendMessage(WM_CLOSE, 0, 0);
+    return;
+  }
+  // The login dialog's loop (or any other) ends as if cancelled; InitInstance then fails and
+  // ExitInstance runs.
+  PostQuitMessage(0);
+}
+
 int CvqClientApp::ExitInstance() {
   if (m_pConsumer) {
     m_pConsumer->cleanup();

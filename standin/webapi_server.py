@@ -32,7 +32,13 @@ path, or VALUE@TEXT to apply only to paths containing TEXT:
   reminded_replay today's list also holds lesson R<yyyymmdd>, which begins in five minutes (65
                   seconds near midnight) yet already has its replay (status 5, replay id
                   vodR<yyyymmdd>): the client raises its reminder with the schedule, and the
-                  reminder's button opens the replay in the live view
+                  reminder's button opens the replay in the live view. A regular lesson that
+                  would begin within the reminder window (or two minutes past it) is listed half
+                  an hour later, so the replay's is the one reminder the client raises
+  clock=HH:MM     the regular lessons are placed as they would be if the school's clock (UTC+8)
+                  read HH:MM today: the week's lessons move by the difference, so a client on the
+                  real clock meets them as it would at that hour (the walk runs at chosen hours
+                  with it); the lessons the other switches add keep the real clock
   feedback=N|garbage|drop  the feedback form's answer: status N, a reply that is not JSON, or the
                   connection closed without a reply (default status 1)
   course_pages    the hot courses' play addresses on this server (/web/course/ID) in place of the
@@ -199,11 +205,16 @@ def schedule(now, extra):
             live_id = "L%s%d" % (date.replace("-", ""), n + 1)
             lessons.append(lesson(live_id, day0 + h * 3600 + m * 60, minutes, teacher, title, now))
         groups.append({"key": date, "value": lessons})
-    if extra:
-        lessons = [lesson("X%d" % i, ms // 1000, 45, TEACHERS[i % len(TEACHERS)][0], "临时加课：盘中异动解读 %d" % (i + 1), now)
-                   for i, ms in enumerate(extra)]
-        groups.append({"key": "extra", "value": lessons})
-    return groups
+    return groups + extra_lessons(now, extra)
+
+
+def extra_lessons(now, extra):
+    """The lessons_at switch's group (none without it)."""
+    if not extra:
+        return []
+    lessons = [lesson("X%d" % i, ms // 1000, 45, TEACHERS[i % len(TEACHERS)][0], "临时加课：盘中异动解读 %d" % (i + 1), now)
+               for i, ms in enumerate(extra)]
+    return [{"key": "extra", "value": lessons}]
 
 
 def local_day(seconds):
@@ -220,6 +231,45 @@ def with_lesson_today(groups, extra, now):
             group["value"] = sorted(group["value"] + [extra], key=lambda l: l["beginTime"])
             return groups
     groups.append({"key": time.strftime("%Y-%m-%d", time.localtime(int(now))), "value": [extra]})
+    return groups
+
+
+def school_time_today(now, hhmm):
+    """UTC seconds of HH:MM on the school's (UTC+8) day of `now`."""
+    h, m = map(int, hhmm.split(":"))
+    day = (int(now) + CHINA) // DAY
+    return day * DAY - CHINA + h * 3600 + m * 60
+
+
+def regular_schedule(now, extra, clock):
+    """The week's schedule, as at HH:MM `clock` of the school's day when given, moved to now."""
+    if not clock:
+        return schedule(now, extra)
+    at = school_time_today(now, clock)
+    shift = int(now) - at
+    groups = schedule(at, [])
+    for group in groups:
+        for l in group["value"]:
+            l["beginTime"] += shift * 1000
+            l["endTime"] += shift * 1000
+    return groups + extra_lessons(now, extra)
+
+
+REMINDER_WINDOW = 1200  # the client reminds lessons beginning 1 to 19 whole minutes ahead
+
+
+def without_regular_reminders(groups, now):
+    """A regular lesson that would begin within the client's reminder window (or up to two minutes
+    past it, the client's clock and its next schedule request being a little later) begins half an
+    hour later."""
+    for group in groups:
+        if group["key"] == "extra":
+            continue
+        for l in group["value"]:
+            ahead = l["beginTime"] // 1000 - int(now)
+            if 0 < ahead < REMINDER_WINDOW + 120:
+                l["beginTime"] += 1800 * 1000
+                l["endTime"] += 1800 * 1000
     return groups
 
 
@@ -561,9 +611,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return {"status": 1, "msg": "ok", "result": "游客%05d" % (int(now) % 100000)}
         if path == "/live/currentWeekLives":
             extra = [int(v) for v in (self.switch("lessons_at") or "").split(",") if v.strip().isdigit()]
-            groups = schedule(now, extra)
+            groups = regular_schedule(now, extra, self.switch("clock"))
             if self.switch("live_now") or self.switch("reminded_replay"):
                 groups = without_regular_live(groups)
+            if self.switch("reminded_replay"):
+                groups = without_regular_reminders(groups, now)
             if self.switch("live_now"):
                 groups = with_live_lesson(groups, now)
             if self.switch("reminded_replay"):

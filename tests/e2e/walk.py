@@ -5,9 +5,11 @@ every module, see a pushed notice, use the tray menu and the About box, start a 
 exit, start again unattended ("-auto") and answer a lesson's reminder with its replay, sought on
 the replay bar, paused and played; install and start the installed client.
 
-    walk.py --build BUILD_DIR [--programs FOLDER] [--out FOLDER]
+    walk.py --build BUILD_DIR [--programs FOLDER] [--out FOLDER] [--clock HH:MM]
 
 Screenshots and logs go to FOLDER (default BUILD_DIR/e2e). Exit status 0 when every check held.
+--clock places the stand-in's regular lessons as at that hour of the school's clock (UTC+8), so
+the walk meets the schedule of any hour whenever it runs.
 """
 
 import argparse
@@ -52,10 +54,11 @@ class Failed(Exception):
 
 
 class Walk:
-    def __init__(self, build, programs, out):
+    def __init__(self, build, programs, out, clock=None):
         self.build = build
         self.programs = programs
         self.out = out
+        self.clock = clock
         self.failures = []
         self.client = None
         self.control = None
@@ -239,6 +242,8 @@ class Walk:
         shutil.rmtree(self.env.folder, ignore_errors=True)
         try:
             self.env.start()
+            if self.clock:
+                self.switch("clock", self.clock)
             for step in (self.login, self.main_window, self.open_modules, self.feedback, self.notice,
                          self.tray_and_about, self.second_start, self.exit, self.unattended_start, self.install):
                 print(step.__name__, flush=True)
@@ -708,13 +713,14 @@ def main():
     parser.add_argument("--build", required=True)
     parser.add_argument("--programs", help="the folder of vqClient and vqUpdate (default: the build folder)")
     parser.add_argument("--out")
+    parser.add_argument("--clock", help="HH:MM of the school's clock the stand-in's lessons are placed for")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     programs = os.path.abspath(args.programs or build)
     if not os.path.exists(os.path.join(programs, "vqClient")):
         print("walk: %s/vqClient is not built" % programs)
         return 1
-    return Walk(build, programs, os.path.abspath(args.out or os.path.join(build, "e2e"))).run()
+    return Walk(build, programs, os.path.abspath(args.out or os.path.join(build, "e2e")), args.clock).run()
 
 
 if __name__ == "__main__":

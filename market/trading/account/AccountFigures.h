@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <ctime>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,7 +101,7 @@ UINT RankPicture(int rank);
 // "%.2f%%" of a fraction x 100 and its sign by the printed number.
 StatisticsFigure YieldFigure(double fraction);
 // The header's change: "+%d" from 1 up, else "%d".
-std::string HeaderChangeText(int change);
+std::string HeaderChangeText(std::optional<int> change);  // empty for none
 
 // The pager strip.
 struct PagerCell {

@@ -133,6 +133,8 @@ TEST(QuestionHistory, PublishedEntriesOfCodeZeroOnly) {
   EXPECT_TRUE(lines.empty());
   EXPECT_FALSE(ReadQuestionHistory(R"({"code":"0","qaList":[{"pub)", lines)) << "a file cut short";
   EXPECT_FALSE(ReadQuestionHistory("<html></html>", lines));
+  const std::string deep = R"({"code":"0","qaList":)" + std::string(5000, '[') + std::string(5000, ']') + "}";
+  EXPECT_FALSE(ReadQuestionHistory(deep, lines)) << "nested 5000 deep";
 }
 
 TEST(LessonList, ExtraRowByDayAndShortVideos) {

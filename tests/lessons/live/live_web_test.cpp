@@ -129,6 +129,16 @@ TEST_F(History, AFileCutShortOnDiskIsReplacedByAFreshDownload) {
   EXPECT_EQ(ReadFile(File("c3")).back(), '}');
 }
 
+// A stored file nested deeper than any reply is refused like one cut short, so the replay opens.
+TEST_F(History, AFileNestedTooDeepOnDiskIsReplacedByAFreshDownload) {
+  fs::create_directories(File("c4").parent_path());
+  std::ofstream(File("c4")) << R"({"code": "0", "qaList": )" << std::string(5000, '[') << std::string(5000, ']') << "}";
+  list.LoadQuestionHistory("c4");
+  EXPECT_EQ(Fetches(), 1u);
+  EXPECT_EQ(list.m_nHistoryCount, 3);
+  EXPECT_EQ(ReadFile(File("c4")).find("[[["), std::string::npos);
+}
+
 TEST_F(History, AHostileCodeWritesReadsAndFetchesNothing) {
   // A file beside the history folder that a path trick would reach.
   std::ofstream(fs::path(session.dir.path()) / "secret.json") << R"({"code": "0", "qaList": [{"name": "n",

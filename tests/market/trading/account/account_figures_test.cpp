@@ -350,6 +350,37 @@ TEST(CurveScale, LargestChangeTimesOneAndAHalfEvenedAndItsLabels) {
   }
 }
 
+// A ratio or close the server sends out of all range is drawn as a day it left out: no point, no
+// part in the scale, no crosshair text; the labels stay those of the other days.
+TEST(CurveScale, ValuesOutOfRangeAreDrawnAsMissingDays) {
+  const CRect client(0, 0, 410, 349);  // plot (55, 94, 355, 294): 300 x 200
+  for (const char* wild : {"1e12", "-1e12", "inf", "nan", "1e400", "-inf"}) {
+    SCOPED_TRACE(wild);
+    const DayMap index{{"2026-12-01", "100"}, {"2026-12-02", "102"}, {"2026-12-03", "101"}, {"2026-12-04", wild}};
+    const DayMap account{{"2026-12-01", "1.0"}, {"2026-12-02", wild}, {"2026-12-03", "1.01"}, {"2026-12-04", "1.02"}};
+    const CurveScale s = ComputeCurveScale(index, account);
+    EXPECT_FLOAT_EQ(s.g, 4.0f);  // the largest change left is 2 %: 3, odd, so 4
+    EXPECT_EQ(s.labels, (std::array<std::string, 5>{"4%", "2%", "0%", "-2%", "-4%"}));
+    const CurvePlot p = BuildCurvePlot(client, index, account);
+    ASSERT_EQ(p.indexRuns.size(), 1u);
+    EXPECT_EQ(p.indexRuns[0].size(), 3u);
+    ASSERT_EQ(p.accountRuns.size(), 2u);
+    EXPECT_EQ(p.accountRuns[0].size(), 1u);
+    for (const auto* runs : {&p.indexRuns, &p.accountRuns}) {
+      for (const auto& run : *runs) {
+        for (const POINT& pt : run) EXPECT_TRUE(pt.y >= 94 && pt.y <= 294) << pt.y;
+      }
+    }
+    EXPECT_EQ(ComputeCrosshair(p, index, account, POINT{355, 150}).indexChange, "");
+    EXPECT_EQ(ComputeCrosshair(p, index, account, POINT{155, 150}).accountValue, "");
+  }
+  // Every day out of range: the scale of flat data.
+  EXPECT_FLOAT_EQ(ComputeCurveScale({{"a", "100"}, {"b", "1e300"}}, {{"a", "1e300"}}).g, 2.0f);
+  // A first close so near 0 that every later change overflows the scale.
+  const CurveScale tiny = ComputeCurveScale({{"a", "1e-300"}, {"b", "100"}}, {{"a", "1.0"}});
+  EXPECT_EQ(tiny.labels[0], "2%");
+}
+
 TEST(CurvePlot, PointsRunsLabelsAndAOneDateAxis) {
   const CRect client(0, 0, 410, 349);  // plot (55, 94, 355, 294): 300 x 200
   const DayMap index{{"2026-12-01", "100"}, {"2026-12-02", "102"}, {"2026-12-03", "101"}, {"2026-12-04", "98"}};
