@@ -84,7 +84,8 @@ WEEK = [(2026, 12, d) for d in (7, 8, 9, 10, 11, 14)]
 
 def seeds():
     rows = [rank_row(9001 + i, r, p) for i, (r, p) in enumerate([(3, 4), (1, 1), (2, 0), (5, 9)])]
-    yield "rank_four_rows", pair(with_head(100007, rank_reply(rows, total=40)))
+    # total 0: its field is also the index-day count, and the rows read as days would be noise.
+    yield "rank_four_rows", pair(with_head(100007, rank_reply(rows, total=0)))
     yield "rank_count_past_body", pair(with_head(100007, rank_reply(rows[:1], total=3, announced=50)))
     yield "rank_negative_count", pair(with_head(100007, rank_reply(rows[:1], announced=-1)))
     yield "rank_failure", pair(with_head(100007, prefix(0, "查询失败") + struct.pack("<ii", 4, 4) + b"".join(rows)))
