@@ -173,6 +173,24 @@ class Walk:
                 pass
         return shown
 
+    def main_on_screen(self):
+        """A window titled as the main window is mapped on the X server (not minimised, not hidden)."""
+        from Xlib import X
+        d = self.screen.d
+        name, utf8 = d.intern_atom("_NET_WM_NAME"), d.intern_atom("UTF8_STRING")
+        stack = list(self.screen.root.query_tree().children)
+        while stack:
+            w = stack.pop()
+            try:
+                p = w.get_full_property(name, utf8)
+                if p and p.value.decode("utf-8", "replace") == MAIN_TITLE and \
+                        w.get_attributes().map_state == X.IsViewable:
+                    return True
+                stack.extend(w.query_tree().children)  # a window manager's frame holds the window
+            except Exception:
+                pass
+        return False
+
     def open_tray_menu(self, control, main):
         """Clicks the tray icon with the right button and waits for its menu to show."""
         icons = control.tray(main.hwnd)
@@ -489,8 +507,11 @@ class Walk:
         main = self.settled_main()
         title_bar = next(w for w in self.control.children(main.hwnd) if w.y == main.y and w.h == TITLE_BAR_HEIGHT)
         hide = self.control.child(title_bar.hwnd, ID_HIDE)
+        self.require(self.main_on_screen(), "the main window is on the screen")
         self.screen.click(*hide.centre)
-        self.require(self.wait(lambda: not self.main().visible, 15), "the hide button sends the window to the tray")
+        # The display has no notification area: the button minimises the window instead of hiding it.
+        self.require(self.wait(lambda: not self.main_on_screen(), 15), "the hide button takes the window off the screen")
+        self.expect(self.main().visible, "with no notification area the hide button minimises the window")
         unbinds = len(self.unbinds())
         second, _ = self.start_client(name="client-second")
         try:
@@ -498,7 +519,11 @@ class Walk:
         except Exception:
             code = None
         self.expect(code == 0, "a second vqClient exits with 0 (%r)" % code)
-        self.expect(self.wait(lambda: self.main().visible, 30), "the second start shows the running client")
+        self.expect(self.wait(lambda: self.main().visible and self.main_on_screen(), 30),
+                    "the second start shows the running client")
+        full = (0, 0, self.display.width, self.display.height)
+        self.expect(self.wait(lambda: (lambda m: (m.x, m.y, m.w, m.h))(self.main()) == full, 10),
+                    "minimised while maximised, the window comes back maximised")
         self.expect(self.client.poll() is None, "the first client still runs")
         time.sleep(1.0)
         self.expect(len(self.unbinds()) == unbinds, "the second start sent no device unbind")

@@ -250,22 +250,29 @@ TEST_P(Desktop, AWindowMinimisedWhileMaximisedComesBackMaximised) {
   EXPECT_TRUE(xtest::WaitFor([&] { return x.Geometry(id) == full; }));
 }
 
-TEST_P(Desktop, ActivationAskedFromElsewhereReachesAMinimisedOrHiddenWindow) {
+TEST_P(Desktop, ActivationAskedFromElsewhereReachesAWindowBehindMinimisedOrHidden) {
   if (!Managed()) GTEST_SKIP() << "activation across programs is the window manager's";
   Painter top(QColor(60, 60, 180));
   ASSERT_TRUE(top.CreateTop(100, 100, 400, 300));
   ShowTop(top);
   const unsigned long other = x.CreateForeign(QRect(600, 500, 300, 200), "other", "Other");
-  for (int command : {SW_MINIMIZE, SW_HIDE}) {
-    SCOPED_TRACE(command == SW_HIDE ? "hidden" : "minimised");
-    top.ShowWindow(command);
-    ASSERT_TRUE(xtest::WaitFor([&] { return !x.Viewable(xtest::NativeOf(top)); }));
-    // The user works in another program; then a second start asks for our window.
+  constexpr int kBehind = -1;  // left shown, behind the other program's window
+  for (int command : {kBehind, SW_MINIMIZE, SW_HIDE}) {
+    SCOPED_TRACE(command == SW_HIDE ? "hidden" : command == kBehind ? "behind" : "minimised");
+    if (command != kBehind) {
+      top.ShowWindow(command);
+      ASSERT_TRUE(xtest::WaitFor([&] { return !x.Viewable(xtest::NativeOf(top)); }));
+    }
+    // The user works in another program (its latest input after anything our program saw);
+    // then a second start asks for our window.
     wintest::Pump(100);
     x.UseForeign(other);
     ASSERT_TRUE(xtest::WaitFor([&] { return x.FocusWindow() == other; }));
     wintest::Pump(300);
-    top.ShowWindow(top.IsIconic() ? SW_RESTORE : SW_SHOW);
+    usleep(50000);
+    x.UseForeign(other);
+    if (top.IsIconic()) top.ShowWindow(SW_RESTORE);
+    else if (!top.IsWindowVisible()) top.ShowWindow(SW_SHOW);
     top.SetForegroundWindow();
     EXPECT_TRUE(xtest::WaitFor([&] { return x.Viewable(xtest::NativeOf(top)); }));
     EXPECT_TRUE(xtest::WaitFor([&] { return x.FocusWindow() == xtest::NativeOf(top); }, 3000))
@@ -357,16 +364,4 @@ INSTANTIATE_TEST_SUITE_P(, Desktop, testing::Values(Desk::kNone, Desk::kOpenbox,
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  const bool listing = testing::GTEST_FLAG(list_tests);
-  const bool haveX = !listing && xtest::StartServer();
-  setenv("QT_QPA_PLATFORM", haveX ? "xcb" : "offscreen", 1);
-  int rc = 0;
-  {
-    QApplication app(argc, argv);
-    rc = RUN_ALL_TESTS();
-  }
-  xtest::StopServer();
-  return rc;
-}
+int main(int argc, char** argv) { return xtest::RunTestsOnOwnServer(argc, argv); }

@@ -1,5 +1,8 @@
 #include "tests/platform/win/windows/xserver_support.h"
 
+#include <gtest/gtest.h>
+
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPixmap>
@@ -308,6 +311,20 @@ int Outside::StackingIndex(unsigned long w) {
 void Outside::Destroy(unsigned long w) {
   XDestroyWindow(D(display), w);
   Sync();
+}
+
+int RunTestsOnOwnServer(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  const bool listing = testing::GTEST_FLAG(list_tests);
+  const bool haveX = !listing && StartServer();
+  setenv("QT_QPA_PLATFORM", haveX ? "xcb" : "offscreen", 1);
+  int rc = 0;
+  {
+    QApplication app(argc, argv);
+    rc = RUN_ALL_TESTS();
+  }
+  StopServer();
+  return rc;
 }
 
 bool WaitFor(const std::function<bool()>& done, int ms) {

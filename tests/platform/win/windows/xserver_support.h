@@ -55,6 +55,9 @@ struct Outside {
   void Sync();
 };
 
+// The main of such a test: its Xvfb (none while listing the tests: then offscreen), the
+// application, the tests, and the server stopped.
+int RunTestsOnOwnServer(int argc, char** argv);
 // Pumps our event loop until done() or the time is up.
 bool WaitFor(const std::function<bool()>& done, int ms = 5000);
 // The X window of one of our windows (its top-level's native window).
