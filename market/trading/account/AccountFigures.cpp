@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "comm/trading/TradeDate.h"
+#include "comm/util/ShanghaiClock.h"
 #include "market/trading/TradingFigures.h"
 
 namespace {
@@ -238,11 +239,10 @@ DayMap ReadIndexDays(const char* body, int length) {
   const int n = Fitting(length, 144, Get<std::int32_t>(body, length, 136), 32);
   for (int i = 0; i < n; ++i) {
     const char* r = body + 144 + 32 * i;
-    const std::time_t day = Get<std::int32_t>(r, 32, 0);
-    std::tm local{};
-    if (localtime_r(&day, &local) == nullptr) continue;
+    std::tm day{};
+    if (!ShanghaiTime(Get<std::int32_t>(r, 32, 0), day)) continue;
     char key[16];
-    std::strftime(key, sizeof key, "%Y-%m-%d", &local);
+    std::strftime(key, sizeof key, "%Y-%m-%d", &day);
     out[key] = Format("%f", Get<float>(r, 32, 16));
   }
   return out;

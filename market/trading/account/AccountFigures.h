@@ -128,7 +128,7 @@ int PagerClickPage(const std::string& clickText, int pageCount);
 using DayMap = std::map<std::string, std::string>;  // yyyy-mm-dd -> "%f" value
 
 // 200011: n at 136, 32-byte records from 144 (day in seconds, close float at 16). The keys are
-// the local dates. Records the body does not hold are not read.
+// the Shanghai dates. Records the body does not hold are not read.
 DayMap ReadIndexDays(const char* body, int length);
 // 100008: n at 136, 32-byte records from 144 (ratio double at 0, yyyymmdd at 8). A date with
 // fewer than eight digits is refused.

@@ -27,6 +27,7 @@
 #include "tests/comm/trading/trading_support.h"
 #include "tests/platform/win/windows/window_test_support.h"
 #include "tests/support/exchange_session.h"
+#include "tests/support/machine_zone.h"
 #include "tests/support/pump.h"
 #include "tests/support/temp_dir.h"
 #include "ui/SkinResources.h"
@@ -37,8 +38,9 @@ namespace {
 
 class Environment : public ::testing::Environment {
  public:
+  // The machine runs in New York: the page keeps the exchange's Shanghai days all the same.
   void SetUp() override {
-    setenv("TZ", "Asia/Shanghai", 1);
+    setenv("TZ", "America/New_York", 1);
     tzset();
     CreateSkinResources();
   }
@@ -274,13 +276,7 @@ TEST_F(AccountPage, CurveRangesAskForTheirDatesAndFillTheirOwnMaps) {
   CYkLineDlg& curve = Curve();
   ASSERT_TRUE(vqtest::PumpUntil([&] { return !curve.IndexMap(0).empty() && !curve.AccountMap(0).empty(); }, 5000));
   // A clock at 01:00 in Shanghai on 2026-12-16 (17:00 UTC the day before).
-  std::tm t{};
-  t.tm_year = 126;
-  t.tm_mon = 11;
-  t.tm_mday = 16;
-  t.tm_hour = 1;
-  t.tm_isdst = -1;
-  const std::time_t now = std::mktime(&t);
+  const auto now = static_cast<std::time_t>(vqtest::ShanghaiSeconds(2026, 12, 16, 1));
   curve.m_clock = [now] { return now; };
   curve.SendMessage(WM_COMMAND, ID_CURVE_YEAR, 0);
   ASSERT_TRUE(vqtest::PumpUntil([&] { return curve.IndexMap(2).size() > 200 && !curve.AccountMap(2).empty(); }, 5000));
@@ -290,7 +286,7 @@ TEST_F(AccountPage, CurveRangesAskForTheirDatesAndFillTheirOwnMaps) {
   EXPECT_EQ(Packets(*trade, CMD_QUERY_INDEX_KLINE).back()["body"].asString(), "2c010001" + Le(20251216) + Le(20261216));
   EXPECT_EQ(Packets(*record, CMD_QUERY_PROFIT_CURVE).back()["body"].asString(),
             Le(800123) + Le(0) + Le(20251216) + Le(20261216));
-  EXPECT_EQ(curve.IndexMap(2).begin()->first, "2025-12-16");  // local midnight keys
+  EXPECT_EQ(curve.IndexMap(2).begin()->first, "2025-12-16");  // Shanghai midnight keys
   // A late 90-day reply goes into the 90-day maps, not into the range chosen meanwhile.
   ASSERT_TRUE(trade->Set("late_cmd", "200011"));
   ASSERT_TRUE(trade->Set("late_ms", "800"));
