@@ -26,40 +26,61 @@ int Match(const std::string& name, const std::string& typed, int code = 999999) 
 
 // -- tables ---------------------------------------------------------------------------------------
 
-TEST(PinyinTables, EveryCharacterOnceExceptTheThreeFiledTwice) {
-  std::multiset<std::string> all;
-  int total = 0;
+TEST(PinyinTables, EveryCharacterUnderEachInitialOfItsReadingsInCodeOrder) {
+  std::set<std::string> all;
   for (int i = 0; i < 26; ++i) {
     const std::string list = kPinyinInitialChars[i];
     ASSERT_EQ(list.size() % 2, 0u) << i;
     EXPECT_EQ(static_cast<int>(list.size() / 2), kPinyinInitialSizes[i][0] + kPinyinInitialSizes[i][1]);
+    unsigned previous = 0;
     for (std::size_t k = 0; k < list.size(); k += 2) {
       const unsigned char a = static_cast<unsigned char>(list[k]), b = static_cast<unsigned char>(list[k + 1]);
       EXPECT_TRUE(a >= 0xB0 && a <= 0xF7 && b >= 0xA1 && b <= 0xFE);  // GB2312 Chinese characters only
+      // Level 1 (by pinyin) before level 2, each in code order, each character once per letter.
+      EXPECT_GT(static_cast<unsigned>(a << 8 | b), previous) << i << " " << k;
+      previous = a << 8 | b;
+      EXPECT_EQ(k / 2 < static_cast<std::size_t>(kPinyinInitialSizes[i][0]), a <= 0xD7) << i << " " << k;
       all.insert(list.substr(k, 2));
-      ++total;
     }
   }
-  EXPECT_EQ(total, 6766);
-  EXPECT_EQ(std::set<std::string>(all.begin(), all.end()).size(), 6763u);
-  for (const char* twice : {"泊", "重", "期"}) EXPECT_EQ(all.count(twice), 2u) << twice;
+  EXPECT_EQ(all.size(), 6763u);  // every character has at least one initial
   for (char empty : {'i', 'u', 'v'}) EXPECT_STREQ(kPinyinInitialChars[Letter(empty)], "");
+}
+
+// GB2312 orders level 1 by pinyin: the first and the last character of each initial's block.
+TEST(PinyinTables, BothEndsOfEveryLevelOneBlock) {
+  struct Case {
+    char letter;
+    const char* first;
+    const char* last;
+  } cases[] = {
+      {'a', "啊", "澳"}, {'b', "芭", "怖"}, {'c', "擦", "错"}, {'d', "搭", "堕"}, {'e', "蛾", "贰"}, {'f', "发", "咐"},
+      {'g', "噶", "过"}, {'h', "哈", "祸"}, {'j', "击", "骏"}, {'k', "喀", "阔"}, {'l', "垃", "络"}, {'m', "妈", "穆"},
+      {'n', "拿", "诺"}, {'o', "哦", "沤"}, {'p', "啪", "瀑"}, {'q', "期", "群"}, {'r', "然", "弱"}, {'s', "撒", "所"},
+      {'t', "塌", "唾"}, {'w', "挖", "误"}, {'x', "昔", "迅"}, {'y', "压", "孕"}, {'z', "匝", "座"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(Of(c.first, c.letter)) << c.letter << " " << c.first;
+    EXPECT_TRUE(Of(c.last, c.letter)) << c.letter << " " << c.last;
+  }
+  EXPECT_EQ(std::string("哈"), "\xB9\xFE");
+  EXPECT_FALSE(Of("哈", 'g'));  // 哈 reads hā (and tà, shà), never with g
 }
 
 TEST(PinyinTables, MembershipOfSampleCharacters) {
   struct Case {
     const char* character;
-    const char* in;   // letters it is filed under
+    const char* in;     // letters it is filed under
+    const char* notIn;  // letters it is not
   } cases[] = {
-      {"泊", "bp"}, {"重", "cz"}, {"期", "jq"}, {"会", "k"}, {"蛤", "h"}, {"匙", "s"}, {"弹", "t"},
-      {"藏", "z"},  {"栖", "x"},  {"扒", "p"},  {"啊", "a"}, {"浦", "p"}, {"发", "f"}, {"银", "y"},
-      {"行", "x"},  {"茅", "m"},  {"丐", "g"},  {"亍", "c"},
+      {"泊", "bp", "ch"}, {"重", "cz", "ab"}, {"期", "jq", "x"}, {"会", "hk", "x"}, {"蛤", "gh", "k"},
+      {"匙", "cs", "z"},  {"弹", "dt", "s"},  {"藏", "cz", "s"}, {"栖", "qx", "z"}, {"扒", "bp", "c"},
+      {"啊", "a", "b"},   {"浦", "p", "b"},   {"发", "f", "b"},  {"银", "y", "x"},  {"行", "hx", "y"},
+      {"中", "z", "c"},   {"长", "cz", "x"},  {"茅", "m", "n"},  {"丐", "g", "h"},  {"亍", "c", "x"},
   };
   for (const Case& c : cases) {
-    for (char l = 'a'; l <= 'z'; ++l) {
-      SCOPED_TRACE(std::string(c.character) + " " + l);
-      EXPECT_EQ(Of(c.character, l), std::strchr(c.in, l) != nullptr);
-    }
+    for (const char* l = c.in; *l; ++l) EXPECT_TRUE(Of(c.character, *l)) << c.character << " " << *l;
+    for (const char* l = c.notIn; *l; ++l) EXPECT_FALSE(Of(c.character, *l)) << c.character << " " << *l;
   }
 }
 
@@ -108,6 +129,9 @@ TEST(MatchStockInput, ByNameAndByInitials) {
       {"Ｎ同方", "n", 0},       {"Ｎ同方", "ntf", 0},      {"云赛Ｂ", "ysb", 0},     {"股票１号", "gpy", 0},
       {"股票１号", "1", -1},    {"股票22", "gpe", 0},      {"ＸＤ股票", "xdgp", 0}, {"  浦发银行", "pf", 0},
       {"    ", "a", -1},        {"50ETF", "e", 0},        {"浦发银行", "p f", 0},   {"浦发银行", "7", -1},
+      // Any reading of each character: 行 háng or xíng, 中 zhōng, 哈 hā.
+      {"浦发银行", "pfyh", 0},  {"中国银行", "zgyh", 0},   {"中国银行", "zgyx", 0}, {"招商银行", "zsyh", 0},
+      {"哈药股份", "hygf", 0},  {"哈药股份", "gygf", -1},  {"中国银行", "gh", 10},  {"中国银行", "yg", -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " / " + c.typed);
@@ -160,9 +184,11 @@ TEST(SearchStocks, KeepsTheSearchedKindsInKeyOrderWithPrefixes) {
   EXPECT_EQ(six[1].line, "SH600519 贵州茅台");
   EXPECT_EQ(SearchStocks(names, "600519", Spell()).size(), 1u);
   const std::vector<SearchRow> y = SearchStocks(names, "y", Spell());
-  ASSERT_EQ(y.size(), 3u);  // 浦发银行, 平安银行, 创业板 (云赛B is not searched)
+  // 浦发银行, 贵州茅台 (台 also reads yí), 平安银行, 创业板 (云赛B is not searched).
+  ASSERT_EQ(y.size(), 4u);
   EXPECT_EQ(y[0].key, 0x010927C0u);
-  EXPECT_EQ(y[1].line, "SZ000001 平安银行");
+  EXPECT_EQ(y[1].key, 0x010929C7u);
+  EXPECT_EQ(y[2].line, "SZ000001 平安银行");
   EXPECT_TRUE(SearchStocks(names, "", Spell()).empty());
   EXPECT_STREQ(MarketPrefix(3), "SB");
   EXPECT_STREQ(MarketPrefix(4), "ZD");
