@@ -163,6 +163,70 @@ TEST(MatchStockInput, ExtensionCharactersAreSteppedOverWhole) {
   EXPECT_EQ(Match("玥H", "h"), 0);
 }
 
+// The index gives what a walk of every kept name with MatchStockInput gives, typed key by key (each
+// keystroke narrowing the last result) or all at once, after deletions and on unrelated texts.
+TEST(StockSearchIndex, SameRowsAsAWalkOfEveryName) {
+  const char* const names[] = {
+      "浦发银行", "中国银行", "招商银行", "平安银行", "哈药股份", "贵州茅台", "ST海通",  "*ST国华", "Ｎ同方",
+      "云赛Ｂ",   "股票１号", "股票22",   "ＸＤ股票", "  浦发银行", "    ",   "50ETF",  "玥科技",  "丂堃科技",
+      "丂@科技",  "\x81\x53Ａ", "玥H",  "一二三四五六七八九十甲乙", "长江电力", "重庆啤酒", "行动教育", "", "600银行",
+      "pf银行",   "  Ab",     "x",        "银\xB0",   "bB科技",  "Ｂ股3号"};
+  StockNameMap table;
+  for (std::size_t i = 0; i < std::size(names); ++i) {
+    for (std::uint32_t market : {1u, 2u}) {
+      StockNameRecord r;
+      // Shanghai 600000 + i, Shenzhen 000001 + i and 300001 + i (kinds kept and not).
+      const std::uint32_t code = market == 1 ? 600000 + static_cast<std::uint32_t>(i) * 7 : 1 + static_cast<std::uint32_t>(i) * 13;
+      r.key = MakeStockKey(market, code);
+      std::strncpy(r.name, names[i], sizeof r.name - 1);
+      table[code] = r;
+    }
+  }
+  std::vector<std::string> queries = {
+      "p",   "pf",   "pfy",  "pfyh", "pfyx", "zgyh", "hygf", "gygf",  "6",    "60",     "600",  "6000", "600007",
+      "000", "0001", "13",   "y",    "Y",    "ST",   "st",   "sth",   "1",    "22",     "e",    "gpe",  "浦",
+      "浦发", "发银", "银x",  "p f",  " ",    "h",    "H",    "@",     "科技", "kj",     "\xAB", "\x81", "zz",
+      "cjdl", "zqpj", "xdjy", "hdjy", "yhyh", "600银", "银行", "q",    "abcdefghijklmnopqrstuvwxyz0123456789"};
+  for (char c = 'a'; c <= 'z'; ++c) queries.push_back(std::string(1, c));  // one letter alone
+  for (char c = 'A'; c <= 'Z'; ++c) queries.push_back(std::string(1, c));
+  for (char c = '0'; c <= '9'; ++c) queries.push_back(std::string(1, c));
+  // Today's walk: every kept name through MatchStockInput.
+  auto walk = [&](const std::string& typed) {
+    std::vector<StockKey> keys;
+    for (const SearchRow& row : SearchStocks(table, typed, Spell())) keys.push_back(row.key);
+    return keys;
+  };
+  auto keysOf = [](const StockSearchIndex& index, const std::vector<std::uint32_t>& found) {
+    std::vector<StockKey> keys;
+    for (std::uint32_t at : found) keys.push_back(index.Row(at).key);
+    return keys;
+  };
+  StockSearchIndex typing(table, Spell());
+  for (const std::string& q : queries) {
+    SCOPED_TRACE(q);
+    const std::vector<StockKey> expected = walk(q);
+    StockSearchIndex fresh(table, Spell());
+    EXPECT_EQ(keysOf(fresh, fresh.Search(q)), expected);
+    // Key by key (a double-byte character arrives whole), then back to nothing and again.
+    std::vector<StockKey> last;
+    for (std::size_t k = 1; k <= q.size(); ++k) {
+      if (static_cast<unsigned char>(q[k - 1]) >= 0x81 && k < q.size()) ++k;
+      last = keysOf(typing, typing.Search(q.substr(0, k)));
+      EXPECT_EQ(last, walk(q.substr(0, k))) << k;
+    }
+    EXPECT_EQ(last, expected);
+    // Deleting the last character widens the result again.
+    if (q.size() > 1) {
+      EXPECT_EQ(keysOf(typing, typing.Search(q.substr(0, q.size() - 1))), walk(q.substr(0, q.size() - 1)));
+    }
+  }
+  EXPECT_TRUE(typing.Search("").empty());
+  EXPECT_EQ(keysOf(typing, typing.Search("pfyh")), walk("pfyh"));
+  // A text that only shares a beginning with the last one is searched afresh.
+  EXPECT_EQ(keysOf(typing, typing.Search("pfzz")), walk("pfzz"));
+  EXPECT_EQ(keysOf(typing, typing.Search("yh")), walk("yh"));
+}
+
 TEST(SearchStocks, KeepsTheSearchedKindsInKeyOrderWithPrefixes) {
   StockNameMap names;
   auto add = [&](StockKey key, const char* name) {
