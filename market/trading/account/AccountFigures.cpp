@@ -69,7 +69,8 @@ StatisticsFigures ComputeStatistics(const AccountBlock& block, const FundsSummar
 std::array<int, 3> StatisticsRowTops(int C, int bottom, int t) {
   const int h = (bottom - C) / 5;
   const int y1 = C + h / 2 - t / 2;
-  return {y1, std::max(y1 - t + h - 2, y1 + t + 2), C + 2 * h + 2};
+  // Row 2 lies under the separator at C + h, as row 3 lies under C + 2h.
+  return {y1, std::max({y1 - t + h - 2, y1 + t + 2, C + h + 2}), C + 2 * h + 2};
 }
 
 AccountPageLayout LayOutAccountPage(int cx, int cy) {

@@ -39,7 +39,8 @@ StatisticsFigures ComputeStatistics(const AccountBlock& block, const FundsSummar
 std::string PositionRatioText(double marketValue, double totalAssets);
 
 // Text tops of the three figure rows of the statistics for a content band from `contentTop` to
-// `bottom` and a text height t; the second row keeps t + 2 below the first in a low panel.
+// `bottom` and a text height t; the second row keeps t + 2 below the first in a low panel, and
+// starts 2 pixels under the separator line at contentTop + h (h a fifth of the band).
 std::array<int, 3> StatisticsRowTops(int contentTop, int bottom, int t);
 
 struct AccountPageLayout {

@@ -58,11 +58,25 @@ TEST(Statistics, PositionRatioBelowATenthOfAYuanIsZeroWithoutDecimals) {
   EXPECT_EQ(PositionRatioText(50, 200), "25.00%");
 }
 
-TEST(Statistics, RowTopsKeepTheSecondRowBelowTheFirst) {
+TEST(Statistics, RowTopsKeepTheSecondRowBelowTheFirstAndOffTheSeparators) {
   // A tall band: the rows as the formula puts them (h = 50, y1 = 40 + 25 - 8).
-  EXPECT_EQ(StatisticsRowTops(40, 290, 17), (std::array<int, 3>{57, 88, 142}));
-  // A low band (h = 32): the formula would put row 2 only 13 pixels under row 1.
-  EXPECT_EQ(StatisticsRowTops(40, 200, 17), (std::array<int, 3>{48, 67, 106}));
+  // h = 50: the formula's 88 would put the separator at 90 through row 2's text.
+  EXPECT_EQ(StatisticsRowTops(40, 290, 17), (std::array<int, 3>{57, 92, 142}));
+  // A low band (h = 32): the formula would put row 2 only 13 pixels under row 1 and across the line.
+  EXPECT_EQ(StatisticsRowTops(40, 200, 17), (std::array<int, 3>{48, 74, 106}));
+  // A tall band keeps the formula's place, already under the line.
+  EXPECT_EQ(StatisticsRowTops(0, 1000, 17), (std::array<int, 3>{92, 273, 402}));
+  // No text row crosses either separator (C + h and C + 3h) in any panel height.
+  for (int bottom = 150; bottom <= 600; ++bottom) {
+    for (int t : {12, 17, 20}) {
+      const int h = bottom / 5;
+      if (h < t + 6) continue;  // too low for three rows at all
+      const std::array<int, 3> tops = StatisticsRowTops(0, bottom, t);
+      for (int line : {h, 3 * h}) {
+        for (int top : tops) EXPECT_FALSE(top <= line && line < top + t) << bottom << " " << t << " " << line;
+      }
+    }
+  }
 }
 
 TEST(AccountLayout, PanelsAndButtonsFromTheClientSize) {
