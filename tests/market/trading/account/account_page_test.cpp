@@ -328,6 +328,13 @@ TEST_F(AccountPage, SignUpGivesTheContestAccountAndLogsIn) {
   EXPECT_EQ(contest.PrizeLines(), (std::vector<std::string>{"一等奖", "二等奖"}));
   EXPECT_EQ(contest.Entrants(), 42);
   EXPECT_TRUE(contest.SignUpButton().IsWindowEnabled());
+  // No contest account yet: no figures are asked for, none are shown (a funds reply for account 0
+  // would show a total beside no initial capital). The panel polls every 4 s.
+  CMnStaticsDlg& stats = Page().m_staticsDlg;
+  vqtest::PumpFor(4500);
+  for (const auto& p : Packets(*trade, CMD_QUERY_FUNDS)) EXPECT_NE(p["body"].asString(), Le(0));
+  EXPECT_EQ(stats.Figures().values[0].text, "0.00 元");
+  EXPECT_EQ(stats.Figures().values[1].text, "0.00 元");
   contest.SignUp();
   ASSERT_TRUE(vqtest::PumpUntil([&] { return !messages.empty(); }, 5000));
   EXPECT_EQ(messages[0], "报名成功");
@@ -342,6 +349,11 @@ TEST_F(AccountPage, SignUpGivesTheContestAccountAndLogsIn) {
     const auto logins = Packets(*trade, CMD_TRADE_LOGIN);
     return !logins.empty() && logins.back()["body"].asString() == Le(joined.account);
   }, 5000));
+  // The statistics show the contest account's figures: its block's initial capital (100012 after
+  // its login) beside its assets (200005).
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return stats.Block().status == 1 && stats.Figures().values[1].text != "0.00 元"; }, 8000));
+  EXPECT_EQ(stats.Figures().values[0].text, "1000000.00 元");
+  EXPECT_EQ(stats.Figures().values[1].text, "1000000.00 元");
   // With the contest account's block: the week and month ranks.
   ASSERT_TRUE(vqtest::PumpUntil([&] { return Ranking().ClassInfo().valid; }, 6000));
   EXPECT_EQ(Ranking().ClassInfo().weekRank, 5);
