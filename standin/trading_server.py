@@ -385,7 +385,7 @@ class Server:
         value = self.h.fault("contest")
         if value:
             return tuple(int(x) for x in value.split(","))[:5]
-        today = datetime.date.today()
+        today = ex.shanghai_date()
         return (7, ymd(today - datetime.timedelta(days=3)), ymd(today + datetime.timedelta(days=30)),
                 ymd(today - datetime.timedelta(days=10)), ymd(today + datetime.timedelta(days=1)))
 

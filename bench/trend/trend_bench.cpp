@@ -15,7 +15,6 @@
 #include "bench/support/window_bench.h"
 #include "comm/web/CThreadRequest.h"
 #include "market/trend/CTrendLineDlg.h"
-#include "market/trend/StockSearch.h"
 #include "shell/ProcessObjects.h"
 #include "tests/platform/win/windows/window_test_support.h"
 #include "tests/support/pump.h"
@@ -124,37 +123,6 @@ void BM_BareQPainterSameChart(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BareQPainterSameChart)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-
-// 5000 names of GB2312 characters (some with ST and full-width letters), both markets.
-StockNameMap FiveThousandNames() {
-  const char* const parts[] = {"浦发", "银行", "平安", "科技", "股份", "茅台", "电子", "能源", "医药", "中国", "重工", "华夏",
-                               "东方", "新材", "智能", "建设", "ＸＤ", "ST", "*ST", "光伏", "传媒", "证券", "汽车", "芯片"};
-  StockNameMap names;
-  for (int i = 0; i < 5000; ++i) {
-    const StockKey key = i % 2 ? MakeStockKey(1, 600000 + static_cast<std::uint32_t>(i)) : MakeStockKey(2, static_cast<std::uint32_t>(1 + i));
-    std::string name = std::string(parts[i % 24]) + parts[(i / 24) % 24] + parts[(i / 7) % 24];
-    StockNameRecord r;
-    r.key = key;
-    std::strncpy(r.name, name.c_str(), sizeof r.name - 1);
-    names[StockCode(key)] = r;
-  }
-  return names;
-}
-
-// One keystroke: the search's refill over the table (match and line of every kept stock).
-void BM_SearchOneKeystroke(benchmark::State& state) {
-  static const StockNameMap names = FiveThousandNames();
-  static const CRomSpell spell;
-  const char* const typed[] = {"p", "pfyh", "6", "600123", "zgyh"};
-  const std::string text = typed[state.range(0)];
-  std::size_t rows = 0;
-  for (auto _ : state) {
-    rows = SearchStocks(names, text, spell).size();
-    benchmark::DoNotOptimize(rows);
-  }
-  state.counters["rows"] = static_cast<double>(rows);
-}
-BENCHMARK(BM_SearchOneKeystroke)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

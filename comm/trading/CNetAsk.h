@@ -111,6 +111,8 @@ class CNetAsk {
   void LoadStockNames();
   bool FindStockName(StockNameRecord& out, int code);
   StockNameMap GetStockNameMap() const;
+  // Changes whenever another table is put in place: a copy is worth taking only then.
+  std::uint64_t GetStockNameVersion() const { return stockNamesVersion_.load(); }
 
   // Positions cache (written by the funds handler of the trading summary).
   bool GetPositions(std::vector<PositionRecord>& positions, FundsSummary& funds) const;
@@ -177,6 +179,7 @@ class CNetAsk {
   CNetManage channelB_;
   CClientNClass usage_;  // on the next io_service of the four-thread pool
   StockNameMap stockNames_;
+  std::atomic<std::uint64_t> stockNamesVersion_{0};
   mutable tbb::spin_rw_mutex lock_;
   AccountIdentity current_;
   AccountIdentity class_;

@@ -39,7 +39,8 @@ void CMnStockInstruction::OnDestroy() {
 }
 
 void CMnStockInstruction::QueryFunds() {
-  if (!HasProcessObjects()) return;
+  // Without an account there are no figures to ask for (see CMnStaticsDlg::QueryFunds).
+  if (!HasProcessObjects() || TheNetAsk().GetCurrentAccount().account <= 0) return;
   TheNetAsk().QueryFunds(NetReplyHandler(this, &CMnStockInstruction::OnFundsReply, m_replyGuard));
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "comm/trading/TradeDate.h"
+#include "comm/util/ShanghaiClock.h"
 #include "market/trading/TradingFigures.h"
 
 namespace {
@@ -69,7 +70,8 @@ StatisticsFigures ComputeStatistics(const AccountBlock& block, const FundsSummar
 std::array<int, 3> StatisticsRowTops(int C, int bottom, int t) {
   const int h = (bottom - C) / 5;
   const int y1 = C + h / 2 - t / 2;
-  return {y1, std::max(y1 - t + h - 2, y1 + t + 2), C + 2 * h + 2};
+  // Row 2 lies under the separator at C + h, as row 3 lies under C + 2h.
+  return {y1, std::max({y1 - t + h - 2, y1 + t + 2, C + h + 2}), C + 2 * h + 2};
 }
 
 AccountPageLayout LayOutAccountPage(int cx, int cy) {
@@ -241,11 +243,10 @@ DayMap ReadIndexDays(const char* body, int length) {
   const int n = Fitting(length, 144, Get<std::int32_t>(body, length, 136), 32);
   for (int i = 0; i < n; ++i) {
     const char* r = body + 144 + 32 * i;
-    const std::time_t day = Get<std::int32_t>(r, 32, 0);
-    std::tm local{};
-    if (localtime_r(&day, &local) == nullptr) continue;
+    std::tm day{};
+    if (!ShanghaiTime(Get<std::int32_t>(r, 32, 0), day)) continue;
     char key[16];
-    std::strftime(key, sizeof key, "%Y-%m-%d", &local);
+    std::strftime(key, sizeof key, "%Y-%m-%d", &day);
     out[key] = Format("%f", Get<float>(r, 32, 16));
   }
   return out;

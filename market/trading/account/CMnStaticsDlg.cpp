@@ -48,7 +48,9 @@ void CMnStaticsDlg::OnDestroy() {
 }
 
 void CMnStaticsDlg::QueryFunds() {
-  if (!HasProcessObjects()) return;
+  // Without an account (the contest tab before sign-up) there are no figures: the server would
+  // answer for account 0, a total beside no initial capital.
+  if (!HasProcessObjects() || TheNetAsk().GetCurrentAccount().account <= 0) return;
   TheNetAsk().QueryFunds(NetReplyHandler(this, &CMnStaticsDlg::OnFundsReply, m_replyGuard));
 }
 

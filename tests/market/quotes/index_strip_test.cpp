@@ -222,4 +222,24 @@ TEST_F(IndexStrip, CellsAreColouredByDirection) {
   }
 }
 
+// A change too wide for its box keeps clear of the percent text: the last two columns before the
+// percent box stay background.
+TEST_F(IndexStrip, AWideChangeNeverRunsIntoThePercentText) {
+  Start({"--fault", "quote=0x01000001,123456.78,1000;0x02061699,100,99999.5;0x0206169D,6000,6000;0x0206169E,2000,1000"});
+  OpenStrip(true, 60000);
+  ASSERT_TRUE(WaitAnswered(1));
+  strip->Invalidate(FALSE);
+  const QImage image = wintest::Grab(*strip);
+  image.save("index_strip_wide_change.png");
+  const IndexStripStyle& s = IndexStripLook();
+  const COLORREF colour[2] = {s.rise, s.fall};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const IndexCellLayout l = Cell(i);
+    EXPECT_GT(CountColour(image, CRect(l.change.left, 0, l.change.right - 2, kHeight), colour[i]), 0);
+    EXPECT_EQ(CountColour(image, CRect(l.change.right - 2, 0, l.change.right, kHeight), colour[i]), 0);
+    EXPECT_GT(CountColour(image, l.percent, colour[i]), 0);
+  }
+}
+
 }  // namespace
