@@ -99,9 +99,6 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
   }
 
   ModifyStyle(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 0);
-  // The modules' web pages and the quote program come into this window while it is up; composited
-  // before it shows, it keeps its native window (and the click that opened the first page).
-  win::ComposeWindow(m_hWnd);
 
   if (theApp.m_bAutoStart) {
     m_pAutoLogin = std::make_unique<CLoginDlg>(1);
