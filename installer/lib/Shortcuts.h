@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/sys/shell_link.h"
 
@@ -20,6 +21,7 @@ ShellLinks PrepareShellLinks(const std::string& folder);
 // Writes `kind`'s link as `fileName` (GBK, without extension) in the special folder (the
 // applications menu or the desktop), inside the product's subfolder when asked; a system-wide
 // install uses the system's applications folder and writes nothing on a desktop. The path
-// written, empty on failure.
+// written, empty on failure. The folders it had to make (the special folder, the subfolder) are
+// added to `created`, parents first, so that the uninstaller can remove them again.
 std::string CreateShortcut(int csidl, const ShellLinks& links, LinkKind kind, const char* fileName, bool inSubfolder,
-                           bool system);
+                           bool system, std::vector<std::string>* created = nullptr);

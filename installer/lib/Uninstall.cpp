@@ -21,7 +21,30 @@ void RemoveFile(const std::string& path, UninstallReport& report) {
   else report.removed.push_back(path);
 }
 
+// The folders the installation made outside its folder, deepest first, each only when nothing is
+// left in it; a folder it did not make is never removed. A record of an earlier version lists
+// none: the product's menu folder goes once its entries are gone, as it did then.
+void RemoveCreatedFolders(const InstallRecord& record, UninstallReport& report) {
+  std::vector<std::string> created = record.createdListed ? record.created : ProductMenuFolders(record);
+  std::stable_sort(created.begin(), created.end(), [](const std::string& a, const std::string& b) {
+    return std::count(a.begin(), a.end(), '/') > std::count(b.begin(), b.end(), '/');
+  });
+  for (const std::string& f : created)
+    if (::rmdir(f.c_str()) == 0) report.removed.push_back(f);  // a link or a folder in use stays
+}
+
 }  // namespace
+
+std::vector<std::string> ProductMenuFolders(const InstallRecord& record) {
+  std::vector<std::string> folders;
+  for (const std::string& e : record.entries) {
+    const std::string parent = std::filesystem::path(e).parent_path().string();
+    if (std::filesystem::path(parent).filename() == ProductFolderName() &&
+        std::find(folders.begin(), folders.end(), parent) == folders.end())
+      folders.push_back(parent);
+  }
+  return folders;
+}
 
 UninstallReport UninstallFolder(const std::string& folderIn) {
   UninstallReport report;
@@ -42,14 +65,7 @@ UninstallReport UninstallFolder(const std::string& folderIn) {
     const std::string path = folder + "/" + f;
     if (::rmdir(path.c_str()) == 0) report.removed.push_back(path);
   }
-  // The product's menu subfolder, once its entries are gone.
-  for (const std::string& e : record.entries) {
-    const std::string parent = std::filesystem::path(e).parent_path().string();
-    std::error_code ec;
-    if (std::filesystem::path(parent).filename() == ProductFolderName() &&
-        std::filesystem::is_empty(parent, ec) && ::rmdir(parent.c_str()) == 0)
-      report.removed.push_back(parent);
-  }
+  RemoveCreatedFolders(record, report);
   RemoveFile(recordPath, report);
   if (::rmdir(folder.c_str()) == 0) report.removed.push_back(folder);
   return report;
