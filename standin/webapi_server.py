@@ -360,17 +360,37 @@ def chart_picture(name, width, height):
     return png(width, height, pixel)
 
 
-def head_picture(name, size):
+def bmp(width, height, pixel):
+    """A 24-bit Windows bitmap, bottom-up rows padded to four bytes."""
+    pad = b"\0" * ((4 - width * 3 % 4) % 4)
+    rows = bytearray()
+    for y in reversed(range(height)):
+        for x in range(width):
+            r, g, b = pixel(x, y)
+            rows += bytes((b, g, r))
+        rows += pad
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(rows), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
+    return header + info + bytes(rows)
+
+
+def figure(name, width, height):
+    """The pixels of a head and shoulders in white on the colour of `name`."""
     (r, g, b), _ = palette(name)
-    c = size / 2.0
+    size = min(width, height)
+    c = width / 2.0
 
     def pixel(x, y):
-        dx, dy = x - c, y - c * 0.8
-        if dx * dx + dy * dy < (size * 0.2) ** 2 or (y > size * 0.62 and abs(dx) < size * 0.34 - (y - size) * 0.1):
+        dx, dy = x - c, y - size * 0.4
+        if dx * dx + dy * dy < (size * 0.2) ** 2 or (y > size * 0.62 and abs(dx) < size * 0.34 - (y - height) * 0.1):
             return (245, 245, 245)
         return (r, g, b)
 
-    return png(size, size, pixel)
+    return pixel
+
+
+def head_picture(name, size):
+    return png(size, size, figure(name, size, size))
 
 
 _pictures = {}
@@ -701,19 +721,24 @@ SIGNED = {"/acct/dl", "/v1/user/ykno.shtml", "/publicVod/listShortTeachers", "/p
           "/video/qVideo/findByVideoByPageNo"}
 
 
+# The school's course series (the names the client has tab pictures for) and an empty one.
 SERIES = [
-    ("短线擒龙", [("龙头战法精讲", "T1002"), ("情绪周期实战", "T1002"), ("分时买点训练", "T1004")]),
-    ("价值成长", [("读懂财报三张表", "T1003"), ("行业景气度分析", "T1005")]),
-    ("技术精进", [("均线系统全解", "T1004"), ("MACD与背离", "T1004"), ("量价关系十二式", "T1004")]),
+    ("中枢理论", [("中枢结构入门", "T1004"), ("中枢扩展与升级", "T1004"), ("中枢背驰的买点", "T1002")]),
+    ("筹码", [("筹码分布读盘法", "T1003"), ("识别主力成本区", "T1005")]),
+    ("趋势线战法", [("趋势线的正确画法", "T1004"), ("突破与回踩确认", "T1004"), ("量价配合的趋势", "T1002")]),
     ("风控体系", []),
 ]
 
 
 def write_series(folder):
-    """Writes datafile/seriesData.json and its pictures below `folder`, as the client ships them."""
+    """Writes the school's content below `folder`, as the client ships it: datafile/seriesData.json
+    with its pictures, and the schedule teachers' pictures videoPicture/teacherinfo/<id>.bmp."""
     import os
-    for sub in ("datafile", "videoPicture/serisesPicture", "videoPicture/recomCoursePicture"):
+    for sub in ("datafile", "videoPicture/serisesPicture", "videoPicture/recomCoursePicture", "videoPicture/teacherinfo"):
         os.makedirs(os.path.join(folder, sub), exist_ok=True)
+    for teacher in TEACHERS:
+        with open(os.path.join(folder, "videoPicture/teacherinfo", teacher[0] + ".bmp"), "wb") as f:
+            f.write(bmp(90, 100, figure(teacher[0], 90, 100)))
     boutique, n = [], 0
     for class_name, courses in SERIES:
         items = []
@@ -737,12 +762,18 @@ def write_series(folder):
         json.dump({"boutique": boutique}, f, ensure_ascii=False, indent=1)
 
 
+def options(parser):
+    parser.add_argument("--write-series", metavar="FOLDER",
+                        help="write the school's content (series file, its pictures, teacher pictures) below FOLDER first")
+    parser.add_argument("--write-only", action="store_true", help="only write the content, serve nothing")
+
+
 def main():
-    harness = Harness(__doc__, lambda p: p.add_argument(
-        "--write-series", metavar="FOLDER", help="write datafile/seriesData.json and its pictures below FOLDER first"))
+    harness = Harness(__doc__, options)
     if harness.args.write_series:
         write_series(harness.args.write_series)
-    harness.serve_http(Handler)
+    if not harness.args.write_only:
+        harness.serve_http(Handler)
 
 
 if __name__ == "__main__":
