@@ -134,7 +134,10 @@ def reminded_replay(env, display, shots):
     if not reminder:
         print("demo: no lesson reminder showed")
     else:
-        time.sleep(1)
+        # The reminder comes with the login's schedule step: answered before the login is through
+        # it would ask for the login again.
+        wait(lambda: (lambda m: m and control.tray(m.hwnd))(control.main_window()), 30)
+        time.sleep(4)
         display.x.screenshot(os.path.join(shots, "reminder.png"))
         button = control.child(reminder.hwnd, REMINDER_BUTTON)
         if button:
