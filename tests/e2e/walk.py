@@ -3,7 +3,9 @@
 openbox, driven with XTest like a user. Log in with the demo account, check the main window, open
 every module, see a pushed notice, use the tray menu and the About box, start a second client,
 exit, start again unattended ("-auto") and answer a lesson's reminder with its replay, sought on
-the replay bar, paused and played; install and start the installed client.
+the replay bar, paused and played; install and start the installed client, which shows what the
+payload ships (the client's pictures, the sample content); every page the browser asked for was
+on loopback.
 
     walk.py --build BUILD_DIR [--programs FOLDER] [--out FOLDER] [--clock HH:MM]
 
@@ -29,6 +31,7 @@ sys.path.insert(0, HERE)
 import clientenv  # noqa: E402
 from clientenv import CONTROL_SWITCH, MAIN_TITLE, ClientEnv, Control  # noqa: E402
 from modules import MODULES  # noqa: E402
+import content  # noqa: E402
 import replay  # noqa: E402
 from xdisplay import VirtualDisplay  # noqa: E402
 
@@ -263,7 +266,8 @@ class Walk:
             if self.clock:
                 self.switch("clock", self.clock)
             for step in (self.login, self.main_window, self.open_modules, self.feedback, self.notice,
-                         self.tray_and_about, self.second_start, self.exit, self.unattended_start, self.install):
+                         self.tray_and_about, self.second_start, self.exit, self.unattended_start, self.install,
+                         self.pages_on_loopback):
                 print(step.__name__, flush=True)
                 try:
                     step()
@@ -617,7 +621,7 @@ class Walk:
         user = {"DISPLAY": self.display.name, "HOME": home, "XDG_DATA_HOME": os.path.join(home, ".local/share"),
                 "XDG_CONFIG_HOME": os.path.join(home, ".config"), "VQ_REGISTRY_DIR": os.path.join(root, "hive"),
                 "VQ_COOKIE_FILE": os.path.join(home, "cookies.txt"), "VQ_INSTALL_SCOPE": "user"}
-        env = self.env.client_environment(user)
+        env = self.env.client_environment({**user, **self.env.browser_log_environment("installed")})
         reports = len(self.setup_reports())
         log = open(os.path.join(self.env.log_dir, "installer.log"), "w")
         proc = subprocess.Popen([installer], cwd=start_in, env=env, stdin=subprocess.DEVNULL, stdout=log,
@@ -663,9 +667,11 @@ class Walk:
         self.expect(self.wait(lambda: len(self.setup_reports()) > reports, 15),
                     "the installation was reported to the update host")
 
-        # The site's servers, as the school's own config.ini names them, then 立即体验.
+        # The site's servers, as the school's own config.ini names them, then 立即体验. The course
+        # pictures fail for the installed client, so its grid shows the shipped default picture.
         shutil.copy(os.path.join(self.env.folder, "config.ini"), target)
         known = {w.id for w in self.screen.clients()}
+        self.switch("fail_picture", "1@/course/")
         self.screen.click(*finish)
         try:
             code = proc.wait(30)
@@ -705,9 +711,22 @@ class Walk:
                     "the installed client logged in with the web API stand-in")
         time.sleep(1.0)
         self.shot("installed-main")
+        try:
+            content.check(self, target, main)
+        finally:
+            self.switch("fail_picture", None)
         self.require(self.exit_from_tray(self.control, self.main()), "the installed client's tray menu")
         self.expect(self.wait(lambda: client is None or not os.path.exists("/proc/%d" % client) or
                               self.zombie(client), 60), "退出 ends the installed client")
+
+    def pages_on_loopback(self):
+        """The browser's network logs of every client of the walk name no host but loopback: no
+        page, and no lookup, left this machine."""
+        logs = clientenv.browser_logs(self.env.log_dir)
+        self.expect(logs and any(clientenv.loopback_pages(p) for p in logs),
+                    "the browser logged its requests (%d logs)" % len(logs))
+        outside = sorted(set().union(*(clientenv.outside_hosts(p) for p in logs))) if logs else []
+        self.expect(not outside, "every page the browser opened was on loopback (%r)" % outside)
 
     def setup_reports(self):
         return [r for r in self.records("webapi") if r.get("path", "").startswith("/client/loggingSetup?")]

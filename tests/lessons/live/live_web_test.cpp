@@ -30,16 +30,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Runs the test inside the session's folder (the history file's path is relative).
-class InFolder {
- public:
-  explicit InFolder(const std::string& folder) : old_(fs::current_path()) { fs::current_path(folder); }
-  ~InFolder() { fs::current_path(old_); }
-
- private:
-  fs::path old_;
-};
-
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -61,7 +51,7 @@ class History : public ::testing::Test {
   fs::path File(const std::string& code) const { return fs::path(session.dir.path()) / "datafile/ChatRecordData" / (code + ".json"); }
 
   webbrotest::Session session;
-  InFolder folder{session.dir.path()};
+  vqtest::InFolder folder{session.dir.path()};
   wintest::Recorder host;
   CChatContentDlg list;
 };
