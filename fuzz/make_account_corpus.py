@@ -9,19 +9,9 @@ import calendar
 import os
 import struct
 
+from make_trading_corpus import prefix, with_head, write_seeds
+
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus", "market_replies")
-
-
-def head(command, length):
-    return struct.pack("<IIIIiii", 1, 0, 0, 0, command, 0, length)
-
-
-def with_head(command, body, announced=None):
-    return head(command, len(body) if announced is None else announced) + body
-
-
-def prefix(status=1, message="成功"):
-    return struct.pack("<ii128s", status, 0, message.encode("gbk"))
 
 
 def rank_row(account, rank, previous, assets=1000000.0, total=0.05, day=0.01):
@@ -129,10 +119,7 @@ def seeds():
 
 
 def main():
-    os.makedirs(HERE, exist_ok=True)
-    for name, data in seeds():
-        with open(os.path.join(HERE, name), "wb") as f:
-            f.write(data)
+    write_seeds(HERE, seeds())
 
 
 if __name__ == "__main__":

@@ -7,6 +7,8 @@ import json
 import os
 import struct
 
+from make_trading_corpus import write_seeds
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
 
 
@@ -136,11 +138,7 @@ TARGETS = {"login_replies": login_replies, "question_history": question_history,
 
 def main():
     for target, make in TARGETS.items():
-        folder = os.path.join(ROOT, target)
-        os.makedirs(folder, exist_ok=True)
-        for name, data in make():
-            with open(os.path.join(folder, name), "wb") as f:
-                f.write(data)
+        write_seeds(os.path.join(ROOT, target), make())
 
 
 if __name__ == "__main__":

@@ -78,7 +78,8 @@ void HqConfigIni(const std::string& text) {
   std::remove(again.c_str());
   Check(WriteQuoteChoice(choice, again.c_str()), "write the choice");
   const QuoteChoice read = ReadQuoteChoice(again.c_str());
-  Check(read.exe == choice.exe && read.name == choice.name, "a written choice reads back the same");
+  // The writer takes C strings: a zero byte a damaged file held ends the value written.
+  Check(read.exe == choice.exe.c_str() && read.name == choice.name.c_str(), "a written choice reads back the same");
 }
 
 }  // namespace
