@@ -114,50 +114,55 @@ void SetCounters(benchmark::State& state, std::size_t keystrokes, std::size_t ro
   state.counters["rows"] = static_cast<double>(rows);
 }
 
-// One index, the text typed key by key into it (the box's refills).
-void BM_SearchIndexTyping(benchmark::State& state) {
-  const StockNameMap& names = Names(state.range(1));
+// The text of the benchmark's first argument typed key by key through `search` (a keystroke's
+// text to its number of rows), as the box refills; `closed` runs after each whole text.
+template <class Search, class Closed>
+void TypeKeyByKey(benchmark::State& state, Search search, Closed closed) {
   const std::vector<std::string> keys = Keystrokes(kTyped[state.range(0)]);
-  StockSearchIndex index(names, Spell());
   std::size_t rows = 0;
   for (auto _ : state) {
-    for (const std::string& key : keys) {
-      const std::vector<std::uint32_t>& found = index.Search(key);
-      rows = found.size();
-      benchmark::DoNotOptimize(found.data());
-    }
-    index.Search("");  // the box closes; the next iteration types afresh
+    for (const std::string& key : keys) rows = search(key);
+    closed();
   }
   SetCounters(state, keys.size(), rows);
   state.SetLabel(kTyped[state.range(0)]);
+}
+
+// One index, each keystroke narrowing the last result.
+void BM_SearchIndexTyping(benchmark::State& state) {
+  StockSearchIndex index(Names(state.range(1)), Spell());
+  TypeKeyByKey(
+      state,
+      [&](const std::string& key) {
+        const std::vector<std::uint32_t>& found = index.Search(key);
+        benchmark::DoNotOptimize(found.data());
+        return found.size();
+      },
+      [&] { index.Search(""); });  // the box closes; the next iteration types afresh
 }
 BENCHMARK(BM_SearchIndexTyping)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {5000, 50000}})->Unit(benchmark::kMicrosecond);
 
 // Baseline: the same keystrokes as a walk of every kept name with MatchStockInput (rows' keys
 // only, as the index gives positions).
 void BM_SearchWalkTyping(benchmark::State& state) {
-  const StockNameMap& names = Names(state.range(1));
-  const std::vector<std::string> keys = Keystrokes(kTyped[state.range(0)]);
   std::vector<const StockNameRecord*> kept;
   for (std::uint32_t market : {kMarketShanghai, kMarketShenzhen})
-    for (const auto& [code, r] : names)
+    for (const auto& [code, r] : Names(state.range(1)))
       if (StockMarket(r.key) == market && SearchKeepsStock(r.key)) kept.push_back(&r);
-  std::size_t rows = 0;
   std::vector<StockKey> found;
-  for (auto _ : state) {
-    for (const std::string& key : keys) {
-      found.clear();
-      for (const StockNameRecord* r : kept) {
-        if (MatchStockInput(static_cast<int>(StockCode(r->key)), r->name, static_cast<int>(strnlen(r->name, 32)),
-                            key.data(), static_cast<int>(key.size()), Spell()) >= 0)
-          found.push_back(r->key);
-      }
-      rows = found.size();
-      benchmark::DoNotOptimize(found.data());
-    }
-  }
-  SetCounters(state, keys.size(), rows);
-  state.SetLabel(kTyped[state.range(0)]);
+  TypeKeyByKey(
+      state,
+      [&](const std::string& key) {
+        found.clear();
+        for (const StockNameRecord* r : kept) {
+          if (MatchStockInput(static_cast<int>(StockCode(r->key)), r->name, static_cast<int>(strnlen(r->name, 32)),
+                              key.data(), static_cast<int>(key.size()), Spell()) >= 0)
+            found.push_back(r->key);
+        }
+        benchmark::DoNotOptimize(found.data());
+        return found.size();
+      },
+      [] {});
 }
 BENCHMARK(BM_SearchWalkTyping)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {5000, 50000}})->Unit(benchmark::kMicrosecond);
 
