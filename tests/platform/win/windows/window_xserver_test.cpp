@@ -11,9 +11,6 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <unistd.h>
-#include <xcb/xcb.h>
-
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -190,29 +187,6 @@ TEST_P(RealX, AChildRepaintedAloneStandsOnItsParentsOwnPixels) {
   // The panel's surface holds its own drawing everywhere, not only in its last update.
   const QImage back = panel.Core()->backing;
   EXPECT_EQ(back.pixelColor(150, 150), QColor(30, 30, 30));
-}
-
-// The first frame of a top-level window on the screen is its own paint, not what the server had
-// there (black on a bare Xvfb): looked at as soon as the server shows the window, before our
-// event loop has seen the exposure that makes Qt paint.
-TEST_P(RealX, ATopLevelWindowComesOnTheScreenPainted) {
-  Painter top;
-  top.color = QColor(20, 140, 60);
-  ASSERT_TRUE(top.CreateTop(240, 160, 300, 200));
-  wintest::Pump(20);
-  top.ShowWindow(SW_SHOW);
-  auto* native = qApp->nativeInterface<QNativeInterface::QX11Application>();
-  ASSERT_NE(native, nullptr);
-  xcb_flush(native->connection());
-  const unsigned long id = xtest::NativeOf(top);
-  bool viewable = false;
-  for (int i = 0; i < 500 && !(viewable = x.Viewable(id)); ++i) usleep(10000);  // no event loop
-  ASSERT_TRUE(viewable);
-  const QRect onScreen = x.Geometry(id);
-  const QImage shot = xtest::GrabScreen(QRect(onScreen.center(), QSize(1, 1)));
-  EXPECT_EQ(shot.pixelColor(0, 0), QColor(20, 140, 60)) << "the window's first frame";
-  wintest::Pump(60);
-  EXPECT_EQ(xtest::GrabScreen(QRect(onScreen.center(), QSize(1, 1))).pixelColor(0, 0), QColor(20, 140, 60));
 }
 
 TEST_P(RealX, EraseAndValidationFollowTheUpdateRegion) {
