@@ -64,9 +64,10 @@ struct Rig {
   wintest::Recorder frame;
   CTrendLineDlg chart;
 };
-// The whole chart once, as after an invalidation: header, grid, nine price, percentage and time
-// labels, the 240 segments, the markers, the blinking picture, the crosshair, into the backing
-// store; the floating list is a child window of its own and not repainted.
+// The whole chart once, as after an invalidation with the data unchanged: the data's picture
+// (header, grid, labels, the 240 segments, the markers) copied from its cache, the blinking picture
+// and the crosshair drawn over it, into the backing store; the floating list is a child window of
+// its own and not repainted. Read beside BM_BareQPainterCachedChartRepaint.
 void BM_PaintTrendChart241Points(benchmark::State& state) {
   Rig& rig = vqbench::TheRig<Rig>();
   for (auto _ : state) {
@@ -76,6 +77,24 @@ void BM_PaintTrendChart241Points(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintTrendChart241Points)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
+// The same after a reply (as every request timer's answer causes): the data's picture is drawn
+// anew before the rest goes over it. The reply is a refused one (status 2): it leaves the points
+// as they are but counts as new data, so the drawing, not the parsing, is what is timed, as on
+// the bare side.
+void BM_PaintTrendChartAfterReply(benchmark::State& state) {
+  Rig& rig = vqbench::TheRig<Rig>();
+  std::int32_t body = 2;
+  _tag_pag_NET_HEAD head{};
+  head.command = CMD_QUERY_TREND;
+  head.bodyLength = sizeof body;
+  for (auto _ : state) {
+    rig.chart.OnTrendReply(&head, reinterpret_cast<char*>(&body), sizeof body);
+    rig.chart.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE);
+    rig.frame.UpdateWindow();
+  }
+}
+BENCHMARK(BM_PaintTrendChartAfterReply)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
 // The same with a grab of the chart (its children included) into a fresh image, as the tests look.
 void BM_PaintAndGrabTrendChart(benchmark::State& state) {
   CTrendLineDlg& chart = vqbench::TheRig<Rig>().chart;
@@ -83,7 +102,16 @@ void BM_PaintAndGrabTrendChart(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintAndGrabTrendChart)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-// The same fills, polyline, grid and texts with a bare QPainter into an image of the same size.
+// What moves over the data's picture: the header's text and the crosshair.
+void DrawBareOverlay(QPainter& p, const QRect& plot) {
+  p.setPen(Qt::black);
+  p.drawText(20, 20, 300, 30, Qt::AlignVCenter, QStringLiteral("3000.00  +1.00 (+0.03%)  今日已提示节点：高点3次;低点4次"));
+  p.drawLine(plot.left(), 300, plot.right(), 300);
+  p.drawLine(600, plot.top(), 600, plot.bottom());
+}
+
+// The same fills, polyline, grid and texts with a bare QPainter into an image of the same size
+// (everything drawn, as after new data: read beside BM_PaintTrendChartAfterReply).
 void BM_BareQPainterSameChart(benchmark::State& state) {
   const TrendChartData d = vqbench::TheRig<Rig>().chart.Data();
   const TrendGeometry g = TrendChartGeometry(CRect(0, 0, kWidth, kHeight), false);
@@ -114,15 +142,32 @@ void BM_BareQPainterSameChart(benchmark::State& state) {
     p.setPen(QPen(QColor(255, 0, 0), 3));
     p.drawPolyline(line);
     for (int i = 0; i < 7; ++i) p.fillRect(line[i * 34].x() - 11, line[i * 34].y() + 3, 22, 16, QColor(224, 60, 60));
-    p.setPen(Qt::black);
-    p.drawText(20, 20, 300, 30, Qt::AlignVCenter, QStringLiteral("3000.00  +1.00 (+0.03%)  今日已提示节点：高点3次;低点4次"));
-    p.drawLine(plot.left(), 300, plot.right(), 300);
-    p.drawLine(600, plot.top(), 600, plot.bottom());
+    DrawBareOverlay(p, plot);
     p.end();
     benchmark::DoNotOptimize(image);
   }
 }
 BENCHMARK(BM_BareQPainterSameChart)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// A repaint with the data unchanged (the crosshair, the blink), beside BM_PaintTrendChart241Points:
+// the data's picture drawn once is copied in and the header and crosshair drawn over it.
+void BM_BareQPainterCachedChartRepaint(benchmark::State& state) {
+  const TrendGeometry g = TrendChartGeometry(CRect(0, 0, kWidth, kHeight), false);
+  const QRect plot(g.plot.left, g.plot.top, g.plot.Width(), g.plot.Height());
+  QImage picture(kWidth, kHeight, QImage::Format_RGB32), image(kWidth, kHeight, QImage::Format_RGB32);
+  picture.fill(QColor(240, 240, 240));
+  QFont font(QStringLiteral("Noto Sans CJK SC"));
+  font.setPixelSize(12);
+  for (auto _ : state) {
+    QPainter p(&image);
+    p.setFont(font);
+    p.drawImage(0, 0, picture);
+    DrawBareOverlay(p, plot);
+    p.end();
+    benchmark::DoNotOptimize(image);
+  }
+}
+BENCHMARK(BM_BareQPainterCachedChartRepaint)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
 
