@@ -366,7 +366,7 @@ TEST_F(DesktopEntries, UninstallRemovesExactlyTheManifest) {
   Write(folder + "/" + kInstallRecordFile, "[Uninstall]\nDisplayName=x\n[Files]\n[Folders]\n[Entries]\n" + menu + "/run.desktop\n");
   UninstallFolder(folder);
   EXPECT_FALSE(fs::exists(menu));
-  EXPECT_TRUE(fs::is_directory(dir.File("menu")));
+  EXPECT_TRUE(fs::is_directory(fs::path(menu).parent_path())) << "the applications folder it did not make stays";
 }
 
 // Links put in place of the installation's folders (or of its record) after the install: nothing
