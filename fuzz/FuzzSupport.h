@@ -1,15 +1,22 @@
-// Shared pieces of the libFuzzer targets: a check that stops the run, and a private scratch
-// folder for targets whose readers take files.
+// Shared pieces of the libFuzzer targets: a check that stops the run, the split of a trading
+// reply input into its packet head and body, and a private scratch folder for targets whose
+// readers take files.
 #pragma once
 
 #include <unistd.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "comm/protocol/WireHeaders.h"
 
 namespace fuzz {
 
@@ -18,6 +25,33 @@ inline void Check(bool ok, const char* what) {
     std::fprintf(stderr, "fuzz check failed: %s\n", what);
     std::abort();
   }
+}
+
+inline void Check(bool ok) { Check(ok, "check"); }
+
+// A trading reply as a handler gets it: a packet head when the input holds one, then the body.
+// The body is copied to a buffer of exactly its bytes, so that reading past it trips ASan.
+// `length` is what a handler may read (ReplyBodyLength of the reader's header, given as `bound`).
+struct ReplyInput {
+  _tag_pag_NET_HEAD head{};
+  bool hasHead = false;
+  std::vector<char> bytes;
+  int length = 0;
+
+  const _tag_pag_NET_HEAD* Head() const { return hasHead ? &head : nullptr; }
+  const char* body() const { return bytes.data(); }
+};
+
+template <class Bound>
+ReplyInput SplitReply(const std::uint8_t* data, std::size_t size, Bound bound) {
+  ReplyInput in;
+  in.hasHead = size >= sizeof in.head;
+  if (in.hasHead) std::memcpy(&in.head, data, sizeof in.head);
+  const std::size_t rest = in.hasHead ? size - sizeof in.head : size;
+  in.bytes.assign(data + (size - rest), data + size);
+  in.length = bound(in.Head(), static_cast<int>(in.bytes.size()));
+  Check(in.length >= 0 && in.length <= static_cast<int>(in.bytes.size()), "reply length within the body");
+  return in;
 }
 
 // Made once per process, in /dev/shm when there is one (files there never touch a disk).

@@ -74,11 +74,15 @@ def seeds():
     yield "head_only", head(200003, 0)
 
 
-def main():
-    os.makedirs(HERE, exist_ok=True)
-    for name, data in seeds():
-        with open(os.path.join(HERE, name), "wb") as f:
+def write_seeds(folder, named_seeds):
+    os.makedirs(folder, exist_ok=True)
+    for name, data in named_seeds:
+        with open(os.path.join(folder, name), "wb") as f:
             f.write(data)
+
+
+def main():
+    write_seeds(HERE, seeds())
 
 
 if __name__ == "__main__":

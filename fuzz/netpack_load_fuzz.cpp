@@ -9,12 +9,11 @@
 #include <string>
 
 #include "comm/usage/CNetPack.h"
+#include "fuzz/FuzzSupport.h"
 
 namespace {
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzz::Check;
 
 // Reads every cell of the first rows the way the session reads envelopes and batches.
 void ReadCells(CNetPack& pack) {

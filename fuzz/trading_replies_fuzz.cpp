@@ -2,19 +2,15 @@
 // follows it; every reader runs over it and must stay inside the body and keep its promises.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
+#include "fuzz/FuzzSupport.h"
 #include "market/trading/TradingReplies.h"
 
 namespace {
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzz::Check;
 
-// The body is copied to a buffer of exactly its length, so that reading past it trips ASan.
 template <class T>
 void CheckFit(const std::vector<T>& records, int length, int offset) {
   Check(records.empty() || static_cast<std::int64_t>(records.size()) * sizeof(T) <= static_cast<std::size_t>(length - offset));
@@ -23,15 +19,9 @@ void CheckFit(const std::vector<T>& records, int length, int offset) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  _tag_pag_NET_HEAD head{};
-  const bool hasHead = size >= sizeof head;
-  if (hasHead) std::memcpy(&head, data, sizeof head);
-  const std::size_t rest = hasHead ? size - sizeof head : size;
-  std::vector<char> bytes(data + (size - rest), data + size);
-  const int given = static_cast<int>(bytes.size());
-  const int length = ReplyBodyLength(hasHead ? &head : nullptr, given);
-  Check(length >= 0 && length <= given);
-  const char* body = bytes.data();
+  const fuzz::ReplyInput in = fuzz::SplitReply(data, size, ReplyBodyLength);
+  const int length = in.length;
+  const char* body = in.body();
   using namespace reply_layout;
 
   const StatusReply status = ReadStatusReply(body, length);

@@ -9,26 +9,18 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/FuzzSupport.h"
 #include "market/trading/TradingReplies.h"
 #include "market/trend/SignalList.h"
 #include "market/trend/TrendData.h"
 
-namespace {
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-}  // namespace
+using fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  _tag_pag_NET_HEAD head{};
-  const bool hasHead = size >= sizeof head;
-  if (hasHead) std::memcpy(&head, data, sizeof head);
-  const std::size_t rest = hasHead ? size - sizeof head : size;
-  // Exactly the body's bytes, so that reading past it trips AddressSanitizer.
-  std::vector<char> bytes(data + (size - rest), data + size);
-  const int length = ReplyBodyLength(hasHead ? &head : nullptr, static_cast<int>(bytes.size()));
-  Check(length >= 0 && length <= static_cast<int>(bytes.size()));
-  const char* body = bytes.data();
+  const fuzz::ReplyInput in = fuzz::SplitReply(data, size, ReplyBodyLength);
+  const int length = in.length;
+  const char* body = in.body();
+  const std::vector<char>& bytes = in.bytes;
 
   const TrendReply trend = ReadTrendReply(body, length);
   Check(trend.points.empty() ||

@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Packs the installer's payload: a Deflate ZIP with Unix attributes (so that programs keep their
-executable bits) of the given programs and of a tree of shipped files, folders as entries.
+executable bits) of the given programs and of trees of shipped files, folders as entries.
 
-  make_payload.py --out ZIP [--tree DIR] [--program NAME=PATH]... [--file NAME=PATH]...
+  make_payload.py --out ZIP [--tree DIR]... [--program NAME=PATH]... [--file NAME=PATH]...
+
+The trees are laid over one another in order: a file of a later tree replaces the same name of an
+earlier one (a school's content may replace the client's default pictures).
 """
 
 import argparse
@@ -32,7 +35,7 @@ def add_folder(z, name):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--out", required=True)
-    parser.add_argument("--tree")
+    parser.add_argument("--tree", action="append", default=[])
     parser.add_argument("--program", action="append", default=[])
     parser.add_argument("--file", action="append", default=[])
     args = parser.parse_args()
@@ -44,18 +47,29 @@ def main():
         for item in args.file:
             name, path = item.split("=", 1)
             add_file(z, name, path, 0o644)
-        if args.tree:
-            for root, dirs, files in os.walk(args.tree):
-                dirs.sort()
-                rel = os.path.relpath(root, args.tree)
-                if rel != ".":
-                    add_folder(z, rel.replace(os.sep, "/"))
-                for f in sorted(files):
-                    if f == "README":
-                        continue
-                    rel_file = f if rel == "." else rel.replace(os.sep, "/") + "/" + f
-                    add_file(z, rel_file, os.path.join(root, f), 0o644)
+        folders, files = tree_entries(args.tree)
+        for name in folders:
+            add_folder(z, name)
+        for name, path in files.items():
+            add_file(z, name, path, 0o644)
     os.replace(temp, args.out)
+
+
+def tree_entries(trees):
+    """The folders (in order of first appearance) and files (name to path, the last tree's) of the
+    trees laid over one another."""
+    folders, files = [], {}
+    for tree in trees:
+        for root, dirs, names in os.walk(tree):
+            dirs.sort()
+            rel = os.path.relpath(root, tree)
+            if rel != "." and rel.replace(os.sep, "/") not in folders:
+                folders.append(rel.replace(os.sep, "/"))
+            for f in sorted(names):
+                if f == "README" or f.endswith(".stamp"):
+                    continue
+                files[f if rel == "." else rel.replace(os.sep, "/") + "/" + f] = os.path.join(root, f)
+    return folders, files
 
 
 if __name__ == "__main__":

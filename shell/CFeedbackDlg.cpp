@@ -1,14 +1,13 @@
 #include "shell/CFeedbackDlg.h"
 
-#include <json/reader.h>
 #include <json/value.h>
 
 #include <cstring>
 #include <memory>
-#include <sstream>
 #include <thread>
 
 #include "comm/util/HttpUtil.h"
+#include "comm/util/JsonRead.h"
 #include "comm/util/Md5.h"
 #include "comm/util/TextUtil.h"
 #include "comm/web/CThreadRequest.h"
@@ -112,10 +111,7 @@ FeedbackRequest BuildFeedbackRequest(const std::string& text, const std::string&
 bool FeedbackSucceeded(const FeedbackReply& reply) {
   if (!reply.sent) return false;
   Json::Value root;
-  Json::CharReaderBuilder builder;
-  std::string errors;
-  std::istringstream in(reply.text);
-  if (!Json::parseFromStream(builder, in, &root, &errors) || !root.isObject()) return false;
+  if (!ReadJsonObject(reply.text, root)) return false;
   const Json::Value& status = root["status"];
   if (!status.isNumeric()) return false;
   return status.asDouble() > 0;

@@ -99,9 +99,6 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
   }
 
   ModifyStyle(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 0);
-  // The modules' web pages and the quote program come into this window while it is up; composited
-  // before it shows, it keeps its native window (and the click that opened the first page).
-  win::ComposeWindow(m_hWnd);
 
   if (theApp.m_bAutoStart) {
     m_pAutoLogin = std::make_unique<CLoginDlg>(1);
@@ -157,7 +154,13 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE_MODULE: return OnCloseModule(static_cast<int>(wParam));
     case WM_WEBDATA_READY: return 0;
     case WM_SERIES_READY: PostToActiveViewOf(WM_SERIES_READY, {ID_MODULE_FREECOURSE}); return 0;
-    case WM_COURSES_READY: PostToActiveViewOf(WM_COURSES_READY, {ID_MODULE_FREECOURSE, ID_MODULE_VIDEO}); return 0;
+    case WM_COURSES_READY:
+      if (!m_bCoursesRelayPending) m_bCoursesRelayPending = PostMessage(kRelayCourses, 0, 0) != FALSE;
+      return 0;
+    case kRelayCourses:
+      m_bCoursesRelayPending = false;
+      PostToActiveViewOf(WM_COURSES_READY, {ID_MODULE_FREECOURSE, ID_MODULE_VIDEO});
+      return 0;
     case WM_LOGIN_CHANGED:
       if (m_wndTitle.m_hWnd) m_wndTitle.PostMessage(WM_LOGIN_CHANGED, 0, 0);
       return 0;

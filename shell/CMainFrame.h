@@ -54,6 +54,10 @@ class CMainFrame : public CMDIFrameWndEx {
 
  private:
   static constexpr UINT kApplyHideRule = WM_USER + 300;
+  // The web API worker tells of every course and every picture; a burst of them reaches the view
+  // as one notice, posted behind the burst already queued, so each refresh reads the whole list once.
+  static constexpr UINT kRelayCourses = WM_USER + 301;
+  bool m_bCoursesRelayPending = false;
   void ApplyHideRule();
   LRESULT OnTrayNotify(LPARAM mouseMessage);
   LRESULT OnPushNotice(const NoticeRecord* notice);

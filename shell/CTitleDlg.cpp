@@ -10,6 +10,7 @@
 #include "platform/win/cursor.h"
 #include "platform/win/gdi/CDC.h"
 #include "platform/win/shell_execute.h"
+#include "platform/win/tray.h"
 #include "shell/CMainFrame.h"
 #include "shell/CvqClientApp.h"
 #include "shell/ProcessObjects.h"
@@ -279,7 +280,9 @@ void CTitleDlg::OnButton(UINT id) {
   CWnd* main = AfxGetMainWnd();
   switch (id) {
     case kHideId:
-      if (main) main->ShowWindow(SW_HIDE);
+      // Hidden, the window comes back from its tray icon; a desktop without a notification area
+      // would have nothing to bring it back, so there it is minimised to the task bar.
+      if (main) main->ShowWindow(win::HaveNotificationArea() ? SW_HIDE : SW_SHOWMINIMIZED);
       return;
     case kMaximiseId: PostMessage(WM_LBUTTONDBLCLK, 0, 0); return;
     case kMinimiseId:

@@ -62,7 +62,9 @@ HWND CvqClientApp::MainWindowHandle() const { return m_pMainWnd ? m_pMainWnd->m_
 void CvqClientApp::RaiseMainWindow() {
   CWnd* main = m_pMainWnd;
   if (!main || !main->m_hWnd) return;  // still at the login dialog
-  if (main->IsIconic() || !main->IsWindowVisible()) main->ShowWindow(SW_SHOW);
+  // Back from the task bar as it was (maximised stays maximised); back from the tray shown.
+  if (main->IsIconic()) main->ShowWindow(SW_RESTORE);
+  else if (!main->IsWindowVisible()) main->ShowWindow(SW_SHOW);
   main->SetForegroundWindow();
   if (CWnd* popup = main->GetLastActivePopup()) popup->SetForegroundWindow();
 }
@@ -165,6 +167,16 @@ void CvqClientApp::DeleteTemplates() {
   for (CMultiDocTemplate* t : m_templates)
     if (t != m_pLiveTemplate) delete t;
   m_templates.clear();
+}
+
+void CvqClientApp::ExitOnSignal() {
+  if (m_pMainWnd && m_pMainWnd->m_hWnd) {
+    m_pMainWnd->SendMessage(WM_CLOSE, 0, 0);
+    return;
+  }
+  // The login dialog's loop (or any other) ends as if cancelled; InitInstance then fails and
+  // ExitInstance runs.
+  PostQuitMessage(0);
 }
 
 int CvqClientApp::ExitInstance() {

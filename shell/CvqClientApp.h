@@ -29,6 +29,9 @@ class CvqClientApp : public CWinAppEx, public SessionInfo {
   CDocTemplate* TemplateOf(int moduleId) const;
   // ID_APP_ABOUT: the modeless About box.
   void ShowAbout();
+  // A signal asking the program to end: the tray menu's exit once the main window is there,
+  // before it what a cancelled login does; either way ExitInstance's steps run.
+  void ExitOnSignal();
   // The main window's handle, null while there is none (the web API client's hook).
   HWND MainWindowHandle() const;
 

@@ -21,6 +21,7 @@ void LoadProgramSettings(const std::string& configPath, ShellSettings& shell, We
   Read("client", "servicephone", configPath, shell.servicePhone);
   Read("client", "servicechat", configPath, shell.customerServiceChatUrl);
   Read("client", "server", configPath, shell.defaultServer);
+  Read("client", "videosite", configPath, shell.videoSiteDomain);
   Read("web", "webhost", configPath, web.webHost);
   Read("web", "coursehost", configPath, web.courseHost);
   Read("web", "communityhost", configPath, web.communityHost);
@@ -28,4 +29,5 @@ void LoadProgramSettings(const std::string& configPath, ShellSettings& shell, We
   Read("web", "messagehost", configPath, web.messageHost);
   Read("web", "picturehost", configPath, web.pictureHost);
   LoadWebApiSecrets(configPath, web);
+  Read("web", "playeraddress", configPath, web.playerAddress);
 }

@@ -37,8 +37,16 @@ def ymd(day):
     return day.year * 10000 + day.month * 100 + day.day
 
 
+# The exchange keeps Shanghai time (UTC+8) whatever the machine's zone.
+EXCHANGE_ZONE = datetime.timezone(datetime.timedelta(hours=8))
+
+
+def shanghai_date():
+    return datetime.datetime.now(EXCHANGE_ZONE).date()
+
+
 def today():
-    return ymd(datetime.date.today())
+    return ymd(shanghai_date())
 
 
 # -- instruments --------------------------------------------------------------------------------
@@ -426,11 +434,11 @@ def trend_minutes():
 
 
 def trend_day(key, prev, last, points=None, day=None):
-    """The minute points of one day of a stock as (local seconds, price, signal), deterministic
+    """The minute points of one day of a stock as (seconds, price, signal), deterministic
     per key: a wave from the previous close to the last price, with low (1) and high (2) signals
     scattered. `points` cuts the day (fewer) or runs on past 15:00 (more)."""
-    day = day or datetime.date.today()
-    midnight = time.mktime((day.year, day.month, day.day, 0, 0, 0, 0, 0, -1))
+    day = day or shanghai_date()
+    midnight = datetime.datetime(day.year, day.month, day.day, tzinfo=EXCHANGE_ZONE).timestamp()
     minutes = trend_minutes()
     count = len(minutes) if points is None else max(0, points)
     while len(minutes) < count:

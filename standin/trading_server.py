@@ -23,6 +23,8 @@ are used up one per event):
   delay_ms=N          wait N ms before each reply
   withhold=1          answer nothing;  withhold_cmd=C  answer nothing to command C
   withhold_conn=N     answer nothing on the N-th connection
+  swallow_order=N     neither carry out nor answer the next N orders (200006; counting; recorded
+                      as "swallowed"); an order sent again after them is served as usual
   batch=N             gather the replies of N requests into one frame (several replies a frame)
   unknown_seq=1       put a packet with an unknown sequence number in front of every reply
   short_payload=N     send a 27-byte payload before the next N replies (counting)
@@ -383,7 +385,7 @@ class Server:
         value = self.h.fault("contest")
         if value:
             return tuple(int(x) for x in value.split(","))[:5]
-        today = datetime.date.today()
+        today = ex.shanghai_date()
         return (7, ymd(today - datetime.timedelta(days=3)), ymd(today + datetime.timedelta(days=30)),
                 ymd(today - datetime.timedelta(days=10)), ymd(today + datetime.timedelta(days=1)))
 
@@ -490,6 +492,9 @@ class Server:
                 served += 1
                 if self.h.take_count("drop"):
                     return
+                if command == 200006 and self.h.take_count("swallow_order"):
+                    self.h.record("swallowed", conn=conn, seq=seq)
+                    continue
                 body_out = self.remembered(seq, body) if command == 200006 else None
                 if body_out is None:
                     body_out = self.reply(command, body)

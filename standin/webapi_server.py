@@ -32,11 +32,20 @@ path, or VALUE@TEXT to apply only to paths containing TEXT:
   reminded_replay today's list also holds lesson R<yyyymmdd>, which begins in five minutes (65
                   seconds near midnight) yet already has its replay (status 5, replay id
                   vodR<yyyymmdd>): the client raises its reminder with the schedule, and the
-                  reminder's button opens the replay in the live view
+                  reminder's button opens the replay in the live view. A regular lesson that
+                  would begin within the reminder window (or two minutes past it) is listed half
+                  an hour later, so the replay's is the one reminder the client raises
+  clock=HH:MM     the regular lessons are placed as they would be if the school's clock (UTC+8)
+                  read HH:MM today: the week's lessons move by the difference, so a client on the
+                  real clock meets them as it would at that hour (the walk runs at chosen hours
+                  with it); the lessons the other switches add keep the real clock
   feedback=N|garbage|drop  the feedback form's answer: status N, a reply that is not JSON, or the
                   connection closed without a reply (default status 1)
   course_pages    the hot courses' play addresses on this server (/web/course/ID) in place of the
                   outside video host, so a client can open them
+  local_pages     every page address the replies carry on this server: the hot courses' as with
+                  course_pages, the lessons' live and replay pages (/web/live/ID, /web/replay/ID) and
+                  the login's group link (/web/group)
   slow_picture=N  pictures (and the courseware file) answer after N milliseconds
   fail_picture    pictures (and the courseware file) answer 404
   fake_picture    pictures answer 200 "image/png" with an HTML page, under their picture names
@@ -46,14 +55,18 @@ path, or VALUE@TEXT to apply only to paths containing TEXT:
   hostile_urls    the first opinion's pictures have addresses ending in "..", in "/" (no name), in
                   "..\\x.png", and one with a query (served as the picture without the query)
 
-Web pages of the embedded browser (GET, HTML; each recorded as kind "page" with its path, method,
-cookies and body): /web/course?id=ID (or /web/course/ID), /web/video?id=ID (a moving test picture in place of a
-player, with the width and height it was given), /web/live?id=ID, /web/popup?to=URL (opens URL
-in a new window once loaded), /web/form (a text field and a text area, posted to /web/echo),
-/web/echo, /web/tall (taller and wider than any window), /web/links?to=URL (one link to URL over
-the whole page; window.clicks counts its clicks), /web/frames?src=URL (a frame of URL; the page
-keeps the messages posted to it in window.heard), and the study centre of the advanced
-courses, /sy/pages/pcclient2.html. The courseware download file is /temp/<name>.jpg.
+Web pages of the embedded browser and of the site, in the school's look (GET, HTML; each recorded
+as kind "page" with its path, method, cookies and body): /web/course?id=ID (or /web/course/ID),
+/web/video?id=ID or ?vu=ID (the player address's form; a moving test picture in place of a player,
+with the width and height it was given), /web/live?id=ID and /web/replay?id=ID (or /ID), /web/group,
+/web/popup?to=URL (opens URL in a new window once loaded), /web/form (a text field and a text area,
+posted to /web/echo), /web/echo, /web/tall (taller and wider than any window), /web/links?to=URL (one
+link to URL over the whole page; window.clicks counts its clicks), /web/frames?src=URL (a frame of URL;
+the page keeps the messages posted to it in window.heard); the site's home page
+/, registration /account/toRegisterPage.do, password recovery /account/toForgetPswd.do, the user
+centre /usercenter/toMyVipCourseListPage.do, the study centre of the advanced courses
+/sy/pages/pcclient2.html and its replays /sy/pages/replay.html, and the video site's sample replay
+/webcast/site/vod/play-sample01. The courseware download file is /temp/<name>.jpg.
 
 The picture host also serves a lesson's question history, /pc/opencourse/CODE.json.
 """
@@ -199,11 +212,16 @@ def schedule(now, extra):
             live_id = "L%s%d" % (date.replace("-", ""), n + 1)
             lessons.append(lesson(live_id, day0 + h * 3600 + m * 60, minutes, teacher, title, now))
         groups.append({"key": date, "value": lessons})
-    if extra:
-        lessons = [lesson("X%d" % i, ms // 1000, 45, TEACHERS[i % len(TEACHERS)][0], "临时加课：盘中异动解读 %d" % (i + 1), now)
-                   for i, ms in enumerate(extra)]
-        groups.append({"key": "extra", "value": lessons})
-    return groups
+    return groups + extra_lessons(now, extra)
+
+
+def extra_lessons(now, extra):
+    """The lessons_at switch's group (none without it)."""
+    if not extra:
+        return []
+    lessons = [lesson("X%d" % i, ms // 1000, 45, TEACHERS[i % len(TEACHERS)][0], "临时加课：盘中异动解读 %d" % (i + 1), now)
+               for i, ms in enumerate(extra)]
+    return [{"key": "extra", "value": lessons}]
 
 
 def local_day(seconds):
@@ -220,6 +238,45 @@ def with_lesson_today(groups, extra, now):
             group["value"] = sorted(group["value"] + [extra], key=lambda l: l["beginTime"])
             return groups
     groups.append({"key": time.strftime("%Y-%m-%d", time.localtime(int(now))), "value": [extra]})
+    return groups
+
+
+def school_time_today(now, hhmm):
+    """UTC seconds of HH:MM on the school's (UTC+8) day of `now`."""
+    h, m = map(int, hhmm.split(":"))
+    day = (int(now) + CHINA) // DAY
+    return day * DAY - CHINA + h * 3600 + m * 60
+
+
+def regular_schedule(now, extra, clock):
+    """The week's schedule, as at HH:MM `clock` of the school's day when given, moved to now."""
+    if not clock:
+        return schedule(now, extra)
+    at = school_time_today(now, clock)
+    shift = int(now) - at
+    groups = schedule(at, [])
+    for group in groups:
+        for l in group["value"]:
+            l["beginTime"] += shift * 1000
+            l["endTime"] += shift * 1000
+    return groups + extra_lessons(now, extra)
+
+
+REMINDER_WINDOW = 1200  # the client reminds lessons beginning 1 to 19 whole minutes ahead
+
+
+def without_regular_reminders(groups, now):
+    """A regular lesson that would begin within the client's reminder window (or up to two minutes
+    past it, the client's clock and its next schedule request being a little later) begins half an
+    hour later."""
+    for group in groups:
+        if group["key"] == "extra":
+            continue
+        for l in group["value"]:
+            ahead = l["beginTime"] // 1000 - int(now)
+            if 0 < ahead < REMINDER_WINDOW + 120:
+                l["beginTime"] += 1800 * 1000
+                l["endTime"] += 1800 * 1000
     return groups
 
 
@@ -251,6 +308,15 @@ def with_reminded_replay(groups, now):
     replay = lesson("R" + today, begin, 45, "T1004", "午后加课：板块轮动复盘", now)
     replay["liveStatus"] = 5
     return with_lesson_today(groups, replay, now)
+
+
+def with_local_pages(groups, host):
+    """The lessons' live and replay pages on this server (/web/live/ID, /web/replay/ID)."""
+    for group in groups:
+        for l in group["value"]:
+            l["liveUrl"] = "http://%s/web/live/%s" % (host, l["liveId"])
+            l["vodUrl"] = "http://%s/web/replay/%s" % (host, l["liveId"])
+    return groups
 
 
 def question_history(code):
@@ -364,17 +430,37 @@ def chart_picture(name, width, height):
     return png(width, height, pixel)
 
 
-def head_picture(name, size):
+def bmp(width, height, pixel):
+    """A 24-bit Windows bitmap, bottom-up rows padded to four bytes."""
+    pad = b"\0" * ((4 - width * 3 % 4) % 4)
+    rows = bytearray()
+    for y in reversed(range(height)):
+        for x in range(width):
+            r, g, b = pixel(x, y)
+            rows += bytes((b, g, r))
+        rows += pad
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(rows), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
+    return header + info + bytes(rows)
+
+
+def figure(name, width, height):
+    """The pixels of a head and shoulders in white on the colour of `name`."""
     (r, g, b), _ = palette(name)
-    c = size / 2.0
+    size = min(width, height)
+    c = width / 2.0
 
     def pixel(x, y):
-        dx, dy = x - c, y - c * 0.8
-        if dx * dx + dy * dy < (size * 0.2) ** 2 or (y > size * 0.62 and abs(dx) < size * 0.34 - (y - size) * 0.1):
+        dx, dy = x - c, y - size * 0.4
+        if dx * dx + dy * dy < (size * 0.2) ** 2 or (y > size * 0.62 and abs(dx) < size * 0.34 - (y - height) * 0.1):
             return (245, 245, 245)
         return (r, g, b)
 
-    return png(size, size, pixel)
+    return pixel
+
+
+def head_picture(name, size):
+    return png(size, size, figure(name, size, size))
 
 
 _pictures = {}
@@ -516,7 +602,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if self.switch("http_%d" % code):
                 return self.send(code, b"<html><body>%d</body></html>" % code, "text/html")
 
-        if path.startswith("/web/") or path == STUDY_CENTRE:
+        if path.startswith("/web/") or path in SITE_PAGES:
             return self.send(200, web_page(self, path, dict(params), body), "text/html; charset=utf-8")
         if path == "/feedback/addOneFeedback" and self.command == "POST" and ok is not False:
             answer = self.switch("feedback")
@@ -555,19 +641,25 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if password != pw:
                 return {"status": 0, "msg": "用户名或密码错误!"}
             return {"status": 1, "msg": "登录成功", "result": {
-                "userNo": no, "displayName": display, "userId": uid, "fastRegAddGroupQQLink": "http://qm.qq.example/jilan",
+                "userNo": no, "displayName": display, "userId": uid,
+                "fastRegAddGroupQQLink": ("http://%s/web/group" % self.own_host()) if self.switch("local_pages")
+                else "http://qm.qq.example/jilan",
                 "latestLoginMills": int(now * 1000), "stkAccount": account, "stkAccountGroup": group}}
         if path == "/v1/user/ykno.shtml":
             return {"status": 1, "msg": "ok", "result": "游客%05d" % (int(now) % 100000)}
         if path == "/live/currentWeekLives":
             extra = [int(v) for v in (self.switch("lessons_at") or "").split(",") if v.strip().isdigit()]
-            groups = schedule(now, extra)
+            groups = regular_schedule(now, extra, self.switch("clock"))
             if self.switch("live_now") or self.switch("reminded_replay"):
                 groups = without_regular_live(groups)
+            if self.switch("reminded_replay"):
+                groups = without_regular_reminders(groups, now)
             if self.switch("live_now"):
                 groups = with_live_lesson(groups, now)
             if self.switch("reminded_replay"):
                 groups = with_reminded_replay(groups, now)
+            if self.switch("local_pages"):
+                groups = with_local_pages(groups, self.own_host())
             return groups
         if path.startswith("/pc/opencourse/") and path.endswith(".json"):
             return question_history(path[len("/pc/opencourse/"):-len(".json")])
@@ -575,7 +667,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return {"status": 1, "result": [{"userId": t[0], "name": t[1], "headPhotoUrl": "teacher/%s.png" % t[0]}
                                             for t in TEACHERS]}
         if path == "/publicVod/hotLatest":
-            own = "%s:%d" % self.server.server_address[:2] if self.switch("course_pages") else None
+            own = self.own_host() if self.switch("course_pages") or self.switch("local_pages") else None
             return hot_courses(now, own)
         if path == "/stock/clazz/getUserClazzes":
             known = any(a[1] == q.get("userId") for a in ACCOUNTS.values())
@@ -599,6 +691,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if path == "/feedback/addOneFeedback" and self.command == "POST":
             return {"status": 1, "msg": "提交成功"}
         return None
+
+    def own_host(self):
+        return "%s:%d" % self.server.server_address[:2]
 
     def reply(self, value):
         if self.switch("status_not_1") and isinstance(value, dict) and "status" in value:
@@ -652,41 +747,142 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
 # -- pages of the embedded browser ------------------------------------------------------------
 
-PAGE_STYLE = "body{margin:0;font-family:sans-serif;background:#F4F6F8;color:#222}h1{font-size:22px;margin:16px}"
+SCHOOL = "霁岚炒股"
+PAGE_STYLE = (
+    "body{margin:0;font-family:'Noto Sans CJK SC',sans-serif;background:#F4F6F8;color:#222}"
+    "h1{font-size:22px;margin:16px}"
+    ".top{display:flex;align-items:center;background:#FFFFFF;border-bottom:3px solid #2791DE}"
+    ".top h1{flex:1}.brand{color:#2791DE;font-weight:bold;font-size:18px;margin-right:20px;white-space:nowrap}"
+    ".name{color:#555;font-size:18px;font-weight:normal;margin-left:12px}"
+    ".main{margin:16px 20px}.card{background:#FFFFFF;border:1px solid #E1E5EA;border-radius:6px;padding:14px 18px;"
+    "margin-bottom:14px}.card h2{font-size:17px;margin:0 0 10px;color:#1E74B8}.meta{color:#666;font-size:14px}"
+    ".meta b{color:#D35400}ol,ul{margin:0;padding-left:22px;line-height:1.9}"
+    ".screen{position:relative;background:#101820;border-radius:6px;overflow:hidden}"
+    ".tag{position:absolute;left:12px;top:10px;padding:2px 10px;border-radius:3px;color:#FFF;font-size:13px}"
+    "form label{display:block;margin:10px 0 4px;color:#444}form input{width:280px;padding:7px;border:1px solid #C8CFD8;"
+    "border-radius:4px}form button{margin-top:16px;padding:8px 36px;background:#2791DE;color:#FFF;border:0;"
+    "border-radius:4px;font-size:15px}.foot{color:#8A94A0;font-size:12px;text-align:center;margin:24px 0 16px}"
+    ".dark{background:#15191E;color:#E4E7EB}.dark .top{background:#1C2A3A;border-color:#2791DE}.dark h1{color:#FFF}"
+    ".dark .name{color:#AFC3D6}")
+FOOT = '<div class="foot">%s · 在线投资者教育平台　客服热线 400-820-2026　本平台内容仅供学习交流，不构成投资建议</div>' % SCHOOL
+# The canvas player of the video, live and replay pages: a moving test picture where a player's
+# video would be, with the page's text on it.
+PLAYER = ('<div class="screen" style="width:%(w)dpx"><canvas id="player" width="%(w)d" height="%(h)d"></canvas>'
+          '%(tag)s</div><script>'
+          'var c=document.getElementById("player").getContext("2d"),t=0,W=%(w)d,H=%(h)d;'
+          'function frame(){t++;c.fillStyle="#101820";c.fillRect(0,0,W,H);'
+          'for(var i=0;i<8;i++){c.fillStyle="hsl("+(i*45)+",70%%,50%%)";c.fillRect(i*W/8,0,W/8,H*0.74);}'
+          'c.fillStyle="#FFFFFF";c.fillRect((t*4)%%W,H*0.78,40,40);c.font="20px sans-serif";'
+          'c.fillText(%(text)s,10,H-10);requestAnimationFrame(frame);}frame();</script>')
 
 
 def html_text(text):
     return (text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;").replace('"', "&quot;"))
 
 
+def player(text, width=480, height=270, tag=""):
+    return PLAYER % {"w": width, "h": height, "tag": tag, "text": json.dumps(text).replace("</", "<\\/")}
+
+
+def teacher_name(teacher_id):
+    return next((t[1] for t in TEACHERS if t[0] == teacher_id), "")
+
+
+def course_by_id(ident):
+    for i, (cat, teacher, name) in enumerate(COURSES):
+        if ident == "K%04d" % (i + 1):
+            return name, teacher_name(teacher), CATEGORIES[cat][1], 1200 + 317 * i
+    return None
+
+
+def video_name(ident):
+    """The name of a video of the player address: a series course, its recommendation or a short video."""
+    n = 0
+    for class_name, courses in SERIES:
+        for name, teacher in courses:
+            n += 1
+            if ident == "sv%03d" % n:
+                return "%s · %s" % (class_name, name), teacher_name(teacher)
+            for k in range(2):
+                if ident == "rv%02d%d" % (n, k):
+                    return "%s（延伸%d）" % (name, k + 1), teacher_name(teacher)
+    if ident.startswith("sv"):
+        return "昨日晚间10分钟解盘", ""
+    course = course_by_id(ident)
+    return (course[0], course[1]) if course else ("", "")
+
+
+def lesson_by_id(ident, now):
+    for group in schedule(now, []):
+        for l in group["value"]:
+            if l["liveId"] == ident:
+                return l
+    return None
+
+
+def framed(heading, name, content, told, dark=False):
+    return ('<body%s><div class="top"><h1>%s<span class="name">%s</span></h1><span class="brand">%s</span></div>'
+            '<div class="main">%s</div>%s%s</body></html>'
+            % (' class="dark"' if dark else "", heading, html_text(name), SCHOOL, content, FOOT, told))
+
+
+def form_page(fields, button, done):
+    rows = "".join('<label>%s</label><input name="%s" type="%s" placeholder="%s">' % f for f in fields)
+    return ('<div class="card" style="max-width:420px"><form onsubmit="document.getElementById(\'done\').hidden=false;'
+            'return false;">%s<button type="submit">%s</button></form><p id="done" hidden style="color:#27AE60">%s</p>'
+            '</div>' % (rows, button, done))
+
+
 def web_page(handler, path, q, body):
-    """The HTML of a browser page; every page tells the cookies it received."""
+    """The HTML of a browser page; every page tells the cookies it received (in a hidden line)."""
     cookies = handler.headers.get("Cookie", "")
     handler.harness.record("page", path=handler.path, method=handler.command, cookies=cookies,
                            headers={k.lower(): v for k, v in handler.headers.items()},
                            body=body.decode("utf-8", "replace"))
-    if path.startswith("/web/course/"):
-        path, _, tail = path.rpartition("/")
-        q.setdefault("id", tail)
-    ident = html_text(urllib.parse.unquote(q.get("id", "")))
+    for kind in ("/web/course/", "/web/live/", "/web/replay/"):
+        if path.startswith(kind):
+            path, _, tail = path.rpartition("/")
+            q.setdefault("id", tail)
+    raw_id = urllib.parse.unquote(q.get("id", q.get("vu", "")))
+    ident = html_text(raw_id)
     head = ('<!DOCTYPE html><html><head><meta charset="utf-8"><title>%s</title><style>%s</style></head>'
             % (html_text(path.rsplit("/", 1)[-1]), PAGE_STYLE))
-    told = '<p id="cookies">%s</p>' % html_text(cookies)
+    told = '<p id="cookies" hidden>%s</p>' % html_text(cookies)
+    now = time.time()
     if path == "/web/video":
         width, height = html_text(q.get("width", "")), html_text(q.get("height", ""))
-        page = ('<body><h1 id="title">视频 %s</h1><canvas id="player" width="480" height="270"></canvas>'
-                '<p id="size">%s x %s</p>%s<script>'
-                'var c=document.getElementById("player").getContext("2d"),t=0;'
-                'function frame(){t++;c.fillStyle="#101820";c.fillRect(0,0,480,270);'
-                'for(var i=0;i<8;i++){c.fillStyle="hsl("+(i*45)+",70%%,50%%)";c.fillRect(i*60,0,60,200);}'
-                'c.fillStyle="#FFFFFF";c.fillRect((t*4)%%480,210,40,40);c.font="20px sans-serif";'
-                'c.fillText("%s",10,260);requestAnimationFrame(frame);}frame();</script></body></html>'
-                % (ident, width, height, told, ident))
+        name, teacher = video_name(raw_id)
+        page = framed('<span id="title">视频 %s</span>' % ident, name,
+                      player(name or raw_id) + '<p id="size" class="meta">%s x %s</p>' % (width, height) +
+                      ('<p class="meta">主讲：%s</p>' % html_text(teacher) if teacher else ""), told, dark=True)
     elif path == "/web/course":
-        rows = "".join('<li>第%d节：课程内容</li>' % (i + 1) for i in range(60))
-        page = '<body><h1 id="title">课程 %s</h1>%s<ol>%s</ol></body></html>' % (ident, told, rows)
-    elif path == "/web/live":
-        page = '<body><h1 id="title">直播 %s</h1>%s</body></html>' % (ident, told)
+        course = course_by_id(raw_id)
+        name, teacher, category, watch = course if course else ("", "", "", 0)
+        rows = "".join('<li>第%d节：%s</li>' % (i + 1, html_text(name or "课程内容") if i == 0 else "课程内容")
+                       for i in range(60))
+        info = ('<p class="meta">主讲：%s　分类：%s　已有 <b>%d</b> 人学习</p>' % (html_text(teacher), html_text(category), watch)
+                if course else "")
+        page = framed('<span id="title">课程 %s</span>' % ident, name,
+                      '<div class="card"><h2>课程简介</h2>%s<p>本课由浅入深，结合真实行情案例讲解要点，'
+                      '课后配有练习与答疑。</p></div><div class="card"><h2>课程目录</h2><ol>%s</ol></div>'
+                      % (info, rows), told)
+    elif path in ("/web/live", "/web/replay"):
+        live = path == "/web/live"
+        lesson = lesson_by_id(raw_id, now)
+        title = lesson["liveTitle"] if lesson else ""
+        tag = '<span class="tag" style="background:%s">%s</span>' % (("#C0392B", "直播中") if live else ("#1E74B8", "回放"))
+        info = ('<p class="meta">主讲：%s　%s</p>' % (html_text(lesson["teacherName"]), html_text(lesson["title"]))
+                if lesson else "")
+        page = framed('<span id="title">%s %s</span>' % ("直播" if live else "回放", ident), title,
+                      player(title or raw_id, 640, 360, tag) + info, told, dark=True)
+    elif path == "/webcast/site/vod/play-sample01":
+        page = framed("课程回放", "示例回放", player("示例回放", 640, 360,
+                                             '<span class="tag" style="background:#1E74B8">回放</span>'), told, dark=True)
+    elif path == REPLAY_PAGE:
+        lesson = html_text(urllib.parse.unquote(q.get("lesson", "")))
+        page = framed('<span id="title">高级课回放 第%s课</span>' % lesson, "",
+                      player("高级课回放 %s" % lesson, 640, 360, '<span class="tag" style="background:#2E7D32">高级课</span>'),
+                      told, dark=True)
     elif path == "/web/popup":
         to = json.dumps(urllib.parse.unquote(q.get("to", ""))).replace("</", "<\\/")
         page = ('<body><h1 id="title">popup</h1>%s<script>window.addEventListener("load",function(){'
@@ -706,9 +902,38 @@ def web_page(handler, path, q, body):
                 '<input id="name" name="name" autofocus><textarea id="note" name="note"></textarea>'
                 '<button type="submit">send</button></form></body></html>' % told)
     elif path == STUDY_CENTRE:
-        rows = "".join('<li>%s</li>' % html_text(t) for t in ("月课2026年1月班", "季课2026年春季班", "年课2026年班"))
+        rows = "".join('<li>%s <span class="meta">%s</span></li>' % (html_text(t), html_text(d)) for t, d in (
+            ("月课2026年1月班", "每周二、四 20:00 直播，含回放"), ("季课2026年春季班", "12 周系统课程，结业考核"),
+            ("年课2026年班", "全年跟踪辅导，专属答疑")))
         page = ('<body style="background:#FFFFFF"><h1 id="title" style="background:#2E7D32;color:#FFF;margin:0;'
-                'padding:16px">高级课学习中心</h1>%s<ul>%s</ul></body></html>' % (told, rows))
+                'padding:16px">高级课学习中心</h1><div class="main"><div class="card"><h2>我的班级</h2><ul>%s</ul></div>'
+                '<div class="card"><h2>学习提示</h2><p class="meta">直播开始前五分钟，客户端会提醒您进入课堂；'
+                '错过直播可在课程列表中观看回放。</p></div></div>%s%s</body></html>' % (rows, FOOT, told))
+    elif path == "/account/toRegisterPage.do":
+        page = framed('<span id="title">注册账号</span>', "新学员注册", form_page(
+            [("手机号", "mobile", "tel", "请输入手机号"), ("验证码", "code", "text", "短信验证码"),
+             ("设置密码", "password", "password", "6-16位字母或数字")], "立即注册",
+            "注册申请已提交，请留意短信通知。"), told)
+    elif path == "/account/toForgetPswd.do":
+        page = framed('<span id="title">找回密码</span>', "", form_page(
+            [("手机号", "mobile", "tel", "注册时的手机号"), ("验证码", "code", "text", "短信验证码"),
+             ("新密码", "password", "password", "6-16位字母或数字")], "重设密码", "密码已重设，请用新密码登录。"), told)
+    elif path == "/usercenter/toMyVipCourseListPage.do":
+        rows = "".join('<li>%s　<span class="meta">有效期至 %s</span></li>' % (html_text(n), d) for n, d in (
+            ("月课2026年1月班", "2026-01-31"), ("季课2026年春季班", "2026-05-31")))
+        page = framed('<span id="title">用户中心</span>', "我的高级课",
+                      '<div class="card"><h2>我的高级课</h2><ul>%s</ul></div><div class="card"><h2>账户</h2>'
+                      '<p class="meta">模拟账户、班级与积分请在客户端“模拟”中查看。</p></div>' % rows, told)
+    elif path == "/web/group":
+        page = framed('<span id="title">学员交流群</span>', "", '<div class="card"><h2>加入学员群</h2><p>'
+                      '群号 80020261，入群请备注学员账号。</p></div>', told)
+    elif path == "/":
+        links = "".join('<li><a href="%s">%s</a></li>' % l for l in (
+            ("/account/toRegisterPage.do", "注册账号"), ("/usercenter/toMyVipCourseListPage.do", "用户中心"),
+            (STUDY_CENTRE, "高级课学习中心")))
+        page = framed('<span id="title">%s</span>' % SCHOOL, "在线投资者教育平台",
+                      '<div class="card"><h2>欢迎</h2><p>每个交易日盘前、午间、收盘后直播，晚间专题课。</p><ul>%s</ul></div>'
+                      % links, told)
     elif path == "/web/tall":
         page = ('<body style="width:3000px;height:3000px"><h1 id="title">tall</h1>%s</body></html>' % told)
     else:
@@ -718,25 +943,35 @@ def web_page(handler, path, q, body):
 
 
 STUDY_CENTRE = "/sy/pages/pcclient2.html"
+REPLAY_PAGE = "/sy/pages/replay.html"
+# The site's pages outside /web/: the home page, registration, password recovery, the user centre,
+# the study centre and its replays, and the video site's sample replay.
+SITE_PAGES = {"/", "/account/toRegisterPage.do", "/account/toForgetPswd.do", "/usercenter/toMyVipCourseListPage.do",
+              STUDY_CENTRE, REPLAY_PAGE, "/webcast/site/vod/play-sample01"}
 
 SIGNED = {"/acct/dl", "/v1/user/ykno.shtml", "/publicVod/listShortTeachers", "/publicVod/hotLatest",
           "/stock/clazz/getUserClazzes", "/stock/clazz/getClazzAllStockAccounts", "/opinion/findLatestOpinions",
           "/video/qVideo/findByVideoByPageNo"}
 
 
+# The school's course series (the names the client has tab pictures for) and an empty one.
 SERIES = [
-    ("短线擒龙", [("龙头战法精讲", "T1002"), ("情绪周期实战", "T1002"), ("分时买点训练", "T1004")]),
-    ("价值成长", [("读懂财报三张表", "T1003"), ("行业景气度分析", "T1005")]),
-    ("技术精进", [("均线系统全解", "T1004"), ("MACD与背离", "T1004"), ("量价关系十二式", "T1004")]),
+    ("中枢理论", [("中枢结构入门", "T1004"), ("中枢扩展与升级", "T1004"), ("中枢背驰的买点", "T1002")]),
+    ("筹码", [("筹码分布读盘法", "T1003"), ("识别主力成本区", "T1005")]),
+    ("趋势线战法", [("趋势线的正确画法", "T1004"), ("突破与回踩确认", "T1004"), ("量价配合的趋势", "T1002")]),
     ("风控体系", []),
 ]
 
 
 def write_series(folder):
-    """Writes datafile/seriesData.json and its pictures below `folder`, as the client ships them."""
+    """Writes the school's content below `folder`, as the client ships it: datafile/seriesData.json
+    with its pictures, and the schedule teachers' pictures videoPicture/teacherinfo/<id>.bmp."""
     import os
-    for sub in ("datafile", "videoPicture/serisesPicture", "videoPicture/recomCoursePicture"):
+    for sub in ("datafile", "videoPicture/serisesPicture", "videoPicture/recomCoursePicture", "videoPicture/teacherinfo"):
         os.makedirs(os.path.join(folder, sub), exist_ok=True)
+    for teacher in TEACHERS:
+        with open(os.path.join(folder, "videoPicture/teacherinfo", teacher[0] + ".bmp"), "wb") as f:
+            f.write(bmp(90, 100, figure(teacher[0], 90, 100)))
     boutique, n = [], 0
     for class_name, courses in SERIES:
         items = []
@@ -760,12 +995,18 @@ def write_series(folder):
         json.dump({"boutique": boutique}, f, ensure_ascii=False, indent=1)
 
 
+def options(parser):
+    parser.add_argument("--write-series", metavar="FOLDER",
+                        help="write the school's content (series file, its pictures, teacher pictures) below FOLDER first")
+    parser.add_argument("--write-only", action="store_true", help="only write the content, serve nothing")
+
+
 def main():
-    harness = Harness(__doc__, lambda p: p.add_argument(
-        "--write-series", metavar="FOLDER", help="write datafile/seriesData.json and its pictures below FOLDER first"))
+    harness = Harness(__doc__, options)
     if harness.args.write_series:
         write_series(harness.args.write_series)
-    harness.serve_http(Handler)
+    if not harness.args.write_only:
+        harness.serve_http(Handler)
 
 
 if __name__ == "__main__":

@@ -36,9 +36,9 @@ void CFrameDlg::DrawBand(CDC& dc) {
   CDC source;
   source.CreateCompatibleDC(&dc);
   CBitmap* old = source.SelectObject(&bitmap);
-  // The bitmap's first column, stretched into every column: its gradient at any width.
-  for (int x = m_rcBand.left; x < m_rcBand.right; ++x)
-    dc.StretchBlt(x, m_rcBand.top, 1, m_rcBand.Height(), &source, 0, 0, 1, info.bmHeight, SRCCOPY);
+  // The bitmap's first column stretched over the whole band in one blit: its gradient at any
+  // width (a one-column source gives every column the same pixels).
+  dc.StretchBlt(m_rcBand.left, m_rcBand.top, m_rcBand.Width(), m_rcBand.Height(), &source, 0, 0, 1, info.bmHeight, SRCCOPY);
   source.SelectObject(old);
 }
 

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 
@@ -59,8 +60,8 @@ struct Rig {
   wintest::Recorder frame;
   CYkLineDlg curve;
 };
-// The panel's own drawing into a memory context: axis, scale, points, grid, labels, curves, legend
-// (a repaint with the data unchanged, as the crosshair causes).
+// The panel's own drawing into a memory context with the data unchanged (as the crosshair causes):
+// the cached picture copied in; read beside BM_BareQPainterCachedCurveRepaint.
 void BM_CurvePanelDraw(benchmark::State& state) {
   Rig& rig = vqbench::TheRig<Rig>();
   CClientDC window(rig.curve.GetSafeHwnd());
@@ -73,7 +74,7 @@ void BM_CurvePanelDraw(benchmark::State& state) {
 BENCHMARK(BM_CurvePanelDraw)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // The same after a reply of the account line (as the range buttons and the replies cause): the
-// plot is built again and everything drawn anew.
+// plot is built again and everything drawn anew; read beside BM_BareQPainterSameCurveAfterReply.
 void BM_CurvePanelDrawAfterReply(benchmark::State& state) {
   Rig& rig = vqbench::TheRig<Rig>();
   DayMap index, account;
@@ -114,22 +115,26 @@ void BM_CurvePanelPaintWithoutRadios(benchmark::State& state) {
 }
 BENCHMARK(BM_CurvePanelPaintWithoutRadios)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-// The same fills, grid, polylines of 365 points and eleven labels with a bare QPainter.
-void BM_BareQPainterSameCurve(benchmark::State& state) {
-  QFont font(QStringLiteral("Noto Sans CJK SC"));
-  font.setPixelSize(14);
-  QPolygon indexLine, accountLine;
-  const double perDay = (kWidth - 110) / 364.0;
-  for (int d = 0; d < 365; ++d) {
-    indexLine << QPoint(55 + static_cast<int>(d * perDay), 250 + static_cast<int>(80 * std::sin(d / 23.0)));
-    accountLine << QPoint(55 + static_cast<int>(d * perDay), 250 + static_cast<int>(60 * std::sin(d / 9.0)));
+// The bare side of the curve: the two lines' points from the stored days (as a reply leaves
+// them: text values by day), then the fills, grid, polylines of 365 points and eleven labels.
+struct BareCurve {
+  BareCurve() {
+    font.setPixelSize(14);
+    YearOfDays(index, account);
   }
-  const QString labels[] = {QStringLiteral("4%"), QStringLiteral("2%"), QStringLiteral("0%"), QStringLiteral("-2%"),
-                            QStringLiteral("-4%"), QStringLiteral("2026-05-01"), QStringLiteral("2026-09-01"),
-                            QStringLiteral("2026-12-31"), QStringLiteral("盈亏曲线"), QStringLiteral("沪深300指数"),
-                            QStringLiteral("用户收益率")};
-  QImage image(kWidth, kHeight, QImage::Format_RGB32);
-  for (auto _ : state) {
+  static QPolygon Line(const DayMap& days, double base, double scale) {
+    QPolygon line;
+    line.reserve(static_cast<int>(days.size()));
+    const double perDay = (kWidth - 110) / 364.0;
+    int d = 0;
+    for (const auto& [day, value] : days) {
+      const double v = std::strtod(value.c_str(), nullptr);
+      line << QPoint(55 + static_cast<int>(d++ * perDay), 250 - static_cast<int>((v - base) * scale));
+    }
+    return line;
+  }
+  void Draw(QImage& image, const DayMap& accountDays) const {
+    const QPolygon indexLine = Line(index, 3800.0, 80.0 / 120.0), accountLine = Line(accountDays, 1.0, 60.0 / 0.05);
     QPainter p(&image);
     p.setFont(font);
     p.fillRect(0, 0, kWidth, 39, QColor(185, 185, 185));
@@ -153,11 +158,43 @@ void BM_BareQPainterSameCurve(benchmark::State& state) {
     p.drawText(42, kHeight - 26, labels[9]);
     p.fillRect(160, kHeight - 24, 14, 14, QColor(175, 29, 126));
     p.drawText(182, kHeight - 26, labels[10]);
+  }
+  QFont font{QStringLiteral("Noto Sans CJK SC")};
+  DayMap index, account;
+  const QString labels[11] = {QStringLiteral("4%"), QStringLiteral("2%"), QStringLiteral("0%"), QStringLiteral("-2%"),
+                              QStringLiteral("-4%"), QStringLiteral("2026-05-01"), QStringLiteral("2026-09-01"),
+                              QStringLiteral("2026-12-31"), QStringLiteral("盈亏曲线"), QStringLiteral("沪深300指数"),
+                              QStringLiteral("用户收益率")};
+};
+
+// After new data, beside BM_CurvePanelDrawAfterReply: the points taken from the days and
+// everything drawn anew.
+void BM_BareQPainterSameCurveAfterReply(benchmark::State& state) {
+  const BareCurve curve;
+  QImage image(kWidth, kHeight, QImage::Format_RGB32);
+  DayMap taken;
+  for (auto _ : state) {
+    taken = curve.account;  // the reply's days kept, as the panel keeps them
+    curve.Draw(image, taken);
+    benchmark::DoNotOptimize(image);
+  }
+}
+BENCHMARK(BM_BareQPainterSameCurveAfterReply)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// The repaint with the data unchanged, beside BM_CurvePanelDraw: the picture drawn once is
+// copied in whole.
+void BM_BareQPainterCachedCurveRepaint(benchmark::State& state) {
+  const BareCurve curve;
+  QImage picture(kWidth, kHeight, QImage::Format_RGB32), image(kWidth, kHeight, QImage::Format_RGB32);
+  curve.Draw(picture, curve.account);
+  for (auto _ : state) {
+    QPainter p(&image);
+    p.drawImage(0, 0, picture);
     p.end();
     benchmark::DoNotOptimize(image);
   }
 }
-BENCHMARK(BM_BareQPainterSameCurve)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_BareQPainterCachedCurveRepaint)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
 

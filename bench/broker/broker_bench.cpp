@@ -41,8 +41,9 @@ Figures Summarise(std::vector<long long> latency, long long firstUs, long long l
   return f;
 }
 
-// One run: `count` timed notices `gapUs` apart, taken by our consumer and by the Java client.
-void Notices(benchmark::State& state, int count, int gapUs) {
+// One run: `count` timed notices `gapUs` apart, taken by our consumer and by the Java client, each
+// having first taken `warm` notices untimed (the JVM's JIT and our caches alike warm).
+void Notices(benchmark::State& state, int count, int gapUs, int warm) {
   vqtest::Broker& broker = vqtest::SharedBroker();
   if (!broker.ok()) {
     state.SkipWithError("no broker");
@@ -51,9 +52,14 @@ void Notices(benchmark::State& state, int count, int gapUs) {
   vqtest::RecorderWindow window;
   std::vector<long long> latency;
   long long first = 0, last = 0;
+  int warmed = 0;
   window.onMessage = [&](const vqtest::RecordedMessage& m) -> LRESULT {
     if (m.msg != WM_PUSH_NOTICE) return 0;
     const auto* notice = reinterpret_cast<const NoticeRecord*>(m.wParam);
+    if (warmed < warm) {
+      ++warmed;
+      return 0;
+    }
     const long long now = NowMicros();
     if (latency.empty()) first = now;
     last = now;
@@ -68,10 +74,11 @@ void Notices(benchmark::State& state, int count, int gapUs) {
 
   for (auto _ : state) {
     latency.clear();
+    warmed = 0;
     HelloWorldConsumer consumer(false, settings);
     consumer.SetMainWindow(window.hwnd());
     consumer.run();
-    vqtest::JavaConsumer java(broker.uri(), count);
+    vqtest::JavaConsumer java(broker.uri(), count, warm);
     if (!java.ready()) {
       state.SkipWithError("the Java consumer did not start");
       return;
@@ -79,6 +86,7 @@ void Notices(benchmark::State& state, int count, int gapUs) {
     // The publisher works on its own thread while this one, the GUI thread, handles the posts.
     vqtest::JavaPublisher& publisher = vqtest::SharedPublisher();
     std::thread publish([&] {
+      if (warm > 0) publisher.Command("timed " + std::to_string(warm), 120000);
       publisher.Command("timed " + std::to_string(count) + " " + std::to_string(gapUs), 120000);
     });
     // Handles posts as they come, without the test pump's polling sleep.
@@ -109,9 +117,9 @@ void Notices(benchmark::State& state, int count, int gapUs) {
 }
 
 // Paced: the latency of a notice on a quiet line.
-void BM_NoticeLatencyPaced(benchmark::State& state) { Notices(state, 2000, 1000); }
-// As fast as the publisher sends: the sustained rate.
-void BM_NoticeBurst(benchmark::State& state) { Notices(state, 20000, 0); }
+void BM_NoticeLatencyPaced(benchmark::State& state) { Notices(state, 2000, 1000, 5000); }
+// As fast as the publisher sends: the sustained rate, at 1k, 10k and 20k notices.
+void BM_NoticeBurst(benchmark::State& state) { Notices(state, static_cast<int>(state.range(0)), 0, 5000); }
 
 // Decoding one MessageDispatch of a notice map message (no network).
 void BM_DecodeNoticeDispatch(benchmark::State& state) {
@@ -154,7 +162,7 @@ void BM_DecodeNoticeDispatch(benchmark::State& state) {
 
 BENCHMARK(BM_DecodeNoticeDispatch);
 BENCHMARK(BM_NoticeLatencyPaced)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NoticeBurst)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NoticeBurst)->Arg(1000)->Arg(10000)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

@@ -77,7 +77,9 @@ void BM_FeedLongestGuiStallWhile50PicturesLoad(benchmark::State& state) {
   Rig& rig = vqbench::TheRig<Rig>();
   rig.session.web.Set("slow_picture", std::getenv("SLOW_MS") ? std::getenv("SLOW_MS") : "500");
   double longest = 0, longestAt = 0, total = 0, longestCpu = 0;
-  int round = 0;
+  // Counted over the whole run: every repetition starts with pictures of names never fetched, in a
+  // folder of its own, as the first one does.
+  static int round = 0;
   for (auto _ : state) {
     ++round;
     const std::string folder = rig.session.dir.File("feed" + std::to_string(round));

@@ -1,6 +1,8 @@
 // The installer's extraction of an archive the size of a client installation (1,374 files: a
 // large program, some libraries, many small data files and pictures), beside Info-ZIP's
-// "unzip -q" of the same archive into a fresh folder, in the same run.
+// "unzip -q" of the same archive into a fresh folder, in the same run. Both sides are timed as whole
+// processes started the same way (a shell line) that read the same file: this program run again
+// as "installer_bench --extract ZIP FOLDER" is our side.
 //   build/bench/bench/installer/installer_bench --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
 
@@ -70,20 +72,26 @@ Fixture& Data() {
   return f;
 }
 
+// Our side's process: the archive read from its file and extracted; 0 when every file was written.
+int Extract(const char* zip, const char* out) {
+  std::ifstream in(zip, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const InstallOutcome o = InstallPackage(out, std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
+  return o.ok() ? 0 : 1;
+}
+
 void BM_InstallPackage(benchmark::State& state) {
   Fixture& f = Data();
   const fs::path out = f.root / "out";
-  std::size_t files = 0;
+  const std::string cmd = "'" + fs::read_symlink("/proc/self/exe").string() + "' --extract '" + f.zip.string() + "' '" +
+                          out.string() + "'";
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove_all(out);
     fs::create_directories(out);
     state.ResumeTiming();
-    const InstallOutcome o = InstallPackage(out.string(), std::span(reinterpret_cast<const unsigned char*>(f.bytes.data()), f.bytes.size()));
-    if (!o.ok()) state.SkipWithError("extraction failed");
-    files = o.files.size();
+    if (std::system(cmd.c_str()) != 0) state.SkipWithError("extraction failed");
   }
-  state.counters["files"] = static_cast<double>(files);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bytes.size()));
 }
 BENCHMARK(BM_InstallPackage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
@@ -105,4 +113,10 @@ BENCHMARK(BM_UnzipQuiet)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--extract") return Extract(argv[2], argv[3]);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -65,7 +65,7 @@ void BM_StockListFillAndFirstPaint(benchmark::State& state) {
     benchmark::DoNotOptimize(wintest::Grab(rig.list));
   }
 }
-BENCHMARK(BM_StockListFillAndFirstPaint)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_StockListFillAndFirstPaint)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The two halves apart: the fill alone (rows built and inserted, redraw off), and a repaint alone.
 void BM_StockListFillOnly(benchmark::State& state) {
@@ -74,7 +74,7 @@ void BM_StockListFillOnly(benchmark::State& state) {
   const StockNameLookup names = Name;
   for (auto _ : state) FillFromOrders(rig.list, orders, names);
 }
-BENCHMARK(BM_StockListFillOnly)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_StockListFillOnly)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_StockListPaintOnly(benchmark::State& state) {
   ListRig& rig = vqbench::TheRig<ListRig>();
@@ -92,7 +92,8 @@ void BM_StockListPaintAfterInvalidate(benchmark::State& state) {
 }
 BENCHMARK(BM_StockListPaintAfterInvalidate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The same header and the cells of the rows that fit, drawn with a bare QPainter into one image.
+// The floor of the same work: the N records taken and held (what any list of them must do), then
+// the header and the cells of the rows that fit drawn from the held records with a bare QPainter.
 void BM_BareQPainterSameCells(benchmark::State& state) {
   const std::vector<OrderRecord> orders = Orders(static_cast<int>(state.range(0)));
   QFont font(QStringLiteral("Noto Sans CJK SC"));
@@ -103,7 +104,9 @@ void BM_BareQPainterSameCells(benchmark::State& state) {
                               QStringLiteral("委托状态")};
   QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
   const int visible = (kHeight - 35) / 35 + 1;
+  std::vector<OrderRecord> held;
   for (auto _ : state) {
+    held.assign(orders.begin(), orders.end());
     QPainter p(&image);
     p.setFont(font);
     p.fillRect(image.rect(), QColor(204, 204, 204));
@@ -115,8 +118,8 @@ void BM_BareQPainterSameCells(benchmark::State& state) {
       x += widths[c];
     }
     p.setPen(Qt::black);
-    for (int r = 0; r < visible && r < static_cast<int>(orders.size()); ++r) {
-      const OrderRecord& o = orders[static_cast<size_t>(r)];
+    for (int r = 0; r < visible && r < static_cast<int>(held.size()); ++r) {
+      const OrderRecord& o = held[static_cast<size_t>(r)];
       const int y = 35 + 35 * r;
       p.fillRect(0, y, 800, 35, r % 2 ? QColor(181, 181, 181) : QColor(204, 204, 204));
       const QString cells[] = {QString::asprintf("%06d", static_cast<int>(StockCode(o.key))),
@@ -132,9 +135,10 @@ void BM_BareQPainterSameCells(benchmark::State& state) {
     }
     p.end();
     benchmark::DoNotOptimize(image);
+    benchmark::DoNotOptimize(held.data());
   }
 }
-BENCHMARK(BM_BareQPainterSameCells)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BareQPainterSameCells)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

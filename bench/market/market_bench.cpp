@@ -11,7 +11,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "bench/support/window_bench.h"
 #include "comm/web/CThreadRequest.h"
@@ -94,15 +93,21 @@ void BM_OrderRoundTripThroughThePage(benchmark::State& state) {
 }
 BENCHMARK(BM_OrderRoundTripThroughThePage)->Unit(benchmark::kMicrosecond)->MinTime(3.0)->UseRealTime();
 
-// The same order through the session straight to a plain handler.
+// The same order through the session straight to a plain handler, the caller blocked until the
+// reply as the page's event loop is (a futex wait, not a spin that competes with the channel's
+// threads for the cores). The stand-in's own time is in both figures alike: what the page adds
+// is the difference.
 void BM_OrderRoundTripBareChannel(benchmark::State& state) {
   Rig& rig = vqbench::TheRig<Rig>();
   std::atomic<int> replies{0};
-  const NetReplyHandler handler([&](_tag_pag_NET_HEAD*, char*, int) { ++replies; });
+  const NetReplyHandler handler([&](_tag_pag_NET_HEAD*, char*, int) {
+    replies.fetch_add(1);
+    replies.notify_one();
+  });
   for (auto _ : state) {
-    const int before = replies;
+    const int before = replies.load();
     rig.ask->PlaceOrder(600000, 100, kOrderBuy, handler, 10.50);
-    while (replies == before) std::this_thread::yield();
+    for (int seen = replies.load(); seen == before; seen = replies.load()) replies.wait(seen);
   }
 }
 BENCHMARK(BM_OrderRoundTripBareChannel)->Unit(benchmark::kMicrosecond)->MinTime(3.0)->UseRealTime();

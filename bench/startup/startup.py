@@ -6,6 +6,14 @@
   main window   login accepted (the last answer of the login's fetch chain left the local web API
                 stand-in) to the main window painted; also Enter to the main window painted
   peak RSS      VmHWM of vqClient right after the main window is painted
+  RSS           VmRSS of vqClient after the main window (no web page opened) and after every
+                native module was opened once (WM_OPEN_MODULE to the main window); the bare
+                window's after it painted; then the study centre, whose course list is a web
+                page: vqClient and all its processes (the web engine's)
+  GL libraries  which of Mesa's and LLVM's libraries are mapped at the login dialog, after the
+                main window and after the modules (none is wanted before the first web page)
+  relocations   the dynamic loader's count before main (LD_DEBUG=statistics), once each
+  load          the load average at the end of each round
 
 "Painted" is seen on the screen: most of the window shows something other than the black root.
 Run on a Release build:
@@ -25,12 +33,19 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "scripts", "lib"))
+sys.path.insert(0, os.path.join(ROOT, "bench", "web"))
 
 import clientenv  # noqa: E402
 from clientenv import MAIN_TITLE, ClientEnv, Control  # noqa: E402
 from xdisplay import VirtualDisplay  # noqa: E402
+from run_web_bench import tree  # noqa: E402
 
 CHAIN_END = "/stock/clazz/getUserClazzes"
+WM_OPEN_MODULE = 1027
+# Quotes, practical courses, simulated trading, live (open from the start): no web page in them.
+NATIVE_MODULES = (1010, 1011, 1013, 1009)
+WEB_MODULE = 1012  # the study centre shows its course list as a web page
+GL_LIBRARIES = ("libLLVM", "swrast_dri", "libGLX_mesa", "libglapi", "libgallium")
 
 
 def wait_for(predicate, timeout, step=0.002):
@@ -63,12 +78,52 @@ def wait_gone(screen, before):
     wait_for(lambda: {w.id for w in screen.clients()} <= before, 10, 0.02)
 
 
-def peak_rss_kb(pid):
+def status_kb(pid, field):
+    """A memory figure of /proc/PID/status (VmHWM, VmRSS) in kB."""
     with open("/proc/%d/status" % pid) as f:
         for line in f:
-            if line.startswith("VmHWM:"):
+            if line.startswith(field + ":"):
                 return int(line.split()[1])
     return 0
+
+
+def gl_mapped(pid):
+    """The GL driver's libraries mapped into the process (short names)."""
+    found = set()
+    with open("/proc/%d/maps" % pid) as f:
+        for line in f:
+            name = os.path.basename(line.split()[-1]) if "/" in line else ""
+            for lib in GL_LIBRARIES:
+                if name.startswith(lib):
+                    found.add(lib)
+    return sorted(found)
+
+
+def stop(proc):
+    proc.terminate()
+    try:
+        proc.wait(10)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+
+
+def relocations(command, env, log_dir, name, cwd=None):
+    """The dynamic loader's relocation count before main, from LD_DEBUG=statistics."""
+    out = os.path.join(log_dir, "ld-statistics-%s" % name)
+    for old in [f for f in os.listdir(log_dir) if f.startswith("ld-statistics-%s." % name)]:
+        os.remove(os.path.join(log_dir, old))
+    proc = subprocess.Popen(command, env=dict(env, LD_DEBUG="statistics", LD_DEBUG_OUTPUT=out), cwd=cwd,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(3)
+    stop(proc)
+    files = [f for f in os.listdir(log_dir) if f.startswith("ld-statistics-%s." % name)]
+    for f in files:
+        with open(os.path.join(log_dir, f)) as text:
+            for line in text:
+                if "number of relocations:" in line:
+                    return int(line.split(":")[-1])
+    return None
 
 
 def bare_run(display, program):
@@ -78,10 +133,11 @@ def bare_run(display, program):
     proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     window = wait_for(lambda: new_painted_window(display.x, known), 30)
     elapsed = time.perf_counter() - start
+    rss = status_kb(proc.pid, "VmRSS") if window else None
     proc.terminate()
     proc.wait()
     wait_gone(display.x, known)
-    return elapsed if window else None
+    return {"painted": elapsed if window else None, "rss_kb": rss}
 
 
 def client_run(display, env, serial):
@@ -95,6 +151,8 @@ def client_run(display, env, serial):
     dialog = wait_for(lambda: new_painted_window(screen, known), 60)
     to_dialog = time.perf_counter() - start
     result = {"dialog": to_dialog if dialog else None}
+    if dialog:
+        result["gl_at_dialog"] = gl_mapped(proc.pid)
     control = Control(control_path)
     if not dialog or not control.connect(20):
         proc.kill()
@@ -116,16 +174,26 @@ def client_run(display, env, serial):
     painted_wall = time.time()
     result["enter_to_main"] = time.perf_counter() - enter if main else None
     if main:
-        result["rss_kb"] = peak_rss_kb(proc.pid)
+        result["peak_kb"] = status_kb(proc.pid, "VmHWM")
         ends = [r for r in env.records("webapi") if r.get("path", "").startswith(CHAIN_END)][chain_ends:]
         if ends and ends[-1]["time"] >= enter_wall - 1:
             result["accepted_to_main"] = painted_wall - ends[-1]["time"]
-    proc.terminate()
-    try:
-        proc.wait(10)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait()
+        time.sleep(2)  # the main window's own start-up requests settle
+        result["rss_kb"] = status_kb(proc.pid, "VmRSS")
+        result["gl_at_main"] = gl_mapped(proc.pid)
+        hwnd = wait_for(lambda: control.main_window(), 10)
+        if hwnd:
+            for module in NATIVE_MODULES:
+                control.post(getattr(hwnd, "hwnd", hwnd), WM_OPEN_MODULE, module, 0)
+                time.sleep(2)
+            result["modules_rss_kb"] = status_kb(proc.pid, "VmRSS")
+            result["gl_after_modules"] = gl_mapped(proc.pid)
+            control.post(getattr(hwnd, "hwnd", hwnd), WM_OPEN_MODULE, WEB_MODULE, 0)
+            time.sleep(8)
+            result["web_rss_kb"] = status_kb(proc.pid, "VmRSS")
+            result["web_tree_rss_kb"] = sum(status_kb(p, "VmRSS") for p in tree(proc.pid))
+            result["gl_after_web"] = gl_mapped(proc.pid)
+    stop(proc)
     wait_gone(screen, before)
     return result
 
@@ -170,30 +238,57 @@ def main():
     env = ClientEnv(build, folder=os.path.join(out, "client"), log_dir=os.path.join(out, "logs"), programs_dir=programs)
     try:
         env.start()
-        bare_runs, client_runs = [], []
+        bare_runs, client_runs, loads = [], [], []
         for i in range(args.runs):  # interleaved, so both see the same machine
             bare_runs.append(bare_run(display, bare))
             client_runs.append(client_run(display, env, i))
+            loads.append(os.getloadavg())
             time.sleep(0.5)
+        relocs = {
+            "bare": relocations([bare], dict(os.environ, DISPLAY=display.name, QT_QPA_PLATFORM="xcb"), out, "bare"),
+            "client": relocations([os.path.join(env.folder, "vqClient")],
+                                  env.client_environment({"DISPLAY": display.name}), out, "client", env.folder),
+        }
     finally:
         env.stop()
         display.stop()
-    bare_ms = median(bare_runs)
-    dialog = median([r.get("dialog") for r in client_runs])
-    accepted = median([r.get("accepted_to_main") for r in client_runs])
-    enter = median([r.get("enter_to_main") for r in client_runs])
-    rss = median([r.get("rss_kb") for r in client_runs])
-    print("runs: %d (medians)" % args.runs)
-    print("bare window painted         %s" % ms(bare_ms))
-    print("login dialog painted        %s  (%.1fx the bare window; goal 3x)" % (
-        ms(dialog), dialog / bare_ms if dialog and bare_ms else float("nan")))
-    print("login accepted -> main      %s  (goal 200 ms)" % ms(accepted))
-    print("Enter -> main window        %s  (the whole fetch chain)" % ms(enter))
-    print("peak RSS after main window  %s  (goal 80 MB)" % ("%.1f MB" % (rss / 1024) if rss else "n/a"))
+    bare_painted = [r["painted"] for r in bare_runs]
+    print("runs: %d, interleaved; min / median / max" % args.runs)
+
+    def row(label, values, unit=ms, note=""):
+        values = [v for v in values if v is not None]
+        if not values:
+            print("%-30s n/a" % label)
+            return
+        print("%-30s %s / %s / %s%s" % (label, unit(min(values)), unit(statistics.median(values)), unit(max(values)),
+                                        note))
+
+    def mb(kb):
+        return "%.1f MB" % (kb / 1024)
+
+    dialog = [r.get("dialog") for r in client_runs]
+    ratio = [d / b for d, b in zip(dialog, bare_painted) if d and b]
+    row("bare window painted", bare_painted)
+    row("login dialog painted", dialog)
+    row("  / bare window (goal 2x)", ratio, lambda v: "%.2fx" % v)
+    row("login accepted -> main", [r.get("accepted_to_main") for r in client_runs], note="  (goal 200 ms)")
+    row("Enter -> main window", [r.get("enter_to_main") for r in client_runs], note="  (the whole fetch chain)")
+    row("bare window RSS", [r.get("rss_kb") for r in bare_runs], mb)
+    row("RSS after main window", [r.get("rss_kb") for r in client_runs], mb, "  (goal 80 MB)")
+    row("peak RSS after main window", [r.get("peak_kb") for r in client_runs], mb)
+    row("RSS after every native module", [r.get("modules_rss_kb") for r in client_runs], mb, "  (goal 120 MB)")
+    row("RSS with a web page", [r.get("web_rss_kb") for r in client_runs], mb, "  (vqClient)")
+    row("  all its processes", [r.get("web_tree_rss_kb") for r in client_runs], mb)
+    for key, label in (("gl_at_dialog", "at the login dialog"), ("gl_at_main", "after the main window"),
+                       ("gl_after_modules", "after the native modules"), ("gl_after_web", "with a web page")):
+        seen = sorted({lib for r in client_runs for lib in r.get(key, [])})
+        print("GL libraries %-22s %s" % (label, ", ".join(seen) if seen else "none"))
+    print("relocations before main        vqClient %s, bare window %s" % (relocs.get("client"), relocs.get("bare")))
     for i, r in enumerate(client_runs):
-        print("  run %d: bare %s, dialog %s, accepted->main %s, Enter->main %s, rss %s" % (
-            i, ms(bare_runs[i]), ms(r.get("dialog")), ms(r.get("accepted_to_main")), ms(r.get("enter_to_main")),
-            "%.1f MB" % (r["rss_kb"] / 1024) if r.get("rss_kb") else "n/a"))
+        print("  run %d: bare %s, dialog %s, accepted->main %s, Enter->main %s, rss %s, modules %s, load %.2f" % (
+            i, ms(bare_painted[i]), ms(r.get("dialog")), ms(r.get("accepted_to_main")), ms(r.get("enter_to_main")),
+            mb(r["rss_kb"]) if r.get("rss_kb") else "n/a", mb(r["modules_rss_kb"]) if r.get("modules_rss_kb") else "n/a",
+            loads[i][0]))
     return 0
 
 

@@ -230,12 +230,17 @@ void BM_RawAsyncRoundTrip(benchmark::State& state) {
     head.bodyLength = kRequestBody;
     wire::EncodeNetHead(head, c.request.data() + kHead);
     const long before = replies.load();
-    asio::async_write(c.socket, asio::buffer(c.request), [](const boost::system::error_code&, std::size_t) {});
-    asio::async_read(c.socket, asio::buffer(c.reply), [&](const boost::system::error_code&, std::size_t) {
-      replies.fetch_add(1);
-      replies.notify_one();
+    // Started on the io thread, as the channel starts its writes: a socket is not safe to use
+    // from two threads at once, and the io thread may still be leaving the last read's handler
+    // when this thread goes on to the next request.
+    asio::post(c.io, [&] {
+      asio::async_write(c.socket, asio::buffer(c.request), [](const boost::system::error_code&, std::size_t) {});
+      asio::async_read(c.socket, asio::buffer(c.reply), [&](const boost::system::error_code&, std::size_t) {
+        replies.fetch_add(1);
+        replies.notify_one();
+      });
     });
-    while (replies.load() == before) replies.wait(before);
+    for (long seen = replies.load(); seen == before; seen = replies.load()) replies.wait(seen);
   }
   work.reset();
   c.io.stop();

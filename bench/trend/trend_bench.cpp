@@ -15,7 +15,6 @@
 #include "bench/support/window_bench.h"
 #include "comm/web/CThreadRequest.h"
 #include "market/trend/CTrendLineDlg.h"
-#include "market/trend/StockSearch.h"
 #include "shell/ProcessObjects.h"
 #include "tests/platform/win/windows/window_test_support.h"
 #include "tests/support/pump.h"
@@ -65,9 +64,10 @@ struct Rig {
   wintest::Recorder frame;
   CTrendLineDlg chart;
 };
-// The whole chart once, as after an invalidation: header, grid, nine price, percentage and time
-// labels, the 240 segments, the markers, the blinking picture, the crosshair, into the backing
-// store; the floating list is a child window of its own and not repainted.
+// The whole chart once, as after an invalidation with the data unchanged: the data's picture
+// (header, grid, labels, the 240 segments, the markers) copied from its cache, the blinking picture
+// and the crosshair drawn over it, into the backing store; the floating list is a child window of
+// its own and not repainted. Read beside BM_BareQPainterCachedChartRepaint.
 void BM_PaintTrendChart241Points(benchmark::State& state) {
   Rig& rig = vqbench::TheRig<Rig>();
   for (auto _ : state) {
@@ -77,6 +77,24 @@ void BM_PaintTrendChart241Points(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintTrendChart241Points)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
+// The same after a reply (as every request timer's answer causes): the data's picture is drawn
+// anew before the rest goes over it. The reply is a refused one (status 2): it leaves the points
+// as they are but counts as new data, so the drawing, not the parsing, is what is timed, as on
+// the bare side.
+void BM_PaintTrendChartAfterReply(benchmark::State& state) {
+  Rig& rig = vqbench::TheRig<Rig>();
+  std::int32_t body = 2;
+  _tag_pag_NET_HEAD head{};
+  head.command = CMD_QUERY_TREND;
+  head.bodyLength = sizeof body;
+  for (auto _ : state) {
+    rig.chart.OnTrendReply(&head, reinterpret_cast<char*>(&body), sizeof body);
+    rig.chart.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE);
+    rig.frame.UpdateWindow();
+  }
+}
+BENCHMARK(BM_PaintTrendChartAfterReply)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
 // The same with a grab of the chart (its children included) into a fresh image, as the tests look.
 void BM_PaintAndGrabTrendChart(benchmark::State& state) {
   CTrendLineDlg& chart = vqbench::TheRig<Rig>().chart;
@@ -84,7 +102,16 @@ void BM_PaintAndGrabTrendChart(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintAndGrabTrendChart)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-// The same fills, polyline, grid and texts with a bare QPainter into an image of the same size.
+// What moves over the data's picture: the header's text and the crosshair.
+void DrawBareOverlay(QPainter& p, const QRect& plot) {
+  p.setPen(Qt::black);
+  p.drawText(20, 20, 300, 30, Qt::AlignVCenter, QStringLiteral("3000.00  +1.00 (+0.03%)  今日已提示节点：高点3次;低点4次"));
+  p.drawLine(plot.left(), 300, plot.right(), 300);
+  p.drawLine(600, plot.top(), 600, plot.bottom());
+}
+
+// The same fills, polyline, grid and texts with a bare QPainter into an image of the same size
+// (everything drawn, as after new data: read beside BM_PaintTrendChartAfterReply).
 void BM_BareQPainterSameChart(benchmark::State& state) {
   const TrendChartData d = vqbench::TheRig<Rig>().chart.Data();
   const TrendGeometry g = TrendChartGeometry(CRect(0, 0, kWidth, kHeight), false);
@@ -115,46 +142,32 @@ void BM_BareQPainterSameChart(benchmark::State& state) {
     p.setPen(QPen(QColor(255, 0, 0), 3));
     p.drawPolyline(line);
     for (int i = 0; i < 7; ++i) p.fillRect(line[i * 34].x() - 11, line[i * 34].y() + 3, 22, 16, QColor(224, 60, 60));
-    p.setPen(Qt::black);
-    p.drawText(20, 20, 300, 30, Qt::AlignVCenter, QStringLiteral("3000.00  +1.00 (+0.03%)  今日已提示节点：高点3次;低点4次"));
-    p.drawLine(plot.left(), 300, plot.right(), 300);
-    p.drawLine(600, plot.top(), 600, plot.bottom());
+    DrawBareOverlay(p, plot);
     p.end();
     benchmark::DoNotOptimize(image);
   }
 }
 BENCHMARK(BM_BareQPainterSameChart)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-// 5000 names of GB2312 characters (some with ST and full-width letters), both markets.
-StockNameMap FiveThousandNames() {
-  const char* const parts[] = {"浦发", "银行", "平安", "科技", "股份", "茅台", "电子", "能源", "医药", "中国", "重工", "华夏",
-                               "东方", "新材", "智能", "建设", "ＸＤ", "ST", "*ST", "光伏", "传媒", "证券", "汽车", "芯片"};
-  StockNameMap names;
-  for (int i = 0; i < 5000; ++i) {
-    const StockKey key = i % 2 ? MakeStockKey(1, 600000 + static_cast<std::uint32_t>(i)) : MakeStockKey(2, static_cast<std::uint32_t>(1 + i));
-    std::string name = std::string(parts[i % 24]) + parts[(i / 24) % 24] + parts[(i / 7) % 24];
-    StockNameRecord r;
-    r.key = key;
-    std::strncpy(r.name, name.c_str(), sizeof r.name - 1);
-    names[StockCode(key)] = r;
-  }
-  return names;
-}
-
-// One keystroke: the search's refill over the table (match and line of every kept stock).
-void BM_SearchOneKeystroke(benchmark::State& state) {
-  static const StockNameMap names = FiveThousandNames();
-  static const CRomSpell spell;
-  const char* const typed[] = {"p", "pfyh", "6", "600123", "zgyh"};
-  const std::string text = typed[state.range(0)];
-  std::size_t rows = 0;
+// A repaint with the data unchanged (the crosshair, the blink), beside BM_PaintTrendChart241Points:
+// the data's picture drawn once is copied in and the header and crosshair drawn over it.
+void BM_BareQPainterCachedChartRepaint(benchmark::State& state) {
+  const TrendGeometry g = TrendChartGeometry(CRect(0, 0, kWidth, kHeight), false);
+  const QRect plot(g.plot.left, g.plot.top, g.plot.Width(), g.plot.Height());
+  QImage picture(kWidth, kHeight, QImage::Format_RGB32), image(kWidth, kHeight, QImage::Format_RGB32);
+  picture.fill(QColor(240, 240, 240));
+  QFont font(QStringLiteral("Noto Sans CJK SC"));
+  font.setPixelSize(12);
   for (auto _ : state) {
-    rows = SearchStocks(names, text, spell).size();
-    benchmark::DoNotOptimize(rows);
+    QPainter p(&image);
+    p.setFont(font);
+    p.drawImage(0, 0, picture);
+    DrawBareOverlay(p, plot);
+    p.end();
+    benchmark::DoNotOptimize(image);
   }
-  state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK(BM_SearchOneKeystroke)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareQPainterCachedChartRepaint)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
 

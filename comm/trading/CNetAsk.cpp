@@ -241,6 +241,7 @@ void CNetAsk::LoadStockNames() {
     if (file.opened) {
       Lock lock(lock_, true);
       stockNames_ = std::move(file.records);
+      ++stockNamesVersion_;
     }
   }
   if (fresh) return;
@@ -272,6 +273,7 @@ void CNetAsk::OnStockNamesReply(const char* body, int length) {
   WriteStockNameFile(settings_.stockNamePath, TodayYyyymmdd(), table);
   Lock lock(lock_, true);
   stockNames_ = std::move(table);
+  ++stockNamesVersion_;
 }
 
 // ---- replies ----------------------------------------------------------------------------------

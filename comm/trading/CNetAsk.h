@@ -111,6 +111,8 @@ class CNetAsk {
   void LoadStockNames();
   bool FindStockName(StockNameRecord& out, int code);
   StockNameMap GetStockNameMap() const;
+  // Changes whenever another table is put in place: a copy is worth taking only then.
+  std::uint64_t GetStockNameVersion() const { return stockNamesVersion_.load(); }
 
   // Positions cache (written by the funds handler of the trading summary).
   bool GetPositions(std::vector<PositionRecord>& positions, FundsSummary& funds) const;
@@ -126,7 +128,10 @@ class CNetAsk {
   void QueryTodayOrders(NetReplyHandler handler);
   void QueryTodayDeals(NetReplyHandler handler);
   void QueryFunds(NetReplyHandler handler);
-  void PlaceOrder(int code, int quantity, int orderKind, NetReplyHandler handler, double price);
+  // kDuplicate when an equal order of the same handler still waits for its answer (nothing is
+  // sent), kSentPastUnanswered when one had gone unanswered; kSent also for an unknown code, for
+  // which nothing is sent.
+  SendOutcome PlaceOrder(int code, int quantity, int orderKind, NetReplyHandler handler, double price);
   void CancelOrder(StockKey key, NetReplyHandler handler, const char* orderNumber);
   void QueryQuotes(NetReplyHandler handler, const std::vector<StockKey>& keys);
   void QueryIndexKLine(int fromDate, int toDate, NetReplyHandler handler);
@@ -157,7 +162,7 @@ class CNetAsk {
   using Lock = tbb::spin_rw_mutex::scoped_lock;
 
   NetReplyHandler Own() { return NetReplyHandler(this, &CNetAsk::OnReply); }
-  void SendA(int command, const std::vector<char>& body, bool dedup, NetReplyHandler handler);
+  SendOutcome SendA(int command, const std::vector<char>& body, bool dedup, NetReplyHandler handler);
   void SendB(int command, const std::vector<char>& body, bool dedup, NetReplyHandler handler);
   void OnLoginReply(const char* body, int length);
   void OnCreateReply(const char* body, int length);
@@ -174,6 +179,7 @@ class CNetAsk {
   CNetManage channelB_;
   CClientNClass usage_;  // on the next io_service of the four-thread pool
   StockNameMap stockNames_;
+  std::atomic<std::uint64_t> stockNamesVersion_{0};
   mutable tbb::spin_rw_mutex lock_;
   AccountIdentity current_;
   AccountIdentity class_;

@@ -29,8 +29,8 @@ constexpr double kInitialCapital = 1000000.0;
 
 }  // namespace
 
-void CNetAsk::SendA(int command, const std::vector<char>& body, bool dedup, NetReplyHandler handler) {
-  channelA_.SendRequest(command, body, dedup, std::move(handler));
+SendOutcome CNetAsk::SendA(int command, const std::vector<char>& body, bool dedup, NetReplyHandler handler) {
+  return channelA_.SendRequest(command, body, dedup, std::move(handler));
 }
 
 void CNetAsk::SendB(int command, const std::vector<char>& body, bool dedup, NetReplyHandler handler) {
@@ -60,16 +60,16 @@ void CNetAsk::QueryFunds(NetReplyHandler handler) {
         std::move(handler));
 }
 
-void CNetAsk::PlaceOrder(int code, int quantity, int orderKind, NetReplyHandler handler, double price) {
+SendOutcome CNetAsk::PlaceOrder(int code, int quantity, int orderKind, NetReplyHandler handler, double price) {
   StockNameRecord record;
-  if (!FindStockName(record, code)) return;  // an unknown code sends nothing
+  if (!FindStockName(record, code)) return SendOutcome::kSent;  // an unknown code sends nothing
   Body body(24);
   body.At<std::int32_t>(0, GetCurrentAccount().account)
       .At<double>(4, price)
       .At<std::int32_t>(12, quantity)
       .At<std::int32_t>(16, orderKind)
       .At<StockKey>(20, record.key);
-  SendA(CMD_PLACE_ORDER, body.bytes(), true, std::move(handler));
+  return SendA(CMD_PLACE_ORDER, body.bytes(), true, std::move(handler));
 }
 
 void CNetAsk::CancelOrder(StockKey key, NetReplyHandler handler, const char* orderNumber) {

@@ -87,17 +87,21 @@ void CNetManage::AddServer(const std::string& host, std::uint16_t port) {
   ArmHeartbeat();
 }
 
-void CNetManage::SendRequest(int command, const std::vector<char>& body, bool deduplicate,
-                             NetReplyHandler handler) {
+SendOutcome CNetManage::SendRequest(int command, const std::vector<char>& body, bool deduplicate,
+                                    NetReplyHandler handler) {
   Request request = MakeRequest(body, command, deduplicate, std::move(handler));
   std::vector<Request> batch;
   unsigned generation = 0;
+  SendOutcome outcome = SendOutcome::kSent;
   {
     Lock lock(lock_);
     Number(*request);
     // Only the first login the channel ever carries is kept; it is written first after every reconnect.
     if (command == CMD_TRADE_LOGIN && !login_) login_ = request;
-    if (socket_ && Checked(*request) && IsDuplicate(*request)) return;
+    if (socket_ && Checked(*request)) {
+      outcome = CheckDuplicate(*request);
+      if (outcome == SendOutcome::kDuplicate) return outcome;
+    }
     Index(request);
     // A new request always goes behind those already waiting, so requests leave in the order they
     // were made; it is written at once only when nothing waits and no write is in flight.
@@ -105,20 +109,34 @@ void CNetManage::SendRequest(int command, const std::vector<char>& body, bool de
     generation = TakeBatch(batch);
   }
   if (generation != 0) Write(batch, generation);
+  return outcome;
 }
 
-bool CNetManage::IsDuplicate(const NetRequest& request) const {
+SendOutcome CNetManage::CheckDuplicate(const NetRequest& request) {
+  const auto now = std::chrono::steady_clock::now();
+  SendOutcome outcome = SendOutcome::kSent;
   const auto [first, last] = index_.equal_range(request.keyHash);
-  return std::any_of(first, last, [&request](const auto& entry) {
-    const NetRequest& other = *entry.second;
-    return other.handler.SameAs(request.handler) && other.SameKey(request);
-  });
+  for (auto it = first; it != last;) {
+    NetRequest& other = *it->second;
+    if (!other.handler.SameAs(request.handler) || !other.SameKey(request)) {
+      ++it;
+      continue;
+    }
+    if (!other.resent && now - other.indexedAt < settings_.replyTime) return SendOutcome::kDuplicate;
+    // Unanswered: it stays in its list (an answer still reaches its handler) but holds back nothing.
+    other.indexed = false;
+    it = index_.erase(it);
+    outcome = SendOutcome::kSentPastUnanswered;
+  }
+  return outcome;
 }
 
 void CNetManage::Index(const Request& request) {
   if (!Checked(*request) || request->indexed) return;
   index_.emplace(request->keyHash, request.get());
   request->indexed = true;
+  request->indexedAt = std::chrono::steady_clock::now();
+  request->resent = false;
 }
 
 void CNetManage::Unindex(NetRequest& request) {
@@ -182,7 +200,9 @@ void CNetManage::OnState(bool connected, unsigned generation) {
       // Whatever the lost connection had taken goes back to the front, last written first; the
       // stored login goes in front of everything, once.
       for (Request& r : sent_) {
-        if (r != login_) waiting_.push_front(std::move(r));
+        if (r == login_) continue;
+        r->resent = true;
+        waiting_.push_front(std::move(r));
       }
       sent_.clear();
       if (login_) {

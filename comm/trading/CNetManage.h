@@ -30,6 +30,15 @@
 #include "comm/trading/NetRequest.h"
 #include "comm/trading/TradingSettings.h"
 
+// What became of a request handed to the channel.
+enum class SendOutcome {
+  kSent,        // queued or written
+  kDuplicate,   // dropped: an equal request of the same handler waits for its answer
+  // Sent, and an equal earlier request had gone unanswered past the reply time or across a
+  // reconnect: it no longer holds this one back (its answer, should it come, is still delivered).
+  kSentPastUnanswered,
+};
+
 struct ServerAddress {
   std::string host;  // IPv4 or IPv6 literal
   std::uint16_t port = 0;
@@ -46,8 +55,8 @@ class CNetManage {
 
   // Appends a server; the first one also makes the connection, starts it and starts the heartbeat.
   void AddServer(const std::string& host, std::uint16_t port);
-  // Queues or writes one request; never refuses, reports nothing.
-  void SendRequest(int command, const std::vector<char>& body, bool deduplicate, NetReplyHandler handler);
+  // Queues or writes one request, or drops it as a duplicate.
+  SendOutcome SendRequest(int command, const std::vector<char>& body, bool deduplicate, NetReplyHandler handler);
 
   // Most bytes (frame headers included) one gathered write carries; a larger request goes alone.
   static constexpr std::size_t kGatherBytes = 64 * 1024;
@@ -62,8 +71,9 @@ class CNetManage {
   Request MakeRequest(const std::vector<char>& body, int command, bool deduplicate, NetReplyHandler handler);
   void Number(NetRequest& request);  // lock held
   Request TakePending(std::uint32_t sequenceLow);
-  // The duplicate index over both lists, keyed on the handler and the request key; lock held.
-  bool IsDuplicate(const NetRequest& request) const;
+  // The duplicate check over both lists, keyed on the handler and the request key; lock held.
+  // Equal requests past their reply time or sent again by a reconnect leave the index here.
+  SendOutcome CheckDuplicate(const NetRequest& request);
   void Index(const Request& request);
   void Unindex(NetRequest& request);
   // Lock held: when no write is in flight on a connection that is up, moves the waiting requests

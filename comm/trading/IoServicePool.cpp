@@ -9,7 +9,20 @@ IoServicePool::IoServicePool(std::size_t count) {
   }
 }
 
-IoServicePool::~IoServicePool() { Stop(); }
+namespace {
+// io_context's shutdown, which destroys the handlers still queued, is protected: reached through a
+// derived class's name.
+struct Shutdown : IoServicePool::IoService {
+  static void Of(IoServicePool::IoService& service) { (service.*&Shutdown::shutdown)(); }
+};
+}  // namespace
+
+// Every io_service drops what is still queued before any is destroyed: a handler queued on one (a
+// cancelled reconnect wait) may be bound to a strand of another, which must still be there.
+IoServicePool::~IoServicePool() {
+  Stop();
+  for (auto& service : services_) Shutdown::Of(*service);
+}
 
 void IoServicePool::Start() {
   if (started_ || stopped_) return;

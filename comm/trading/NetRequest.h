@@ -1,6 +1,7 @@
 // One request of a trading channel, from MakeRequest until its reply has been handled.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -17,6 +18,10 @@ struct NetRequest {
   // In the channel's duplicate index (it takes part in the check and sits in one of its lists).
   bool indexed = false;
   std::size_t keyHash = 0;
+  // When it entered the index, and whether a reconnect has sent it again since: either way past
+  // the channel's reply time, it no longer holds back an equal request.
+  std::chrono::steady_clock::time_point indexedAt;
+  bool resent = false;
 
   std::int32_t command() const {
     std::int32_t c;

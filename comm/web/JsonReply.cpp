@@ -1,12 +1,8 @@
 #include "comm/web/JsonReply.h"
 
-#include <json/reader.h>
-
 #include <charconv>
 #include <cmath>
-#include <exception>
 #include <limits>
-#include <memory>
 
 #include "platform/sys/codepage.h"
 
@@ -26,24 +22,6 @@ double NumberOf(const Json::Value& object, const char* key) {
 }
 
 }  // namespace
-
-bool ParseJsonReply(std::string_view utf8, Json::Value& root) {
-  Json::CharReaderBuilder builder;
-  builder["collectComments"] = false;
-  builder["stackLimit"] = kJsonStackLimit;
-  builder["failIfExtra"] = true;
-  builder["rejectDupKeys"] = false;
-  try {
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value parsed;
-    std::string errors;
-    if (!reader->parse(utf8.data(), utf8.data() + utf8.size(), &parsed, &errors)) return false;
-    root = std::move(parsed);
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
 
 const Json::Value& Member(const Json::Value& object, const char* key) {
   if (!object.isObject()) return Json::Value::nullSingleton();

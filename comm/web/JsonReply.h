@@ -1,8 +1,8 @@
 // Reading the web API's JSON replies without ever throwing. jsoncpp throws on a read of the wrong
-// kind (a member of an array, an index of an object) and on nesting deeper than its stack limit; the
-// readers here check kinds first, so a field of the wrong kind reads as empty text or 0 (a number
-// where a text is expected reads as its text), and a reply
-// that does not parse, nests too deep or is cut short is reported as not parsed.
+// kind (a member of an array, an index of an object); the readers here check kinds first, so a
+// field of the wrong kind reads as empty text or 0 (a number where a text is expected reads as its
+// text). The text goes through the program's one bounded reader (comm/util/JsonRead.h): a reply
+// that does not parse, nests too deep, is too large or is cut short is reported as not parsed.
 //
 // Replies are parsed as UTF-8, and only the texts taken out are converted to GBK, so \u escapes of
 // Chinese survive.
@@ -14,12 +14,12 @@
 #include <string>
 #include <string_view>
 
+#include "comm/util/JsonRead.h"
+
 namespace web {
 
-constexpr int kJsonStackLimit = 128;
-
-// True and the root when the text is one complete JSON value.
-bool ParseJsonReply(std::string_view utf8, Json::Value& root);
+// True and the root when the text is one complete JSON value within the program's bounds.
+inline bool ParseJsonReply(std::string_view utf8, Json::Value& root) { return ReadJson(utf8, root); }
 
 // The member of an object, or null when the value is no object or lacks it.
 const Json::Value& Member(const Json::Value& object, const char* key);

@@ -1,5 +1,6 @@
 #include "installer/lib/InstallRecord.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <fstream>
@@ -30,6 +31,18 @@ bool SafeRelative(const std::string& path) {
 bool SafeEntry(const std::string& path) {
   return !path.empty() && path[0] == '/' && path.ends_with(sys::kShortcutExtension) &&
          path.find("/../") == std::string::npos && !HasControl(path);
+}
+
+// An absolute folder without "." or ".." steps, doubled or trailing separators, never the root.
+bool SafeCreatedFolder(const std::string& path) {
+  if (path.size() < 2 || path[0] != '/' || path.back() == '/' || HasControl(path)) return false;
+  for (std::size_t start = 1; start <= path.size();) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    const std::string step = path.substr(start, end - start);
+    if (step.empty() || step == "." || step == "..") return false;
+    start = end + 1;
+  }
+  return true;
 }
 
 // A command of one word in double quotes, as desktop entries quote: \", \`, \$ and \\ escaped.
@@ -63,6 +76,9 @@ bool InstallRecord::Save(const std::string& path) const {
   text += "[Entries]\n";
   for (const auto& e : entries)
     if (!HasControl(e)) text += e + "\n";
+  text += "[Created]\n";
+  for (const auto& f : created)
+    if (!HasControl(f)) text += f + "\n";
   return sys::ReplaceFile(path, text, 0644);
 }
 
@@ -81,6 +97,7 @@ bool InstallRecord::Parse(const std::string& text) {
     if (line.front() == '[' && line.back() == ']') {
       section = line;
       any = any || section == "[Uninstall]";
+      createdListed = createdListed || section == "[Created]";
       continue;
     }
     if (section == "[Uninstall]") {
@@ -92,6 +109,8 @@ bool InstallRecord::Parse(const std::string& text) {
       if (SafeRelative(line)) folders.push_back(line);
     } else if (section == "[Entries]") {
       if (SafeEntry(line)) entries.push_back(line);
+    } else if (section == "[Created]") {
+      if (SafeCreatedFolder(line)) created.push_back(line);
     }
   }
   return any;

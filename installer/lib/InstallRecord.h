@@ -15,6 +15,10 @@ struct InstallRecord {
   std::vector<std::string> files;    // relative to the folder
   std::vector<std::string> folders;  // relative to the folder, parents first
   std::vector<std::string> entries;  // absolute paths of desktop entries
+  // Absolute paths of the folders outside the installation folder that the installation made
+  // (the applications folder, the product's menu folder, the desktop folder), parents first.
+  std::vector<std::string> created;
+  bool createdListed = false;  // the record has that list (records of earlier versions have none)
 
   const std::string* Find(const std::string& name) const;
   // Writes the record, replacing an older one in one step; false on failure.

@@ -9,6 +9,7 @@
 #include "installer/lib/InstallerTexts.h"
 #include "installer/lib/Reports.h"
 #include "installer/lib/Shortcuts.h"
+#include "installer/lib/Uninstall.h"
 #include "installer/lib/ZipArchive.h"
 #include "platform/sys/codepage.h"
 #include "platform/sys/profile.h"
@@ -60,19 +61,25 @@ InstallResult RunInstallation(const InstallJob& job, const InstallProgress& prog
 
   r.tcpReported = ReportSetupBySocket(job.folder, job.identity);
   const ShellLinks links = PrepareShellLinks(job.folder);
+  std::vector<std::string> created;
   for (auto [kind, name] : {std::pair{LinkKind::kRun, kRunLinkFile}, std::pair{LinkKind::kUninstall, kUninstallLinkFile}}) {
-    const std::string path = CreateShortcut(sys::kCsidlPrograms, links, kind, name, true, job.system);
+    const std::string path = CreateShortcut(sys::kCsidlPrograms, links, kind, name, true, job.system, &created);
     if (!path.empty()) r.links.push_back(path);
   }
   char number[260];
   const int user = ReadUserNumber(number) ? UserNumberOf(number) : 0;
   if (job.desktopIcon) {
-    const std::string path = CreateShortcut(sys::kCsidlDesktopDirectory, links, LinkKind::kRun, kRunLinkFile, false, job.system);
+    const std::string path =
+        CreateShortcut(sys::kCsidlDesktopDirectory, links, LinkKind::kRun, kRunLinkFile, false, job.system, &created);
     if (!path.empty()) r.links.push_back(path);
   }
   r.httpReported = ReportSetupByHttp(job.identity, user, job.downloadSource.c_str());
   r.record.entries = r.links;
-  if (reinstall) AddMissing(r.record.entries, earlier.entries);
+  r.record.created = created;
+  if (reinstall) {
+    AddMissing(r.record.entries, earlier.entries);
+    AddMissing(r.record.created, earlier.createdListed ? earlier.created : ProductMenuFolders(earlier));
+  }
   if (r.recordSaved) SaveRecord(job, r);
   return r;
 }

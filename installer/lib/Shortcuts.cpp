@@ -14,6 +14,17 @@ std::string Trimmed(std::string folder) {
   return folder;
 }
 
+// The folders of `path` that do not exist yet, parents first (a link counts as existing).
+std::vector<std::string> MissingFolders(const std::string& path) {
+  std::vector<std::string> missing;
+  std::error_code ec;
+  for (std::filesystem::path p = path; p.has_relative_path(); p = p.parent_path()) {
+    if (std::filesystem::symlink_status(p, ec).type() != std::filesystem::file_type::not_found) break;
+    missing.insert(missing.begin(), p.string());
+  }
+  return missing;
+}
+
 }  // namespace
 
 ShellLinks PrepareShellLinks(const std::string& installFolder) {
@@ -28,7 +39,7 @@ ShellLinks PrepareShellLinks(const std::string& installFolder) {
 }
 
 std::string CreateShortcut(int csidl, const ShellLinks& links, LinkKind kind, const char* fileName, bool inSubfolder,
-                           bool system) {
+                           bool system, std::vector<std::string>* created) {
   const std::optional<sys::ShellLink>& link = kind == LinkKind::kRun ? links.run : links.uninstall;
   if (!link || !fileName || !*fileName) return {};
   int where = csidl;
@@ -37,11 +48,21 @@ std::string CreateShortcut(int csidl, const ShellLinks& links, LinkKind kind, co
     if (csidl == sys::kCsidlPrograms) where = sys::kCsidlCommonPrograms;
   }
   std::string folder;
-  if (!sys::GetSpecialFolderPath(where, folder, true)) return {};
-  if (inSubfolder) {
-    folder += "/" + sys::GbkToUtf8(kProductName);
+  if (!sys::GetSpecialFolderPath(where, folder, false)) return {};
+  const std::string subfolder = folder + "/" + sys::GbkToUtf8(kProductName);
+  const std::vector<std::string> missing = MissingFolders(inSubfolder ? subfolder : folder);
+  const bool made = sys::GetSpecialFolderPath(where, folder, true);
+  if (made && inSubfolder) {
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    std::filesystem::create_directories(subfolder, ec);
+  }
+  std::error_code ec;
+  if (created)
+    for (const std::string& f : missing)
+      if (std::filesystem::is_directory(f, ec)) created->push_back(f);
+  if (!made) return {};
+  if (inSubfolder) {
+    folder = subfolder;
     if (!std::filesystem::is_directory(folder, ec)) return {};
   }
   const std::string path = folder + "/" + sys::GbkToUtf8(fileName) + sys::kShortcutExtension;

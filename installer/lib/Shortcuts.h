@@ -21,9 +21,10 @@ ShellLinks PrepareShellLinks(const std::string& folder);
 // Writes `kind`'s link as `fileName` (GBK, without extension) in the special folder (the
 // applications menu or the desktop), inside the product's subfolder when asked; a system-wide
 // install uses the system's applications folder and writes nothing on a desktop. The path
-// written, empty on failure.
+// written, empty on failure. The folders it had to make (the special folder, the subfolder) are
+// added to `created`, parents first, so that the uninstaller can remove them again.
 std::string CreateShortcut(int csidl, const ShellLinks& links, LinkKind kind, const char* fileName, bool inSubfolder,
-                           bool system);
+                           bool system, std::vector<std::string>* created = nullptr);
 
 // Every folder the installer may write an entry in: the product's subfolder of the user's and of
 // the system's applications menus, and the user's desktop. The uninstaller removes no entry

@@ -93,7 +93,30 @@ bool ReadRecord(const Folder& root, InstallRecord& record) {
   return n == 0 && record.Parse(text);
 }
 
+// The folders the installation made outside its folder, deepest first, each only when nothing is
+// left in it; a folder it did not make is never removed. A record of an earlier version lists
+// none: the product's menu folder goes once its entries are gone, as it did then.
+void RemoveCreatedFolders(const InstallRecord& record, UninstallReport& report) {
+  std::vector<std::string> created = record.createdListed ? record.created : ProductMenuFolders(record);
+  std::stable_sort(created.begin(), created.end(), [](const std::string& a, const std::string& b) {
+    return std::count(a.begin(), a.end(), '/') > std::count(b.begin(), b.end(), '/');
+  });
+  for (const std::string& f : created)
+    if (::rmdir(f.c_str()) == 0) report.removed.push_back(f);  // a link or a folder in use stays
+}
+
 }  // namespace
+
+std::vector<std::string> ProductMenuFolders(const InstallRecord& record) {
+  std::vector<std::string> folders;
+  for (const std::string& e : record.entries) {
+    const std::string parent = std::filesystem::path(e).parent_path().string();
+    if (std::filesystem::path(parent).filename() == ProductFolderName() &&
+        std::find(folders.begin(), folders.end(), parent) == folders.end())
+      folders.push_back(parent);
+  }
+  return folders;
+}
 
 UninstallReport UninstallFolder(const std::string& folderIn) {
   UninstallReport report;
@@ -132,6 +155,7 @@ UninstallReport UninstallFolder(const std::string& folderIn) {
     return std::count(a.begin(), a.end(), '/') > std::count(b.begin(), b.end(), '/');
   });
   for (const std::string& f : folders) RemoveFolderAt(root, f, folder + "/" + f, report);
+  RemoveCreatedFolders(record, report);
   RemoveFileAt(root, kInstallRecordFile, folder + "/" + kInstallRecordFile, report);
   if (::rmdir(folder.c_str()) == 0) report.removed.push_back(folder);
   return report;

@@ -13,5 +13,10 @@ struct UninstallReport {
 
 UninstallReport UninstallFolder(const std::string& folder);
 
+struct InstallRecord;
+// The product's menu folders of a record's desktop entries: what a record of an earlier version,
+// which lists no made folders, had the uninstaller remove.
+std::vector<std::string> ProductMenuFolders(const InstallRecord& record);
+
 // The folder of the running program.
 std::string ProgramFolder();

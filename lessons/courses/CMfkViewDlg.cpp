@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "comm/util/ImageUtil.h"
+#include "comm/util/LogFile.h"
 #include "comm/web/CThreadRequest.h"
 #include "comm/web/WebMessages.h"
 #include "lessons/courses/CoursesMessages.h"
@@ -33,6 +34,7 @@ CMfkViewDlg::CellData FromCourse(const CourseInfo& c) {
   d.collect = FieldText(c.favourites);
   d.teacher = FieldText(c.teacherName);
   d.hasPicturePath = c.picturePath[0] != 0;
+  d.picturePath = FieldText(c.picturePath);
   return d;
 }
 
@@ -164,10 +166,7 @@ void CMfkViewDlg::ShowTab(int id) {
     if (found != map.end())
       for (const SeriesInfo& s : found->second) {
         CellData d = FromSeries(s);
-        if (const Decoded* p = Decode(s.bitmap)) {
-          d.picture = p->picture;
-          d.scaled = p->scaled;
-        }
+        if (const Decoded* p = Decode(s.bitmap)) d.picture = p->picture;  // drawn at its own size
         Measure(d);
         m_seriesPictures.insert(s.bitmap.get());
         m_seriesCells.push_back(std::move(d));
@@ -215,15 +214,24 @@ void CMfkViewDlg::OnScrollContent(int delta, LPARAM source) {
 void CMfkViewDlg::DrawCell(CDC& dc, const CellData& cell, CPoint at) {
   const CoursesStyle& s = Look();
   const int x = at.x, y = at.y;
-  // The picture: a loaded one stretched into the picture area (scaled once beforehand), else the
-  // default at its own size (latest mode); a series course without a picture leaves the area empty.
-  if (cell.scaled && !cell.scaled->IsNull()) {
+  // The picture. Latest mode: a loaded one stretched into the picture area (scaled once
+  // beforehand), else the default at its own size, and a picture that did not load is logged.
+  // Series mode: the picture at its own size (kept to the picture area), or nothing.
+  const bool loaded = cell.picture && !cell.picture->IsNull();
+  if (!m_bLatestMode) {
+    if (loaded) {
+      const int w = std::min(cell.picture->GetWidth(), s.cellWidth);
+      const int h = std::min(cell.picture->GetHeight(), s.pictureHeight);
+      cell.picture->Draw(dc.GetSafeHdc(), CRect(x, y, x + w, y + h), CRect(0, 0, w, h));
+    }
+  } else if (cell.scaled && !cell.scaled->IsNull()) {
     cell.scaled->BitBlt(dc.GetSafeHdc(), x, y);
-  } else if (cell.picture && !cell.picture->IsNull()) {
+  } else if (loaded) {
     dc.SetStretchBltMode(HALFTONE);
     cell.picture->Draw(dc.GetSafeHdc(), CRect(x, y, x + s.cellWidth, y + s.pictureHeight));
-  } else if (m_bLatestMode && !m_imgDefault.IsNull()) {
-    m_imgDefault.Draw(dc.GetSafeHdc(), x, y);
+  } else {
+    if (!m_imgDefault.IsNull()) m_imgDefault.Draw(dc.GetSafeHdc(), x, y);
+    if (cell.hasPicturePath) WriteLog((cell.picturePath + " 没有加载成功").c_str());
   }
   const int bandTop = y + s.pictureHeight - s.darkBandHeight;
   if (!m_imgDarkBand.IsNull()) m_imgDarkBand.AlphaBlend(dc.GetSafeHdc(), x, bandTop, s.darkBandAlpha);

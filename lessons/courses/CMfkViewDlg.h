@@ -31,6 +31,7 @@ class CMfkViewDlg : public CDialogEx {
     std::shared_ptr<const CImage> picture;  // decoded once; null when none or undecodable
     std::shared_ptr<const CImage> scaled;   // the picture at the cell's picture size, made once
     bool hasPicturePath = false;
+    std::string picturePath;  // the local picture file named for the log when it did not load
     // Text sizes in the cell's font, measured once when the cell is made.
     int watchX = 0, collectX = 0, collectLabelX = 0;
     bool titleFits = true;

@@ -51,8 +51,8 @@ CVIPDownLoadDlg::CVIPDownLoadDlg(CWnd* parent) : CBandPopupDlg(kTemplateId, pare
 }
 
 CVIPDownLoadDlg::~CVIPDownLoadDlg() {
-  if (m_worker.joinable()) m_worker.join();
   if (m_hWnd) DestroyWindow();
+  if (m_worker.joinable()) m_worker.detach();
 }
 
 BOOL CVIPDownLoadDlg::OnInitDialog() {
@@ -136,7 +136,11 @@ void CVIPDownLoadDlg::Report(const Outcome& outcome) {
 }
 
 void CVIPDownLoadDlg::OnDestroy() {
-  if (m_worker.joinable()) m_worker.join();
+  // The close does not wait for a transfer under way: it finishes on its own, with its own copies,
+  // and its outcome goes to this window's handle, which is never given to another window, so it
+  // is dropped.
+  if (m_worker.joinable()) m_worker.detach();
+  m_bDownloading = false;
   CBandPopupDlg::OnDestroy();
 }
 

@@ -1,6 +1,7 @@
 // The courseware download dialog: a lesson's courseware and homework files, each with a "下载"
 // button that asks for a folder and downloads the file into 高级课课件与作业下载 below it. The
-// download runs off the GUI thread; its outcome is reported when it ends.
+// download runs off the GUI thread; its outcome is reported when it ends, unless the dialog has
+// been closed meanwhile (the close never waits for it).
 #pragma once
 
 #include <functional>
@@ -96,5 +97,5 @@ class CVIPDownLoadDlg : public CBandPopupDlg {
 
   MemDC m_memDC;
   CPen m_dotPen;
-  std::thread m_worker;  // the download in flight; joined before the dialog goes
+  std::thread m_worker;  // the download in flight; left to finish by itself when the dialog goes
 };

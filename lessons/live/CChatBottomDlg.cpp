@@ -129,7 +129,7 @@ void CChatBottomDlg::OnPaint() {
     if (m_nSeekX > m_rcProgress.left + 10 && width > 0) {
       if (IVodPlayer* player = g_vodPlayerApp.m_pPlayer.load())
         player->Seek(SeekPosition(m_nSeekX, m_rcProgress.left, width, m_nDuration));
-      thumbLeft = m_nSeekX - 10;
+      thumbLeft = ClampThumb(m_nSeekX - 10, m_rcProgress.left, width);
     } else {
       if (IVodPlayer* player = g_vodPlayerApp.m_pPlayer.load()) player->Seek(0);
       thumbLeft = m_rcProgress.left;

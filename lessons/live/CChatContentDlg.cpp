@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "comm/util/HttpUtil.h"
+#include "comm/util/JsonRead.h"
 #include "comm/web/CThreadRequest.h"
 #include "lessons/live/LiveFiles.h"
 #include "lessons/live/LiveMessages.h"
@@ -14,8 +15,6 @@
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
-
-#include <json/reader.h>
 
 static const bool kTemplate553 = RegisterKitTemplate(IDD_CHAT_CONTENT, RECT{0, 0, 200, 300}, WS_CHILD);
 
@@ -52,11 +51,8 @@ std::string ReadWhole(const std::string& path) {
 }
 
 bool IsJsonObject(const std::string& text) {
-  Json::CharReaderBuilder builder;
   Json::Value root;
-  std::string errors;
-  std::istringstream in(text);
-  return Json::parseFromStream(builder, in, &root, &errors) && root.isObject();
+  return ReadJsonObject(text, root);
 }
 }  // namespace
 

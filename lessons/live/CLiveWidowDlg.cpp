@@ -274,8 +274,11 @@ void CLiveWidowDlg::ExitFullScreen() {
   m_pArea->SetParent(this);
   m_pArea->m_pOwner = nullptr;
   m_bFullScreen = false;
-  // Back where the other placements put it.
-  PlaceArea();
+  // Back 198 pixels shorter than the window, whatever the bar shows; the next size change or
+  // placement brings it to the usual height.
+  CRect client;
+  GetClientRect(&client);
+  m_pArea->MoveWindow(client.left, client.top + 39, client.Width(), client.Height() - 198);
   m_pArea->ShowWindow(SW_SHOW);
 }
 

@@ -173,7 +173,11 @@ void CZbFrameDlg::DrawContent(int left, int top, int right, int bottom) {
   for (const LiveTeacherInfo& t : m_teachers) {
     if (FIELD(t.teacherId) != teacherId) continue;
     int pw = 0, ph = 0;
-    if (const CImage* picture = TeacherPicture(FIELD(t.picturePath))) {
+    // A teacher whose picture file is missing gets the client's default teacher picture, so the
+    // name below it has a box to be drawn in.
+    const CImage* picture = TeacherPicture(FIELD(t.picturePath));
+    if (!picture) picture = TeacherPicture(kDefaultTeacherPicture);
+    if (picture) {
       picture->Draw(dc.GetSafeHdc(), 25, m_rcTeacher.top + 20);
       pw = picture->GetWidth();
       ph = picture->GetHeight();

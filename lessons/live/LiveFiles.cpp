@@ -1,12 +1,12 @@
 #include "lessons/live/LiveFiles.h"
 
-#include <json/reader.h>
+#include <json/value.h>
 
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
-#include <sstream>
 
+#include "comm/util/JsonRead.h"
 #include "platform/sys/codepage.h"
 
 bool IsSafeFileName(const std::string& name) {
@@ -33,11 +33,8 @@ std::string Member(const Json::Value& object, const char* key) {
 
 bool ReadQuestionHistory(const std::string& utf8Json, std::vector<ChatLine>& lines) {
   lines.clear();
-  Json::CharReaderBuilder builder;
   Json::Value root;
-  std::string errors;
-  std::istringstream in(utf8Json);
-  if (!Json::parseFromStream(builder, in, &root, &errors) || !root.isObject()) return false;
+  if (!ReadJsonObject(utf8Json, root)) return false;
   if (Member(root, "code") != "0") return true;
   const Json::Value& list = root["qaList"];
   if (!list.isArray()) return true;

@@ -22,3 +22,7 @@ struct TeacherPicture {
   std::string file;
 };
 const std::vector<TeacherPicture>& TeacherPictures();
+
+// The client's own picture for a schedule teacher whose picture file is missing, beside the
+// teachers' pictures ("./videoPicture/teacherinfo/<teacherId>.bmp").
+inline constexpr const char* kDefaultTeacherPicture = "./videoPicture/teacherinfo/default.bmp";

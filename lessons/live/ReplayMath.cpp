@@ -27,9 +27,12 @@ int32_t SeekPosition(int x, int left, int width, int64_t duration) {
   return static_cast<int32_t>(static_cast<int64_t>(x - left) * duration / width);
 }
 
+int ClampThumb(int thumbLeft, int left, int width) { return std::clamp(thumbLeft, left, std::max(left, left + width - 10)); }
+
 int ThumbLeft(int left, int width, int64_t position, int64_t duration) {
   if (duration <= 0) return left;
-  return left + static_cast<int>(static_cast<int64_t>(width - 10) * position / duration);
+  const int64_t span = std::max(0, width - 10);
+  return ClampThumb(left + static_cast<int>(std::clamp<int64_t>(span * position / duration, 0, span)), left, width);
 }
 
 int KnobTop(int bottom, int step) { return static_cast<int>(bottom - 8 * step - 8 - 4.4 * step); }

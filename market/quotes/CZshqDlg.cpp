@@ -101,13 +101,11 @@ void CZshqDlg::OnPaint() {
     CRect value = l.value;
     dc.DrawText(t.last, &value, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     const CImage& arrow = m_arrows[static_cast<std::size_t>(ArrowSlot(t.direction))];
-    int textLeft = l.change.left + 10;
-    if (!arrow.IsNull()) {
-      arrow.Draw(dc, l.change.left, (client.bottom - arrow.GetHeight() - client.top) / 2);
-      textLeft += arrow.GetWidth();
-    }
-    CRect change(textLeft, l.change.top, l.change.right, l.change.bottom);
-    dc.DrawText(t.change, &change, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    if (!arrow.IsNull()) arrow.Draw(dc, l.change.left, (client.bottom - arrow.GetHeight() - client.top) / 2);
+    const IndexChangePlace place =
+        PlaceIndexChange(l.change, arrow.IsNull() ? 0 : arrow.GetWidth(), dc.GetTextExtent(t.change).cx);
+    CRect change = place.rect;
+    dc.DrawText(t.change, &change, DT_LEFT | DT_VCENTER | DT_SINGLELINE | (place.ellipsis ? DT_END_ELLIPSIS : 0u));
     CRect percent = l.percent;
     dc.DrawText(t.percent, &percent, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
   }

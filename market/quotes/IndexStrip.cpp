@@ -1,5 +1,6 @@
 #include "market/quotes/IndexStrip.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "ui/SkinResources.h"
@@ -34,6 +35,20 @@ IndexCellLayout LayOutIndexCell(const CRect& client, int index, int labelWidth) 
   l.change = CRect(left + q, client.top, left + 2 * q, client.bottom);
   l.percent = CRect(left + 2 * q, client.top, left + 3 * q, client.bottom);
   return l;
+}
+
+IndexChangePlace PlaceIndexChange(const CRect& box, int arrowWidth, int textWidth) {
+  constexpr int kGap = 10, kLeast = 2;
+  const int arrowRight = box.left + arrowWidth;
+  const int right = box.right - kLeast;  // kept clear of the percent text
+  IndexChangePlace place;
+  int left = arrowRight + kGap;
+  if (left + textWidth > right) {
+    left = std::max(arrowRight + kLeast, right - textWidth);
+    place.ellipsis = left + textWidth > right;
+  }
+  place.rect = CRect(left, box.top, std::max(left, right), box.bottom);
+  return place;
 }
 
 IndexCellTexts FormatIndexCell(const QuoteSnapshot& quote) {

@@ -26,6 +26,15 @@ struct IndexCellLayout {
 };
 IndexCellLayout LayOutIndexCell(const CRect& client, int index, int labelWidth);
 
+// The change text's rectangle in its box: 10 pixels right of the arrow; where a wide text would
+// run into the percent text, the gap narrows (down to 2) and the text keeps 2 pixels clear of the
+// percent box; where even that is short, it is cut with an ellipsis.
+struct IndexChangePlace {
+  CRect rect;
+  bool ellipsis = false;
+};
+IndexChangePlace PlaceIndexChange(const CRect& box, int arrowWidth, int textWidth);
+
 // +1 rise, -1 fall, 0 unchanged (within +/-0.001), and the texts of a cell.
 struct IndexCellTexts {
   int direction = 0;

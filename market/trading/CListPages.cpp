@@ -209,9 +209,9 @@ void CDatedPageDlg::InitExtra() {
                          IDC_START_DATE);
   m_endPicker.CreateEx(WS_EX_CLIENTEDGE, "SysDateTimePick32", "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 100, 20}, this,
                        IDC_END_DATE);
-  const std::time_t now = std::time(nullptr);
-  m_startPicker.SetTime(now - 604800);  // seven days back, same time of day
-  m_endPicker.SetTime(now);
+  const DateRange week = DefaultDateRange(std::time(nullptr));
+  m_startPicker.SetTime(PickerTime(week.from));
+  m_endPicker.SetTime(PickerTime(week.to));
   for (CDateTimeCtrl* picker : {&m_startPicker, &m_endPicker}) {
     picker->ModifyStyleEx(WS_EX_CLIENTEDGE, 0, SWP_FRAMECHANGED);
     picker->SetFont(static_cast<HFONT>(s.font->GetSafeHandle()), FALSE);

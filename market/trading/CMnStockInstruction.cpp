@@ -39,7 +39,8 @@ void CMnStockInstruction::OnDestroy() {
 }
 
 void CMnStockInstruction::QueryFunds() {
-  if (!HasProcessObjects()) return;
+  // Without an account there are no figures to ask for (see CMnStaticsDlg::QueryFunds).
+  if (!HasProcessObjects() || TheNetAsk().GetCurrentAccount().account <= 0) return;
   TheNetAsk().QueryFunds(NetReplyHandler(this, &CMnStockInstruction::OnFundsReply, m_replyGuard));
 }
 
@@ -95,7 +96,7 @@ std::vector<CMnStockInstruction::Line> CMnStockInstruction::Lines() const {
   const bool haveBlock = b.status != 0;
   // Before the block has come, the capital is unknown: the profit shows 0, not the whole assets.
   const double profit = haveBlock ? m_funds.totalAssets - b.initialCapital : 0.0;
-  const int change = RankChange(b.previousRank, b.rank);
+  const std::optional<int> change = RankChange(b.previousRank, b.rank);
   return {
       {"初始资金 : ", Format("%.2f", b.initialCapital), s.text},
       {"可用资金 : ", Format("%.2f", m_funds.availableCash), s.text},
@@ -108,7 +109,7 @@ std::vector<CMnStockInstruction::Line> CMnStockInstruction::Lines() const {
       {"排名 : ", Format("%.0f", b.rank), s.text},
       {"日收益率 : ", Format("%.2f%%", b.dayYield * 100), SummarySignColour(b.reserved3)},
       {"本月收益率 : ", Format("%.2f%%", b.monthYield * 100), SummarySignColour(b.reserved4)},
-      {"升降 : ", RankChangeText(change), SummarySignColour(change)},
+      {"升降 : ", RankChangeText(change), SummarySignColour(change.value_or(0))},
   };
 }
 

@@ -204,14 +204,12 @@ void CSubBuyDlg::SubmitOrder() {
   // The session sends nothing for a code it does not know; say so rather than stay silent.
   StockNameRecord record;
   if (!ask.FindStockName(record, in.code)) return ShowMessage("股票代码不存在");
-  const SentOrder order{in.code, in.price, in.quantity, buy ? kOrderBuy : kOrderSell};
-  // The channel drops a request equal to one still unanswered; tell the user instead of nothing.
-  if (std::find(m_sentOrders.begin(), m_sentOrders.end(), order) != m_sentOrders.end()) {
-    return ShowMessage("该委托正在处理，请勿重复提交");
-  }
-  m_sentOrders.push_back(order);
-  ask.PlaceOrder(in.code, in.quantity, order.kind, NetReplyHandler(this, &CSubBuyDlg::OnOrderReply, m_replyGuard),
-                 in.price);
+  // The channel drops an order equal to one still waiting for its answer, and lets it through once
+  // the first has gone unanswered past the channel's reply time: tell the user either way.
+  const SendOutcome outcome = ask.PlaceOrder(in.code, in.quantity, buy ? kOrderBuy : kOrderSell,
+                                             NetReplyHandler(this, &CSubBuyDlg::OnOrderReply, m_replyGuard), in.price);
+  if (outcome == SendOutcome::kDuplicate) return ShowMessage("该委托正在处理，请勿重复提交");
+  if (outcome == SendOutcome::kSentPastUnanswered) ShowMessage("上一笔相同委托未得到回应，本次委托已重新提交");
 }
 
 void CSubBuyDlg::ResetForm() {
@@ -266,7 +264,6 @@ void CSubBuyDlg::OnOrderReply(_tag_pag_NET_HEAD* head, char* body, int length) {
 }
 
 void CSubBuyDlg::TakeOrderReply(const StatusReply& reply) {
-  if (!m_sentOrders.empty()) m_sentOrders.pop_front();
   if (reply.ok()) return ShowMessage("委托成功");
   ShowMessage(reply.message.empty() ? "委托失败" : reply.message);
 }

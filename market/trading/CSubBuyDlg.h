@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -59,13 +58,6 @@ class CSubBuyDlg : public CFrameDlg {
   BOOL PreTranslateMessage(MSG* msg) override;
 
  private:
-  struct SentOrder {
-    int code;
-    double price;
-    int quantity;
-    int kind;
-    bool operator==(const SentOrder&) const = default;
-  };
   void OnButton(UINT id);
   void TakeOrderReply(const StatusReply& reply);
   void TakeQuote(const QuoteSnapshot& quote);
@@ -84,6 +76,5 @@ class CSubBuyDlg : public CFrameDlg {
   int m_nMaxQuantity = 0;
   CMenuEdit m_editCode, m_editPrice, m_editQuantity;
   std::string m_strName, m_strCashOrHolding, m_strMax;
-  std::deque<SentOrder> m_sentOrders;  // sent and not yet answered, oldest first
   ReplyGuard m_replyGuard;  // last: disconnected first
 };

@@ -80,7 +80,7 @@ void CWdBuySell::DrawLevel(CDC& dc, const char* label, float price, float volume
   dc.SetTextColor(colour);
   CRect text(left + 25, row.top, row.right, row.bottom);
   dc.DrawText(label, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
-  const int v = static_cast<int>(volume);
+  const int v = LevelVolume(volume);
   if (v < 1) return;
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%.2f", price);
@@ -103,7 +103,7 @@ void CWdBuySell::DrawContent(int left, int top, int right, int bottom) {
   const QuoteSnapshot& q = m_quote;
   int largest = 0;
   for (int i = 0; i < 5; ++i) {
-    largest = std::max({largest, static_cast<int>(q.bidVolume[i]), static_cast<int>(q.askVolume[i])});
+    largest = std::max({largest, LevelVolume(q.bidVolume[i]), LevelVolume(q.askVolume[i])});
   }
   static const char* const kAsks[] = {"卖五", "卖四", "卖三", "卖二", "卖一"};
   static const char* const kBids[] = {"买一", "买二", "买三", "买四", "买五"};

@@ -8,16 +8,20 @@
 
 int ComputeMaxBuyQuantity(StockKey key, double price, double cash, double commissionRate, double extraRate,
                           double feePerShare, int unit) {
-  if (!(price >= 0.01) || !(cash >= 1) || StockCode(key) == 0 || unit <= 0) return 0;
+  // An infinite price buys nothing (cash / price is 0), as the loop below would find.
+  if (!(price >= 0.01) || !std::isfinite(price) || !(cash >= 1) || StockCode(key) == 0 || unit <= 0) return 0;
   const double fee = StockMarket(key) == kMarketShanghai ? feePerShare : 0.0;
   auto cost = [&](std::int64_t n) { return n * price * (1 + commissionRate + extraRate) + n * fee; };
   // At most what the cash buys without costs, in 64 bits, kept to what an int can report.
   const double plain = std::floor(cash / price);
   std::int64_t top = plain >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<std::int64_t>(plain);
   top -= top % unit;
-  // Straight to the answer, then a step either way for rounding at the edge.
+  // Straight to the answer, then a step either way for rounding at the edge. The estimate is taken
+  // to `top` while still a double: past 2^63 the conversion has no value, and a wild start would
+  // leave the steps below billions of units to walk.
   const double perShare = price * (1 + commissionRate + extraRate) + fee;
-  std::int64_t n = std::min<std::int64_t>(top, static_cast<std::int64_t>(std::floor(cash / perShare)));
+  const double estimate = perShare > 0 ? std::floor(cash / perShare) : static_cast<double>(top);
+  std::int64_t n = estimate >= static_cast<double>(top) ? top : estimate > 0 ? static_cast<std::int64_t>(estimate) : 0;
   n -= n % unit;
   while (n + unit <= top && cost(n + unit) <= cash) n += unit;
   while (n > 0 && cost(n) > cash) n -= unit;
@@ -84,6 +88,12 @@ DailyLimits ComputeDailyLimits(float previousClose) {
   return l;
 }
 
+int LevelVolume(float volume) {
+  // 2^31 is exact as a float; the largest float below it converts exactly.
+  if (!(volume > -2147483648.0f && volume < 2147483648.0f)) return 0;
+  return static_cast<int>(volume);
+}
+
 int VolumeBarWidth(int volume, int largest, int fullWidth) {
   if (largest <= 0 || volume <= 0) return 1;
   const int w = static_cast<int>(static_cast<double>(volume) / largest * fullWidth);
@@ -100,10 +110,20 @@ double PositionRatio(double marketValue, double totalAssets) {
   return totalAssets < 0.0001 ? 0.0 : marketValue / totalAssets * 100.0;
 }
 
-int RankChange(int previousRank, int rank) { return previousRank == 0 ? rank : previousRank - rank; }
+std::optional<int> RankDifference(std::int32_t a, std::int32_t b) {
+  const std::int64_t d = std::int64_t{a} - b;
+  if (d > INT_MAX || d < INT_MIN) return std::nullopt;
+  return static_cast<int>(d);
+}
 
-std::string RankChangeText(int change) {
+std::optional<int> RankChange(int previousRank, int rank) {
+  if (previousRank == 0) return rank;
+  return RankDifference(previousRank, rank);
+}
+
+std::string RankChangeText(std::optional<int> change) {
+  if (!change) return {};
   char text[24];
-  std::snprintf(text, sizeof text, change > 0 ? "+%d" : "%d", change);
+  std::snprintf(text, sizeof text, *change > 0 ? "+%d" : "%d", *change);
   return text;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "comm/trading/StockKey.h"
@@ -40,6 +41,9 @@ struct DailyLimits {
   double upper = 0, lower = 0;
 };
 DailyLimits ComputeDailyLimits(float previousClose);
+// A level's volume as the panel draws it: truncated to an integer; 0 (a level without volume) when
+// the server's float is not finite or does not fit an int.
+int LevelVolume(float volume);
 // Width of a level's volume bar: v / m of the full width, at least 1.
 int VolumeBarWidth(int volume, int largest, int fullWidth);
 
@@ -47,6 +51,10 @@ int VolumeBarWidth(int volume, int largest, int fullWidth);
 int SignOf(double value, double threshold);
 // Position ratio in percent; 0 when the assets are below 0.0001.
 double PositionRatio(double marketValue, double totalAssets);
+// a - b of two ranks from the server, or none when the difference does not fit an int (two wild
+// ranks); a change that is none is drawn as a missing figure: no text, no arrow.
+std::optional<int> RankDifference(std::int32_t a, std::int32_t b);
 // The rank change: previous - rank, or the rank itself when there is no previous rank.
-int RankChange(int previousRank, int rank);
-std::string RankChangeText(int change);
+std::optional<int> RankChange(int previousRank, int rank);
+// "+%d" above 0, else "%d"; empty for none.
+std::string RankChangeText(std::optional<int> change);

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "comm/util/ShanghaiClock.h"
+
 namespace {
 
 template <class T>
@@ -117,9 +119,8 @@ const char* TradeFlagText(int direction) {
 }
 
 std::string FormatRecordTime(std::int64_t secondsUtc) {
-  const std::time_t t = static_cast<std::time_t>(secondsUtc);
   std::tm tm{};
-  if (localtime_r(&t, &tm) == nullptr) return {};
+  if (!ShanghaiTime(secondsUtc, tm)) return {};
   char text[64];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
                 tm.tm_hour, tm.tm_min, tm.tm_sec);
@@ -127,9 +128,8 @@ std::string FormatRecordTime(std::int64_t secondsUtc) {
 }
 
 std::string FormatTimeOfDay(std::int32_t secondsUtc) {
-  const std::time_t t = static_cast<std::time_t>(secondsUtc);
   std::tm tm{};
-  if (localtime_r(&t, &tm) == nullptr) return {};
+  if (!ShanghaiTime(secondsUtc, tm)) return {};
   char text[32];
   std::snprintf(text, sizeof text, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
   return text;

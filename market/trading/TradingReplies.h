@@ -82,6 +82,6 @@ FundFlowReply ReadFundFlowReply(const char* body, int length);
 const char* OrderStatusText(std::int16_t status);
 const char* TradeFlagText(int direction);
 
-// Record times in local time: "%04d-%02d-%02d %02d:%02d:%02d", and the fund flow's "%02d:%02d:%02d".
+// Record times in Shanghai time: "%04d-%02d-%02d %02d:%02d:%02d", and the fund flow's "%02d:%02d:%02d".
 std::string FormatRecordTime(std::int64_t secondsUtc);
 std::string FormatTimeOfDay(std::int32_t secondsUtc);

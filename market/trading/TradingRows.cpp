@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "comm/trading/CNetAsk.h"
+#include "comm/util/ShanghaiClock.h"
 #include "market/trading/TradingLook.h"
 #include "market/trading/TradingReplies.h"
 #include "shell/ProcessObjects.h"
@@ -146,6 +147,21 @@ int LocalDateNumber(std::time_t t) {
   std::tm tm{};
   if (!localtime_r(&t, &tm)) return 0;
   return (tm.tm_year + 1900) * 10000 + (tm.tm_mon + 1) * 100 + tm.tm_mday;
+}
+
+std::time_t PickerTime(int yyyymmdd) {
+  std::tm tm{};
+  tm.tm_year = yyyymmdd / 10000 - 1900;
+  tm.tm_mon = yyyymmdd / 100 % 100 - 1;
+  tm.tm_mday = yyyymmdd % 100;
+  tm.tm_hour = 12;
+  tm.tm_isdst = -1;
+  return std::mktime(&tm);
+}
+
+DateRange DefaultDateRange(std::time_t now) {
+  constexpr std::int64_t kWeek = 7 * 86400;  // Shanghai has no daylight saving: a week of seconds
+  return {true, ShanghaiDate(static_cast<std::int64_t>(now) - kWeek), ShanghaiDate(now)};
 }
 
 DateRange MakeDateRange(std::time_t start, std::time_t end) {

@@ -52,11 +52,17 @@ PositionRows MakePositionRows(const std::vector<PositionRecord>& positions, cons
 inline bool IsCancellable(std::int16_t status) { return status == 2 || status == 7; }
 inline bool IsCancelled(std::int16_t status) { return status == 5 || status == 6; }
 
+// The date pickers show calendar days of the machine's zone; the pages set them to exchange
+// (Shanghai) days and send the days they show.
 // year x 10000 + month x 100 + day of a moment's local date; 0 for a part that cannot be converted.
 int LocalDateNumber(std::time_t t);
+// The moment a picker holds for the day yyyymmdd: local noon of that calendar day.
+std::time_t PickerTime(int yyyymmdd);
 // The range the dated pages send, or nothing when the start is later than the end.
 struct DateRange {
   bool valid = false;
   int from = 0, to = 0;
 };
 DateRange MakeDateRange(std::time_t start, std::time_t end);
+// The pickers' first range: the exchange day a week before `now`'s, and `now`'s.
+DateRange DefaultDateRange(std::time_t now);

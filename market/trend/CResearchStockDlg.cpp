@@ -43,11 +43,23 @@ void CInputStockListDlg::Refill(const std::string& typed) {
   }
   if (!IsWindowVisible()) ShowWindow(SW_SHOW);
   if (HasProcessObjects()) {
-    StockNameMap fresh = TheNetAsk().GetStockNameMap();
-    // An empty table in the session leaves the last copy in use.
-    if (!fresh.empty()) m_names = std::move(fresh);
+    // The version first: a table swapped in meanwhile is copied at the next keystroke.
+    const std::uint64_t version = TheNetAsk().GetStockNameVersion();
+    if (!m_indexed || version != m_namesVersion) {
+      StockNameMap fresh = TheNetAsk().GetStockNameMap();
+      // An empty table in the session leaves the last copy in use.
+      if (!fresh.empty()) {
+        m_names = std::move(fresh);
+        m_indexed = false;
+      }
+      m_namesVersion = version;
+    }
   }
-  m_rows = SearchStocks(m_names, typed, m_spell);
+  if (!m_indexed) {
+    m_index = StockSearchIndex(m_names, m_spell);
+    m_indexed = true;
+  }
+  for (std::uint32_t at : m_index.Search(typed)) m_rows.push_back(m_index.Row(at));
   if (!m_list.GetSafeHwnd()) return;
   for (const SearchRow& row : m_rows) m_list.AddString(row.line.c_str());
   if (!m_rows.empty()) m_list.SetCurSel(0);

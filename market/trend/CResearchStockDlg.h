@@ -27,6 +27,9 @@ class CInputStockListDlg : public CDialogEx {
   std::vector<SearchRow> m_rows;
   StockNameMap m_names;  // the working copy of the trading session's table
   CRomSpell m_spell;
+  StockSearchIndex m_index;  // over m_names, made again when the session's table changes
+  std::uint64_t m_namesVersion = 0;
+  bool m_indexed = false;
 
  protected:
   void OnSize(UINT type, int cx, int cy) override;

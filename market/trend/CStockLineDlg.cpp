@@ -68,14 +68,7 @@ void CStockLineDlg::OnDestroy() {
 
 void CStockLineDlg::OnTimer(UINT_PTR id) {
   if (id != STOCK_LINE_REQUEST_TIMER) return CDialogEx::OnTimer(id);
-  std::tm local{};
-  if (m_now) {
-    local = m_now();
-  } else {
-    const std::time_t t = std::time(nullptr);
-    localtime_r(&t, &local);
-  }
-  if (InStockLineHours(local)) SendQuery();
+  if (InStockLineHours(m_clock.Now())) SendQuery();
 }
 
 BOOL CStockLineDlg::PreTranslateMessage(MSG* msg) {

@@ -11,6 +11,7 @@
 
 #include "comm/trading/NetReplyHandler.h"
 #include "comm/util/PaintUtil.h"
+#include "comm/util/ShanghaiClock.h"
 #include "market/trend/TrendData.h"
 #include "platform/win/dialog.h"
 #include "platform/win/image/CImage.h"
@@ -32,7 +33,7 @@ class CStockLineDlg : public CDialogEx {
   StockKey Key() const { return m_key; }
 
   CRect m_rcScreen;  // set by the opener
-  std::function<std::tm()> m_now;
+  ShanghaiClock m_clock;  // tests set a trading day
   UINT m_nRequestMs = 6000;
   std::function<void(CStockLineDlg&)> m_onOpen;  // told once the dialog is up (tests)
 

@@ -30,14 +30,6 @@ CTrendLineDlg::CTrendLineDlg() : CDialogEx(IDD) {}
 
 CTrendLineDlg::~CTrendLineDlg() { m_replyGuard.Disconnect(); }
 
-std::tm CTrendLineDlg::Now() const {
-  if (m_now) return m_now();
-  const std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
-  return local;
-}
-
 BOOL CTrendLineDlg::OnInitDialog() {
   CDialogEx::OnInitDialog();
   SetTimer(TREND_REQUEST_TIMER, m_nRequestMs);
@@ -98,11 +90,11 @@ std::array<int, 2> CTrendLineDlg::SignalCounts() const {
 
 void CTrendLineDlg::OnTimer(UINT_PTR id) {
   if (id == TREND_REQUEST_TIMER) {
-    if (InTrendHours(Now())) SendQuery();
+    if (InTrendHours(m_clock.Now())) SendQuery();
     return;
   }
   if (id == TREND_BLINK_TIMER) {
-    if (InTrendHours(Now())) {
+    if (InTrendHours(m_clock.Now())) {
       g_trendBlinkStep = NextBlinkStep(g_trendBlinkStep);
       Invalidate(FALSE);
     }

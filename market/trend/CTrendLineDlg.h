@@ -15,6 +15,7 @@
 
 #include "comm/trading/NetReplyHandler.h"
 #include "comm/util/PaintUtil.h"
+#include "comm/util/ShanghaiClock.h"
 #include "market/trend/CTrendRemideDlg.h"
 #include "market/trend/TrendData.h"
 #include "platform/win/dialog.h"
@@ -38,8 +39,8 @@ class CTrendLineDlg : public CDialogEx {
   std::array<int, 2> SignalCounts() const;  // high, low
 
   CTrendRemideDlg m_remide;
-  // The local time the timers compare against; tests set a trading day.
-  std::function<std::tm()> m_now;
+  // The exchange clock the timers compare against; tests set a trading day.
+  ShanghaiClock m_clock;
   UINT m_nRequestMs = 6000;
   UINT m_nBlinkMs = 200;
   // Told of the small chart while it runs (tests close it).
@@ -63,7 +64,6 @@ class CTrendLineDlg : public CDialogEx {
   void PaintDataPicture(CDC& dc, const CRect& client, const std::vector<POINT>& points);
   void OnShowStockLine(WPARAM key);
   void OpenSearch(char first);
-  std::tm Now() const;
 
   StockKey m_key = kTrendIndexKey;
   TrendChartData m_data;

@@ -45,14 +45,7 @@ void CTrendRemideDlg::SendQuery() {
 
 void CTrendRemideDlg::OnTimer(UINT_PTR id) {
   if (id != SIGNAL_LIST_TIMER) return CDialogEx::OnTimer(id);
-  std::tm local{};
-  if (m_now) {
-    local = m_now();
-  } else {
-    const std::time_t t = std::time(nullptr);
-    localtime_r(&t, &local);
-  }
-  if (InSignalHours(local)) SendQuery();
+  if (InSignalHours(m_clock.Now())) SendQuery();
 }
 
 void CTrendRemideDlg::OnSignalListReply(_tag_pag_NET_HEAD* head, char* body, int length) {

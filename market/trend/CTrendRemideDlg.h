@@ -13,6 +13,7 @@
 #include "comm/trading/NetReplyHandler.h"
 #include "comm/trading/StockNameRecord.h"
 #include "comm/util/PaintUtil.h"
+#include "comm/util/ShanghaiClock.h"
 #include "platform/win/dialog.h"
 #include "ui/CPngButton.h"
 
@@ -31,7 +32,7 @@ class CTrendRemideDlg : public CDialogEx {
   void OnSignalListReply(_tag_pag_NET_HEAD* head, char* body, int length);  // network thread
   std::vector<SignalRow> Rows() const;
 
-  std::function<std::tm()> m_now;
+  ShanghaiClock m_clock;  // tests set a trading day
   UINT m_nRequestMs = 1000;
 
  protected:

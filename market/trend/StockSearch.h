@@ -49,3 +49,47 @@ bool SearchKeepsStock(StockKey key);
 const char* MarketPrefix(std::uint32_t market);
 // The matching stocks of the table in key order.
 std::vector<SearchRow> SearchStocks(const StockNameMap& names, const std::string& typed, const CRomSpell& spell);
+
+// The search over one name table, kept between keystrokes. Each kept stock (in key order, with
+// its line) carries the letters and digits its code and name can match at all, and the single
+// letters and digits that match it alone, so a keystroke runs the full match on few names. The
+// text typed last and its result are kept: a text that extends it only narrows that result (what
+// matches a text matches every beginning of it). Results are those of MatchStockInput.
+class StockSearchIndex {
+ public:
+  StockSearchIndex() = default;
+  StockSearchIndex(const StockNameMap& names, const CRomSpell& spell);
+
+  // Positions (for Row) of the stocks the text matches, in key order.
+  const std::vector<std::uint32_t>& Search(const std::string& typed);
+  // The row of a position: key and line.
+  SearchRow Row(std::uint32_t at) const;
+  std::size_t Size() const { return m_entries.size(); }
+
+ private:
+  struct Entry {
+    StockKey key = 0;
+    std::int32_t code = 0;
+    std::int32_t nameLength = 0;
+    char name[32] = {};
+    char digits[16] = {};  // "%06d" of the code
+    // Letters and digits a matching text may hold (bits 0-35), and a trace of the double-byte
+    // characters of the name (bits 36-63, by a hash of the character).
+    std::uint64_t can = 0;
+    std::uint64_t one = 0;  // the lower-case letters and digits that match alone
+    std::uint64_t codePairs[2] = {};  // the two-digit runs of the code text, bit 10a + b
+    bool digitInName = false;
+  };
+  // What the typed text asks of a name (see Search).
+  struct Need {
+    std::uint64_t bits = 0;
+    bool digitsOnly = true;
+    std::uint64_t codePairs[2] = {};
+  };
+  bool Matches(const Entry& e, const std::string& typed, const Need& need) const;
+
+  const CRomSpell* m_spell = nullptr;
+  std::vector<Entry> m_entries;
+  std::string m_typed;                // the text of m_found; empty before the first search
+  std::vector<std::uint32_t> m_found;
+};

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "comm/protocol/WireCodec.h"
+#include "comm/util/ShanghaiClock.h"
 
 namespace {
 
@@ -47,11 +48,10 @@ TrendReply ReadTrendReply(const char* body, int length) {
 }
 
 std::string TrendTimeText(std::int64_t seconds) {
-  const std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm local{};
-  if (localtime_r(&t, &local) == nullptr) return "00:00";
+  std::tm wall{};
+  if (!ShanghaiTime(seconds, wall)) return "00:00";
   char text[16];
-  std::strftime(text, sizeof text, "%H:%M", &local);
+  std::strftime(text, sizeof text, "%H:%M", &wall);
   return text;
 }
 

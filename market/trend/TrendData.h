@@ -39,7 +39,7 @@ struct TrendRow {
   std::string time;   // "%H:%M", local time
 };
 
-// "%H:%M" of a time in local time.
+// "%H:%M" of a time in Shanghai time.
 std::string TrendTimeText(std::int64_t seconds);
 // Rows of the points in order; the point stamped 11:30 is never kept.
 std::vector<TrendRow> ParseTrendPoints(const std::vector<TrendPoint>& points);
@@ -116,7 +116,7 @@ TrendHeader MakeTrendHeader(const std::string& lastPrice, const std::string& pre
 
 // -- timing ---------------------------------------------------------------------------------------
 
-// Weekdays, "%H:%M" within 09:30-11:30 or 13:00-15:30 (ends included).
+// Weekdays, "%H:%M" within 09:30-11:30 or 13:00-15:30 (ends included), of the Shanghai clock.
 bool InTrendHours(const std::tm& local);
 // The small chart polls from 9 to 15 o'clock, any day.
 bool InStockLineHours(const std::tm& local);

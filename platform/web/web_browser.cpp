@@ -1,16 +1,9 @@
 #include "platform/web/web_browser.h"
 
 #include <QGuiApplication>
-#include <QMenu>
-#include <QNetworkCookie>
 #include <QPointer>
-#include <QWebEngineCookieStore>
-#include <QWebEngineHttpRequest>
-#include <QWebEngineNewWindowRequest>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
+#include <QUrl>
+#include <QWidget>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +12,8 @@
 
 #include "platform/sys/codepage.h"
 #include "platform/web/cookie_file.h"
+#include "platform/web/engine.h"
+#include "platform/win/detail/own_window.h"
 #include "platform/win/detail/window_bridge.h"
 #include "platform/win/shell_execute.h"
 
@@ -79,48 +74,12 @@ QString JsString(const QString& text) {
   return out;
 }
 
-void LoadCookies(QWebEngineCookieStore* store) {
-  store->deleteAllCookies();
-  for (const web::BrowserCookie& c : web::ReadCookieFile()) {
-    QNetworkCookie cookie(QByteArray::fromStdString(c.name), QByteArray::fromStdString(c.value));
-    cookie.setPath(QString::fromStdString(c.path));
-    cookie.setSecure(c.secure);
-    cookie.setHttpOnly(c.httpOnly);
-    if (c.expires > 0) cookie.setExpirationDate(QDateTime::fromSecsSinceEpoch(c.expires));
-    // A host-only cookie carries no domain and is set by its host; a domain cookie names it.
-    const QString host = QString::fromStdString(c.domain);
-    if (c.includeSubdomains) cookie.setDomain(QLatin1Char('.') + host);
-    QUrl origin;
-    origin.setScheme(c.secure ? QStringLiteral("https") : QStringLiteral("http"));
-    origin.setHost(host);
-    origin.setPath(QString::fromStdString(c.path));
-    if (origin.isValid()) store->setCookie(cookie, origin);
-  }
-}
-
 void LoadPendingCookies() {
   const FileStamp stamp = StampOf(web::CookieFilePath());
   if (!g_cookiesPending && stamp == g_loadedStamp) return;
   g_cookiesPending = false;
   g_loadedStamp = stamp;
-  LoadCookies(QWebEngineProfile::defaultProfile()->cookieStore());
-}
-
-// What the control shows: web pages and the empty page. Addresses of servers and pages may name
-// anything, so files, data:, view-source: and unknown schemes are refused, in frames too.
-bool IsShownAddress(const QUrl& url) {
-  const QString scheme = url.scheme().toLower();
-  if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) return !url.host().isEmpty();
-  return url.toString() == QLatin1String("about:blank");
-}
-
-// Local content may not read files or reach the network, and an unknown scheme is never handed
-// to the desktop (the engine would start xdg-open for a clicked link).
-void RestrictPage(QWebEnginePage& page) {
-  QWebEngineSettings* settings = page.settings();
-  settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-  settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-  settings->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+  if (web::detail::Engine* engine = web::detail::LoadedEngine()) engine->SetCookies(web::ReadCookieFile());
 }
 
 // New windows never open here: http and https go to the default browser, the rest is refused.
@@ -132,31 +91,10 @@ void OpenNewWindow(const QUrl& url) {
 }  // namespace
 
 struct CWebBrowser2::Impl {
-  class Page : public QWebEnginePage {
-   public:
-    Page(QWebEngineProfile* profile, QObject* parent, Impl* impl) : QWebEnginePage(profile, parent), impl_(impl) {}
-
-   protected:
-    void javaScriptAlert(const QUrl& origin, const QString& text) override {
-      if (!impl_->silent) QWebEnginePage::javaScriptAlert(origin, text);
-    }
-    bool javaScriptConfirm(const QUrl& origin, const QString& text) override {
-      return impl_->silent ? false : QWebEnginePage::javaScriptConfirm(origin, text);
-    }
-    bool javaScriptPrompt(const QUrl& origin, const QString& text, const QString& value, QString* result) override {
-      return impl_->silent ? false : QWebEnginePage::javaScriptPrompt(origin, text, value, result);
-    }
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
-    // Every navigation of every frame, whoever started it (the holder, a page, a redirect).
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override { return IsShownAddress(url); }
-
-   private:
-    Impl* impl_;
-  };
-
   CWebBrowser2* owner = nullptr;
-  QPointer<QWebEngineView> view;
-  Page* page = nullptr;
+  // The view lives in a window of its own inside the control (see own_window.h).
+  QPointer<QWidget> window;
+  std::unique_ptr<web::detail::EngineView> view;
   bool silent = false;
   bool loading = false;
   bool navigateSent = false;
@@ -165,7 +103,7 @@ struct CWebBrowser2::Impl {
   std::function<void(const std::string&)> onNavigateComplete;
   std::function<void(const std::string&)> onDocumentComplete;
 
-  std::string Url() const { return page ? page->url().toString(QUrl::FullyEncoded).toStdString() : location; }
+  std::string Url() const { return view ? view->Url().toString(QUrl::FullyEncoded).toStdString() : location; }
 
   void NavigateComplete() {
     if (navigateSent) return;
@@ -181,51 +119,50 @@ struct CWebBrowser2::Impl {
     NavigateComplete();
     loading = false;
     if (handler && (handler->GetHostInfo() & DOCHOSTUIFLAG_SCROLL_NO))
-      page->runJavaScript(QStringLiteral("document.documentElement.style.overflow='hidden';"));
+      view->RunJavaScript(QStringLiteral("document.documentElement.style.overflow='hidden';"), {});
     if (onDocumentComplete) {
       auto notify = onDocumentComplete;
       notify(Url());
     }
   }
 
-  void ContextMenu(const QPoint& pos) {
-    if (!view) return;
-    const QPoint global = view->mapToGlobal(pos);
-    if (handler && handler->ShowContextMenu(POINT{global.x(), global.y()})) return;
-    QMenu* menu = view->createStandardContextMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(global);
+  bool ContextMenu(const QPoint& global) {
+    return handler && handler->ShowContextMenu(POINT{global.x(), global.y()});
   }
 
   void EnsureView() {
     if (view) return;
-    QWidget* host = win::detail::WidgetOf(owner->m_hWnd);
-    if (!host) return;
+    if (!win::detail::WidgetOf(owner->m_hWnd)) return;
+    web::detail::Engine* engine = web::detail::LoadEngine();
+    if (!engine) return;
     PrepareEngineEnvironment();
     g_engineStarted = true;
     LoadPendingCookies();
-    auto* v = new QWebEngineView(host);
-    // The page takes its own mouse and keys; the window layer leaves them to it.
-    v->setProperty("vqOwnInput", true);
-    v->setContextMenuPolicy(Qt::CustomContextMenu);
-    page = new Page(QWebEngineProfile::defaultProfile(), v, this);
-    RestrictPage(*page);
-    v->setPage(page);
-    QObject::connect(v, &QWidget::customContextMenuRequested, v, [this](const QPoint& pos) { ContextMenu(pos); });
-    QObject::connect(page, &QWebEnginePage::loadStarted, v, [this] {
+    window = win::detail::NewOwnWindow(owner->m_hWnd);
+    if (!window) return;
+    web::detail::PageEvents events;
+    events.silent = [this] { return silent; };
+    events.loadStarted = [this] {
       loading = true;
       navigateSent = false;
-    });
-    QObject::connect(page, &QWebEnginePage::urlChanged, v, [this](const QUrl&) {
+    };
+    events.urlChanged = [this] {
       if (loading) NavigateComplete();
-    });
-    QObject::connect(page, &QWebEnginePage::loadFinished, v, [this](bool) { DocumentComplete(); });
-    QObject::connect(page, &QWebEnginePage::newWindowRequested, v,
-                     [](QWebEngineNewWindowRequest& request) { OpenNewWindow(request.requestedUrl()); });
-    QRect area = host->rect();
-    v->setGeometry(area);
-    view = v;
+    };
+    events.loadFinished = [this] { DocumentComplete(); };
+    events.newWindow = [](const QUrl& url) { OpenNewWindow(url); };
+    events.contextMenu = [this](const QPoint& global) { return ContextMenu(global); };
+    view = engine->NewView(window, std::move(events));
+    QWidget* v = view->Widget();
+    v->setGeometry(window->rect());
     v->show();
+  }
+
+  // The window goes out of sight first, so the focus leaves the view while all of it still exists.
+  void DropView() {
+    if (window) window->hide();
+    view.reset();
+    delete window.data();
   }
 };
 
@@ -233,7 +170,7 @@ CWebBrowser2::CWebBrowser2() : impl_(std::make_unique<Impl>()) { impl_->owner = 
 
 CWebBrowser2::~CWebBrowser2() {
   if (m_hWnd) DestroyWindow();
-  delete impl_->view.data();
+  impl_->DropView();
 }
 
 BOOL CWebBrowser2::Create(LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
@@ -251,33 +188,29 @@ void CWebBrowser2::Navigate(LPCSTR url, const COleVariant* /*flags*/, const COle
     OpenNewWindow(address);
     return;
   }
-  if (!IsShownAddress(address)) return;
+  if (!web::detail::IsShownAddress(address)) return;
   // An empty page needs no engine: the window shows nothing until the first real page.
   if (!impl_->view && address.toString() == QLatin1String("about:blank")) {
     impl_->location = "about:blank";
     return;
   }
   impl_->EnsureView();
-  if (!impl_->page) return;
+  if (!impl_->view) return;
   LoadPendingCookies();
-  const bool post = postData && postData->kind == COleVariant::Kind::kText;
-  const bool hasHeaders = headers && headers->kind == COleVariant::Kind::kText && !headers->text.empty();
-  if (!post && !hasHeaders) {
-    impl_->page->load(address);
-    return;
-  }
-  QWebEngineHttpRequest request(address, post ? QWebEngineHttpRequest::Post : QWebEngineHttpRequest::Get);
-  if (post) request.setPostData(QByteArray::fromStdString(postData->text));
-  if (hasHeaders) {
+  web::detail::PageRequest request;
+  request.url = address;
+  request.post = postData && postData->kind == COleVariant::Kind::kText;
+  if (request.post) request.body = QByteArray::fromStdString(postData->text);
+  if (headers && headers->kind == COleVariant::Kind::kText && !headers->text.empty()) {
     const QByteArray all = QByteArray::fromStdString(headers->text);
     for (const QByteArray& line : all.split('\n')) {
       const QByteArray trimmed = line.trimmed();
       const int colon = trimmed.indexOf(':');
       if (colon <= 0) continue;
-      request.setHeader(trimmed.left(colon).trimmed(), trimmed.mid(colon + 1).trimmed());
+      request.headers.append({trimmed.left(colon).trimmed(), trimmed.mid(colon + 1).trimmed()});
     }
   }
-  impl_->page->load(request);
+  impl_->view->Load(request);
 }
 
 std::string CWebBrowser2::GetLocationURL() const { return impl_->Url(); }
@@ -296,27 +229,29 @@ void CWebBrowser2::SetOnDocumentComplete(std::function<void(const std::string&)>
 }
 
 void CWebBrowser2::SetBodyAttribute(const std::string& name, const std::string& value) {
-  if (!impl_->page) return;
-  impl_->page->runJavaScript(QStringLiteral("if (document.body) document.body.setAttribute(%1, %2);")
-                                 .arg(JsString(FromGbk(name)), JsString(FromGbk(value))));
+  if (!impl_->view) return;
+  impl_->view->RunJavaScript(QStringLiteral("if (document.body) document.body.setAttribute(%1, %2);")
+                                 .arg(JsString(FromGbk(name)), JsString(FromGbk(value))),
+                             {});
 }
 
 void CWebBrowser2::SetBodyStyle(const std::string& property, const std::string& value) {
-  if (!impl_->page) return;
-  impl_->page->runJavaScript(QStringLiteral("if (document.body) document.body.style[%1] = %2;")
-                                 .arg(JsString(FromGbk(property)), JsString(FromGbk(value))));
+  if (!impl_->view) return;
+  impl_->view->RunJavaScript(QStringLiteral("if (document.body) document.body.style[%1] = %2;")
+                                 .arg(JsString(FromGbk(property)), JsString(FromGbk(value))),
+                             {});
 }
 
 void CWebBrowser2::ExecScript(const std::string& script, std::function<void(const std::string&)> done) {
-  if (!impl_->page) {
+  if (!impl_->view) {
     if (done) done(std::string());
     return;
   }
   if (!done) {
-    impl_->page->runJavaScript(QString::fromStdString(script));
+    impl_->view->RunJavaScript(QString::fromStdString(script), {});
     return;
   }
-  impl_->page->runJavaScript(QString::fromStdString(script), [done = std::move(done)](const QVariant& result) {
+  impl_->view->RunJavaScript(QString::fromStdString(script), [done = std::move(done)](const QVariant& result) {
     done(result.isValid() ? result.toString().toStdString() : std::string());
   });
 }
@@ -325,14 +260,14 @@ bool CWebBrowser2::HasEngine() const { return impl_->view != nullptr; }
 
 void CWebBrowser2::OnSize(UINT type, int cx, int cy) {
   CWnd::OnSize(type, cx, cy);
-  if (impl_->view) impl_->view->setGeometry(0, 0, cx, cy);
+  if (impl_->window) impl_->window->resize(cx, cy);
+  if (impl_->view) impl_->view->Widget()->setGeometry(0, 0, cx, cy);
 }
 
 void CWebBrowser2::OnDestroy() {
   impl_->onNavigateComplete = nullptr;
   impl_->onDocumentComplete = nullptr;
-  delete impl_->view.data();
-  impl_->page = nullptr;
+  impl_->DropView();
   CWnd::OnDestroy();
 }
 

@@ -1,7 +1,6 @@
 #include "platform/win/desktop.h"
 
 #include <QApplication>
-#include <QOpenGLWidget>
 #include <QPointer>
 #include <QWindow>
 #include <QWidget>
@@ -72,22 +71,6 @@ HWND OursOnNative(unsigned long id) {
       for (QWidget* v = w; v; v = v->parentWidget())
         if (HWND h = win::detail::HandleOf(v)) return h;
   return nullptr;
-}
-
-// The frame that takes another program's window in is composited from now on. A web view added
-// later would otherwise make Qt re-create the frame's native window: Qt then loses a native window
-// that sits below plain ancestors (the program's host), and the program's window, a sub-window of
-// the frame's, would be destroyed with it. A hidden texture child of the host makes Qt re-create
-// the frame once, here, while nothing is embedded yet, and gives the host's own native window the
-// surface the frame's composition flushes to.
-void ComposeFromNowOn(QWidget* host) {
-  if (host->findChild<QOpenGLWidget*>(QStringLiteral("vq-compose"), Qt::FindDirectChildrenOnly)) return;
-  auto* texture = new QOpenGLWidget;
-  texture->setObjectName(QStringLiteral("vq-compose"));
-  texture->setAttribute(Qt::WA_DontShowOnScreen);
-  texture->setParent(host);
-  texture->setGeometry(0, 0, 1, 1);
-  texture->hide();
 }
 
 }  // namespace
@@ -192,15 +175,9 @@ bool ForeignWindowExists(HWND hwnd) {
 
 bool CanEmbedForeignWindows() { return qApp && detail::x11::Available(); }
 
-void ComposeWindow(HWND hwnd) {
-  if (!CanEmbedForeignWindows()) return;
-  if (detail::WindowCore* c = CoreOf(hwnd); c && c->widget) ComposeFromNowOn(c->widget->window());
-}
-
 bool EmbedForeignWindow(HWND foreign, HWND host) {
   ForeignWnd* f = ForeignByHandle(foreign);
   if (!f || !CanEmbedForeignWindows()) return false;
-  if (detail::WindowCore* c = CoreOf(host); c && c->widget) ComposeFromNowOn(c->widget);
   const unsigned long native = NativeWindowId(host);
   if (!native) return false;
   RECT client{};

@@ -42,12 +42,6 @@ bool CanBeMaximised(HWND hwnd);
 // Another program's window still exists on the display.
 bool ForeignWindowExists(HWND hwnd);
 
-// Composites the top-level window of `hwnd` from now on (X11 only; nothing elsewhere). The first
-// web view or embedded program in a window that is not makes Qt re-create its native window, and
-// the input on its way to the old one is lost: a click's release, after which the pointer's moves
-// go on to the pressed window. A window that will hold either calls this before it is shown.
-void ComposeWindow(HWND hwnd);
-
 // Other programs' windows inside ours (X11 only; false everywhere else, a Wayland session included).
 bool CanEmbedForeignWindows();
 // Takes `foreign` from the window manager and makes it a child of `host` at (0, 0) with the

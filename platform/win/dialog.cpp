@@ -59,6 +59,7 @@ INT_PTR CDialog::DoModal() {
   result_ = IDCANCEL;
   if (!win::detail::CreateFromTemplate(*this, m_nIDHelp, owner, false)) return -1;
   const HWND self = m_hWnd;
+  Core()->modal = true;
   const HWND ownerHwnd = owner ? owner->m_hWnd : nullptr;
   // The owner takes no input while the dialog runs, as on Windows.
   const bool ownerEnabled = owner && owner->IsWindowEnabled();

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/sys/thread_handoff.h"
+
 namespace win {
 namespace {
 
@@ -83,6 +85,7 @@ class Dispatcher : public QObject {
   }
 
   bool event(QEvent* e) override {
+    sys::TakeOver(e);
     if (e->type() == kPostedType) {
       auto* p = static_cast<PostedEvent*>(e);
       if (p->msg == WM_QUIT && p->hwnd == nullptr) {
@@ -114,6 +117,7 @@ Dispatcher* EnsureDispatcher() {
 bool PostToDispatcher(std::unique_ptr<QEvent> e) {
   std::lock_guard lock(core().dispatcherMutex);
   if (!core().dispatcher) return false;
+  sys::HandOver(e.get());
   QCoreApplication::postEvent(core().dispatcher, e.release());
   return true;
 }

@@ -3,7 +3,9 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <map>
 #include <memory>
@@ -52,6 +54,42 @@ void Apply(Icon& icon, const NOTIFYICONDATA& d) {
   if (icon.qt) icon.qt->setToolTip(QString::fromStdString(sys::GbkToUtf8(icon.tip)));
 }
 
+// Puts the icon on the notification area.
+void ShowOnTray(HWND hwnd, UINT id, Icon& icon) {
+  icon.qt = std::make_unique<QSystemTrayIcon>(IconOf(icon.picture));
+  QObject::connect(icon.qt.get(), &QSystemTrayIcon::activated, [hwnd, id](QSystemTrayIcon::ActivationReason r) {
+    const UINT mouse = r == QSystemTrayIcon::DoubleClick   ? WM_LBUTTONDBLCLK
+                       : r == QSystemTrayIcon::Context     ? WM_RBUTTONUP
+                       : r == QSystemTrayIcon::MiddleClick ? WM_MBUTTONUP
+                                                           : WM_LBUTTONUP;
+    win::ActivateTrayIcon(hwnd, id, mouse);
+  });
+  icon.qt->setToolTip(QString::fromStdString(sys::GbkToUtf8(icon.tip)));
+  icon.qt->show();
+}
+
+// Qt looks for the notification area once, when an icon is shown: one that starts later (a tray
+// run after the client) would never get the icons added before it. While an icon waits for one,
+// the layer looks again every second and shows it there once it is up.
+constexpr int kTrayLookMs = 1000;
+void WatchForTray() {
+  static QPointer<QTimer> watch;
+  if (!qApp) return;
+  if (!watch) {
+    watch = new QTimer(qApp);  // lives with the application
+    QObject::connect(watch.data(), &QTimer::timeout, [] {
+      bool waiting = false;
+      for (auto& [key, icon] : Icons()) {
+        if (icon.qt) continue;
+        if (QSystemTrayIcon::isSystemTrayAvailable()) ShowOnTray(key.first, key.second, icon);
+        else waiting = true;
+      }
+      if (!waiting) watch->stop();
+    });
+  }
+  if (!watch->isActive()) watch->start(kTrayLookMs);
+}
+
 }  // namespace
 
 BOOL Shell_NotifyIcon(DWORD message, PNOTIFYICONDATA d) {
@@ -62,20 +100,10 @@ BOOL Shell_NotifyIcon(DWORD message, PNOTIFYICONDATA d) {
     case NIM_ADD: {
       if (icons.count(key)) return FALSE;
       Icon& icon = icons[key];
-      if (qApp && QSystemTrayIcon::isSystemTrayAvailable()) {
-        icon.qt = std::make_unique<QSystemTrayIcon>(IconOf(PictureOf((d->uFlags & NIF_ICON) ? d->hIcon : nullptr)));
-        const HWND hwnd = d->hWnd;
-        const UINT id = d->uID;
-        QObject::connect(icon.qt.get(), &QSystemTrayIcon::activated, [hwnd, id](QSystemTrayIcon::ActivationReason r) {
-          const UINT mouse = r == QSystemTrayIcon::DoubleClick ? WM_LBUTTONDBLCLK
-                             : r == QSystemTrayIcon::Context   ? WM_RBUTTONUP
-                             : r == QSystemTrayIcon::MiddleClick ? WM_MBUTTONUP
-                                                                 : WM_LBUTTONUP;
-          win::ActivateTrayIcon(hwnd, id, mouse);
-        });
-        icon.qt->show();
-      }
       Apply(icon, *d);
+      if (!qApp) return TRUE;
+      if (QSystemTrayIcon::isSystemTrayAvailable()) ShowOnTray(d->hWnd, d->uID, icon);
+      else WatchForTray();
       return TRUE;
     }
     case NIM_MODIFY: {
@@ -90,6 +118,13 @@ BOOL Shell_NotifyIcon(DWORD message, PNOTIFYICONDATA d) {
 }
 
 namespace win {
+
+bool HaveNotificationArea() { return qApp && QSystemTrayIcon::isSystemTrayAvailable(); }
+
+bool TrayIconShown(HWND hwnd, UINT id) {
+  auto it = Icons().find({hwnd, id});
+  return it != Icons().end() && it->second.qt && it->second.qt->isVisible();
+}
 
 TrayIconState GetTrayIcon(HWND hwnd, UINT id) {
   auto it = Icons().find({hwnd, id});

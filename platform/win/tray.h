@@ -1,7 +1,7 @@
 // The notification-area icon (Shell_NotifyIcon's role): one icon per (window, id); mouse actions
 // on it are posted to the window as its callback message, wParam = the id, lParam = the mouse
 // message (WM_LBUTTONDBLCLK, WM_RBUTTONUP, WM_LBUTTONUP). Without a tray (Xvfb, offscreen) the
-// icon is recorded and nothing shows.
+// icon is recorded and shows once a tray appears.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +41,10 @@ struct TrayIconState {
   std::vector<std::uint32_t> argb;  // row by row
 };
 TrayIconState GetTrayIcon(HWND hwnd, UINT id);
+// A notification area is there to show icons (none under Xvfb, nor on a desktop without a tray).
+bool HaveNotificationArea();
+// The icon is on a notification area (one that appeared after the icon was added included).
+bool TrayIconShown(HWND hwnd, UINT id);
 // Hands a mouse action to the icon as the tray would (tests; a desktop tray calls it too).
 void ActivateTrayIcon(HWND hwnd, UINT id, UINT mouseMessage);
 }  // namespace win

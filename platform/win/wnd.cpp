@@ -314,8 +314,12 @@ void WindowSystem::EnsureInstalled() {
     if (window)
       for (QWidget* w : QApplication::topLevelWidgets())
         if (w->windowHandle() == window) top = HandleOf(w);
-    if (top && CoreOf(top)) Activated(top);
-    else if (!window) Activated(nullptr);
+    if (top && CoreOf(top)) {
+      Activated(top);
+    } else if (!window) {
+      Activated(nullptr);
+      CloseDropDowns(nullptr);  // another program took the input
+    }
   });
   QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
     HWND to = nullptr;
@@ -375,6 +379,8 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
   std::transform(c.className.begin(), c.className.end(), c.className.begin(), ::toupper);
   c.text = windowName ? windowName : "";
   c.kind = GetWidgetKind(style);
+  // A pop-up opened from a control is its drop-down list.
+  c.dropDown = !child && parent && (parent->core_->style & WS_CHILD) && !(style & WS_CAPTION);
   m_hWnd = win::RegisterWindowHandle(*this);
   c.hwnd = m_hWnd;
   QWidget* pw = parent && parent->core_->widget ? parent->core_->widget.data() : nullptr;

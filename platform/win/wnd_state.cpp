@@ -50,6 +50,8 @@ void SyncVisibility(WindowCore& c) {
   }
   if (desktop && !c.iconic && c.widget->isMinimized()) c.widget->setWindowState(c.widget->windowState() & ~Qt::WindowMinimized);
   const bool want = (c.style & WS_VISIBLE) && !c.iconic;
+  if (want && c.widget->isHidden() && c.parent && !IsChildCore(c) && win::detail::x11::Available())
+    win::detail::x11::SetPopupRole(static_cast<unsigned long>(c.widget->winId()), c.dropDown, c.modal);
   if (want != !c.widget->isHidden()) c.widget->setVisible(want);
 }
 
@@ -226,6 +228,15 @@ BOOL CWnd::ShowWindow(int command) {
   bool stateChanged = false;
   auto restore = [&]() {
     if (!c.zoomed && !c.iconic) return;
+    if (c.iconic && c.zoomed && command == SW_RESTORE) {
+      // Minimised while maximised: it comes back maximised, as on Windows.
+      c.iconic = false;
+      c.style &= ~WS_MINIMIZE;
+      stateChanged = true;
+      SyncVisibility(c);
+      WindowSystem::ApplyGeometry(this, ToQ(win::GetWorkArea()), SIZE_MAXIMIZED, true);
+      return;
+    }
     const QRect r = c.normalRect;
     c.zoomed = c.iconic = false;
     c.style &= ~(WS_MAXIMIZE | WS_MINIMIZE);
@@ -350,6 +361,10 @@ BOOL CWnd::SetForegroundWindow() {
   if (top->core_->widget && !top->core_->widget->isHidden()) {
     Raise(top->core_->widget);
     top->core_->widget->activateWindow();
+    // Qt stamps its request with the time of the last event it read: a window manager that
+    // prevents focus stealing refuses it when the request comes from elsewhere (a second start).
+    if (win::detail::x11::Available() && top->core_->widget->testAttribute(Qt::WA_WState_Created))
+      win::detail::x11::Activate(static_cast<unsigned long>(top->core_->widget->winId()));
   }
   if (CWnd* owner = top->GetParent()) owner->core_->lastActivePopup = top->m_hWnd;
   return TRUE;
@@ -361,6 +376,44 @@ void CWnd::BringWindowToTop() {
   if (core_->widget) Raise(core_->widget);
   if (!IsChildCore(*core_)) SetForegroundWindow();
 }
+
+namespace win::detail {
+void ActivateModalPopup(HWND top) {
+  // The pop-up that holds the owner's input: a modal one it owns, else its last active one; one
+  // that is disabled in turn leads on to its own.
+  for (int depth = 0; depth < 16; ++depth) {
+    CWnd* owner = CWnd::FromHandle(top);
+    if (!owner) return;
+    CWnd* popup = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      WindowCore* k = CoreOf(win::detail::HandleOf(w));
+      if (k && k->modal && k->parent == top && (k->style & WS_VISIBLE) && !IsChildCore(*k)) popup = k->wnd;
+    }
+    if (!popup && owner->GetLastActivePopup() != owner) popup = owner->GetLastActivePopup();
+    if (!popup) return;
+    if (popup->IsWindowEnabled()) {
+      popup->SetForegroundWindow();
+      return;
+    }
+    top = popup->m_hWnd;
+  }
+}
+
+void CloseDropDowns(HWND pressed) {
+  std::vector<HWND> open;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (WindowCore* k = CoreOf(win::detail::HandleOf(w)); k && k->dropDown && (k->style & WS_VISIBLE)) open.push_back(k->hwnd);
+  for (HWND h : open) {
+    WindowCore* k = CoreOf(h);
+    if (!k) continue;
+    // A press in the drop-down or in the control that opened it is theirs to handle.
+    bool theirs = false;
+    for (WindowCore* p = CoreOf(pressed); p && !theirs; p = IsChildCore(*p) ? CoreOf(p->parent) : nullptr)
+      theirs = p->hwnd == h || p->hwnd == k->parent;
+    if (!theirs) ::ShowWindow(h, SW_HIDE);
+  }
+}
+}  // namespace win::detail
 
 CWnd* CWnd::GetLastActivePopup() const {
   CWnd* popup = FromHandle(core_->lastActivePopup);
@@ -425,12 +478,7 @@ void SyncParenting(WindowCore& c) {
   const QRect g = w->geometry();
   const bool native = w->testAttribute(Qt::WA_NativeWindow);
   Qt::WindowFlags flags;
-  if (!child) {
-    // Every top-level window is frameless: no decoration of the window manager comes with it.
-    flags = Qt::Window | Qt::FramelessWindowHint;
-    if (c.exStyle & WS_EX_TOOLWINDOW) flags |= Qt::Tool;
-    if (c.exStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
-  }
+  if (!child) flags = win::detail::TopLevelFlags(pw != nullptr, c.exStyle);
   c.applyingGeometry = true;
   // A top-level window turning into a child gets a new native window rather than its own one
   // taken from the window manager's hands (which would leave it unmapped).

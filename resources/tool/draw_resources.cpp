@@ -2,9 +2,11 @@
 // source that compiles them (and any given files) into a program's resource store.
 //
 //   draw_resources --name SET --out DIR --cpp FILE [--file TYPE ID PATH]... DESCRIPTION...
+//   draw_resources --files DIR DESCRIPTION...
 //
 // A description line is "TYPE ID WxH | op | op ..." (PNG, BITMAP or ICON), or
-// STRING ID "text". Operations, drawn in order with anti-aliasing (x, y, w, h default to the
+// STRING ID "text", or "FILE PATH WxH | op ..." for a picture shipped as a file beside the program
+// (the second form writes those below DIR: a .bmp name as a 24-bit bitmap, any other as PNG). Operations, drawn in order with anti-aliasing (x, y, w, h default to the
 // whole picture; colours are #RRGGBB or #AARRGGBB):
 //   fill color=C
 //   vgrad from=C to=C [x y w h]          hgrad from=C to=C [x y w h]
@@ -91,6 +93,7 @@ std::vector<Entry> ParseFile(const QString& path) {
   int number = 0;
   static const QRegularExpression head(QStringLiteral("^(PNG|BITMAP|ICON)\\s+(\\d+)\\s+(\\d+)x(\\d+)\\s*$"));
   static const QRegularExpression str(QStringLiteral("^STRING\\s+(\\d+)\\s+\"(.*)\"\\s*$"));
+  static const QRegularExpression shippedFile(QStringLiteral("^FILE\\s+([A-Za-z0-9_./-]+)\\s+(\\d+)x(\\d+)\\s*$"));
   while (!in.atEnd()) {
     const QString line = in.readLine();
     ++number;
@@ -106,11 +109,20 @@ std::vector<Entry> ParseFile(const QString& path) {
       continue;
     }
     const QStringList parts = t.split(QStringLiteral(" | "));
-    const auto m = head.match(parts[0]);
+    const auto shipped = shippedFile.match(parts[0]);
+    const auto m = shipped.hasMatch() ? shipped : head.match(parts[0]);
     if (!m.hasMatch()) Fail(QStringLiteral("%1:%2").arg(path).arg(number), QStringLiteral("expected TYPE ID WxH"));
-    e.type = m.captured(1);
-    e.id = m.captured(2).toInt();
-    e.size = QSize(m.captured(3).toInt(), m.captured(4).toInt());
+    if (shipped.hasMatch()) {
+      e.type = QStringLiteral("FILE");
+      e.text = m.captured(1);
+      if (e.text.startsWith(u'/') || e.text.split(u'/').contains(QStringLiteral("..")))
+        Fail(QStringLiteral("%1:%2").arg(path).arg(number), QStringLiteral("a FILE path stays below its folder"));
+      e.size = QSize(m.captured(2).toInt(), m.captured(3).toInt());
+    } else {
+      e.type = m.captured(1);
+      e.id = m.captured(2).toInt();
+      e.size = QSize(m.captured(3).toInt(), m.captured(4).toInt());
+    }
     if (e.size.isEmpty() || e.size.width() > 4096 || e.size.height() > 4096)
       Fail(QStringLiteral("%1:%2").arg(path).arg(number), QStringLiteral("bad size"));
     for (int i = 1; i < parts.size(); ++i) e.ops.push_back(ParseOp(parts[i]));
@@ -280,7 +292,7 @@ void Draw(QPainter& p, const Op& op, const QSizeF& size) {
   }
 }
 
-QString Render(const Entry& e, const QString& dir) {
+void Save(const Entry& e, const QString& path, bool bitmap) {
   QImage image(e.size, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   {
@@ -289,11 +301,30 @@ QString Render(const Entry& e, const QString& dir) {
     p.setRenderHint(QPainter::TextAntialiasing);
     for (const Op& op : e.ops) Draw(p, op, QSizeF(e.size));
   }
-  const bool bitmap = e.type == u"BITMAP";
-  const QString path = QStringLiteral("%1/%2_%3.%4").arg(dir, e.type).arg(e.id).arg(bitmap ? u"bmp" : u"png");
   const QImage out = bitmap ? image.convertToFormat(QImage::Format_RGB888) : image.convertToFormat(QImage::Format_ARGB32);
   if (!out.save(path, bitmap ? "BMP" : "PNG")) Fail(path, QStringLiteral("cannot write"));
+}
+
+QString Render(const Entry& e, const QString& dir) {
+  const bool bitmap = e.type == u"BITMAP";
+  const QString path = QStringLiteral("%1/%2_%3.%4").arg(dir, e.type).arg(e.id).arg(bitmap ? u"bmp" : u"png");
+  Save(e, path, bitmap);
   return path;
+}
+
+// The FILE entries of the descriptions, written below `dir` at their own paths.
+int WriteFiles(const QString& dir, const std::vector<QString>& descriptions) {
+  std::map<QString, QString> seen;
+  for (const QString& d : descriptions)
+    for (const Entry& e : ParseFile(d)) {
+      const QString where = QStringLiteral("%1:%2").arg(d).arg(e.line);
+      if (e.type != u"FILE") Fail(where, QStringLiteral("only FILE entries go to --files"));
+      if (!seen.emplace(e.text, where).second) Fail(where, QStringLiteral("%1 is described twice").arg(e.text));
+      const QString path = dir + u'/' + e.text;
+      QDir().mkpath(QFileInfo(path).absolutePath());
+      Save(e, path, e.text.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive));
+    }
+  return 0;
 }
 
 QString Escape(const QString& path) {
@@ -306,7 +337,7 @@ QString Escape(const QString& path) {
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
-  QString name, outDir, cpp;
+  QString name, outDir, cpp, filesDir;
   struct Item {
     QString type;
     int id;
@@ -320,11 +351,13 @@ int main(int argc, char** argv) {
     if (a == u"--name" && i + 1 < args.size()) name = args[++i];
     else if (a == u"--out" && i + 1 < args.size()) outDir = args[++i];
     else if (a == u"--cpp" && i + 1 < args.size()) cpp = args[++i];
+    else if (a == u"--files" && i + 1 < args.size()) filesDir = args[++i];
     else if (a == u"--file" && i + 3 < args.size()) {
       items.push_back({args[i + 1].toUpper(), args[i + 2].toInt(), QFileInfo(args[i + 3]).absoluteFilePath()});
       i += 3;
     } else descriptions.push_back(a);
   }
+  if (!filesDir.isEmpty()) return WriteFiles(filesDir, descriptions);
   if (name.isEmpty() || outDir.isEmpty() || cpp.isEmpty()) Fail(QStringLiteral("usage"), QStringLiteral("--name --out --cpp required"));
   QDir().mkpath(outDir);
 
@@ -334,6 +367,7 @@ int main(int argc, char** argv) {
       const QString where = QStringLiteral("%1:%2").arg(d).arg(e.line);
       if (!seen.emplace(std::make_pair(e.type, e.id), where).second)
         Fail(where, QStringLiteral("%1 %2 is described twice").arg(e.type).arg(e.id));
+      if (e.type == u"FILE") Fail(where, QStringLiteral("FILE entries are written with --files"));
       if (e.type == u"STRING") {
         const QString path = QStringLiteral("%1/STRING_%2.txt").arg(outDir).arg(e.id);
         QFile f(path);

@@ -118,6 +118,43 @@ class StandIn:
                 self.proc.wait()
 
 
+NETLOG_SUFFIX = ".netlog.json"
+LOOPBACK = {"127.0.0.1", "localhost", "::1", "[::1]"}
+
+
+def browser_logs(log_dir):
+    """The web engine's network logs of the clients started with this log folder."""
+    try:
+        return sorted(os.path.join(log_dir, n) for n in os.listdir(log_dir) if n.endswith(NETLOG_SUFFIX))
+    except OSError:
+        return []
+
+
+def _logged_hosts(path):
+    """The hosts a network log names: those of the addresses requested and of the lookups."""
+    import re
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            text = f.read()
+    except OSError:
+        return set()
+    hosts = set()
+    for m in re.finditer(r'"(?:url|original_url|scheme_host_port|host|hostname)":\s*"(?:[a-z]+://)?(\[[^\]]*\]|[^/:"?]+)', text):
+        hosts.add(m.group(1).lower())
+    return hosts
+
+
+def loopback_pages(path):
+    """True when the log names a loopback host (the browser did open the stand-in's pages)."""
+    return bool(_logged_hosts(path) & LOOPBACK)
+
+
+def outside_hosts(path):
+    """The hosts other than loopback a network log names; empty when every page and every lookup
+    stayed on this machine."""
+    return {h for h in _logged_hosts(path) if h not in LOOPBACK and "." in h}
+
+
 class ClientEnv:
     def __init__(self, build_dir, folder=None, log_dir=None, quiet=True, programs_dir=None):
         self.build = os.path.abspath(build_dir)
@@ -142,7 +179,8 @@ class ClientEnv:
         plan = [("trade", "trading_server.py", ["--mode", "trade", "--name", "trade"]),
                 ("record", "trading_server.py", ["--mode", "record", "--name", "record"]),
                 ("usage", "usage_server.py", []),
-                ("webapi", "webapi_server.py", ["--write-series", self.folder, "--fault", "live_now=1"]),
+                ("webapi", "webapi_server.py", ["--write-series", self.folder, "--fault", "live_now=1",
+                                                 "--fault", "local_pages=1"]),
                 ("http", "http_basic.py", [])]
         for name, script, args in plan:
             log = open(os.path.join(self.log_dir, "standin-%s.log" % name), "w")
@@ -220,6 +258,7 @@ class ClientEnv:
                     os.link(source, target)
                 except OSError:
                     shutil.copy2(source, target)
+        self.copy_pictures()
         web = self.host("webapi")
         config = [
             ("TRADE", [("IP", "127.0.0.1"), ("PORT", self.standins["trade"].port)]),
@@ -229,8 +268,9 @@ class ClientEnv:
                      ("password", BROKER_PASSWORD), ("context_path", "")]),
             ("update", [("updatehost", web)]),
             ("web", [(k, web) for k in ("webhost", "coursehost", "communityhost", "openapihost", "messagehost",
-                                        "picturehost")]),
-            ("client", [("server", "127.0.0.1"),
+                                        "picturehost")] +
+             [("playeraddress", "http://%s/web/video?uu=jl6x2k9q&vu=&auto_play=1" % web)]),
+            ("client", [("server", "127.0.0.1"), ("videosite", web),
                         ("servicechat", "http://%s/text?body=kefu" % self.host("http"))]),
             ("RegisterSource", [("source", "14")]),
         ]
@@ -252,6 +292,12 @@ class ClientEnv:
         for sub in (".xdg/config", ".xdg/data", ".xdg/cache", ".run"):
             os.makedirs(os.path.join(self.folder, sub), mode=0o700, exist_ok=True)
         os.chmod(os.path.join(self.folder, ".run"), 0o700)
+
+    def copy_pictures(self):
+        """The pictures the client ships as files (drawn by the build), as an installation has them."""
+        drawn = os.path.join(self.build, "resources", "payload-pictures")
+        if os.path.isdir(drawn):
+            shutil.copytree(drawn, self.folder, dirs_exist_ok=True)
 
     def write_quote_program(self):
         """The quotes module's outside program: the tests' stand-in (a plain X11 window), chosen in
@@ -298,10 +344,19 @@ class ClientEnv:
             env.update(extra)
         return env
 
+    def browser_log_environment(self, log_name):
+        """The web engine's flag that has it log its network traffic (requests and host lookups)
+        into the log folder, as <log_name>.netlog.json."""
+        flags = os.environ.get("QTWEBENGINE_CHROMIUM_FLAGS", "")
+        path = os.path.join(self.log_dir, log_name + NETLOG_SUFFIX)
+        return {"QTWEBENGINE_CHROMIUM_FLAGS": (flags + " --log-net-log=" + path).strip()}
+
     def start_client(self, args=(), extra_env=None, log_name="client", cwd=None, program="vqClient"):
         log = open(os.path.join(self.log_dir, "%s.log" % log_name), "w")
+        env = self.browser_log_environment(log_name)
+        env.update(extra_env or {})
         proc = subprocess.Popen([os.path.join(self.folder, program)] + list(args), cwd=cwd or self.folder,
-                                env=self.client_environment(extra_env), stdin=subprocess.DEVNULL, stdout=log,
+                                env=self.client_environment(env), stdin=subprocess.DEVNULL, stdout=log,
                                 stderr=subprocess.STDOUT)
         proc.log_path = log.name
         self.clients.append(proc)

@@ -7,6 +7,7 @@
 #include "comm/trading/CNetAsk.h"
 #include "comm/web/CThreadRequest.h"
 #include "platform/win/app.h"
+#include "platform/win/exit_signals.h"
 #include "platform/win/test_control.h"
 #include "shell/ClientFolder.h"
 #include "shell/CvqClientApp.h"
@@ -35,6 +36,9 @@ int main(int argc, char** argv) {
 
   win::GuiApplication gui(argc, argv);
   win::StartTestControl(win::TestControlSocket(argc, argv));  // only with --test-control= (the end-to-end walk)
+  // A shutdown, the end of the desktop session or kill leaves by the tray menu's exit; should that
+  // take longer than this, the process ends anyway.
+  win::HandleExitSignals([] { theApp.ExitOnSignal(); }, 10);
 
   // Stored passwords and the web site's cookies go to the platform's data protection and cookie store.
   UsePlatformLoginStore();

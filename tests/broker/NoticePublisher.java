@@ -1,5 +1,5 @@
 // The school's side of the notice topic for tests and benchmarks (arguments: url user password
-// topic [consume N]), written against the broker's own
+// topic [consume N [WARM]]), written against the broker's own
 // Java client. Reads one command a line on stdin and answers "ok" (or "error <text>") on stdout:
 //   map [z] key=HEX ...     a map message of string entries (UTF-8 as hex); z = compressed;
 //                           key:bytes=HEX, key:int=HEX (its digits), key:list=HEX (a list of that
@@ -12,7 +12,7 @@
 //   dest NAME               later messages go to topic NAME ("queue://NAME": a queue)
 //   quit
 // With "consume N" as the fifth argument it subscribes instead, takes N timed messages and prints
-// "latency_us median p99 rate_per_s".
+// "latency_us median p99 rate_per_s"; WARM messages before them are taken untimed (to warm the JIT).
 import java.io.BufferedReader;
 import java.io.InputStreamReader;
 import java.nio.charset.StandardCharsets;
@@ -64,7 +64,7 @@ public class NoticePublisher {
     javax.jms.Destination topic = args[3].startsWith("queue://")
         ? session.createQueue(args[3].substring(8)) : session.createTopic(args[3]);
     if (args.length > 5 && args[4].equals("consume")) {
-      consume(session, topic, Integer.parseInt(args[5]));
+      consume(session, topic, Integer.parseInt(args[5]), args.length > 6 ? Integer.parseInt(args[6]) : 0);
       connection.close();
       return;
     }
@@ -156,16 +156,21 @@ public class NoticePublisher {
     connection.close();
   }
 
-  static void consume(Session session, javax.jms.Destination topic, int n) throws Exception {
+  static void consume(Session session, javax.jms.Destination topic, int n, int warm) throws Exception {
     long[] latency = new long[n];
     long[] times = new long[2];
-    CountDownLatch done = new CountDownLatch(n);
+    CountDownLatch done = new CountDownLatch(n + warm);
     MessageConsumer consumer = session.createConsumer(topic);
     consumer.setMessageListener((Message message) -> {
       try {
         long now = nowMicros();
-        int i = (int) (n - done.getCount());
+        int i = (int) (n + warm - done.getCount()) - warm;
         if (i >= n) return;
+        if (i < 0) {
+          ((MapMessage) message).getString("content");  // the same work as a timed one
+          done.countDown();
+          return;
+        }
         if (i == 0) times[0] = now;
         times[1] = now;
         latency[i] = now - Long.parseLong(((MapMessage) message).getString("content"));

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -305,9 +306,12 @@ bool JavaPublisher::BytesBody(const std::string& bytes, bool compressed) {
 
 // ---- JavaConsumer ----
 
-JavaConsumer::JavaConsumer(const std::string& uri, int count) {
-  process_ = std::make_unique<ChildProcess>(
-      JavaCommand({uri, kBrokerUser, kBrokerPassword, kNoticeTopic, "consume", std::to_string(count)}));
+JavaConsumer::JavaConsumer(const std::string& uri, int count, int warm) {
+  std::vector<std::string> argv =
+      JavaCommand({uri, kBrokerUser, kBrokerPassword, kNoticeTopic, "consume", std::to_string(count), std::to_string(warm)});
+  // The tests' quick start (C1 only) would leave the timed part to a JIT that never optimises fully.
+  if (warm > 0) argv.erase(std::remove(argv.begin(), argv.end(), std::string("-XX:TieredStopAtLevel=1")), argv.end());
+  process_ = std::make_unique<ChildProcess>(argv);
   ready_ = process_->ReadLine(20000) == "ready";
 }
 

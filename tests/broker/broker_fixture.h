@@ -96,7 +96,8 @@ struct JavaConsumerFigures {
 };
 class JavaConsumer {
  public:
-  JavaConsumer(const std::string& uri, int count);
+  // `warm` > 0: a JVM with its full JIT, taking `warm` messages untimed before the `count` timed.
+  JavaConsumer(const std::string& uri, int count, int warm = 0);
   bool ready() const { return ready_; }
   JavaConsumerFigures Wait(int timeoutMs);
 

@@ -287,6 +287,8 @@ def community_feed(walk, module):
         return
     time.sleep(1.5)  # the head photo and thumbnails arrive
     walk.shot("feed-post", page)
+    # The main window, disabled while the page runs, clicked beside it: the page stays in front.
+    stays_in_front_of_main(walk, main, page, "feed-post")
     walk.screen.click(page.x + 700 - 13 - 15, page.y + 15)
     walk.expect(walk.wait(lambda: not any(w.hwnd == page.hwnd for w in walk.visible_popups()), 5),
                 "the close button closes the post page")
@@ -456,6 +458,70 @@ def colours_on_screen(walk, wanted):
     return found
 
 
+# -- pop-ups in front of the main window -------------------------------------------------------
+
+def differing_pixels(a, b):
+    return sum(1 for i in range(0, len(a), 4) if a[i:i + 3] != b[i:i + 3])
+
+
+def beside(main, popup):
+    # A point of the main window's lower band beside the pop-up, away from its controls.
+    x = main.x + 30 if popup.x - main.x > 60 else main.x + main.w - 30
+    return x, main.y + main.h - 8
+
+
+def stays_in_front_of_main(walk, main, popup, name):
+    area = (popup.x, popup.y, popup.w, popup.h)
+    _, _, before = walk.screen.pixels(*area)
+    walk.screen.click(*beside(main, popup))
+    time.sleep(0.8)
+    _, _, after = walk.screen.pixels(*area)
+    walk.shot(name + "-after-click")
+    walk.expect(differing_pixels(before, after) < popup.w * popup.h // 50,
+                "a click on the main window leaves the %s in front of it" % name)
+    walk.expect(any(w.hwnd == popup.hwnd and w.visible for w in walk.control.top()),
+                "the %s is still open after the click" % name)
+
+
+def descendants(walk, hwnd, limit=400):
+    stack, found = [hwnd], []
+    while stack and len(found) < limit:
+        for w in walk.control.children(stack.pop()):
+            if w.visible:
+                found.append(w)
+                stack.append(w.hwnd)
+    return found
+
+
+RANK_DROP = 1089
+CHOOSER_WIDTH, CHOOSER_ROW = 240, 30
+
+
+def ranking_chooser(walk):
+    # The class chooser of the ranking ("选择排行榜"): after a click on the main window, its drop
+    # button opens the list in front of the main window; a click elsewhere closes it.
+    main = walk.main()
+    drop = next((w for w in descendants(walk, main.hwnd) if w.id == RANK_DROP), None)
+    if not walk.expect(drop is not None, "the ranking has its chooser's drop button"):
+        return
+    walk.screen.click(*beside(main, drop))
+    time.sleep(0.5)
+    before = {w.hwnd for w in walk.visible_popups()}
+    walk.screen.click(*drop.centre)
+    chooser = walk.wait(lambda: next((w for w in walk.visible_popups(before) if w.w == CHOOSER_WIDTH), None), 10)
+    if not walk.expect(chooser is not None, "the drop button opens the chooser's list"):
+        return
+    time.sleep(0.5)
+    walk.shot("ranking-chooser", chooser)
+    # The list's rows are white with grey lines; the row under the pointer is light orange.
+    row = lambda r, g, b: (r, g, b) in ((255, 255, 255), (255, 232, 188))
+    shown = count_pixels(walk, chooser.x + 5, chooser.y + 5, chooser.w - 10, CHOOSER_ROW - 10, row)
+    walk.expect(shown > (chooser.w - 10) * (CHOOSER_ROW - 10) // 2, "the chooser's list shows in front of the main window")
+    walk.screen.click(*beside(main, chooser))
+    walk.expect(walk.wait(lambda: not any(w.hwnd == chooser.hwnd and w.visible for w in walk.control.top()), 5),
+                "a click on the main window closes the chooser's list")
+
+
 def account_page(walk):
     # The account page is what the module shows first: its statistics ask for the funds, the
     # ranking for its first page and the profit curve for the index and the account's last 30 days.
@@ -470,6 +536,7 @@ def account_page(walk):
     seen = seen or colours_on_screen(walk, {index, account, podium})
     walk.expect(index in seen and account in seen, "the profit curve shows both lines and their legend")
     walk.expect(podium in seen, "the ranking shows its first rows with their rank pictures")
+    ranking_chooser(walk)
 def count_pixels(walk, x, y, w, h, test):
     w, h, data = walk.screen.pixels(max(x, 0), max(y, 0), w, h)
     return sum(1 for i in range(0, w * h * 4, 4) if test(data[i + 2], data[i + 1], data[i]))

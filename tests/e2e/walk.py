@@ -3,11 +3,15 @@
 openbox, driven with XTest like a user. Log in with the demo account, check the main window, open
 every module, see a pushed notice, use the tray menu and the About box, start a second client,
 exit, start again unattended ("-auto") and answer a lesson's reminder with its replay, sought on
-the replay bar, paused and played; install and start the installed client.
+the replay bar, paused and played; install and start the installed client, which shows what the
+payload ships (the client's pictures, the sample content); every page the browser asked for was
+on loopback.
 
-    walk.py --build BUILD_DIR [--programs FOLDER] [--out FOLDER]
+    walk.py --build BUILD_DIR [--programs FOLDER] [--out FOLDER] [--clock HH:MM]
 
 Screenshots and logs go to FOLDER (default BUILD_DIR/e2e). Exit status 0 when every check held.
+--clock places the stand-in's regular lessons as at that hour of the school's clock (UTC+8), so
+the walk meets the schedule of any hour whenever it runs.
 """
 
 import argparse
@@ -27,6 +31,7 @@ sys.path.insert(0, HERE)
 import clientenv  # noqa: E402
 from clientenv import CONTROL_SWITCH, MAIN_TITLE, ClientEnv, Control  # noqa: E402
 from modules import MODULES  # noqa: E402
+import content  # noqa: E402
 import replay  # noqa: E402
 from xdisplay import VirtualDisplay  # noqa: E402
 
@@ -52,10 +57,11 @@ class Failed(Exception):
 
 
 class Walk:
-    def __init__(self, build, programs, out):
+    def __init__(self, build, programs, out, clock=None):
         self.build = build
         self.programs = programs
         self.out = out
+        self.clock = clock
         self.failures = []
         self.client = None
         self.control = None
@@ -170,6 +176,24 @@ class Walk:
                 pass
         return shown
 
+    def main_on_screen(self):
+        """A window titled as the main window is mapped on the X server (not minimised, not hidden)."""
+        from Xlib import X
+        d = self.screen.d
+        name, utf8 = d.intern_atom("_NET_WM_NAME"), d.intern_atom("UTF8_STRING")
+        stack = list(self.screen.root.query_tree().children)
+        while stack:
+            w = stack.pop()
+            try:
+                p = w.get_full_property(name, utf8)
+                if p and p.value.decode("utf-8", "replace") == MAIN_TITLE and \
+                        w.get_attributes().map_state == X.IsViewable:
+                    return True
+                stack.extend(w.query_tree().children)  # a window manager's frame holds the window
+            except Exception:
+                pass
+        return False
+
     def open_tray_menu(self, control, main):
         """Clicks the tray icon with the right button and waits for its menu to show."""
         icons = control.tray(main.hwnd)
@@ -239,8 +263,11 @@ class Walk:
         shutil.rmtree(self.env.folder, ignore_errors=True)
         try:
             self.env.start()
+            if self.clock:
+                self.switch("clock", self.clock)
             for step in (self.login, self.main_window, self.open_modules, self.feedback, self.notice,
-                         self.tray_and_about, self.second_start, self.exit, self.unattended_start, self.install):
+                         self.tray_and_about, self.second_start, self.exit, self.unattended_start, self.install,
+                         self.pages_on_loopback):
                 print(step.__name__, flush=True)
                 try:
                     step()
@@ -484,8 +511,11 @@ class Walk:
         main = self.settled_main()
         title_bar = next(w for w in self.control.children(main.hwnd) if w.y == main.y and w.h == TITLE_BAR_HEIGHT)
         hide = self.control.child(title_bar.hwnd, ID_HIDE)
+        self.require(self.main_on_screen(), "the main window is on the screen")
         self.screen.click(*hide.centre)
-        self.require(self.wait(lambda: not self.main().visible, 15), "the hide button sends the window to the tray")
+        # The display has no notification area: the button minimises the window instead of hiding it.
+        self.require(self.wait(lambda: not self.main_on_screen(), 15), "the hide button takes the window off the screen")
+        self.expect(self.main().visible, "with no notification area the hide button minimises the window")
         unbinds = len(self.unbinds())
         second, _ = self.start_client(name="client-second")
         try:
@@ -493,7 +523,11 @@ class Walk:
         except Exception:
             code = None
         self.expect(code == 0, "a second vqClient exits with 0 (%r)" % code)
-        self.expect(self.wait(lambda: self.main().visible, 30), "the second start shows the running client")
+        self.expect(self.wait(lambda: self.main().visible and self.main_on_screen(), 30),
+                    "the second start shows the running client")
+        full = (0, 0, self.display.width, self.display.height)
+        self.expect(self.wait(lambda: (lambda m: (m.x, m.y, m.w, m.h))(self.main()) == full, 10),
+                    "minimised while maximised, the window comes back maximised")
         self.expect(self.client.poll() is None, "the first client still runs")
         time.sleep(1.0)
         self.expect(len(self.unbinds()) == unbinds, "the second start sent no device unbind")
@@ -587,7 +621,7 @@ class Walk:
         user = {"DISPLAY": self.display.name, "HOME": home, "XDG_DATA_HOME": os.path.join(home, ".local/share"),
                 "XDG_CONFIG_HOME": os.path.join(home, ".config"), "VQ_REGISTRY_DIR": os.path.join(root, "hive"),
                 "VQ_COOKIE_FILE": os.path.join(home, "cookies.txt"), "VQ_INSTALL_SCOPE": "user"}
-        env = self.env.client_environment(user)
+        env = self.env.client_environment({**user, **self.env.browser_log_environment("installed")})
         reports = len(self.setup_reports())
         log = open(os.path.join(self.env.log_dir, "installer.log"), "w")
         proc = subprocess.Popen([installer], cwd=start_in, env=env, stdin=subprocess.DEVNULL, stdout=log,
@@ -633,9 +667,11 @@ class Walk:
         self.expect(self.wait(lambda: len(self.setup_reports()) > reports, 15),
                     "the installation was reported to the update host")
 
-        # The site's servers, as the school's own config.ini names them, then 立即体验.
+        # The site's servers, as the school's own config.ini names them, then 立即体验. The course
+        # pictures fail for the installed client, so its grid shows the shipped default picture.
         shutil.copy(os.path.join(self.env.folder, "config.ini"), target)
         known = {w.id for w in self.screen.clients()}
+        self.switch("fail_picture", "1@/course/")
         self.screen.click(*finish)
         try:
             code = proc.wait(30)
@@ -675,9 +711,22 @@ class Walk:
                     "the installed client logged in with the web API stand-in")
         time.sleep(1.0)
         self.shot("installed-main")
+        try:
+            content.check(self, target, main)
+        finally:
+            self.switch("fail_picture", None)
         self.require(self.exit_from_tray(self.control, self.main()), "the installed client's tray menu")
         self.expect(self.wait(lambda: client is None or not os.path.exists("/proc/%d" % client) or
                               self.zombie(client), 60), "退出 ends the installed client")
+
+    def pages_on_loopback(self):
+        """The browser's network logs of every client of the walk name no host but loopback: no
+        page, and no lookup, left this machine."""
+        logs = clientenv.browser_logs(self.env.log_dir)
+        self.expect(logs and any(clientenv.loopback_pages(p) for p in logs),
+                    "the browser logged its requests (%d logs)" % len(logs))
+        outside = sorted(set().union(*(clientenv.outside_hosts(p) for p in logs))) if logs else []
+        self.expect(not outside, "every page the browser opened was on loopback (%r)" % outside)
 
     def setup_reports(self):
         return [r for r in self.records("webapi") if r.get("path", "").startswith("/client/loggingSetup?")]
@@ -708,13 +757,14 @@ def main():
     parser.add_argument("--build", required=True)
     parser.add_argument("--programs", help="the folder of vqClient and vqUpdate (default: the build folder)")
     parser.add_argument("--out")
+    parser.add_argument("--clock", help="HH:MM of the school's clock the stand-in's lessons are placed for")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     programs = os.path.abspath(args.programs or build)
     if not os.path.exists(os.path.join(programs, "vqClient")):
         print("walk: %s/vqClient is not built" % programs)
         return 1
-    return Walk(build, programs, os.path.abspath(args.out or os.path.join(build, "e2e"))).run()
+    return Walk(build, programs, os.path.abspath(args.out or os.path.join(build, "e2e")), args.clock).run()
 
 
 if __name__ == "__main__":

@@ -219,6 +219,7 @@ TEST(InstallRecordFile, RegistrationAndManifestRoundTrip) {
   record.files = {"vqClient", "datafile/a.dat"};
   record.folders = {"datafile"};
   record.entries = {dir.File("applications/x.desktop")};
+  record.created = {dir.File("applications"), dir.File("applications/sub")};
   ASSERT_TRUE(record.Save(folder + "/" + kInstallRecordFile));
 
   InstallRecord back;
@@ -235,15 +236,19 @@ TEST(InstallRecordFile, RegistrationAndManifestRoundTrip) {
   EXPECT_EQ(back.files, record.files);
   EXPECT_EQ(back.folders, record.folders);
   EXPECT_EQ(back.entries, record.entries);
+  EXPECT_EQ(back.created, record.created);
+  EXPECT_TRUE(back.createdListed);
 
   // A record edited to reach outside the folder loses those lines.
   Write(dir.File("evil.ini"), "[Uninstall]\nDisplayName=x\n[Files]\n../../etc/passwd\n/etc/passwd\nok.txt\na/../../b\n"
-                              "[Folders]\n..\n[Entries]\n/etc/passwd\nrelative.desktop\n/home/u/../../etc/x.desktop\n");
+                              "[Folders]\n..\n[Entries]\n/etc/passwd\nrelative.desktop\n/home/u/../../etc/x.desktop\n"
+                              "[Created]\n/\nrelative\n/home/u/../../etc\n/home/./u\n/home//u\n/home/u/\n/home/u/made\n");
   InstallRecord evil;
   ASSERT_TRUE(evil.Load(dir.File("evil.ini")));
   EXPECT_EQ(evil.files, std::vector<std::string>{"ok.txt"});
   EXPECT_TRUE(evil.folders.empty());
   EXPECT_TRUE(evil.entries.empty());
+  EXPECT_EQ(evil.created, std::vector<std::string>{"/home/u/made"});
   EXPECT_FALSE(evil.Load(dir.File("missing.ini")));
 }
 
@@ -258,6 +263,18 @@ class DesktopEntries : public ::testing::Test {
     env_.Set("XDG_DATA_DIRS", dir_.File("usr/share"));
     fs::create_directories(dir_.File("home/.config"));
     Write(dir_.File("home/.config/user-dirs.dirs"), "XDG_DESKTOP_DIR=\"$HOME/" + Desk() + "\"\n");
+  }
+  // Installs a payload of config.ini (no reachable report server) and the named files.
+  static InstallResult Install(const std::string& folder, const std::vector<std::string>& names) {
+    vqtest::ZipMaker zip;
+    zip.File("config.ini", "[log]\nip=127.0.0.1\nport=" + std::to_string(ClosedPort()) + "\n");
+    for (const std::string& n : names) zip.File(n, n);
+    const std::string bytes = zip.Bytes();
+    InstallJob job;
+    job.folder = folder;
+    job.identity = Identity("127.0.0.1:" + std::to_string(ClosedPort()));
+    job.payload = std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    return RunInstallation(job);
   }
   vqtest::TempDir dir_;
   vqtest::EnvGuard env_;
@@ -326,6 +343,7 @@ TEST_F(DesktopEntries, UninstallRemovesExactlyTheManifest) {
   record.files = {"vqClient", "datafile/sub/a.dat", "videoPicture/p.png", "was-a-file", "gone-already"};
   record.folders = {"datafile", "datafile/sub", "videoPicture"};
   record.entries = {menu + "/run.desktop"};
+  record.created = {menu};  // made by the installation
   ASSERT_TRUE(record.Save(folder + "/" + kInstallRecordFile));
 
   const UninstallReport report = UninstallFolder(folder);
@@ -339,6 +357,16 @@ TEST_F(DesktopEntries, UninstallRemovesExactlyTheManifest) {
   EXPECT_EQ(left, (std::set<std::string>{"datafile", "datafile/user-notes.txt", "was-a-file"}));
 
   EXPECT_FALSE(UninstallFolder(dir.File("nothing-here")).recordFound);
+
+  // A record of an earlier version lists no made folders: the product's menu folder still goes
+  // once its entries are gone, and nothing else outside.
+  fs::create_directories(folder);
+  fs::create_directories(menu);
+  Write(menu + "/run.desktop", "[Desktop Entry]\n");
+  Write(folder + "/" + kInstallRecordFile, "[Uninstall]\nDisplayName=x\n[Files]\n[Folders]\n[Entries]\n" + menu + "/run.desktop\n");
+  UninstallFolder(folder);
+  EXPECT_FALSE(fs::exists(menu));
+  EXPECT_TRUE(fs::is_directory(fs::path(menu).parent_path())) << "the applications folder it did not make stays";
 }
 
 // Links put in place of the installation's folders (or of its record) after the install: nothing
@@ -424,21 +452,48 @@ TEST(AutoMode, AdminAnywhereInTheCommandLine) {
   }
 }
 
+// The folders the installer had to make for its desktop entries (the XDG data folder and its
+// applications folder, the product's menu folder, the desktop folder) go with the uninstall; the
+// folders that were there before stay, empty or not.
+TEST_F(DesktopEntries, UninstallRemovesTheFoldersTheInstallMadeAndNoOther) {
+  const std::string apps = dir_.File("home/.local/share/applications");
+  const std::string menu = apps + "/" + sys::GbkToUtf8("霁岚炒股");
+  const std::string desk = dir_.File("home/" + Desk());
+  struct Case {
+    const char* what;
+    bool appsThere;  // with another program's entry in it
+    bool deskThere;  // empty
+  } cases[] = {{"nothing there before", false, false}, {"the applications and desktop folders there", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_.File("home/.local"));
+    fs::remove_all(desk);
+    if (c.appsThere) {
+      fs::create_directories(apps);
+      Write(apps + "/other.desktop", "[Desktop Entry]\n");
+    }
+    if (c.deskThere) fs::create_directories(desk);
+    const std::string folder = dir_.File("app");
+    fs::create_directories(folder);
+    const InstallResult installed = Install(folder, {"vqClient"});
+    ASSERT_TRUE(installed.ok());
+    ASSERT_EQ(installed.links.size(), 3u);
+    ASSERT_TRUE(fs::is_directory(menu));
+    const UninstallReport report = UninstallFolder(folder);
+    EXPECT_TRUE(report.failed.empty());
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_FALSE(fs::exists(menu));
+    EXPECT_EQ(fs::exists(apps + "/other.desktop"), c.appsThere);
+    EXPECT_EQ(fs::is_directory(desk), c.deskThere);
+    EXPECT_EQ(fs::exists(dir_.File("home/.local")), c.appsThere) << "the data folder the install made";
+    EXPECT_TRUE(fs::is_directory(dir_.File("home/.config"))) << "never made by the install";
+  }
+}
+
 TEST_F(DesktopEntries, ReinstallKeepsTheEarlierManifestForTheUninstaller) {
   const std::string folder = dir_.File("app");
   fs::create_directories(folder);
-  const std::string config = "[log]\nip=127.0.0.1\nport=" + std::to_string(ClosedPort()) + "\n";
-  auto install = [&](const std::vector<std::string>& names) {
-    vqtest::ZipMaker zip;
-    zip.File("config.ini", config);
-    for (const std::string& n : names) zip.File(n, n);
-    const std::string bytes = zip.Bytes();
-    InstallJob job;
-    job.folder = folder;
-    job.identity = Identity("127.0.0.1:" + std::to_string(ClosedPort()));
-    job.payload = std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    return RunInstallation(job);
-  };
+  auto install = [&](const std::vector<std::string>& names) { return Install(folder, names); };
   const InstallResult first = install({"vqClient", "old/only-in-1.0.dll"});
   ASSERT_TRUE(first.ok());
   EXPECT_EQ(first.links.size(), 3u);

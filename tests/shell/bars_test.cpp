@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "platform/win/shell_execute.h"
+#include "platform/win/tray.h"
 #include "shell/CvqClientApp.h"
 #include "shell/ShellSettings.h"
 #include "shell/ProgramParts.h"
@@ -113,8 +114,11 @@ TEST_F(Bars, TitleBarButtonsHideMinimiseAndOpenModules) {
   frame->m_wndTitle.SendMessage(WM_BUTTON_NOTIFY, 0, CTitleDlg::kMaximiseId);
   vqtest::PumpUntilIdle(300);
   EXPECT_FALSE(frame->IsZoomed());
+  // Offscreen there is no notification area to bring a hidden window back from: minimised.
+  ASSERT_FALSE(win::HaveNotificationArea());
   frame->m_wndTitle.SendMessage(WM_BUTTON_NOTIFY, 0, CTitleDlg::kHideId);
-  EXPECT_FALSE(frame->IsWindowVisible());
+  EXPECT_TRUE(frame->IsIconic());
+  EXPECT_TRUE(frame->IsWindowVisible());
 }
 
 // Clicked in turn as a user does, back to a module already open at the end: only the button of the

@@ -5,6 +5,8 @@
 #include "tests/shell/frame_test_support.h"  // first: tbb names a member "emit"
 
 #include <QApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QElapsedTimer>
 #include <QWindow>
 
@@ -83,6 +85,8 @@ TEST_F(FrameOnX, TheFirstWebPageKeepsTheFramesWindowAndTheClickInFlight) {
   x.Click();
   EXPECT_TRUE(WaitFor([&] { return row.Count(WM_LBUTTONDOWN) == 1 && row.Count(WM_LBUTTONUP) == 1; }));
   wintest::Grab(*frame).save(QStringLiteral(VQ_BINARY_DIR "/frame_xvfb.png"));
+  // The page itself is in a window of its own: only the screen shows it.
+  QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral(VQ_BINARY_DIR "/frame_xvfb_screen.png"));
   browser.DestroyWindow();
   cell.DestroyWindow();
   row.DestroyWindow();

@@ -320,6 +320,20 @@ TEST_F(MainFrame, ReadyMessagesReachOnlyTheirModulesAndMovesReachTheActiveView) 
   vqtest::PumpUntilIdle(200);
 }
 
+// A burst of course notices (one per course and per picture) reaches the grid as one refresh;
+// a notice after the burst was relayed makes another.
+TEST_F(MainFrame, BurstOfCourseNoticesReachesTheViewOnce) {
+  Open(ID_MODULE_FREECOURSE);
+  vqtest::PumpUntilIdle(200);
+  const int before = ViewMessages(ID_MODULE_FREECOURSE, WM_COURSES_READY);
+  for (int i = 0; i < 300; ++i) frame->PostMessage(WM_COURSES_READY, 0, 0);
+  vqtest::PumpUntilIdle(200);
+  EXPECT_EQ(ViewMessages(ID_MODULE_FREECOURSE, WM_COURSES_READY), before + 1);
+  frame->SendMessage(WM_COURSES_READY, 0, 0);
+  vqtest::PumpUntilIdle(200);
+  EXPECT_EQ(ViewMessages(ID_MODULE_FREECOURSE, WM_COURSES_READY), before + 2);
+}
+
 TEST_F(MainFrame, SwitchClosesOneModuleAndOpensAnother) {
   Open(ID_MODULE_QUOTE);
   frame->SendMessage(WM_SWITCH_MODULE, ID_MODULE_QUOTE, ID_MODULE_VIPCOURSE);

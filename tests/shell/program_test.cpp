@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,6 +21,7 @@
 #include "shell/LoginStore.h"
 #include "tests/support/standin.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/xvfb.h"
 
 extern char** environ;
 
@@ -62,6 +64,7 @@ class Client {
     return -1;
   }
   bool ok() const { return pid_ > 0; }
+  int Kill(int sig) const { return ::kill(pid_, sig); }
 
  private:
   pid_t pid_ = -1;
@@ -99,24 +102,54 @@ class Program : public ::testing::Test {
       if (r["path"].asString().find(prefix) != std::string::npos) out.push_back(r);
     return out;
   }
-  bool WaitForRequest(const std::string& prefix, int ms) {
+  bool WaitForRequest(const std::string& prefix, int ms, size_t count = 1) {
     for (int waited = 0; waited < ms; waited += 100) {
-      if (!Requests(prefix).empty()) return true;
+      if (Requests(prefix).size() >= count) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;
   }
+  // A client's folder beside the built program: the program (a link to the built one), the
+  // updater, the settings and a remembered login in user.dat. Removed with the fixture.
+  fs::path MakeClientFolder() {
+    const fs::path build = fs::path(VQ_CLIENT_PATH).parent_path();
+    clientFolder = build / ("auto-client-" + std::to_string(getpid()));
+    fs::remove_all(clientFolder);
+    fs::create_directories(clientFolder);
+    std::error_code ec;
+    fs::create_hard_link(VQ_CLIENT_PATH, clientFolder / "vqClient", ec);
+    if (ec) fs::copy_file(VQ_CLIENT_PATH, clientFolder / "vqClient", ec);
+    EXPECT_FALSE(ec) << ec.message();
+    fs::copy_file(VQ_UPDATE_PATH, clientFolder / "vqUpdate", ec);
+    WriteConfig(clientFolder.string());
+    EXPECT_TRUE(WriteRememberedLogin((clientFolder / "user.dat").string(), 1, "zhangwei88", "jilan2026"));
+    return clientFolder;
+  }
+  void TearDown() override {
+    if (!clientFolder.empty()) fs::remove_all(clientFolder);
+  }
+  // The device channel the exit's unbind names, 12.
+  static bool SetChannel(sys::RegistryKey& key) {
+    return key.Create(sys::RegistryRoot::kCurrentUser, "Software\\VQ\\DRNWB") && key.SetString("channel", "12");
+  }
+  // The registry's channel and user.dat's login are still there and readable.
+  static void ExpectFilesKept(const fs::path& folder, const sys::RegistryKey& key) {
+    RememberedLogin login;
+    EXPECT_TRUE(ReadRememberedLogin((folder / "user.dat").string(), login));
+    std::string channel;
+    EXPECT_TRUE(key.QueryString("channel", channel) && channel == "12");
+  }
   std::unique_ptr<vqtest::StandIn> web;
   std::unique_ptr<vqtest::TempDir> home;
   std::string host;
+  fs::path clientFolder;
 };
 
 TEST_F(Program, ASecondStartEndsAtOnceAndLeavesTheDeviceBound) {
   vqtest::TempDir client;
   WriteConfig(client.path());
   sys::RegistryKey key;
-  ASSERT_TRUE(key.Create(sys::RegistryRoot::kCurrentUser, "Software\\VQ\\DRNWB"));
-  ASSERT_TRUE(key.SetString("channel", "12"));
+  ASSERT_TRUE(SetChannel(key));
   Client first(VQ_CLIENT_PATH, client.path(), {});
   ASSERT_TRUE(first.ok());
   // The login dialog asks for the opinions feed as it opens: the first client is up.
@@ -131,17 +164,8 @@ TEST_F(Program, ASecondStartEndsAtOnceAndLeavesTheDeviceBound) {
 
 TEST_F(Program, TheUnattendedStartReadsItsFilesFromTheClientsFolder) {
   // The client's folder holds the program (a link to the built one), its settings and user.dat.
-  const fs::path build = fs::path(VQ_CLIENT_PATH).parent_path();
-  const fs::path folder = build / ("auto-client-" + std::to_string(getpid()));
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  std::error_code ec;
-  fs::create_hard_link(VQ_CLIENT_PATH, folder / "vqClient", ec);
-  if (ec) fs::copy_file(VQ_CLIENT_PATH, folder / "vqClient", ec);
-  ASSERT_FALSE(ec) << ec.message();
-  fs::copy_file(VQ_UPDATE_PATH, folder / "vqUpdate", ec);
-  WriteConfig(folder.string());
-  ASSERT_TRUE(WriteRememberedLogin((folder / "user.dat").string(), 1, "zhangwei88", "jilan2026"));
+  const fs::path folder = MakeClientFolder();
+  ASSERT_FALSE(HasFailure());
   vqtest::TempDir elsewhere;  // where the log-on entry happens to start it
   {
     Client client((folder / "vqUpdate").string(), elsewhere.path(), {"-auto"});
@@ -151,7 +175,68 @@ TEST_F(Program, TheUnattendedStartReadsItsFilesFromTheClientsFolder) {
     EXPECT_EQ(client.Wait(0), -1) << "it keeps running in the tray";
   }
   EXPECT_TRUE(fs::is_empty(elsewhere.path())) << "nothing was read or written there";
-  fs::remove_all(folder);
+}
+
+// A shutdown, the end of the session, kill or Ctrl+C: the client leaves as by the tray menu's exit
+// (the device unbind with the registry's channel, exit status 0) within a few seconds, and keeps
+// its files.
+TEST_F(Program, AnEndingSignalLeavesByTheUsualExit) {
+  const fs::path folder = MakeClientFolder();
+  ASSERT_FALSE(HasFailure());
+  sys::RegistryKey key;
+  ASSERT_TRUE(SetChannel(key));
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(strsignal(sig));
+    const size_t unbinds = Requests("/api/device/unbind").size();
+    const size_t logins = Requests("/stock/clazz/getUserClazzes").size();
+    Client client((folder / "vqClient").string(), folder.string(), {"-auto"});
+    ASSERT_TRUE(client.ok());
+    ASSERT_TRUE(WaitForRequest("/stock/clazz/getUserClazzes", 30000, logins + 1)) << "logged in, in the tray";
+    ASSERT_EQ(client.Kill(sig), 0);
+    EXPECT_EQ(client.Wait(8000), 0);
+    const auto after = Requests("/api/device/unbind");
+    ASSERT_EQ(after.size(), unbinds + 1);
+    EXPECT_NE(after.back()["path"].asString().find("assignedChannel=12"), std::string::npos);
+    ExpectFilesKept(folder, key);
+  }
+}
+
+// The end of the X session without a signal first: the display goes away under the client, which
+// ends by itself (Qt leaves when its connection breaks) and keeps its files, each of which is only
+// ever replaced whole.
+TEST_F(Program, TheDisplayGoingAwayEndsTheClientAndLosesNoFile) {
+  const fs::path folder = MakeClientFolder();
+  ASSERT_FALSE(HasFailure());
+  sys::RegistryKey key;
+  ASSERT_TRUE(SetChannel(key));
+  vqtest::Xvfb display;
+  ASSERT_TRUE(display.Start("1024x768x24"));
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  Client client((folder / "vqClient").string(), folder.string(), {"-auto"});
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  ASSERT_TRUE(client.ok());
+  ASSERT_TRUE(WaitForRequest("/stock/clazz/getUserClazzes", 30000));
+  display.Stop();
+  EXPECT_NE(client.Wait(15000), -1) << "still running without its display";
+  ExpectFilesKept(folder, key);
+  for (const auto& entry : fs::directory_iterator(folder))
+    EXPECT_NE(entry.path().filename().string().rfind(".", 0), 0u) << "a file left half-written: " << entry.path();
+}
+
+// A second signal does not wait for the exit steps.
+TEST_F(Program, ASecondSignalEndsAtOnce) {
+  const fs::path folder = MakeClientFolder();
+  ASSERT_FALSE(HasFailure());
+  Client client((folder / "vqClient").string(), folder.string(), {"-auto"});
+  ASSERT_TRUE(client.ok());
+  ASSERT_TRUE(WaitForRequest("/stock/clazz/getUserClazzes", 30000));
+  sys::RegistryKey key;
+  ASSERT_TRUE(SetChannel(key));
+  ASSERT_TRUE(web->Set("delay_ms", "6000"));  // the exit's unbind now takes seconds
+  ASSERT_EQ(client.Kill(SIGTERM), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // two at once would be one
+  ASSERT_EQ(client.Kill(SIGTERM), 0);
+  EXPECT_EQ(client.Wait(1500), 128 + SIGTERM);
 }
 
 }  // namespace

@@ -197,7 +197,7 @@ class Exchange(unittest.TestCase):
         # Bought today, so not sellable today.
         self.assertEqual(status(self.t.ask(200006, order(self.account, 9.0, 100, 8, PUFA))), (0, "可用股份不足"))
         # The record server sees the same deal and fund-flow entry.
-        day = time.localtime()
+        day = time.gmtime(time.time() + 8 * 3600)  # the exchange's (Shanghai) day
         today = day.tm_year * 10000 + day.tm_mon * 100 + day.tm_mday
         flow = self.r.ask(100010, struct.pack("<iiii", self.account, 1, today, today))
         self.assertEqual(struct.unpack_from("<i", flow, 136)[0], 1)

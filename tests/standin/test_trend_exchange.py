@@ -24,7 +24,8 @@ def trend(client, key):
 
 
 def hhmm(t):
-    return time.strftime("%H:%M", time.localtime(t))
+    """Shanghai wall-clock time: the exchange's, whatever the machine's zone."""
+    return time.strftime("%H:%M", time.gmtime(t + 8 * 3600))
 
 
 def signals(client):

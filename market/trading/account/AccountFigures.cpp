@@ -1,12 +1,14 @@
 #include "market/trading/account/AccountFigures.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "comm/trading/TradeDate.h"
+#include "comm/util/ShanghaiClock.h"
 #include "market/trading/TradingFigures.h"
 
 namespace {
@@ -68,7 +70,8 @@ StatisticsFigures ComputeStatistics(const AccountBlock& block, const FundsSummar
 std::array<int, 3> StatisticsRowTops(int C, int bottom, int t) {
   const int h = (bottom - C) / 5;
   const int y1 = C + h / 2 - t / 2;
-  return {y1, std::max(y1 - t + h - 2, y1 + t + 2), C + 2 * h + 2};
+  // Row 2 lies under the separator at C + h, as row 3 lies under C + 2h.
+  return {y1, std::max({y1 - t + h - 2, y1 + t + 2, C + h + 2}), C + 2 * h + 2};
 }
 
 AccountPageLayout LayOutAccountPage(int cx, int cy) {
@@ -167,7 +170,9 @@ StatisticsFigure YieldFigure(double fraction) {
   return f;
 }
 
-std::string HeaderChangeText(int change) { return FormatInt(change >= 1 ? "+%d" : "%d", change); }
+std::string HeaderChangeText(std::optional<int> change) {
+  return change ? FormatInt(*change >= 1 ? "+%d" : "%d", *change) : std::string();
+}
 
 // -- pager -----------------------------------------------------------------------------------
 
@@ -238,11 +243,10 @@ DayMap ReadIndexDays(const char* body, int length) {
   const int n = Fitting(length, 144, Get<std::int32_t>(body, length, 136), 32);
   for (int i = 0; i < n; ++i) {
     const char* r = body + 144 + 32 * i;
-    const std::time_t day = Get<std::int32_t>(r, 32, 0);
-    std::tm local{};
-    if (localtime_r(&day, &local) == nullptr) continue;
+    std::tm day{};
+    if (!ShanghaiTime(Get<std::int32_t>(r, 32, 0), day)) continue;
     char key[16];
-    std::strftime(key, sizeof key, "%Y-%m-%d", &local);
+    std::strftime(key, sizeof key, "%Y-%m-%d", &day);
     out[key] = Format("%f", Get<float>(r, 32, 16));
   }
   return out;
@@ -295,13 +299,25 @@ double IndexChange(double close, double firstClose) {
   return (close - firstClose) / firstClose * 100.0;
 }
 
+namespace {
+// The server's numbers reach the int pixels and labels of the curve: a change that is not finite,
+// or too large for its scale (1.5 x, evened) to be an int, is drawn as a day the server left out.
+constexpr double kLargestCurvePercent = 1e9;
+bool Drawable(double percent) { return std::isfinite(percent) && std::fabs(percent) <= kLargestCurvePercent; }
+
+double AccountChange(double value) { return (value - 1) * 100; }
+}  // namespace
+
 CurveScale ComputeCurveScale(const DayMap& index, const DayMap& account) {
   double largest = 0;
+  const auto take = [&largest](double percent) {
+    if (Drawable(percent)) largest = std::max(largest, std::fabs(percent));
+  };
   if (!index.empty()) {
     const double first = std::atof(index.begin()->second.c_str());
-    for (const auto& [d, v] : index) largest = std::max(largest, std::fabs(IndexChange(std::atof(v.c_str()), first)));
+    for (const auto& [d, v] : index) take(IndexChange(std::atof(v.c_str()), first));
   }
-  for (const auto& [d, v] : account) largest = std::max(largest, std::fabs((std::atof(v.c_str()) - 1) * 100));
+  for (const auto& [d, v] : account) take(AccountChange(std::atof(v.c_str())));
   CurveScale s;
   s.g = static_cast<float>(1.5 * largest);
   if (static_cast<int>(s.g) % 2 != 0) s.g += 1;
@@ -314,7 +330,10 @@ CurveScale ComputeCurveScale(const DayMap& index, const DayMap& account) {
 int CurveY(const CurvePlot& p, double percent) {
   const int h = p.plot.Height();
   const double mid = p.plot.top + h / 2.0;
-  return static_cast<int>(mid - percent / p.scale.g * h / 2.0);
+  const double y = mid - percent / p.scale.g * h / 2.0;
+  // Changes the curve draws land inside the plot; anything else stays within an int.
+  if (std::isnan(y)) return static_cast<int>(mid);
+  return static_cast<int>(std::clamp(y, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
 namespace {
@@ -325,12 +344,13 @@ std::vector<std::vector<POINT>> Runs(const CurvePlot& p, const DayMap& map, F pe
   std::vector<POINT> run;
   for (std::size_t d = 0; d < p.axis.size(); ++d) {
     const auto it = map.find(p.axis[d]);
-    if (it == map.end()) {
+    const double change = it == map.end() ? 0 : percent(std::atof(it->second.c_str()));
+    if (it == map.end() || !Drawable(change)) {
       if (!run.empty()) runs.push_back(std::move(run));
       run.clear();
       continue;
     }
-    run.push_back(POINT{static_cast<int>(p.plot.left + d * p.perDay), CurveY(p, percent(std::atof(it->second.c_str())))});
+    run.push_back(POINT{static_cast<int>(p.plot.left + d * p.perDay), CurveY(p, change)});
   }
   if (!run.empty()) runs.push_back(std::move(run));
   return runs;
@@ -351,7 +371,7 @@ CurvePlot BuildCurvePlot(const CRect& c, const DayMap& index, const DayMap& acco
   p.perDay = n > 1 ? static_cast<float>(p.plot.Width()) / (n - 1) : static_cast<float>(p.plot.Width());
   const double first = std::atof(index.begin()->second.c_str());
   p.indexRuns = Runs(p, index, [first](double close) { return IndexChange(close, first); });
-  p.accountRuns = Runs(p, account, [](double value) { return (value - 1) * 100; });
+  p.accountRuns = Runs(p, account, AccountChange);
   return p;
 }
 
@@ -368,10 +388,11 @@ CurveCrosshair ComputeCrosshair(const CurvePlot& p, const DayMap& index, const D
   h.date = p.axis[c];
   if (!index.empty() && !account.empty()) {
     const auto a = account.find(h.date);
-    if (a != account.end()) h.accountValue = a->second;
+    if (a != account.end() && Drawable(AccountChange(std::atof(a->second.c_str())))) h.accountValue = a->second;
     const auto i = index.find(h.date);
     if (i != index.end()) {
-      h.indexChange = Format("%f", IndexChange(std::atof(i->second.c_str()), std::atof(index.begin()->second.c_str())));
+      const double change = IndexChange(std::atof(i->second.c_str()), std::atof(index.begin()->second.c_str()));
+      if (Drawable(change)) h.indexChange = Format("%f", change);
     }
   }
   return h;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <ctime>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,7 +40,8 @@ StatisticsFigures ComputeStatistics(const AccountBlock& block, const FundsSummar
 std::string PositionRatioText(double marketValue, double totalAssets);
 
 // Text tops of the three figure rows of the statistics for a content band from `contentTop` to
-// `bottom` and a text height t; the second row keeps t + 2 below the first in a low panel.
+// `bottom` and a text height t; the second row keeps t + 2 below the first in a low panel, and
+// starts 2 pixels under the separator line at contentTop + h (h a fifth of the band).
 std::array<int, 3> StatisticsRowTops(int contentTop, int bottom, int t);
 
 struct AccountPageLayout {
@@ -100,7 +102,7 @@ UINT RankPicture(int rank);
 // "%.2f%%" of a fraction x 100 and its sign by the printed number.
 StatisticsFigure YieldFigure(double fraction);
 // The header's change: "+%d" from 1 up, else "%d".
-std::string HeaderChangeText(int change);
+std::string HeaderChangeText(std::optional<int> change);  // empty for none
 
 // The pager strip.
 struct PagerCell {
@@ -128,7 +130,7 @@ int PagerClickPage(const std::string& clickText, int pageCount);
 using DayMap = std::map<std::string, std::string>;  // yyyy-mm-dd -> "%f" value
 
 // 200011: n at 136, 32-byte records from 144 (day in seconds, close float at 16). The keys are
-// the local dates. Records the body does not hold are not read.
+// the Shanghai dates. Records the body does not hold are not read.
 DayMap ReadIndexDays(const char* body, int length);
 // 100008: n at 136, 32-byte records from 144 (ratio double at 0, yyyymmdd at 8). A date with
 // fewer than eight digits is refused.

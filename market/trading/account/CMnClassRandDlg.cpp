@@ -8,6 +8,7 @@
 #include "comm/web/CThreadRequest.h"
 #include "comm/web/RequestTypes.h"
 #include "comm/web/WebMessages.h"
+#include "market/trading/TradingFigures.h"
 #include "market/trading/account/AccountMessages.h"
 #include "platform/win/gdi/CDC.h"
 #include "platform/win/message_core.h"
@@ -309,18 +310,19 @@ void CMnClassRandDlg::DrawContent(int left, int top, int right, int bottom) {
   CRect r(left + kTableLeft, strip.top, right, strip.bottom);
   dc.DrawText(ownText, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
   if (m_nMode == 1 && m_strClass == "0") {
-    const int change = m_block.previousRank - own;
+    const std::optional<int> change = RankDifference(m_block.previousRank, own);
     const std::string label = "升降 : ";
     int x = left + kTableLeft + (right - left) / 10 + ownWidth;
     r = CRect(x, strip.top, right, strip.bottom);
     dc.DrawText(label, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     x += dc.GetTextExtent(label).cx;
     const std::string changeText = HeaderChangeText(change);
-    dc.SetTextColor(change >= 1 ? g_skin.colors[5] : change < 0 ? g_skin.colors[2] : g_skin.colors[3]);
+    const int sign = change.value_or(0);
+    dc.SetTextColor(sign >= 1 ? g_skin.colors[5] : sign < 0 ? g_skin.colors[2] : g_skin.colors[3]);
     r = CRect(x, strip.top, right, strip.bottom);
     dc.DrawText(changeText, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-    const CImage& arrow = m_changePictures[change >= 1 ? 0 : change < 0 ? 1 : 2];
-    if (!arrow.IsNull()) {
+    const CImage& arrow = m_changePictures[sign >= 1 ? 0 : sign < 0 ? 1 : 2];
+    if (change && !arrow.IsNull()) {
       arrow.Draw(dc, x + dc.GetTextExtent(changeText).cx + 10, strip.top + (strip.Height() - arrow.GetHeight()) / 2);
     }
   } else if (m_nMode == 2) {
@@ -385,7 +387,11 @@ void CMnClassRandDlg::DrawContent(int left, int top, int right, int bottom) {
           text = t;
           break;
         }
-        case 7: text = Text("%d", row.rank - row.previousRank); break;
+        case 7: {
+          const std::optional<int> change = RankDifference(row.rank, row.previousRank);
+          if (change) text = Text("%d", *change);
+          break;
+        }
         default: {
           const double y2 = c == 2 ? row.totalYield : c == 4 ? row.dayYield : c == 5 ? row.weekYield : row.monthYield;
           const StatisticsFigure f = YieldFigure(y2);

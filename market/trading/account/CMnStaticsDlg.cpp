@@ -14,6 +14,8 @@
 static const bool kTemplate512 = RegisterKitTemplate(CMnStaticsDlg::kTemplateId, RECT{0, 0, 200, 120}, WS_CHILD);
 
 namespace {
+// The button's own width; it is narrowed only while the row leaves it less room.
+constexpr int kViewPositionsWidth = 80;
 COLORREF SignColour(int sign) { return sign > 0 ? g_skin.colors[5] : sign < 0 ? g_skin.colors[2] : g_skin.colors[6]; }
 }  // namespace
 
@@ -32,7 +34,8 @@ CMnStaticsDlg::~CMnStaticsDlg() { m_replyGuard.Disconnect(); }
 BOOL CMnStaticsDlg::OnInitDialog() {
   CFrameDlg::OnInitDialog();
   m_pViewPositions = std::make_unique<CPngButton>(515, 515, 515, 515, 0);
-  m_pViewPositions->Create("查看持仓", WS_CHILD | WS_VISIBLE, RECT{0, 0, 80, 24}, this, ID_VIEW_POSITIONS);
+  m_pViewPositions->Create("查看持仓", WS_CHILD | WS_VISIBLE, RECT{0, 0, kViewPositionsWidth, 24}, this,
+                          ID_VIEW_POSITIONS);
   m_pViewPositions->m_clrText = g_skin.colors[3];
   SetTimer(STATISTICS_POLL_TIMER, 4000);
   SetTimer(ACCOUNT_SYNC_TIMER, 500);
@@ -45,7 +48,9 @@ void CMnStaticsDlg::OnDestroy() {
 }
 
 void CMnStaticsDlg::QueryFunds() {
-  if (!HasProcessObjects()) return;
+  // Without an account (the contest tab before sign-up) there are no figures: the server would
+  // answer for account 0, a total beside no initial capital.
+  if (!HasProcessObjects() || TheNetAsk().GetCurrentAccount().account <= 0) return;
   TheNetAsk().QueryFunds(NetReplyHandler(this, &CMnStaticsDlg::OnFundsReply, m_replyGuard));
 }
 
@@ -136,7 +141,7 @@ void CMnStaticsDlg::DrawContent(int left, int top, int right, int bottom) {
   if (m_pViewPositions && m_pViewPositions->GetSafeHwnd()) {
     CRect b;
     m_pViewPositions->GetWindowRect(&b);
-    const int bw = b.Width(), bh = b.Height();
+    const int bw = kViewPositionsWidth, bh = b.Height();
     if (right - (rowEnd + 10) > bw + 10) {
       m_pViewPositions->MoveWindow(rowEnd + 10, rowTops[2], bw, bh);
     } else {

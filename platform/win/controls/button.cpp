@@ -76,10 +76,15 @@ void PaintStandard(CWnd& b) {
     p.setBrush(c->pushed ? QColor(204, 228, 247) : QColor(255, 255, 255));
     if (IsRadioKind(t)) p.drawEllipse(br.adjusted(0, 0, -1, -1));
     else p.drawRect(br.adjusted(0, 0, -1, -1));
-    if (c->check == BST_CHECKED) {
+    if (c->check == BST_CHECKED && IsRadioKind(t)) {
       p.setBrush(ink);
-      if (IsRadioKind(t)) p.drawEllipse(br.adjusted(3, 3, -4, -4));
-      else p.fillRect(br.adjusted(3, 3, -3, -3), ink);
+      p.drawEllipse(br.adjusted(3, 3, -4, -4));
+    } else if (c->check == BST_CHECKED) {
+      // A check mark in the white box, as Windows draws it (a filled square reads as unchecked).
+      const auto at = [&](int x, int y) { return QPoint(br.left() + x * box / 13, br.top() + y * box / 13); };
+      p.setPen(QPen(ink, 2));
+      const QPoint mark[] = {at(3, 6), at(5, 8), at(9, 3)};
+      p.drawPolyline(mark, 3);
     }
     p.setPen(label);
     p.drawText(r.adjusted(box + 4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QValidator>
 
 #include <cstring>
@@ -47,6 +48,35 @@ class ByteLimit : public QValidator {
  private:
   int limit_;
 };
+
+// The edit masks with the character the program set, as Windows does; Qt's styles choose their
+// own (a bullet). The style belongs to the edit and goes with it.
+class PasswordStyle : public QProxyStyle {
+ public:
+  explicit PasswordStyle(QChar mask) : mask_(mask) {}
+  QChar Mask() const { return mask_; }
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_LineEdit_PasswordCharacter) return mask_.unicode();
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+
+ private:
+  QChar mask_;
+};
+
+void SetMask(QLineEdit* line, char mask) {
+  line->setEchoMode(mask ? QLineEdit::Password : QLineEdit::Normal);
+  if (!mask) return;
+  const QString shown = ToQt(std::string(1, mask));
+  if (shown.size() != 1) return;
+  QStyle* old = line->style();
+  if (auto* same = dynamic_cast<PasswordStyle*>(old); same && same->Mask() == shown.front()) return;
+  auto* style = new PasswordStyle(shown.front());
+  style->setParent(line);
+  line->setStyle(style);  // the edit reads the character again at the change of style
+  if (old && old->parent() == line) delete old;
+}
 
 // A character typed into the edit (WM_CHAR reaching the default): a lead byte waits for its
 // trail byte; control characters edit as their keys do.
@@ -112,7 +142,7 @@ int CEdit::OnCreate(LPCREATESTRUCT cs) {
     l->setText(ToQt(c->text));
     if (style & ES_PASSWORD) {
       c->passwordChar = '*';
-      l->setEchoMode(QLineEdit::Password);
+      SetMask(l, '*');
     }
     l->setReadOnly(style & ES_READONLY);
     l->setAlignment((style & ES_CENTER) ? Qt::AlignHCenter : (style & ES_RIGHT) ? Qt::AlignRight : Qt::AlignLeft);
@@ -177,7 +207,7 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE: win::detail::NoteDefault(m_hWnd, message); ApplyNonClient(*this); return 0;
     case EM_SETPASSWORDCHAR:
       c->passwordChar = static_cast<char>(wParam);
-      if (line) line->setEchoMode(wParam ? QLineEdit::Password : QLineEdit::Normal);
+      if (line) SetMask(line, static_cast<char>(wParam));
       return 0;
     case EM_GETPASSWORDCHAR: return static_cast<unsigned char>(c->passwordChar);
     case EM_LIMITTEXT:

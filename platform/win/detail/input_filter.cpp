@@ -386,10 +386,19 @@ class InputFilter : public QObject {
       if (!pressLike && (me->buttons() || type == QEvent::MouseButtonRelease)) target = WindowAt(bound, global);
       target = HitTest(target, global, &hit);
       if (!target) return true;
-      // A disabled control passes its mouse input to its parent; a disabled top level takes none.
+      if (pressLike) {
+        CloseDropDowns(target);
+        if (!IsWindow(target)) return true;
+      }
+      // A disabled control passes its mouse input to its parent; a disabled top level takes none
+      // and brings its modal pop-up forward instead, as Windows does.
       while (target && Disabled(target)) {
         WindowCore* c = CoreOf(target);
         if (!c || !IsChildCore(*c) || (c->style & WS_DISABLED) == 0) {
+          if (c && pressLike) {
+            CWnd* top = c->wnd->GetTopLevelParent();
+            if (top && !top->IsWindowEnabled()) ActivateModalPopup(top->m_hWnd);
+          }
           target = nullptr;
           break;
         }

@@ -54,14 +54,19 @@ void PrepareControl(QWidget* w) {
   }
 }
 
+Qt::WindowFlags TopLevelFlags(bool owned, DWORD exStyle) {
+  // Every top-level window is frameless: the layer does its own move, size and show states. An
+  // owned one is a dialog to Qt, which then names its owner in WM_TRANSIENT_FOR at every show
+  // (Qt clears it on a plain window): the window manager keeps it above its owner.
+  Qt::WindowFlags flags = (owned ? Qt::Dialog : Qt::Window) | Qt::FramelessWindowHint;
+  if (exStyle & WS_EX_TOOLWINDOW) flags |= Qt::Tool;
+  if (exStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
+  return flags;
+}
+
 QWidget* MakeWidget(CWnd::WidgetKind kind, QWidget* parent, bool child, DWORD exStyle) {
   Qt::WindowFlags flags;
-  if (!child) {
-    // Every top-level window is frameless: the layer does its own move, size and show states.
-    flags = Qt::Window | Qt::FramelessWindowHint;
-    if (exStyle & WS_EX_TOOLWINDOW) flags |= Qt::Tool;
-    if (exStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
-  }
+  if (!child) flags = TopLevelFlags(parent != nullptr, exStyle);
   switch (kind) {
     case CWnd::WidgetKind::kLineEdit: return new LineEditWidget(parent, flags);
     case CWnd::WidgetKind::kTextEdit: return new TextEditWidget(parent, flags);

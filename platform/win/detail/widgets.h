@@ -51,6 +51,8 @@ class TextEditWidget : public ControlWidget<QPlainTextEdit, WM_CTLCOLOREDIT> {
   void SetMargins(const QMargins& m) { setViewportMargins(m); }
 };
 
+// The window flags of a top-level window, owned (a pop-up with an owner) or not.
+Qt::WindowFlags TopLevelFlags(bool owned, DWORD exStyle);
 QWidget* MakeWidget(CWnd::WidgetKind kind, QWidget* parent, bool child, DWORD exStyle);
 // The font a window shows its text in: its WM_SETFONT font when the painting layer resolves it.
 QFont FontOfWindow(const WindowCore& core, const QFont& fallback);

@@ -33,6 +33,10 @@ struct WindowCore {
   bool iconic = false;
   bool zoomed = false;
   QRect normalRect;  // a top-level's restored rectangle while zoomed or iconic
+  // What the window manager is told of an owned pop-up before it maps: a modal dialog is modal;
+  // one opened from a control (a drop-down list) is a drop-down, closed by a click elsewhere.
+  bool modal = false;
+  bool dropDown = false;
   bool erasePending = true;     // an invalidation asked for WM_ERASEBKGND
   bool noErasePending = false;  // an invalidation asked for a repaint without erasing
   QRegion validated;            // ValidateRect since the last paint: shown from the backing
@@ -103,6 +107,11 @@ HWND& ForegroundHandle();
 void KillTimersOfWindow(HWND hwnd);
 // Capture, mouse tracking and drags of a window that dies.
 void ForgetInputState(HWND hwnd);
+
+// A press on a disabled top-level window: its modal pop-up comes forward and is activated.
+void ActivateModalPopup(HWND top);
+// Open drop-downs close, but for the one pressed (or whose control was pressed); nullptr closes all.
+void CloseDropDowns(HWND pressed);
 
 void InstallInputFilter();
 // Wires the painting layer's DCs, brushes and fonts into window messages (painting_link.cpp).

@@ -311,3 +311,85 @@ void Focus(unsigned long id) {
 bool IsEmbedded(unsigned long id) { return Embedded().count(static_cast<xcb_window_t>(id)) != 0; }
 
 }  // namespace win::detail::x11
+
+namespace win::detail::x11 {
+namespace {
+
+std::vector<xcb_atom_t> Atoms(xcb_connection_t* c, xcb_window_t w, xcb_atom_t prop) {
+  Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(c, xcb_get_property(c, 0, w, prop, XCB_ATOM_ATOM, 0, 64), nullptr),
+                                    &std::free);
+  std::vector<xcb_atom_t> out;
+  if (!r || r->format != 32) return out;
+  auto* v = static_cast<xcb_atom_t*>(xcb_get_property_value(r.get()));
+  out.assign(v, v + xcb_get_property_value_length(r.get()) / 4);
+  return out;
+}
+
+// The server's time now: a property change on a window of a connection of our own comes back with
+// it (Qt's connection only knows the time of the last event it read).
+xcb_timestamp_t ServerTime() {
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  xcb_timestamp_t time = XCB_CURRENT_TIME;
+  if (!xcb_connection_has_error(c)) {
+    const xcb_window_t w = xcb_generate_id(c);
+    const uint32_t mask[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, Root(c), -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, mask);
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, "");
+    xcb_flush(c);
+    while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {
+      const bool done = (e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY;
+      if (done) time = reinterpret_cast<xcb_property_notify_event_t*>(e)->time;
+      std::free(e);
+      if (done) break;
+    }
+  }
+  xcb_disconnect(c);
+  return time;
+}
+
+}  // namespace
+
+void SetPopupRole(unsigned long id, bool dropDown, bool modal) {
+  xcb_connection_t* c = Connection();
+  if (!c || !id) return;
+  const auto w = static_cast<xcb_window_t>(id);
+  if (dropDown) {
+    const xcb_atom_t types[] = {Atom(c, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU")};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, Atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, types);
+  }
+  const xcb_atom_t state = Atom(c, "_NET_WM_STATE");
+  const xcb_atom_t modalAtom = Atom(c, "_NET_WM_STATE_MODAL");
+  std::vector<xcb_atom_t> states = Atoms(c, w, state);
+  const auto it = std::find(states.begin(), states.end(), modalAtom);
+  if (modal == (it != states.end())) return;
+  if (modal) states.push_back(modalAtom);
+  else states.erase(it);
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, state, XCB_ATOM_ATOM, 32, static_cast<uint32_t>(states.size()),
+                      states.data());
+  xcb_flush(c);
+}
+
+void Activate(unsigned long id) {
+  xcb_connection_t* c = Connection();
+  if (!c || !id || !WindowManagerRunning() || !Describe(id).viewable) return;
+  const auto w = static_cast<xcb_window_t>(id);
+  const xcb_timestamp_t time = ServerTime();
+  // The user time goes where the window says it keeps it (Qt keeps it on a window of its own).
+  const std::vector<xcb_window_t> timeWindow = Windows(c, w, Atom(c, "_NET_WM_USER_TIME_WINDOW"));
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, timeWindow.empty() ? w : timeWindow.front(),
+                      Atom(c, "_NET_WM_USER_TIME"), XCB_ATOM_CARDINAL, 32, 1, &time);
+  xcb_client_message_event_t ev{};
+  ev.response_type = XCB_CLIENT_MESSAGE;
+  ev.format = 32;
+  ev.window = w;
+  ev.type = Atom(c, "_NET_ACTIVE_WINDOW");
+  ev.data.data32[0] = 1;  // from an application
+  ev.data.data32[1] = time;
+  ev.data.data32[2] = XCB_WINDOW_NONE;
+  xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&ev));
+  xcb_flush(c);
+}
+
+}  // namespace win::detail::x11

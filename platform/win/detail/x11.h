@@ -42,6 +42,14 @@ void Map(unsigned long id);
 void Raise(unsigned long id);
 void Focus(unsigned long id);
 bool IsEmbedded(unsigned long id);
+// What a window manager needs to keep an owned pop-up above its owner, written on the unmapped
+// window just before it maps (Qt writes the transient owner and the dialog type itself): the
+// drop-down type for a drop-down, and _NET_WM_STATE_MODAL, merged with the states there, for a
+// modal one.
+void SetPopupRole(unsigned long id, bool dropDown, bool modal);
+// Asks the window manager to activate a mapped window, stamped with the server's current time so
+// that focus-stealing prevention takes it as fresh as the user's own action.
+void Activate(unsigned long id);
 // The parent of a window (0 when it does not exist); the root's id.
 unsigned long ParentOf(unsigned long id);
 unsigned long RootWindow();

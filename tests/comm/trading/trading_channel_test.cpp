@@ -181,6 +181,65 @@ TEST(TradingChannel, DuplicateIsDroppedOnlyForTheSameReceiverWhileUnanswered) {
   ASSERT_TRUE(marker.WaitCount(2));
 }
 
+// An order the server never answers holds back an equal one only for the reply time; the late
+// one is sent and reported as going past an unanswered one.
+TEST(TradingChannel, AnUnansweredRequestHoldsBackAnEqualOneOnlyForTheReplyTime) {
+  vqtest::StandIn server("trading_server.py", {"--fault", "swallow_order=1"});
+  ASSERT_TRUE(server.ok());
+  TradingSettings settings = Fast();
+  settings.replyTime = 400ms;
+  Rig rig(settings);
+  Receiver page;
+  rig->AddServer("127.0.0.1", static_cast<std::uint16_t>(server.port()));
+  EXPECT_EQ(rig->SendRequest(CMD_PLACE_ORDER, I32Body(1), true, page.Handler()), SendOutcome::kSent);
+  ASSERT_TRUE(WaitFor([&] { return server.Records("swallowed").size() == 1; }, 5000));
+  EXPECT_EQ(rig->SendRequest(CMD_PLACE_ORDER, I32Body(1), true, page.Handler()), SendOutcome::kDuplicate);
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(rig->SendRequest(CMD_PLACE_ORDER, I32Body(1), true, page.Handler()), SendOutcome::kSentPastUnanswered);
+  ASSERT_TRUE(page.WaitCount(1));
+  EXPECT_EQ(Packets(server, CMD_PLACE_ORDER).size(), 2u);
+  // The one sent now waits in its turn: an equal one is held back again, and once answered it is
+  // a plain send.
+  ASSERT_TRUE(server.Set("withhold", "1"));
+  EXPECT_EQ(rig->SendRequest(CMD_PLACE_ORDER, I32Body(1), true, page.Handler()), SendOutcome::kSent);
+  EXPECT_EQ(rig->SendRequest(CMD_PLACE_ORDER, I32Body(1), true, page.Handler()), SendOutcome::kDuplicate);
+}
+
+// A reconnect sends the unanswered request again; from then on it holds back nothing, reply time
+// or not.
+TEST(TradingChannel, ARequestSentAgainByAReconnectHoldsBackNothing) {
+  vqtest::StandIn server("trading_server.py", {"--fault", "swallow_order=1"});
+  ASSERT_TRUE(server.ok());
+  Rig rig;  // the production reply time
+  Receiver page;
+  rig->AddServer("127.0.0.1", static_cast<std::uint16_t>(server.port()));
+  rig->SendRequest(CMD_PLACE_ORDER, I32Body(3), true, page.Handler());
+  ASSERT_TRUE(WaitFor([&] { return server.Records("swallowed").size() == 1; }, 5000));
+  EXPECT_EQ(rig->SendRequest(CMD_PLACE_ORDER, I32Body(3), true, page.Handler()), SendOutcome::kDuplicate);
+  ASSERT_TRUE(server.Set("withhold", "1"));
+  ASSERT_TRUE(server.Set("kick", "1"));
+  ASSERT_TRUE(WaitPackets(server, CMD_PLACE_ORDER, 2, 8000));  // sent again on the new connection
+  EXPECT_EQ(rig->SendRequest(CMD_PLACE_ORDER, I32Body(3), true, page.Handler()), SendOutcome::kSentPastUnanswered);
+  ASSERT_TRUE(WaitPackets(server, CMD_PLACE_ORDER, 3));
+  EXPECT_EQ(page.count(), 0u);
+}
+
+// A reconnect still waiting when the session goes: its timer's io_service comes after the one
+// of the channel's strand, which the handler is bound to.
+TEST(TradingChannel, AReconnectStillWaitingIsDroppedSafelyWhenThePoolGoes) {
+  TradingSettings settings = Fast();
+  settings.reconnect = 60s;
+  auto pool = std::make_unique<IoServicePool>(3);
+  pool->Next();  // the reconnect timer on the second service, the strand on the first
+  auto channel = std::make_unique<CNetManage>(*pool, settings);
+  pool->Start();
+  channel->AddServer("127.0.0.1", 1);  // nothing listens: the reconnect is armed
+  std::this_thread::sleep_for(300ms);
+  pool->Stop();
+  channel.reset();
+  pool.reset();
+}
+
 TEST(TradingChannel, RequestsMadeBeforeAnyServerGoOutInOrderEvenWhenEqual) {
   vqtest::StandIn server("trading_server.py");
   ASSERT_TRUE(server.ok());

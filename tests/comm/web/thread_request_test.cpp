@@ -487,11 +487,11 @@ TEST_F(WebApiClient, CoursePicturesAndSeriesReachTheMainWindow) {
   const auto categories = client.GetSeriesList();
   ASSERT_EQ(categories.size(), 4u);
   EXPECT_EQ(categories[3].id, 1053);
-  EXPECT_EQ(TextOf(categories[0].className), Gbk("短线擒龙"));
+  EXPECT_EQ(TextOf(categories[0].className), Gbk("中枢理论"));
   const SeriesMap series = client.GetSeriesMap();
-  ASSERT_EQ(series.at(Gbk("短线擒龙")).size(), 3u);
-  EXPECT_TRUE(series.at(Gbk("短线擒龙"))[0].bitmap);
-  EXPECT_EQ(series.at(Gbk("短线擒龙"))[0].recommends.size(), 2u);
+  ASSERT_EQ(series.at(Gbk("中枢理论")).size(), 3u);
+  EXPECT_TRUE(series.at(Gbk("中枢理论"))[0].bitmap);
+  EXPECT_EQ(series.at(Gbk("中枢理论"))[0].recommends.size(), 2u);
   EXPECT_TRUE(series.at(Gbk("风控体系")).empty());
 }
 

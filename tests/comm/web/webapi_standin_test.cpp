@@ -2,12 +2,19 @@
 // shared HTTP helpers: account binding, device unbind and the feedback form's HTTP/1.0 POST.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <ctime>
 #include <string>
+#include <vector>
 
 #include "comm/util/HttpUtil.h"
 #include "comm/util/Md5.h"
 #include "comm/util/TextUtil.h"
+#include "comm/web/LessonReminder.h"
+#include "comm/web/LocalDate.h"
+#include "comm/web/ScheduleReply.h"
 #include "comm/web/WebApiSettings.h"
+#include "comm/web/WebRequestUrl.h"
 #include "tests/support/standin.h"
 
 TEST(WebApiStandIn, BindUnbindAndFeedbackAreAnsweredAndRecorded) {
@@ -39,4 +46,36 @@ TEST(WebApiStandIn, BindUnbindAndFeedbackAreAnsweredAndRecorded) {
   EXPECT_EQ(records[2]["version"].asString(), "HTTP/1.0");
   EXPECT_EQ(records[2]["body"].asString(), body);
   EXPECT_TRUE(records[2]["sign_ok"].asBool()) << "signed over the once-encoded content";
+}
+
+// The walk answers a lesson's reminder with its replay: whatever the hour, the replay's must be the
+// one reminder the client raises. The school's clock is set to the minutes around each regular
+// lesson's start (08:50, 11:35, 15:10, 19:30) and around midnight.
+TEST(WebApiStandIn, TheRemindedReplayIsTheOneReminderAtAnyHour) {
+  vqtest::StandIn server("webapi_server.py", {"--fault", "reminded_replay=1"});
+  ASSERT_TRUE(server.ok());
+  WebApiSettings settings;
+  settings.webHost = "http://127.0.0.1:" + std::to_string(server.port());
+  std::vector<std::string> clocks = {"23:57", "23:59", "00:01", "03:00"};
+  for (int start : {8 * 60 + 50, 11 * 60 + 35, 15 * 60 + 10, 19 * 60 + 30}) {
+    for (int before : {21, 20, 19, 10, 6, 5, 4, 1, 0, -1}) {
+      char clock[16];
+      std::snprintf(clock, sizeof clock, "%02d:%02d", (start - before) / 60, (start - before) % 60);
+      clocks.push_back(clock);
+    }
+  }
+  for (const std::string& clock : clocks) {
+    SCOPED_TRACE(clock);
+    ASSERT_TRUE(server.Set("clock", clock));
+    int status = 0;
+    std::string text;
+    ASSERT_TRUE(HttpGetText(status, web::RequestAddress(settings, REQ_LIVE_SCHEDULE), text));
+    LessonMap lessons;
+    std::vector<LiveTeacherInfo> teachers;
+    ASSERT_TRUE(web::ParseLiveSchedule(text, "", lessons, teachers));
+    const std::time_t now = std::time(nullptr);
+    const auto due = web::LessonsToRemind(lessons[web::LocalDay(now)], now);
+    ASSERT_EQ(due.size(), 1u) << (due.size() > 1 ? due[1].liveId : "");
+    EXPECT_EQ(std::string(due[0].liveId).rfind("R", 0), 0u) << due[0].liveId;
+  }
 }

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "comm/util/PaintUtil.h"
 #include "comm/web/WebMessages.h"
@@ -96,7 +97,7 @@ class CourseModule : public ::testing::Test {
     ASSERT_TRUE(session.ok());
     QDir().mkpath(QString::fromStdString(session.dir.File("datafile")));
     QDir().mkpath(QString::fromStdString(session.dir.File("videoPicture/serisesPicture")));
-    QImage red(240, 135, QImage::Format_RGB32);
+    QImage red(160, 90, QImage::Format_RGB32);  // smaller than the picture area
     red.fill(QColor(200, 30, 30));
     ASSERT_TRUE(red.save(QString::fromStdString(session.dir.File("videoPicture/serisesPicture/z1.png"))));
     // Two series with tab pictures, one without; a picture name that tries to leave its folder.
@@ -235,6 +236,35 @@ TEST_F(CourseModule, ACellShowsItsPictureAsStretchedIntoThePictureArea) {
   EXPECT_EQ(differing, 0);
 }
 
+TEST_F(CourseModule, ACourseWhosePictureDidNotLoadShowsTheDefaultAndIsLogged) {
+  vqtest::InFolder folder{session.dir.path()};
+  QDir().mkpath("videoPicture/serisesPicture");
+  QImage blue(231, 173, QImage::Format_RGB32);
+  blue.fill(QColor(20, 40, 220));
+  ASSERT_TRUE(blue.save("videoPicture/serisesPicture/default.bmp"));
+  grid().m_imgDefault.Load("videoPicture/serisesPicture/default.bmp");
+  ASSERT_FALSE(grid().m_imgDefault.IsNull());
+  auto& courses = grid().m_categories[0].courses;
+  ASSERT_GE(courses.size(), 2u);
+  courses[0].picture.reset();  // a path, but no picture
+  courses[0].scaled.reset();
+  courses[1].picture.reset();  // no path at all
+  courses[1].scaled.reset();
+  courses[1].hasPicturePath = false;
+  courses[1].picturePath.clear();
+  const QImage shot = wintest::Grab(grid());
+  for (int c = 0; c < 2; ++c)
+    EXPECT_EQ(shot.pixelColor(grid().m_nMargin + 255 * (c + 1) + 100, 60), QColor(20, 40, 220)) << "course " << c;
+  std::ifstream in("log.txt", std::ios::binary);
+  const std::string log((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(log.find(courses[0].picturePath + " 没有加载成功\n"), std::string::npos) << log;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("没有加载成功") == std::string::npos) continue;
+    EXPECT_NE(line.find(courses[0].picturePath), std::string::npos) << "only the course with a path: " << line;
+  }
+}
+
 TEST_F(CourseModule, SeriesTabsShowTheirCoursesAndUnsafePictureNamesAreNotUsed) {
   // Tabs: "最新推荐" and the two series with a picture; "短线擒龙" has none.
   ASSERT_EQ(view.m_tabDlg.m_seriesTabs.size(), 2u);
@@ -266,6 +296,10 @@ TEST_F(CourseModule, SeriesTabsShowTheirCoursesAndUnsafePictureNamesAreNotUsed) 
   EXPECT_FALSE(grid().m_scroll.IsWindowVisible());
   const QImage shot = wintest::Grab(grid());
   EXPECT_EQ(shot.pixelColor(grid().m_nMargin + 100, 60), QColor(200, 30, 30)) << "the series picture";
+  EXPECT_EQ(shot.pixelColor(grid().m_nMargin + 159, 89), QColor(200, 30, 30));
+  for (const QPoint p : {QPoint(160, 60), QPoint(200, 60), QPoint(100, 90), QPoint(100, 120)})
+    EXPECT_NE(shot.pixelColor(grid().m_nMargin + p.x(), p.y()), QColor(200, 30, 30))
+        << p.x() << "," << p.y() << ": drawn at its own size, not stretched";
   ASSERT_EQ(grid().m_cells.size(), 2u);
   EXPECT_EQ(grid().m_cells[1].rect.left, grid().m_nMargin + 255);
 

@@ -13,8 +13,10 @@
 #include <QImage>
 #include <QTimer>
 
+#include <chrono>
 #include <filesystem>
 
+#include "comm/util/HttpUtil.h"
 #include "platform/sys/codepage.h"
 #include "platform/win/folder_picker.h"
 #include "tests/support/pump.h"
@@ -189,15 +191,23 @@ TEST_F(CoursewareDialog, ACutDownloadKeepsTheFileAnEarlierOneLeft) {
   EXPECT_EQ(file.readAll(), QByteArray("last week's courseware")) << "never the cut body under the final name";
 }
 
-TEST_F(CoursewareDialog, ClosingWhileADownloadRunsWaitsForItAndReportsNothing) {
-  ASSERT_TRUE(session.web.Set("slow_picture", "800"));
+TEST_F(CoursewareDialog, ClosingWhileADownloadRunsReturnsAtOnceAndTheTransferFinishesAlone) {
+  // A server slower than the close may take, well within the transfer's own time-outs.
+  const int timeout = HttpUtilTimeoutMs();
+  SetHttpUtilTimeoutMs(10000);
+  ASSERT_TRUE(session.web.Set("slow_picture", "3000"));
   Press(22117);
   ASSERT_TRUE(dlg.m_bDownloading);
-  dlg.DestroyWindow();  // waits for the worker; its outcome goes to a window that is gone
+  const auto before = std::chrono::steady_clock::now();
+  dlg.DestroyWindow();
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1500)) << "the close waited";
+  EXPECT_FALSE(dlg.m_hWnd);
+  // The transfer goes on in the background; its outcome goes to a window that is gone.
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return std::filesystem::exists(FinalFile()); }, 10000));
   wintest::Pump(300);
   EXPECT_TRUE(reported.empty());
-  EXPECT_FALSE(dlg.m_hWnd);
-  EXPECT_TRUE(std::filesystem::exists(FinalFile())) << "the transfer under way was finished";
+  EXPECT_TRUE(dlg.m_outcomes.empty());
+  SetHttpUtilTimeoutMs(timeout);
 }
 
 TEST_F(CoursewareDialog, CancellingThePickerOrClosingDownloadsNothing) {

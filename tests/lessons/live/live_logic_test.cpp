@@ -63,6 +63,20 @@ TEST(ReplaySeek, SixtyFourBitArithmeticAndNoDivisionByAnEmptyBar) {
   EXPECT_EQ(ThumbLeft(100, 600, 5, 0), 100);
 }
 
+TEST(ReplaySeek, TheThumbStaysOnItsBar) {
+  const int64_t hour = 3600000;
+  struct Case {
+    int64_t position;
+    int left;
+  } cases[] = {{hour, 100 + 590}, {hour + 60000, 100 + 590}, {3 * hour, 100 + 590}, {-5000, 100}};
+  for (const Case& c : cases) EXPECT_EQ(ThumbLeft(100, 600, c.position, hour), c.left) << c.position;
+  EXPECT_EQ(ThumbLeft(100, 4, hour / 2, hour), 100) << "a bar narrower than the thumb";
+  // A drag past either end of the bar.
+  EXPECT_EQ(ClampThumb(100 + 900, 100, 600), 100 + 590);
+  EXPECT_EQ(ClampThumb(40, 100, 600), 100);
+  EXPECT_EQ(ClampThumb(300, 100, 600), 300);
+}
+
 TEST(VolumePane, KnobPlacesAndStepsStayInRange) {
   EXPECT_EQ(KnobTop(80, 5), 80 - 70);
   EXPECT_EQ(KnobTop(80, 0), 80 - 8);
@@ -133,6 +147,8 @@ TEST(QuestionHistory, PublishedEntriesOfCodeZeroOnly) {
   EXPECT_TRUE(lines.empty());
   EXPECT_FALSE(ReadQuestionHistory(R"({"code":"0","qaList":[{"pub)", lines)) << "a file cut short";
   EXPECT_FALSE(ReadQuestionHistory("<html></html>", lines));
+  const std::string deep = R"({"code":"0","qaList":)" + std::string(5000, '[') + std::string(5000, ']') + "}";
+  EXPECT_FALSE(ReadQuestionHistory(deep, lines)) << "nested 5000 deep";
 }
 
 TEST(LessonList, ExtraRowByDayAndShortVideos) {

@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "lessons/live/CChatContentDlg.h"
+#include "lessons/live/LiveFiles.h"
 #include "lessons/live/ChatLine.h"
 #include "lessons/live/LiveMessages.h"
 #include "lessons/live/PlayerBinding.h"
@@ -34,6 +35,7 @@
 #include "platform/win/detail/window_bridge.h"
 #include "platform/win/screen.h"
 #include "tests/support/pump.h"
+#include "tests/support/temp_dir.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
 
@@ -393,6 +395,11 @@ TEST_F(LiveViewTest, AReplayOpensReportsPositionsSeeksPausesResumesAndEnds) {
   EXPECT_EQ(seek, SeekPosition(x, progress.left, progress.Width(), 7200000));
   EXPECT_GT(seek, 6000000);
   EXPECT_EQ(bar().m_nSeekX, -1);
+  // A drag that runs past the bar's end keeps the thumb on the bar.
+  bar().m_nSeekX = progress.right + 300;
+  bar().Invalidate();
+  bar().UpdateWindow();
+  EXPECT_EQ(bar().m_rcThumb.right, progress.right);
 
   bar().SendMessage(WM_BUTTON_NOTIFY, 0, ID_BAR_PAUSE);
   EXPECT_EQ(Calls("Pause").size(), 1u);
@@ -454,7 +461,12 @@ TEST_F(LiveViewTest, FullScreenAndBackToTheSamePlaceAndARoomChangeEndsIt) {
   EXPECT_TRUE(area().GetStyle() & WS_CHILD);
   CRect after;
   area().GetWindowRect(&after);
-  EXPECT_EQ(after, before) << "the height the other placements give, not 14 pixels less";
+  CRect client;
+  window().GetClientRect(&client);
+  window().ClientToScreen(&client);
+  // (left, top + 39, w, h - 198): 14 pixels shorter than the live place (h - 184).
+  EXPECT_EQ(after, CRect(client.left, client.top + 39, client.right, client.top + 39 + client.Height() - 198));
+  EXPECT_EQ(before.bottom, client.top + 39 + client.Height() - 184);
 
   window().SendMessage(WM_BUTTON_NOTIFY, 0, ID_BAR_FULLSCREEN);
   vqtest::PumpUntilIdle(100);
@@ -546,6 +558,49 @@ TEST_F(LiveViewTest, ScheduleDaysPagingAutoOpenAndTheExtraRow) {
   EXPECT_EQ(window().m_strTitle, "昨日晚间10分钟解盘");
   EXPECT_EQ(liveView->m_dlgChat.m_bReplayMode, 1);
   EXPECT_FALSE(Calls("Leave").empty()) << "a lesson page leaves the room";
+}
+
+// The teacher area under the schedule: the teacher's own picture, or the client's default one
+// when the teacher's file is missing, with the name centred under the picture.
+TEST_F(LiveViewTest, TheTeacherAreaShowsThePictureOrTheDefaultAndTheName) {
+  vqtest::TempDir dir;
+  vqtest::InFolder folder{dir.path()};
+  QDir().mkpath("videoPicture/teacherinfo");
+  const auto save = [](const char* path, QColor colour) {
+    QImage picture(80, 96, QImage::Format_RGB32);
+    picture.fill(colour);
+    return picture.save(path, "BMP");
+  };
+  ASSERT_TRUE(save("videoPicture/teacherinfo/T1001.bmp", QColor(0, 160, 0)));
+  ASSERT_TRUE(save(kDefaultTeacherPicture, QColor(160, 0, 160)));
+  CZbFrameDlg& panel = liveView->m_dlgSchedule;
+  const auto teacher = [](const char* id, const char* name) {
+    LiveTeacherInfo t{};
+    std::snprintf(t.teacherId, sizeof t.teacherId, "%s", id);
+    std::snprintf(t.teacherName, sizeof t.teacherName, "%s", name);
+    std::snprintf(t.picturePath, sizeof t.picturePath, "./videoPicture/teacherinfo/%s.bmp", id);
+    return t;
+  };
+  panel.m_teachers = {teacher("T1001", "王牧之"), teacher("T1009", "新老师")};
+  LiveInfo withPicture = Lesson("A", 4), without = Lesson("B", 4);
+  std::snprintf(without.teacherId, sizeof without.teacherId, "T1009");
+  panel.m_schedule = {{Today(), {withPicture, without}}};
+  panel.m_nSelectedDay = Today();
+  struct Case {
+    int lesson;
+    QColor picture;
+  } cases[] = {{0, QColor(0, 160, 0)}, {1, QColor(160, 0, 160)}};
+  for (const Case& c : cases) {
+    panel.m_nSelectedLesson = c.lesson;
+    const QImage shot = wintest::Grab(panel);
+    const int top = panel.m_rcTeacher.top;
+    EXPECT_EQ(shot.pixelColor(25 + 40, top + 20 + 48), c.picture) << "lesson " << c.lesson;
+    // The name: drawn somewhere in the box under the picture, as wide as the picture.
+    int written = 0;
+    for (int y = top + 96 + 30; y < top + 96 + 50; ++y)
+      for (int x = 25; x < 25 + 80; ++x) written += shot.pixelColor(x, y) != QColor(0x16, 0x16, 0x16);
+    EXPECT_GT(written, 10) << "lesson " << c.lesson << ": the teacher's name";
+  }
 }
 
 // The message list measures a line once and draws only the lines in view. At every scroll offset a

@@ -30,16 +30,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Runs the test inside the session's folder (the history file's path is relative).
-class InFolder {
- public:
-  explicit InFolder(const std::string& folder) : old_(fs::current_path()) { fs::current_path(folder); }
-  ~InFolder() { fs::current_path(old_); }
-
- private:
-  fs::path old_;
-};
-
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -61,7 +51,7 @@ class History : public ::testing::Test {
   fs::path File(const std::string& code) const { return fs::path(session.dir.path()) / "datafile/ChatRecordData" / (code + ".json"); }
 
   webbrotest::Session session;
-  InFolder folder{session.dir.path()};
+  vqtest::InFolder folder{session.dir.path()};
   wintest::Recorder host;
   CChatContentDlg list;
 };
@@ -127,6 +117,16 @@ TEST_F(History, AFileCutShortOnDiskIsReplacedByAFreshDownload) {
   EXPECT_EQ(list.m_nHistoryCount, 3);
   EXPECT_NE(ReadFile(File("c3")).find("qaList"), std::string::npos);
   EXPECT_EQ(ReadFile(File("c3")).back(), '}');
+}
+
+// A stored file nested deeper than any reply is refused like one cut short, so the replay opens.
+TEST_F(History, AFileNestedTooDeepOnDiskIsReplacedByAFreshDownload) {
+  fs::create_directories(File("c4").parent_path());
+  std::ofstream(File("c4")) << R"({"code": "0", "qaList": )" << std::string(5000, '[') << std::string(5000, ']') << "}";
+  list.LoadQuestionHistory("c4");
+  EXPECT_EQ(Fetches(), 1u);
+  EXPECT_EQ(list.m_nHistoryCount, 3);
+  EXPECT_EQ(ReadFile(File("c4")).find("[[["), std::string::npos);
 }
 
 TEST_F(History, AHostileCodeWritesReadsAndFetchesNothing) {

@@ -79,4 +79,32 @@ TEST(IndexCellLayout, QuarterCellsAndQuarterBoxesFromTheLabel) {
   EXPECT_EQ(last.percent.right, 802 + 3 * 62);
 }
 
+// A change text wider than its box: the gap after the arrow narrows, then the text is cut, and
+// it always ends 2 pixels before the percent box.
+TEST(IndexChangePlace, GapNarrowsThenEllipsisNeverReachingThePercentText) {
+  const CRect box(100, 0, 175, 30);  // 75 wide, an arrow of 9
+  struct Case {
+    int textWidth;
+    int left, right;
+    bool ellipsis;
+  } cases[] = {
+      {30, 119, 173, false},  // fits: 10 pixels after the arrow
+      {54, 119, 173, false},  // just fits
+      {58, 115, 173, false},  // the gap narrows to 6
+      {62, 111, 173, false},  // to 2
+      {63, 111, 173, true},   // cut
+      {200, 111, 173, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.textWidth);
+    const IndexChangePlace p = PlaceIndexChange(box, 9, c.textWidth);
+    EXPECT_EQ(p.rect, CRect(c.left, 0, c.right, 30));
+    EXPECT_EQ(p.ellipsis, c.ellipsis);
+    EXPECT_LE(p.ellipsis ? p.rect.right : p.rect.left + c.textWidth, box.right - 2);
+  }
+  // A box too narrow for the arrow itself stays empty rather than turned inside out.
+  const IndexChangePlace tiny = PlaceIndexChange(CRect(0, 0, 8, 30), 9, 20);
+  EXPECT_GE(tiny.rect.right, tiny.rect.left);
+}
+
 }  // namespace

@@ -87,6 +87,18 @@ class IndexStrip : public vqtest::ExchangeTest {
     return LayOutIndexCell(CRect(0, 0, kWidth, kHeight), i, labelWidth);
   }
 
+  // The shown strip's picture once the stand-in's first answer with these quotes is in (a null
+  // picture when it did not come), saved under the name.
+  QImage ShotOfQuotes(const char* quotes, const char* file) {
+    Start({"--fault", quotes});
+    OpenStrip(true, 60000);
+    if (!WaitAnswered(1)) return {};
+    strip->Invalidate(FALSE);
+    QImage image = wintest::Grab(*strip);
+    image.save(file);
+    return image;
+  }
+
   void TearDown() override {
     if (strip && strip->GetSafeHwnd()) strip->DestroyWindow();
     strip.reset();
@@ -200,12 +212,8 @@ TEST_F(IndexStrip, BeforeAnyReplyEveryCellShowsZeroInWhite) {
 }
 
 TEST_F(IndexStrip, CellsAreColouredByDirection) {
-  Start({"--fault", kFourQuotes});
-  OpenStrip(true, 60000);
-  ASSERT_TRUE(WaitAnswered(1));
-  strip->Invalidate(FALSE);
-  const QImage image = wintest::Grab(*strip);
-  image.save("index_strip_values.png");
+  const QImage image = ShotOfQuotes(kFourQuotes, "index_strip_values.png");
+  ASSERT_FALSE(image.isNull());
   const IndexStripStyle& s = IndexStripLook();
   const COLORREF want[4] = {s.rise, s.fall, s.neutral, s.rise};
   for (int i = 0; i < 4; ++i) {
@@ -219,6 +227,24 @@ TEST_F(IndexStrip, CellsAreColouredByDirection) {
         }
       }
     }
+  }
+}
+
+// A change too wide for its box keeps clear of the percent text: the last two columns before the
+// percent box stay background.
+TEST_F(IndexStrip, AWideChangeNeverRunsIntoThePercentText) {
+  const QImage image = ShotOfQuotes(
+      "quote=0x01000001,123456.78,1000;0x02061699,100,99999.5;0x0206169D,6000,6000;0x0206169E,2000,1000",
+      "index_strip_wide_change.png");
+  ASSERT_FALSE(image.isNull());
+  const IndexStripStyle& s = IndexStripLook();
+  const COLORREF colour[2] = {s.rise, s.fall};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const IndexCellLayout l = Cell(i);
+    EXPECT_GT(CountColour(image, CRect(l.change.left, 0, l.change.right - 2, kHeight), colour[i]), 0);
+    EXPECT_EQ(CountColour(image, CRect(l.change.right - 2, 0, l.change.right, kHeight), colour[i]), 0);
+    EXPECT_GT(CountColour(image, l.percent, colour[i]), 0);
   }
 }
 

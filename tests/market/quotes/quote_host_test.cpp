@@ -25,6 +25,8 @@
 #include "market/quotes/CSelHqDlg.h"
 #include "platform/sys/process.h"
 #include "platform/win/desktop.h"
+#include "platform/win/detail/own_window.h"
+#include "platform/win/opengl.h"
 #include "tests/platform/win/windows/window_test_support.h"
 #include "tests/platform/win/windows/xserver_support.h"
 #include "tests/support/temp_dir.h"
@@ -161,9 +163,9 @@ TEST_P(QuoteHost, AStartedProgramIsAdoptedFollowsTheHostAndEndsWithItAfterItsWin
   EXPECT_EQ(said.find("destroyed"), std::string::npos) << "its window died with the host: " << said;
 }
 
-// A web page opened later in the same frame (a texture-composited child, as the web view is) leaves
-// the program where it was: alive, inside the host, at the host's place, with the host under a
-// plain window of the frame as the view puts it.
+// A web page opened later in the same frame (GL content in a window of its own inside a child of
+// the frame, as the web view is) leaves the program where it was: alive, inside the host, at the
+// host's place, and the frame keeps its native window.
 TEST_P(QuoteHost, AWebPageOpenedLaterInTheFrameLeavesTheProgramInPlace) {
   Choose(Program("quoteprog", "color=cc2200\nsize=320x200\n"));
   wintest::Recorder area;
@@ -179,11 +181,17 @@ TEST_P(QuoteHost, AWebPageOpenedLaterInTheFrameLeavesTheProgramInPlace) {
   ASSERT_TRUE(xtest::WaitFor([&] { return x.Geometry(id) == HostOnScreen(); }));
   EXPECT_EQ(HostOnScreen().topLeft(), QPoint(110, 120));
 
-  auto* page = new QOpenGLWidget;  // owned by the frame's widget from here on
-  page->setParent(frame.Core()->widget);
+  const unsigned long frameNative = win::NativeWindowId(frame.m_hWnd);
+  wintest::Recorder pageArea;
+  ASSERT_TRUE(pageArea.CreateChild(frame, 0, 0, 200, 30, 301));
+  win::PrepareOpenGl();
+  std::unique_ptr<QWidget> own(win::detail::NewOwnWindow(pageArea.m_hWnd));
+  ASSERT_NE(own, nullptr);
+  auto* page = new QOpenGLWidget(own.get());
   page->setGeometry(0, 0, 200, 30);
   page->show();
   wintest::Pump(300);
+  EXPECT_EQ(win::NativeWindowId(frame.m_hWnd), frameNative) << "the frame keeps its native window";
   EXPECT_TRUE(x.Viewable(id));
   EXPECT_EQ(Parent(id), win::NativeWindowId(host->m_hWnd));
   EXPECT_TRUE(xtest::WaitFor([&] { return x.Geometry(id) == HostOnScreen(); }));
@@ -192,6 +200,8 @@ TEST_P(QuoteHost, AWebPageOpenedLaterInTheFrameLeavesTheProgramInPlace) {
     return xtest::GrabScreen(QRect(h.center(), QSize(1, 1))).pixelColor(0, 0) == QColor(0xcc, 0x22, 0x00);
   }));
   EXPECT_EQ(Slurp(report()).find("destroyed"), std::string::npos) << Slurp(report());
+  own.reset();
+  pageArea.DestroyWindow();
   host->DestroyWindow();
   area.DestroyWindow();
 }

@@ -251,7 +251,8 @@ TEST_F(Processes, EndingTakesAProgramThatIgnoresTheRequestAndItsChildren) {
 TEST_F(Processes, TheRestartedProgramStartsOnlyAfterTheOldProcessHasEnded) {
   const std::string marker = dir_.File("started");
   const std::string program = dir_.File("client.sh");
-  std::ofstream(program) << "#!/bin/sh\npwd > " << marker << "\n";
+  // Written aside and renamed, so the marker is never seen before pwd has filled it.
+  std::ofstream(program) << "#!/bin/sh\npwd > " << marker << ".part && mv " << marker << ".part " << marker << "\n";
   ::chmod(program.c_str(), 0755);
   const std::string sleeper = CopyProgram("/bin/sleep", "oldClient");
   const int old = sys::StartProgram(sleeper, {"old", "30"}, dir_.path());

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "comm/util/ShanghaiClock.h"
 #include "market/trading/CMnStockView.h"
 #include "market/trading/TradingLook.h"
 #include "market/trading/TradingMessages.h"
@@ -24,6 +25,7 @@
 #include "tests/comm/trading/trading_support.h"
 #include "tests/platform/win/windows/window_test_support.h"
 #include "tests/support/exchange_session.h"
+#include "tests/support/machine_zone.h"
 #include "tests/support/pump.h"
 #include "tests/support/skin_environment.h"
 #include "ui/SkinResources.h"
@@ -156,6 +158,29 @@ TEST(StockListRows, DateRangeOfThePickers) {
   EXPECT_EQ(week.to, 20261209);
   EXPECT_TRUE(MakeDateRange(end, end).valid);
   EXPECT_FALSE(MakeDateRange(end + 1, end).valid);  // a second later is already later
+}
+
+// The pickers start on the exchange's days, a week back to today in Shanghai, and send the days
+// they show, whatever the machine's zone.
+TEST(StockListRows, ThePickersStartOnShanghaiDays) {
+  struct Case {
+    int day, hour;  // December 2026, Shanghai
+    int from, to;
+  } cases[] = {{17, 1, 20261210, 20261217}, {16, 23, 20261209, 20261216}, {17, 12, 20261210, 20261217}};
+  for (const char* zone : vqtest::kMachineZones) {
+    const vqtest::MachineZone machine(zone);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(zone) + " " + std::to_string(c.day * 100 + c.hour));
+      const DateRange week = DefaultDateRange(static_cast<std::time_t>(vqtest::ShanghaiSeconds(2026, 12, c.day, c.hour)));
+      EXPECT_TRUE(week.valid);
+      EXPECT_EQ(week.from, c.from);
+      EXPECT_EQ(week.to, c.to);
+      const DateRange shown = MakeDateRange(PickerTime(week.from), PickerTime(week.to));
+      EXPECT_TRUE(shown.valid);
+      EXPECT_EQ(shown.from, c.from);
+      EXPECT_EQ(shown.to, c.to);
+    }
+  }
 }
 
 // -- the list control ---------------------------------------------------------------------------
@@ -375,8 +400,8 @@ TEST_F(SimTradeLists, TodaysDealsAndOrdersAfterAFillAndARestingOrder) {
 
 TEST_F(SimTradeLists, HistoryDealsAndFundFlowForADateRange) {
   const std::time_t now = std::time(nullptr);
-  const std::string recent = std::to_string(LocalDateNumber(now - 3 * 86400));
-  const std::string older = std::to_string(LocalDateNumber(now - 20 * 86400));
+  const std::string recent = std::to_string(ShanghaiDate(now - 3 * 86400));
+  const std::string older = std::to_string(ShanghaiDate(now - 20 * 86400));
   const std::string acc = std::to_string(kAccount);
   Start({}, {"--fault", "history=" + acc + "," + recent + ",000001,200,12.00,8;" + acc + "," + older + ",600000,300,9.50"});
   Press(ID_TAB_HISTORY);
@@ -416,7 +441,7 @@ TEST_F(SimTradeLists, HistoryDealsAndFundFlowForADateRange) {
     std::snprintf(hex, sizeof hex, "%02x%02x%02x%02x", v & 255, (v >> 8) & 255, (v >> 16) & 255, (v >> 24) & 255);
     return std::string(hex);
   };
-  EXPECT_EQ(body.substr(16, 16), le(LocalDateNumber(now - 604800)) + le(LocalDateNumber(now)));
+  EXPECT_EQ(body.substr(16, 16), le(ShanghaiDate(now - 604800)) + le(ShanghaiDate(now)));
   // The pickers sit where the layout puts them.
   CRect r;
   flow.m_endPicker.GetWindowRect(&r);
@@ -431,7 +456,7 @@ TEST_F(SimTradeLists, HistoryDealsAndFundFlowForADateRange) {
 // from its own controls).
 TEST_F(SimTradeLists, AtTheSmallestSizeTheFundFlowScrollsToItsLastColumn) {
   const std::time_t now = std::time(nullptr);
-  const std::string recent = std::to_string(LocalDateNumber(now - 2 * 86400));
+  const std::string recent = std::to_string(ShanghaiDate(now - 2 * 86400));
   Start({}, {"--fault", "history=" + std::to_string(kAccount) + "," + recent + ",000001,200,12.00,8"});
   const CRect module = LayOutMainFrame(kMinFrameWidth, kMinFrameHeight).module;
   view->MoveWindow(0, 0, module.Width(), module.Height());

@@ -52,8 +52,10 @@ class SimTradeView : public vqtest::ExchangeTest {
       return true;
     };
     s.usageEventSink = [this](const UsageEvent& e) { usageKinds.push_back(e.kind); };
+    if (replyTime) s.channel.replyTime = *replyTime;
     ASSERT_TRUE(Connect(s));
   }
+  std::optional<std::chrono::milliseconds> replyTime;  // the channels' own unless set before Start
 
   void OpenView(int width = 1500, int height = 900) {
     ASSERT_TRUE(frame.CreateTop(0, 0, width, height));
@@ -498,6 +500,33 @@ TEST_F(SimTradeOrders, BuyBelowTheAskRestsAndADuplicateSaysSo) {
   ASSERT_EQ(orders.size(), 1u);
   EXPECT_EQ(+orders[0].status, 2);
   EXPECT_STREQ(OrderStatusText(orders[0].status), "已报");
+}
+
+class SimTradeUnanswered : public SimTradeOrders {
+ protected:
+  void SetUp() override {
+    replyTime = 1500ms;
+    SimTradeOrders::SetUp();
+  }
+};
+
+// An order the server swallows holds back the same order for the reply time only; then the user
+// is told the first went unanswered and the new one is carried out.
+TEST_F(SimTradeUnanswered, AnOrderNeverAnsweredNoLongerBlocksTheSameOrder) {
+  ASSERT_TRUE(trade->Set("swallow_order", "1"));
+  Fill(BuyForm(), "600000", "10.50", "100");
+  BuyForm().SubmitOrder();
+  ASSERT_FALSE(trade->WaitForRecords("swallowed", 1).empty());
+  BuyForm().SubmitOrder();
+  ASSERT_TRUE(WaitMessages(1));
+  EXPECT_EQ(messages[0], "该委托正在处理，请勿重复提交");
+  vqtest::PumpFor(1600);
+  BuyForm().SubmitOrder();
+  ASSERT_TRUE(WaitMessages(3));
+  EXPECT_EQ(messages[1], "上一笔相同委托未得到回应，本次委托已重新提交");
+  EXPECT_EQ(messages[2], "委托成功");
+  EXPECT_EQ(Packets(*trade, CMD_PLACE_ORDER).size(), 2u);
+  EXPECT_EQ(ServerOrders().size(), 1u);
 }
 
 TEST_F(SimTradeOrders, ReconnectInTheMiddleOfAnOrderExecutesItOnce) {

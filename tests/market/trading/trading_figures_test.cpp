@@ -2,6 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <random>
 
 #include "market/trading/TradingFigures.h"
 #include "market/trading/TradingLayout.h"
@@ -39,6 +44,64 @@ TEST(TradingFigures, MaxBuyQuantity) {
   // The general form: extra rate and unit.
   EXPECT_EQ(ComputeMaxBuyQuantity(kShenzhen, 10.0, 10000, 0.0, 0.0, 0.0, 100), 1000);
   EXPECT_EQ(ComputeMaxBuyQuantity(kShenzhen, 10.0, 10000, 0.0, 0.5, 0.0, 10), 660);
+}
+
+// The order form's loop as written: from what the cash buys without costs (kept to an int), one
+// unit down at a time until the costs fit.
+int MaxBuyByLoop(StockKey key, double p, double c, double r, double x, double f, int unit) {
+  if (p < 0.01 || c < 1 || StockCode(key) == 0) return 0;
+  std::int64_t n = static_cast<std::int64_t>(std::min(std::floor(c / p), static_cast<double>(INT_MAX)));
+  n -= n % unit;
+  double cost;
+  do {
+    cost = n * p * (1 + r + x) + (StockMarket(key) == kMarketShanghai ? n * f : 0.0);
+    if (cost > c) n -= unit;
+  } while (!(n <= 0 || cost <= c));
+  return static_cast<int>(std::max<std::int64_t>(0, n));
+}
+
+TEST(TradingFigures, MaxBuyQuantityOfHugeCashIsFoundAtOnce) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double price, cash;
+    int expected;
+  } cases[] = {
+      {10.00, 1e30, INT_MAX / 100 * 100},  // cash / costs far past 2^63
+      {10.00, 1e19, INT_MAX / 100 * 100},
+      {0.01, 1e300, INT_MAX / 100 * 100},
+      {10.00, inf, INT_MAX / 100 * 100},
+      {inf, 1e6, 0},
+      {1e300, 1e30, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MaxBuyQuantity(kShanghai, c.price, c.cash), c.expected) << c.price << " " << c.cash;
+    EXPECT_EQ(MaxBuyQuantity(kShenzhen, c.price, c.cash), c.expected) << c.price << " " << c.cash;
+  }
+  // Where the loop ends, the answer is the loop's: at the int cap, and on either side of it.
+  for (double cash : {10.0 * INT_MAX, 10.011 * INT_MAX, 10.0106 * INT_MAX, 10.02 * INT_MAX, 9.99 * INT_MAX}) {
+    for (StockKey key : {kShanghai, kShenzhen}) {
+      EXPECT_EQ(MaxBuyQuantity(key, 10.0, cash), MaxBuyByLoop(key, 10.0, cash, 0.001, 0.0, 0.0006, 100)) << cash;
+    }
+  }
+}
+
+TEST(TradingFigures, MaxBuyQuantityEqualsTheLoopOnRandomCases) {
+  std::mt19937_64 random(20261217);
+  std::uniform_real_distribution<double> unit01(0.0, 1.0);
+  const auto logUniform = [&](double low, double high) { return low * std::pow(high / low, unit01(random)); };
+  const int units[] = {1, 10, 100, 1000};
+  for (int i = 0; i < 3000; ++i) {
+    const StockKey key = i % 2 ? kShanghai : kShenzhen;
+    const double price = std::round(logUniform(0.01, 5000) * 100) / 100;
+    // Up to a million shares without costs keeps the loop short enough to run here.
+    const double cash = i % 3 ? std::round(logUniform(1, price * 1e6) * 100) / 100 : logUniform(1, price * 1e6);
+    const double r = i % 4 ? 0.001 : unit01(random) * 0.05;
+    const double x = i % 5 ? 0.0 : unit01(random) * 0.05;
+    const double f = i % 2 ? 0.0006 : unit01(random) * 0.001;
+    const int unit = units[i % 4];
+    ASSERT_EQ(ComputeMaxBuyQuantity(key, price, cash, r, x, f, unit), MaxBuyByLoop(key, price, cash, r, x, f, unit))
+        << "price " << price << " cash " << cash << " rates " << r << " " << x << " fee " << f << " unit " << unit;
+  }
 }
 
 TEST(TradingFigures, OrderInputChecks) {
@@ -100,6 +163,17 @@ TEST(TradingFigures, QuoteChangeAndDailyLimits) {
 }
 
 TEST(TradingFigures, VolumeBarsSignsAndRanks) {
+  // The server's float volumes: out of an int's range, or not numbers, they are no volume.
+  const struct {
+    float volume;
+    int drawn;
+  } volumes[] = {
+      {0.0f, 0},           {0.9f, 0},           {1.0f, 1},
+      {12345.7f, 12345},   {2147483520.0f, 2147483520},  // the largest float below 2^31
+      {2147483648.0f, 0},  {1e10f, 0},          {-1e10f, 0},
+      {std::numeric_limits<float>::infinity(), 0}, {std::numeric_limits<float>::quiet_NaN(), 0},
+  };
+  for (const auto& v : volumes) EXPECT_EQ(LevelVolume(v.volume), v.drawn) << v.volume;
   EXPECT_EQ(VolumeBarWidth(100, 100000, 150), 1);
   EXPECT_EQ(VolumeBarWidth(50000, 100000, 150), 75);
   EXPECT_EQ(VolumeBarWidth(99999, 100000, 150), 149);  // floating point, not integer division
@@ -113,6 +187,18 @@ TEST(TradingFigures, VolumeBarsSignsAndRanks) {
   EXPECT_EQ(RankChangeText(RankChange(0, 7)), "+7");
   EXPECT_EQ(RankChangeText(RankChange(3, 5)), "-2");
   EXPECT_EQ(RankChangeText(0), "0");
+  // Two ranks whose difference leaves an int are a missing change: no text.
+  const struct {
+    int a, b;
+    std::optional<int> difference;
+  } wild[] = {
+      {INT_MIN, 1, std::nullopt},         {INT_MAX, -1, std::nullopt},      {-5, INT_MAX, std::nullopt},
+      {INT_MAX, INT_MAX, 0},              {INT_MIN, -1, INT_MIN + 1},       {0, INT_MIN + 1, INT_MAX},
+  };
+  for (const auto& w : wild) EXPECT_EQ(RankDifference(w.a, w.b), w.difference) << w.a << " " << w.b;
+  EXPECT_EQ(RankChange(INT_MIN, 1), std::nullopt);
+  EXPECT_EQ(RankChange(0, INT_MIN), INT_MIN) << "no previous rank: the rank itself";
+  EXPECT_EQ(RankChangeText(RankChange(INT_MIN, 1)), "");
 }
 
 TEST(TradingLayout, TradePage) {

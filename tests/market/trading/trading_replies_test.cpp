@@ -6,6 +6,7 @@
 
 #include "market/trading/TradingReplies.h"
 #include "tests/market/trading/trading_test_bytes.h"
+#include "tests/support/machine_zone.h"
 
 using tradetest::Bytes;
 using tradetest::Prefix;
@@ -220,11 +221,13 @@ TEST(TradingReplies, CodeTables) {
   }
 }
 
-TEST(TradingReplies, TimesInLocalTime) {
-  setenv("TZ", "Asia/Shanghai", 1);
-  tzset();
-  EXPECT_EQ(FormatRecordTime(1700000000), "2023-11-15 06:13:20");
-  EXPECT_EQ(FormatTimeOfDay(1700000000), "06:13:20");
+TEST(TradingReplies, TimesInShanghaiTime) {
+  for (const char* zone : vqtest::kMachineZones) {
+    const vqtest::MachineZone machine(zone);
+    EXPECT_EQ(FormatRecordTime(1700000000), "2023-11-15 06:13:20") << zone;
+    EXPECT_EQ(FormatTimeOfDay(1700000000), "06:13:20") << zone;
+    EXPECT_EQ(FormatRecordTime(1700000000 - 7 * 3600), "2023-11-14 23:13:20") << zone;
+  }
 }
 
 }  // namespace

@@ -26,40 +26,61 @@ int Match(const std::string& name, const std::string& typed, int code = 999999) 
 
 // -- tables ---------------------------------------------------------------------------------------
 
-TEST(PinyinTables, EveryCharacterOnceExceptTheThreeFiledTwice) {
-  std::multiset<std::string> all;
-  int total = 0;
+TEST(PinyinTables, EveryCharacterUnderEachInitialOfItsReadingsInCodeOrder) {
+  std::set<std::string> all;
   for (int i = 0; i < 26; ++i) {
     const std::string list = kPinyinInitialChars[i];
     ASSERT_EQ(list.size() % 2, 0u) << i;
     EXPECT_EQ(static_cast<int>(list.size() / 2), kPinyinInitialSizes[i][0] + kPinyinInitialSizes[i][1]);
+    unsigned previous = 0;
     for (std::size_t k = 0; k < list.size(); k += 2) {
       const unsigned char a = static_cast<unsigned char>(list[k]), b = static_cast<unsigned char>(list[k + 1]);
       EXPECT_TRUE(a >= 0xB0 && a <= 0xF7 && b >= 0xA1 && b <= 0xFE);  // GB2312 Chinese characters only
+      // Level 1 (by pinyin) before level 2, each in code order, each character once per letter.
+      EXPECT_GT(static_cast<unsigned>(a << 8 | b), previous) << i << " " << k;
+      previous = a << 8 | b;
+      EXPECT_EQ(k / 2 < static_cast<std::size_t>(kPinyinInitialSizes[i][0]), a <= 0xD7) << i << " " << k;
       all.insert(list.substr(k, 2));
-      ++total;
     }
   }
-  EXPECT_EQ(total, 6766);
-  EXPECT_EQ(std::set<std::string>(all.begin(), all.end()).size(), 6763u);
-  for (const char* twice : {"泊", "重", "期"}) EXPECT_EQ(all.count(twice), 2u) << twice;
+  EXPECT_EQ(all.size(), 6763u);  // every character has at least one initial
   for (char empty : {'i', 'u', 'v'}) EXPECT_STREQ(kPinyinInitialChars[Letter(empty)], "");
+}
+
+// GB2312 orders level 1 by pinyin: the first and the last character of each initial's block.
+TEST(PinyinTables, BothEndsOfEveryLevelOneBlock) {
+  struct Case {
+    char letter;
+    const char* first;
+    const char* last;
+  } cases[] = {
+      {'a', "啊", "澳"}, {'b', "芭", "怖"}, {'c', "擦", "错"}, {'d', "搭", "堕"}, {'e', "蛾", "贰"}, {'f', "发", "咐"},
+      {'g', "噶", "过"}, {'h', "哈", "祸"}, {'j', "击", "骏"}, {'k', "喀", "阔"}, {'l', "垃", "络"}, {'m', "妈", "穆"},
+      {'n', "拿", "诺"}, {'o', "哦", "沤"}, {'p', "啪", "瀑"}, {'q', "期", "群"}, {'r', "然", "弱"}, {'s', "撒", "所"},
+      {'t', "塌", "唾"}, {'w', "挖", "误"}, {'x', "昔", "迅"}, {'y', "压", "孕"}, {'z', "匝", "座"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(Of(c.first, c.letter)) << c.letter << " " << c.first;
+    EXPECT_TRUE(Of(c.last, c.letter)) << c.letter << " " << c.last;
+  }
+  EXPECT_EQ(std::string("哈"), "\xB9\xFE");
+  EXPECT_FALSE(Of("哈", 'g'));  // 哈 reads hā (and tà, shà), never with g
 }
 
 TEST(PinyinTables, MembershipOfSampleCharacters) {
   struct Case {
     const char* character;
-    const char* in;   // letters it is filed under
+    const char* in;     // letters it is filed under
+    const char* notIn;  // letters it is not
   } cases[] = {
-      {"泊", "bp"}, {"重", "cz"}, {"期", "jq"}, {"会", "k"}, {"蛤", "h"}, {"匙", "s"}, {"弹", "t"},
-      {"藏", "z"},  {"栖", "x"},  {"扒", "p"},  {"啊", "a"}, {"浦", "p"}, {"发", "f"}, {"银", "y"},
-      {"行", "x"},  {"茅", "m"},  {"丐", "g"},  {"亍", "c"},
+      {"泊", "bp", "ch"}, {"重", "cz", "ab"}, {"期", "jq", "x"}, {"会", "hk", "x"}, {"蛤", "gh", "k"},
+      {"匙", "cs", "z"},  {"弹", "dt", "s"},  {"藏", "cz", "s"}, {"栖", "qx", "z"}, {"扒", "bp", "c"},
+      {"啊", "a", "b"},   {"浦", "p", "b"},   {"发", "f", "b"},  {"银", "y", "x"},  {"行", "hx", "y"},
+      {"中", "z", "c"},   {"长", "cz", "x"},  {"茅", "m", "n"},  {"丐", "g", "h"},  {"亍", "c", "x"},
   };
   for (const Case& c : cases) {
-    for (char l = 'a'; l <= 'z'; ++l) {
-      SCOPED_TRACE(std::string(c.character) + " " + l);
-      EXPECT_EQ(Of(c.character, l), std::strchr(c.in, l) != nullptr);
-    }
+    for (const char* l = c.in; *l; ++l) EXPECT_TRUE(Of(c.character, *l)) << c.character << " " << *l;
+    for (const char* l = c.notIn; *l; ++l) EXPECT_FALSE(Of(c.character, *l)) << c.character << " " << *l;
   }
 }
 
@@ -108,6 +129,9 @@ TEST(MatchStockInput, ByNameAndByInitials) {
       {"Ｎ同方", "n", 0},       {"Ｎ同方", "ntf", 0},      {"云赛Ｂ", "ysb", 0},     {"股票１号", "gpy", 0},
       {"股票１号", "1", -1},    {"股票22", "gpe", 0},      {"ＸＤ股票", "xdgp", 0}, {"  浦发银行", "pf", 0},
       {"    ", "a", -1},        {"50ETF", "e", 0},        {"浦发银行", "p f", 0},   {"浦发银行", "7", -1},
+      // Any reading of each character: 行 háng or xíng, 中 zhōng, 哈 hā.
+      {"浦发银行", "pfyh", 0},  {"中国银行", "zgyh", 0},   {"中国银行", "zgyx", 0}, {"招商银行", "zsyh", 0},
+      {"哈药股份", "hygf", 0},  {"哈药股份", "gygf", -1},  {"中国银行", "gh", 10},  {"中国银行", "yg", -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " / " + c.typed);
@@ -139,6 +163,70 @@ TEST(MatchStockInput, ExtensionCharactersAreSteppedOverWhole) {
   EXPECT_EQ(Match("玥H", "h"), 0);
 }
 
+// The index gives what a walk of every kept name with MatchStockInput gives, typed key by key (each
+// keystroke narrowing the last result) or all at once, after deletions and on unrelated texts.
+TEST(StockSearchIndex, SameRowsAsAWalkOfEveryName) {
+  const char* const names[] = {
+      "浦发银行", "中国银行", "招商银行", "平安银行", "哈药股份", "贵州茅台", "ST海通",  "*ST国华", "Ｎ同方",
+      "云赛Ｂ",   "股票１号", "股票22",   "ＸＤ股票", "  浦发银行", "    ",   "50ETF",  "玥科技",  "丂堃科技",
+      "丂@科技",  "\x81\x53Ａ", "玥H",  "一二三四五六七八九十甲乙", "长江电力", "重庆啤酒", "行动教育", "", "600银行",
+      "pf银行",   "  Ab",     "x",        "银\xB0",   "bB科技",  "Ｂ股3号"};
+  StockNameMap table;
+  for (std::size_t i = 0; i < std::size(names); ++i) {
+    for (std::uint32_t market : {1u, 2u}) {
+      StockNameRecord r;
+      // Shanghai 600000 + i, Shenzhen 000001 + i and 300001 + i (kinds kept and not).
+      const std::uint32_t code = market == 1 ? 600000 + static_cast<std::uint32_t>(i) * 7 : 1 + static_cast<std::uint32_t>(i) * 13;
+      r.key = MakeStockKey(market, code);
+      std::strncpy(r.name, names[i], sizeof r.name - 1);
+      table[code] = r;
+    }
+  }
+  std::vector<std::string> queries = {
+      "p",   "pf",   "pfy",  "pfyh", "pfyx", "zgyh", "hygf", "gygf",  "6",    "60",     "600",  "6000", "600007",
+      "000", "0001", "13",   "y",    "Y",    "ST",   "st",   "sth",   "1",    "22",     "e",    "gpe",  "浦",
+      "浦发", "发银", "银x",  "p f",  " ",    "h",    "H",    "@",     "科技", "kj",     "\xAB", "\x81", "zz",
+      "cjdl", "zqpj", "xdjy", "hdjy", "yhyh", "600银", "银行", "q",    "abcdefghijklmnopqrstuvwxyz0123456789"};
+  for (char c = 'a'; c <= 'z'; ++c) queries.push_back(std::string(1, c));  // one letter alone
+  for (char c = 'A'; c <= 'Z'; ++c) queries.push_back(std::string(1, c));
+  for (char c = '0'; c <= '9'; ++c) queries.push_back(std::string(1, c));
+  // Today's walk: every kept name through MatchStockInput.
+  auto walk = [&](const std::string& typed) {
+    std::vector<StockKey> keys;
+    for (const SearchRow& row : SearchStocks(table, typed, Spell())) keys.push_back(row.key);
+    return keys;
+  };
+  auto keysOf = [](const StockSearchIndex& index, const std::vector<std::uint32_t>& found) {
+    std::vector<StockKey> keys;
+    for (std::uint32_t at : found) keys.push_back(index.Row(at).key);
+    return keys;
+  };
+  StockSearchIndex typing(table, Spell());
+  for (const std::string& q : queries) {
+    SCOPED_TRACE(q);
+    const std::vector<StockKey> expected = walk(q);
+    StockSearchIndex fresh(table, Spell());
+    EXPECT_EQ(keysOf(fresh, fresh.Search(q)), expected);
+    // Key by key (a double-byte character arrives whole), then back to nothing and again.
+    std::vector<StockKey> last;
+    for (std::size_t k = 1; k <= q.size(); ++k) {
+      if (static_cast<unsigned char>(q[k - 1]) >= 0x81 && k < q.size()) ++k;
+      last = keysOf(typing, typing.Search(q.substr(0, k)));
+      EXPECT_EQ(last, walk(q.substr(0, k))) << k;
+    }
+    EXPECT_EQ(last, expected);
+    // Deleting the last character widens the result again.
+    if (q.size() > 1) {
+      EXPECT_EQ(keysOf(typing, typing.Search(q.substr(0, q.size() - 1))), walk(q.substr(0, q.size() - 1)));
+    }
+  }
+  EXPECT_TRUE(typing.Search("").empty());
+  EXPECT_EQ(keysOf(typing, typing.Search("pfyh")), walk("pfyh"));
+  // A text that only shares a beginning with the last one is searched afresh.
+  EXPECT_EQ(keysOf(typing, typing.Search("pfzz")), walk("pfzz"));
+  EXPECT_EQ(keysOf(typing, typing.Search("yh")), walk("yh"));
+}
+
 TEST(SearchStocks, KeepsTheSearchedKindsInKeyOrderWithPrefixes) {
   StockNameMap names;
   auto add = [&](StockKey key, const char* name) {
@@ -160,9 +248,11 @@ TEST(SearchStocks, KeepsTheSearchedKindsInKeyOrderWithPrefixes) {
   EXPECT_EQ(six[1].line, "SH600519 贵州茅台");
   EXPECT_EQ(SearchStocks(names, "600519", Spell()).size(), 1u);
   const std::vector<SearchRow> y = SearchStocks(names, "y", Spell());
-  ASSERT_EQ(y.size(), 3u);  // 浦发银行, 平安银行, 创业板 (云赛B is not searched)
+  // 浦发银行, 贵州茅台 (台 also reads yí), 平安银行, 创业板 (云赛B is not searched).
+  ASSERT_EQ(y.size(), 4u);
   EXPECT_EQ(y[0].key, 0x010927C0u);
-  EXPECT_EQ(y[1].line, "SZ000001 平安银行");
+  EXPECT_EQ(y[1].key, 0x010929C7u);
+  EXPECT_EQ(y[2].line, "SZ000001 平安银行");
   EXPECT_TRUE(SearchStocks(names, "", Spell()).empty());
   EXPECT_STREQ(MarketPrefix(3), "SB");
   EXPECT_STREQ(MarketPrefix(4), "ZD");

@@ -8,23 +8,16 @@
 
 #include "market/trend/SignalList.h"
 #include "market/trend/TrendData.h"
+#include "comm/util/ShanghaiClock.h"
+#include "tests/support/machine_zone.h"
 #include "tests/market/trading/trading_test_bytes.h"
 
 using tradetest::Bytes;
 
 namespace {
 
-// Seconds of today's hh:mm in local time.
-std::int64_t Today(int hour, int minute) {
-  std::time_t now = std::time(nullptr);
-  std::tm t{};
-  localtime_r(&now, &t);
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = 0;
-  t.tm_isdst = -1;
-  return std::mktime(&t);
-}
+// Seconds of hh:mm in Shanghai on a trading day.
+std::int64_t Today(int hour, int minute) { return vqtest::ShanghaiSeconds(2026, 12, 16, hour, minute); }
 
 // The count a body announces by default: the number of its records.
 constexpr int kCountOfPoints = -0x7FFFFFFF;
@@ -81,15 +74,42 @@ TEST(TrendReader, CountsTheBodyCannotHoldNeverReadOutsideIt) {
 
 // -- rows, range and labels ----------------------------------------------------------------------
 
+// The points are stamped in Shanghai time, whatever the machine's zone.
 TEST(TrendRows, TheElevenThirtyPointIsDroppedAndTheAfternoonFollows) {
-  const std::vector<TrendRow> rows =
-      ParseTrendPoints({{Today(11, 29), 10.004f, 0}, {Today(11, 30), 10.5f, 1}, {Today(13, 1), 9.996f, 2}});
-  ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0].time, "11:29");
-  EXPECT_EQ(rows[0].price, "10.00");
-  EXPECT_EQ(rows[1].time, "13:01");
-  EXPECT_EQ(rows[1].price, "10.00");
-  EXPECT_EQ(rows[1].signal, 2);
+  for (const char* zone : vqtest::kMachineZones) {
+    SCOPED_TRACE(zone);
+    const vqtest::MachineZone machine(zone);
+    const std::vector<TrendRow> rows =
+        ParseTrendPoints({{Today(11, 29), 10.004f, 0}, {Today(11, 30), 10.5f, 1}, {Today(13, 1), 9.996f, 2}});
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].time, "11:29");
+    EXPECT_EQ(rows[0].price, "10.00");
+    EXPECT_EQ(rows[1].time, "13:01");
+    EXPECT_EQ(rows[1].price, "10.00");
+    EXPECT_EQ(rows[1].signal, 2);
+    EXPECT_EQ(TrendTimeText(Today(9, 30)), "09:30");
+  }
+}
+
+// The timers read the Shanghai clock: Wednesday 10:00 there is Tuesday evening in New York.
+TEST(TrendTiming, TheClockIsReadInShanghaiTime) {
+  struct Case {
+    int day, hour, minute;  // December 2026, Shanghai
+    bool trend, small;
+  } cases[] = {{16, 10, 0, true, true}, {16, 20, 0, false, false}, {18, 15, 30, true, true},
+               {19, 10, 0, false, true}, {17, 8, 30, false, false}};
+  for (const char* zone : vqtest::kMachineZones) {
+    const vqtest::MachineZone machine(zone);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(zone) + " " + std::to_string(c.day * 10000 + c.hour * 100 + c.minute));
+      ShanghaiClock clock;
+      const std::time_t at = static_cast<std::time_t>(vqtest::ShanghaiSeconds(2026, 12, c.day, c.hour, c.minute));
+      clock.source = [at] { return at; };
+      EXPECT_EQ(InTrendHours(clock.Now()), c.trend);
+      EXPECT_EQ(InSignalHours(clock.Now()), c.trend);
+      EXPECT_EQ(InStockLineHours(clock.Now()), c.small);
+    }
+  }
 }
 
 TEST(TrendRange, StepsOfTheRangeRule) {

@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QImage>
 
+#include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "market/trend/CTrendPasswordView.h"
 #include "market/trend/TrendMessages.h"
 #include "tests/comm/trading/trading_support.h"
+#include "tests/support/machine_zone.h"
 #include "tests/platform/win/windows/window_test_support.h"
 #include "tests/support/exchange_session.h"
 #include "tests/support/pump.h"
@@ -34,12 +37,20 @@ const auto* const kSkin = ::testing::AddGlobalTestEnvironment(new vqtest::SkinEn
 
 constexpr int kWidth = 1180, kHeight = 700;
 
-std::tm At(int wday, int hour, int minute) {
-  std::tm t{};
-  t.tm_wday = wday;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  return t;
+// The machine runs in New York: the charts keep Shanghai time all the same.
+class NewYorkMachine : public ::testing::Environment {
+ public:
+  void SetUp() override { m_zone.emplace("America/New_York"); }
+  void TearDown() override { m_zone.reset(); }
+
+ private:
+  std::optional<vqtest::MachineZone> m_zone;
+};
+const auto* const kZone = ::testing::AddGlobalTestEnvironment(new NewYorkMachine);
+
+// 10:00 in Shanghai on Wednesday 16 December 2026 (Tuesday evening in New York), or on Sunday 20.
+std::time_t At(bool tradingDay) {
+  return static_cast<std::time_t>(vqtest::ShanghaiSeconds(2026, 12, tradingDay ? 16 : 20, 10, 0));
 }
 
 void SaveShot(const QImage& image, const char* name) {
@@ -69,15 +80,16 @@ class TrendView : public vqtest::ExchangeTest {
     ASSERT_TRUE(Connect());
   }
 
-  // The view in a frame; `tradingDay` sets the charts' clock to a Wednesday at 10:00, else Sunday.
+  // The view in a frame; `tradingDay` sets the charts' clock to a Wednesday at 10:00 in Shanghai,
+  // else a Sunday.
   void Open(bool tradingDay = true, UINT requestMs = 60000, UINT signalMs = 60000) {
     ASSERT_TRUE(frame.CreateTop(0, 0, kWidth, kHeight));
     frame.ShowWindow(SW_SHOW);
     view = std::make_unique<CTrendPasswordView>();
-    const std::tm now = tradingDay ? At(3, 10, 0) : At(0, 10, 0);
-    view->m_lineDlg.m_now = [now] { return now; };
+    const std::time_t now = At(tradingDay);
+    view->m_lineDlg.m_clock.source = [now] { return now; };
     view->m_lineDlg.m_nRequestMs = requestMs;
-    view->m_lineDlg.m_remide.m_now = [now] { return now; };
+    view->m_lineDlg.m_remide.m_clock.source = [now] { return now; };
     view->m_lineDlg.m_remide.m_nRequestMs = signalMs;
     ASSERT_TRUE(view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, RECT{0, 0, kWidth, kHeight}, &frame, AFX_IDW_PANE_FIRST));
     view->OnInitialUpdate();

@@ -1,5 +1,6 @@
 #include "tests/platform/web/web_test_support.h"
 
+#include <QApplication>
 #include <QWebEngineView>
 
 #include "platform/win/detail/window_bridge.h"
@@ -9,7 +10,12 @@ namespace webtest {
 
 QWebEngineView* ViewOf(const CWebBrowser2& browser) {
   QWidget* host = win::detail::WidgetOf(browser.m_hWnd);
-  return host ? host->findChild<QWebEngineView*>() : nullptr;
+  if (!host) return nullptr;
+  if (auto* inside = host->findChild<QWebEngineView*>()) return inside;
+  // On a window system the view is in a window of its own whose native window is the host's child.
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->property("vqHost").value<QObject*>() == host) return top->findChild<QWebEngineView*>();
+  return nullptr;
 }
 
 QWidget* InputOf(const CWebBrowser2& browser) {

@@ -64,6 +64,9 @@ TEST(FeedbackReply, OnlyAPositiveStatusIsSuccess) {
       {true, "[1]", false},                        {false, R"({"status":1})", false},
   };
   for (const Case& c : cases) EXPECT_EQ(FeedbackSucceeded(FeedbackReply{c.sent, 200, c.text}), c.success) << c.text;
+  // A success status beside a value nested 5000 deep is no readable reply: a failure, not a crash.
+  const std::string deep = R"({"status":1,"a":)" + std::string(5000, '[') + std::string(5000, ']') + "}";
+  EXPECT_FALSE(FeedbackSucceeded(FeedbackReply{true, 200, deep}));
 }
 
 TEST(FeedbackCount, CharactersAsUtf16CountsThem) {

@@ -8,30 +8,15 @@
 
 #include "market/trading/account/AccountFigures.h"
 #include "tests/market/trading/trading_test_bytes.h"
+#include "tests/support/machine_zone.h"
 
 using tradetest::Bytes;
 using tradetest::Prefix;
 
 namespace {
 
-class ShanghaiTime : public ::testing::Environment {
- public:
-  void SetUp() override {
-    setenv("TZ", "Asia/Shanghai", 1);
-    tzset();
-  }
-};
-const auto* const kTz = ::testing::AddGlobalTestEnvironment(new ShanghaiTime);
-
-// Seconds of local midnight (Asia/Shanghai is UTC+8 all year).
-std::int32_t Midnight(int y, int m, int d) {
-  std::tm t{};
-  t.tm_year = y - 1900;
-  t.tm_mon = m - 1;
-  t.tm_mday = d;
-  t.tm_isdst = -1;
-  return static_cast<std::int32_t>(std::mktime(&t));
-}
+// Seconds of midnight in Shanghai, where the exchange's days begin.
+std::int32_t Midnight(int y, int m, int d) { return static_cast<std::int32_t>(vqtest::ShanghaiSeconds(y, m, d)); }
 
 // -- statistics ------------------------------------------------------------------------------
 
@@ -73,11 +58,25 @@ TEST(Statistics, PositionRatioBelowATenthOfAYuanIsZeroWithoutDecimals) {
   EXPECT_EQ(PositionRatioText(50, 200), "25.00%");
 }
 
-TEST(Statistics, RowTopsKeepTheSecondRowBelowTheFirst) {
+TEST(Statistics, RowTopsKeepTheSecondRowBelowTheFirstAndOffTheSeparators) {
   // A tall band: the rows as the formula puts them (h = 50, y1 = 40 + 25 - 8).
-  EXPECT_EQ(StatisticsRowTops(40, 290, 17), (std::array<int, 3>{57, 88, 142}));
-  // A low band (h = 32): the formula would put row 2 only 13 pixels under row 1.
-  EXPECT_EQ(StatisticsRowTops(40, 200, 17), (std::array<int, 3>{48, 67, 106}));
+  // h = 50: the formula's 88 would put the separator at 90 through row 2's text.
+  EXPECT_EQ(StatisticsRowTops(40, 290, 17), (std::array<int, 3>{57, 92, 142}));
+  // A low band (h = 32): the formula would put row 2 only 13 pixels under row 1 and across the line.
+  EXPECT_EQ(StatisticsRowTops(40, 200, 17), (std::array<int, 3>{48, 74, 106}));
+  // A tall band keeps the formula's place, already under the line.
+  EXPECT_EQ(StatisticsRowTops(0, 1000, 17), (std::array<int, 3>{92, 273, 402}));
+  // No text row crosses either separator (C + h and C + 3h) in any panel height.
+  for (int bottom = 150; bottom <= 600; ++bottom) {
+    for (int t : {12, 17, 20}) {
+      const int h = bottom / 5;
+      if (h < t + 6) continue;  // too low for three rows at all
+      const std::array<int, 3> tops = StatisticsRowTops(0, bottom, t);
+      for (int line : {h, 3 * h}) {
+        for (int top : tops) EXPECT_FALSE(top <= line && line < top + t) << bottom << " " << t << " " << line;
+      }
+    }
+  }
 }
 
 TEST(AccountLayout, PanelsAndButtonsFromTheClientSize) {
@@ -281,12 +280,16 @@ TEST(Pager, TooNarrowForAnyNumberCell) {
 
 // -- profit curve ----------------------------------------------------------------------------
 
-TEST(CurveReplies, IndexDaysAreLocalDatesAndAccountDatesNeedEightDigits) {
+TEST(CurveReplies, IndexDaysAreShanghaiDatesAndAccountDatesNeedEightDigits) {
   Bytes i = Prefix(1).At<std::int32_t>(136, 2);
   i.At<std::int32_t>(144, Midnight(2026, 12, 14)).At<float>(160, 3500.5f).Size(176);
   i.At<std::int32_t>(176, Midnight(2026, 12, 15)).At<float>(192, 3510.25f).Size(208);
-  const DayMap index = ReadIndexDays(i.data(), i.size());
-  EXPECT_EQ(index, (DayMap{{"2026-12-14", "3500.500000"}, {"2026-12-15", "3510.250000"}}));
+  DayMap index;
+  for (const char* zone : vqtest::kMachineZones) {  // the days never shift with the machine's zone
+    const vqtest::MachineZone machine(zone);
+    index = ReadIndexDays(i.data(), i.size());
+    EXPECT_EQ(index, (DayMap{{"2026-12-14", "3500.500000"}, {"2026-12-15", "3510.250000"}})) << zone;
+  }
   EXPECT_EQ(ReadIndexDays(i.data(), i.size() - 1).size(), 1u);  // the second record is cut
 
   Bytes a = Prefix(0).At<std::int32_t>(136, 3);  // no status test
@@ -350,6 +353,37 @@ TEST(CurveScale, LargestChangeTimesOneAndAHalfEvenedAndItsLabels) {
   }
 }
 
+// A ratio or close the server sends out of all range is drawn as a day it left out: no point, no
+// part in the scale, no crosshair text; the labels stay those of the other days.
+TEST(CurveScale, ValuesOutOfRangeAreDrawnAsMissingDays) {
+  const CRect client(0, 0, 410, 349);  // plot (55, 94, 355, 294): 300 x 200
+  for (const char* wild : {"1e12", "-1e12", "inf", "nan", "1e400", "-inf"}) {
+    SCOPED_TRACE(wild);
+    const DayMap index{{"2026-12-01", "100"}, {"2026-12-02", "102"}, {"2026-12-03", "101"}, {"2026-12-04", wild}};
+    const DayMap account{{"2026-12-01", "1.0"}, {"2026-12-02", wild}, {"2026-12-03", "1.01"}, {"2026-12-04", "1.02"}};
+    const CurveScale s = ComputeCurveScale(index, account);
+    EXPECT_FLOAT_EQ(s.g, 4.0f);  // the largest change left is 2 %: 3, odd, so 4
+    EXPECT_EQ(s.labels, (std::array<std::string, 5>{"4%", "2%", "0%", "-2%", "-4%"}));
+    const CurvePlot p = BuildCurvePlot(client, index, account);
+    ASSERT_EQ(p.indexRuns.size(), 1u);
+    EXPECT_EQ(p.indexRuns[0].size(), 3u);
+    ASSERT_EQ(p.accountRuns.size(), 2u);
+    EXPECT_EQ(p.accountRuns[0].size(), 1u);
+    for (const auto* runs : {&p.indexRuns, &p.accountRuns}) {
+      for (const auto& run : *runs) {
+        for (const POINT& pt : run) EXPECT_TRUE(pt.y >= 94 && pt.y <= 294) << pt.y;
+      }
+    }
+    EXPECT_EQ(ComputeCrosshair(p, index, account, POINT{355, 150}).indexChange, "");
+    EXPECT_EQ(ComputeCrosshair(p, index, account, POINT{155, 150}).accountValue, "");
+  }
+  // Every day out of range: the scale of flat data.
+  EXPECT_FLOAT_EQ(ComputeCurveScale({{"a", "100"}, {"b", "1e300"}}, {{"a", "1e300"}}).g, 2.0f);
+  // A first close so near 0 that every later change overflows the scale.
+  const CurveScale tiny = ComputeCurveScale({{"a", "1e-300"}, {"b", "100"}}, {{"a", "1.0"}});
+  EXPECT_EQ(tiny.labels[0], "2%");
+}
+
 TEST(CurvePlot, PointsRunsLabelsAndAOneDateAxis) {
   const CRect client(0, 0, 410, 349);  // plot (55, 94, 355, 294): 300 x 200
   const DayMap index{{"2026-12-01", "100"}, {"2026-12-02", "102"}, {"2026-12-03", "101"}, {"2026-12-04", "98"}};
@@ -400,12 +434,16 @@ TEST(CurveCrosshair, NearestDayTextsAndHiding) {
   EXPECT_FALSE(ComputeCrosshair(CurvePlot{}, index, account, POINT{100, 100}).shown);  // before any paint
 }
 
-TEST(CurveRange, DatesOfTheThreeRangesInLocalTime) {
+TEST(CurveRange, DatesOfTheThreeRangesInShanghaiTime) {
   const std::time_t now = Midnight(2026, 12, 16) + 3600;  // 01:00 in Shanghai, 17:00 UTC the day before
-  EXPECT_EQ(CurveRangeDates(now, 0).from, 20261116);
-  EXPECT_EQ(CurveRangeDates(now, 0).to, 20261216);
-  EXPECT_EQ(CurveRangeDates(now, 1).from, 20260917);
-  EXPECT_EQ(CurveRangeDates(now, 2).from, 20251216);
+  for (const char* zone : vqtest::kMachineZones) {
+    SCOPED_TRACE(zone);
+    const vqtest::MachineZone machine(zone);
+    EXPECT_EQ(CurveRangeDates(now, 0).from, 20261116);
+    EXPECT_EQ(CurveRangeDates(now, 0).to, 20261216);
+    EXPECT_EQ(CurveRangeDates(now, 1).from, 20260917);
+    EXPECT_EQ(CurveRangeDates(now, 2).from, 20251216);
+  }
 }
 
 // -- contest ---------------------------------------------------------------------------------

@@ -27,6 +27,7 @@
 #include "tests/comm/trading/trading_support.h"
 #include "tests/platform/win/windows/window_test_support.h"
 #include "tests/support/exchange_session.h"
+#include "tests/support/machine_zone.h"
 #include "tests/support/pump.h"
 #include "tests/support/temp_dir.h"
 #include "ui/SkinResources.h"
@@ -37,8 +38,9 @@ namespace {
 
 class Environment : public ::testing::Environment {
  public:
+  // The machine runs in New York: the page keeps the exchange's Shanghai days all the same.
   void SetUp() override {
-    setenv("TZ", "Asia/Shanghai", 1);
+    setenv("TZ", "America/New_York", 1);
     tzset();
     CreateSkinResources();
   }
@@ -187,6 +189,34 @@ TEST_F(AccountPage, ShortcutsAndViewPositionsOpenTheirPagesAndMarkTheTab) {
   }
 }
 
+// The statistics' last row narrows 查看持仓 while it leaves the button less than its width (the
+// contest account's longer figures do); with the room back, the button is whole again.
+TEST_F(AccountPage, ViewPositionsIsWholeAgainWhenTheRowHasRoomAgain) {
+  Start();
+  OpenView();
+  CMnStaticsDlg& stats = Page().m_staticsDlg;
+  CPngButton& button = stats.ViewPositionsButton();
+  auto width = [&] {
+    CRect r;
+    button.GetWindowRect(&r);
+    return r.Width();
+  };
+  auto repaint = [&] { stats.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); };
+  repaint();
+  CRect place;
+  stats.GetWindowRect(&place);
+  Page().ScreenToClient(&place);
+  ASSERT_EQ(width(), 80);
+  for (int w = place.Width(); w > 150 && width() >= 80; w -= 10) {
+    stats.MoveWindow(place.left, place.top, w, place.Height());
+    repaint();
+  }
+  ASSERT_LT(width(), 80) << "the row never ran short of room";
+  stats.MoveWindow(place);
+  repaint();
+  EXPECT_EQ(width(), 80) << "the button stays cut";
+}
+
 // -- ranking ---------------------------------------------------------------------------------
 
 TEST_F(AccountPage, RankingAsksForAPageThatFitsAndPages) {
@@ -274,13 +304,7 @@ TEST_F(AccountPage, CurveRangesAskForTheirDatesAndFillTheirOwnMaps) {
   CYkLineDlg& curve = Curve();
   ASSERT_TRUE(vqtest::PumpUntil([&] { return !curve.IndexMap(0).empty() && !curve.AccountMap(0).empty(); }, 5000));
   // A clock at 01:00 in Shanghai on 2026-12-16 (17:00 UTC the day before).
-  std::tm t{};
-  t.tm_year = 126;
-  t.tm_mon = 11;
-  t.tm_mday = 16;
-  t.tm_hour = 1;
-  t.tm_isdst = -1;
-  const std::time_t now = std::mktime(&t);
+  const auto now = static_cast<std::time_t>(vqtest::ShanghaiSeconds(2026, 12, 16, 1));
   curve.m_clock = [now] { return now; };
   curve.SendMessage(WM_COMMAND, ID_CURVE_YEAR, 0);
   ASSERT_TRUE(vqtest::PumpUntil([&] { return curve.IndexMap(2).size() > 200 && !curve.AccountMap(2).empty(); }, 5000));
@@ -290,7 +314,7 @@ TEST_F(AccountPage, CurveRangesAskForTheirDatesAndFillTheirOwnMaps) {
   EXPECT_EQ(Packets(*trade, CMD_QUERY_INDEX_KLINE).back()["body"].asString(), "2c010001" + Le(20251216) + Le(20261216));
   EXPECT_EQ(Packets(*record, CMD_QUERY_PROFIT_CURVE).back()["body"].asString(),
             Le(800123) + Le(0) + Le(20251216) + Le(20261216));
-  EXPECT_EQ(curve.IndexMap(2).begin()->first, "2025-12-16");  // local midnight keys
+  EXPECT_EQ(curve.IndexMap(2).begin()->first, "2025-12-16");  // Shanghai midnight keys
   // A late 90-day reply goes into the 90-day maps, not into the range chosen meanwhile.
   ASSERT_TRUE(trade->Set("late_cmd", "200011"));
   ASSERT_TRUE(trade->Set("late_ms", "800"));
@@ -332,6 +356,13 @@ TEST_F(AccountPage, SignUpGivesTheContestAccountAndLogsIn) {
   EXPECT_EQ(contest.PrizeLines(), (std::vector<std::string>{"一等奖", "二等奖"}));
   EXPECT_EQ(contest.Entrants(), 42);
   EXPECT_TRUE(contest.SignUpButton().IsWindowEnabled());
+  // No contest account yet: no figures are asked for, none are shown (a funds reply for account 0
+  // would show a total beside no initial capital). The panel polls every 4 s.
+  CMnStaticsDlg& stats = Page().m_staticsDlg;
+  vqtest::PumpFor(4500);
+  for (const auto& p : Packets(*trade, CMD_QUERY_FUNDS)) EXPECT_NE(p["body"].asString(), Le(0));
+  EXPECT_EQ(stats.Figures().values[0].text, "0.00 元");
+  EXPECT_EQ(stats.Figures().values[1].text, "0.00 元");
   contest.SignUp();
   ASSERT_TRUE(vqtest::PumpUntil([&] { return !messages.empty(); }, 5000));
   EXPECT_EQ(messages[0], "报名成功");
@@ -346,6 +377,11 @@ TEST_F(AccountPage, SignUpGivesTheContestAccountAndLogsIn) {
     const auto logins = Packets(*trade, CMD_TRADE_LOGIN);
     return !logins.empty() && logins.back()["body"].asString() == Le(joined.account);
   }, 5000));
+  // The statistics show the contest account's figures: its block's initial capital (100012 after
+  // its login) beside its assets (200005).
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return stats.Block().status == 1 && stats.Figures().values[1].text != "0.00 元"; }, 8000));
+  EXPECT_EQ(stats.Figures().values[0].text, "1000000.00 元");
+  EXPECT_EQ(stats.Figures().values[1].text, "1000000.00 元");
   // With the contest account's block: the week and month ranks.
   ASSERT_TRUE(vqtest::PumpUntil([&] { return Ranking().ClassInfo().valid; }, 6000));
   EXPECT_EQ(Ranking().ClassInfo().weekRank, 5);

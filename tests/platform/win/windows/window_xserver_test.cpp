@@ -818,16 +818,4 @@ INSTANTIATE_TEST_SUITE_P(, RealX, testing::Values(false, true), NameOf);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  const bool listing = testing::GTEST_FLAG(list_tests);
-  const bool haveX = !listing && xtest::StartServer();
-  setenv("QT_QPA_PLATFORM", haveX ? "xcb" : "offscreen", 1);
-  int rc = 0;
-  {
-    QApplication app(argc, argv);
-    rc = RUN_ALL_TESTS();
-  }
-  xtest::StopServer();
-  return rc;
-}
+int main(int argc, char** argv) { return xtest::RunTestsOnOwnServer(argc, argv); }

@@ -1,5 +1,8 @@
 #include "tests/platform/win/windows/xserver_support.h"
 
+#include <gtest/gtest.h>
+
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPixmap>
@@ -30,12 +33,13 @@ namespace {
 pid_t g_server = -1;
 
 // Starts a program that dies with the test, also when the test crashes.
-pid_t Spawn(char* const argv[]) {
+pid_t Spawn(char* const argv[], const char* env = nullptr) {
   const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid != 0) return pid;
   prctl(PR_SET_PDEATHSIG, SIGTERM);
   if (getppid() != parent) _exit(1);
+  if (env) putenv(const_cast<char*>(env));
   execvp(argv[0], argv);
   _exit(127);
 }
@@ -114,20 +118,29 @@ void StopServer() {
 
 bool HaveServer() { return g_server > 0; }
 
-bool StartWindowManager() {
-  if (g_wm > 0) return true;
-  char prog[] = "openbox";
+WindowManager g_wmKind = WindowManager::kOpenbox;
+
+bool StartWindowManager(WindowManager wm) {
+  if (g_wm > 0 && g_wmKind == wm) return true;
+  StopWindowManager();
+  char openbox[] = "/usr/bin/openbox";
+  char metacity[] = "/usr/bin/metacity";
   char sm[] = "--sm-disable";
-  char* argv[] = {prog, sm, nullptr};
-  if (access("/usr/bin/openbox", X_OK) != 0) return false;
-  g_wm = Spawn(argv);
+  char composite[] = "--no-composite";
+  char* openboxArgs[] = {openbox, sm, nullptr};
+  char* metacityArgs[] = {metacity, sm, composite, nullptr};
+  char** argv = wm == WindowManager::kOpenbox ? openboxArgs : metacityArgs;
+  if (access(argv[0], X_OK) != 0) return false;
+  // Metacity reads its settings through GSettings: the memory backend needs no session bus.
+  g_wm = Spawn(argv, wm == WindowManager::kMetacity ? "GSETTINGS_BACKEND=memory" : nullptr);
   if (g_wm <= 0) {
     g_wm = -1;
     return false;
   }
+  g_wmKind = wm;
   Outside x;
   if (!x.ok()) return false;
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 800; ++i) {
     if (SelectionOwned(D(x.display)) && Announced(D(x.display))) {
       usleep(300000);  // it manages the windows that are already there
       return true;
@@ -221,9 +234,97 @@ unsigned long Outside::CreateForeign(const QRect& r, const std::string& title, c
   return w;
 }
 
+void Outside::UseForeign(unsigned long w) {
+  Display* d = D(display);
+  // The server's time now, from a property change on the window.
+  XSelectInput(d, w, PropertyChangeMask);
+  const Atom stamp = XInternAtom(d, "VQ_TEST_STAMP", False);
+  XChangeProperty(d, w, stamp, XA_STRING, 8, PropModeReplace, nullptr, 0);
+  XEvent e;
+  XWindowEvent(d, w, PropertyChangeMask, &e);
+  const unsigned long now = e.xproperty.time;
+  XChangeProperty(d, w, XInternAtom(d, "_NET_WM_USER_TIME", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&now), 1);
+  // Activated as the user's click on it would: through the window manager when there is one.
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = w;
+  ev.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = 2;  // from a pager: the user asked
+  ev.xclient.data.l[1] = static_cast<long>(now);
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+  XRaiseWindow(d, w);
+  XSetInputFocus(d, w, RevertToParent, now);
+  Sync();
+}
+
+unsigned long Outside::TransientFor(unsigned long w) {
+  Window owner = 0;
+  return XGetTransientForHint(D(display), w, &owner) ? owner : 0;
+}
+
+std::vector<std::string> Outside::AtomList(unsigned long w, const char* property) {
+  Display* d = D(display);
+  Atom type = 0;
+  int format = 0;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<std::string> out;
+  if (XGetWindowProperty(d, w, XInternAtom(d, property, False), 0, 64, False, XA_ATOM, &type, &format, &n, &after,
+                         &data) == Success &&
+      data && format == 32) {
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < n; ++i) {
+      char* name = XGetAtomName(d, atoms[i]);
+      out.emplace_back(name ? name : "");
+      if (name) XFree(name);
+    }
+  }
+  if (data) XFree(data);
+  return out;
+}
+
+int Outside::StackingIndex(unsigned long w) {
+  Display* d = D(display);
+  const Window root = DefaultRootWindow(d);
+  // Up to the child of the root that holds it: the frame a window manager made for it.
+  Window top = w;
+  for (;;) {
+    Window r = 0, parent = 0, *kids = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(d, top, &r, &parent, &kids, &n)) return -1;
+    if (kids) XFree(kids);
+    if (parent == root || parent == 0) break;
+    top = parent;
+  }
+  Window r = 0, parent = 0, *kids = nullptr;
+  unsigned int n = 0;
+  int index = -1;
+  if (XQueryTree(d, root, &r, &parent, &kids, &n))
+    for (unsigned int i = 0; i < n; ++i)
+      if (kids[i] == top) index = static_cast<int>(i);
+  if (kids) XFree(kids);
+  return index;
+}
+
 void Outside::Destroy(unsigned long w) {
   XDestroyWindow(D(display), w);
   Sync();
+}
+
+int RunTestsOnOwnServer(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  const bool listing = testing::GTEST_FLAG(list_tests);
+  const bool haveX = !listing && StartServer();
+  setenv("QT_QPA_PLATFORM", haveX ? "xcb" : "offscreen", 1);
+  int rc = 0;
+  {
+    QApplication app(argc, argv);
+    rc = RUN_ALL_TESTS();
+  }
+  StopServer();
+  return rc;
 }
 
 bool WaitFor(const std::function<bool()>& done, int ms) {

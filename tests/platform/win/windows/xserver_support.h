@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/win/wnd.h"
 
@@ -18,8 +19,10 @@ namespace xtest {
 bool StartServer();
 void StopServer();
 bool HaveServer();
-// Starts or stops openbox on that display and waits until it holds (or left) the screen.
-bool StartWindowManager();
+// Starts or stops a window manager on that display and waits until it holds (or left) the
+// screen; starting one stops another that runs.
+enum class WindowManager { kOpenbox, kMetacity };
+bool StartWindowManager(WindowManager wm = WindowManager::kOpenbox);
 void StopWindowManager();
 bool WindowManagerRunning();
 
@@ -40,10 +43,21 @@ struct Outside {
   void Button(bool down);
   // A plain window of another program, mapped; returns its id.
   unsigned long CreateForeign(const QRect& r, const std::string& utf8Title, const std::string& cls);
+  // That window in use: raised, given the focus and a user time of now, as typing into it would.
+  void UseForeign(unsigned long window);
+  // What a window says of itself to the window manager.
+  unsigned long TransientFor(unsigned long window);
+  std::vector<std::string> AtomList(unsigned long window, const char* property);
+  // The window's place in the stacking of the screen's top-level windows (its frame's, under a
+  // window manager): higher is above; -1 when not there.
+  int StackingIndex(unsigned long window);
   void Destroy(unsigned long window);
   void Sync();
 };
 
+// The main of such a test: its Xvfb (none while listing the tests: then offscreen), the
+// application, the tests, and the server stopped.
+int RunTestsOnOwnServer(int argc, char** argv);
 // Pumps our event loop until done() or the time is up.
 bool WaitFor(const std::function<bool()>& done, int ms = 5000);
 // The X window of one of our windows (its top-level's native window).
