@@ -81,6 +81,14 @@ class Screen:
         prop = self.root.get_full_property(self.atom("_NET_CLIENT_LIST"), X.AnyPropertyType)
         return [self.d.create_resource_object("window", w) for w in (prop.value if prop else [])]
 
+    def pid(self, window):
+        """The process id the window's program gave it (_NET_WM_PID), or None."""
+        try:
+            prop = window.get_full_property(self.atom("_NET_WM_PID"), X.AnyPropertyType)
+        except Exception:
+            return None
+        return int(prop.value[0]) if prop and len(prop.value) else None
+
     def title(self, window):
         prop = window.get_full_property(self.atom("_NET_WM_NAME"), self.atom("UTF8_STRING"))
         if prop and prop.value:

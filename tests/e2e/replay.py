@@ -137,9 +137,13 @@ def from_reminder(walk, reminder):
     row = walk.wait(lambda: progress_row(walk, bar), 15)
     if not walk.expect(row is not None, "the replay bar shows its progress bar and thumb"):
         return walk.shot("module-1009-replay")
-    width = row["right"] - row["left"]
     walk.expect(row["thumb"] - row["left"] < 5, "the replay starts at its beginning (thumb %d px in)" % (
         row["thumb"] - row["left"]))
+    # The time text is drawn from the first position on, and the progress bar starts right of it:
+    # until then the bar shows no text and its progress bar starts where the text would.
+    row = walk.wait(lambda: (lambda r: r if r and r["left"] > bar.x + TIME_LEFT + 20 else None)(
+        progress_row(walk, bar)), 10) or row
+    width = row["right"] - row["left"]
     # Playing: the time text (drawn from the first position on) moves on, "00:0s/120:00" and so on.
     shown = walk.wait(lambda: (lambda g: g if read_position(g, "120:00") else None)(time_glyphs(walk, bar, row)), 5)
     shown = shown or time_glyphs(walk, bar, row)

@@ -670,7 +670,6 @@ class Walk:
         # The site's servers, as the school's own config.ini names them, then 立即体验. The course
         # pictures fail for the installed client, so its grid shows the shipped default picture.
         shutil.copy(os.path.join(self.env.folder, "config.ini"), target)
-        known = {w.id for w in self.screen.clients()}
         self.switch("fail_picture", "1@/course/")
         self.screen.click(*finish)
         try:
@@ -685,8 +684,11 @@ class Walk:
             self.strays.append((started, installed))
             # That client has no control line (only its switch makes one): its login dialog is
             # seen on the screen; then it is closed and the installed client started again with it.
+            # Its window is told by its process, not by a new id: the server hands the ids of a
+            # program that has ended (the installer) to the next one that connects.
             self.expect(self.wait(lambda: next((w for w in self.screen.clients()
-                                                if w.id not in known and self.screen.painted(w)), None), 60),
+                                                if self.screen.pid(w) == started and self.screen.painted(w)),
+                                               None), 60),
                         "the client 立即体验 started shows its login dialog")
             os.kill(started, 15)
             self.expect(self.wait(lambda: not os.path.exists("/proc/%d" % started) or self.zombie(started), 30),
