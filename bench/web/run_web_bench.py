@@ -14,6 +14,8 @@ import time
 
 here = os.path.dirname(os.path.abspath(__file__))
 root = os.path.dirname(os.path.dirname(here))
+sys.path.insert(0, os.path.join(root, "standin"))
+from process import StandInProcess  # noqa: E402
 
 
 def tree(pid):
@@ -75,9 +77,8 @@ def main():
     build = sys.argv[1]
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
     program = os.path.join(build, "bench", "web", "web_page_bench")
-    server = subprocess.Popen([sys.executable, os.path.join(root, "standin", "webapi_server.py"), "--port", "0"],
-                              stdout=subprocess.PIPE, stdin=subprocess.PIPE, text=True)
-    port = int(server.stdout.readline())
+    server = StandInProcess("webapi_server.py").started()
+    port = server.port
     url = "http://127.0.0.1:%d/web/video?id=K0001" % port
     results = {"--client": [], "--bare": []}
     try:
@@ -85,8 +86,7 @@ def main():
             for mode in ("--client", "--bare"):
                 results[mode].append(run(program, mode, url))
     finally:
-        server.stdin.close()
-        server.wait(5)
+        server.stop()
     med = {}
     for mode, rows in results.items():
         rows = [r for r in rows if r[0] is not None]

@@ -21,11 +21,12 @@ import socket
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 STANDIN = os.path.join(ROOT, "standin")
+sys.path.insert(0, STANDIN)
+from process import StandInProcess  # noqa: E402
 
 BROKER_USER = "vqmqconnector"
 BROKER_PASSWORD = "0123456789abcdef0123456789abcdef"
@@ -56,40 +57,12 @@ def hexed(text):
     return text.encode("utf-8").hex()
 
 
-class StandIn:
+class StandIn(StandInProcess):
     """One server of standin/: its port, its record file and its switch line."""
 
     def __init__(self, name, script, args, record, log):
-        self.name = name
+        super().__init__(script, "--record", record, *args, stderr=log, cwd=STANDIN, name=name)
         self.record = record
-        self.proc = subprocess.Popen(
-            [sys.executable, os.path.join(STANDIN, script), "--port", "0", "--record", record] + args,
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=log, text=True, cwd=STANDIN)
-        self.port = None
-
-    def wait_port(self, timeout=15):
-        line = [None]
-        reader = threading.Thread(target=lambda: line.__setitem__(0, self.proc.stdout.readline()), daemon=True)
-        reader.start()
-        reader.join(timeout)
-        if not line[0] or not line[0].strip().isdigit():
-            raise RuntimeError("stand-in %s did not start (%r)" % (self.name, line[0]))
-        self.port = int(line[0])
-        # The rest of its output answers switch commands; keep reading so it never blocks.
-        self.answers = []
-        threading.Thread(target=self._drain, daemon=True).start()
-
-    def _drain(self):
-        for line in self.proc.stdout:
-            self.answers.append(line.strip())
-
-    def set(self, name, value="1"):
-        self.proc.stdin.write("set %s %s\n" % (name, value))
-        self.proc.stdin.flush()
-
-    def clear(self, name):
-        self.proc.stdin.write("clear %s\n" % name)
-        self.proc.stdin.flush()
 
     def records(self, kind=None):
         out = []
@@ -104,18 +77,6 @@ class StandIn:
         except FileNotFoundError:
             pass
         return out
-
-    def stop(self):
-        if self.proc.poll() is None:
-            try:
-                self.proc.stdin.close()
-            except OSError:
-                pass
-            try:
-                self.proc.wait(3)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
 
 
 NETLOG_SUFFIX = ".netlog.json"

@@ -4,40 +4,24 @@ from the protocol tables."""
 import os
 import socket
 import struct
-import subprocess
 import sys
 import tempfile
 import time
 import unittest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-SERVER = os.path.join(ROOT, "standin", "trading_server.py")
+sys.path.insert(0, os.path.join(ROOT, "standin"))
+from process import StandInProcess  # noqa: E402
+
 PUFA = (1 << 24) | 600000   # Shanghai
 PINGAN = (2 << 24) | 1      # Shenzhen
 
 
-class Server:
+class Server(StandInProcess):
     def __init__(self, mode, state, *faults):
-        args = [sys.executable, "-u", SERVER, "--port", "0", "--mode", mode, "--state", state]
-        for f in faults:
-            args += ["--fault", f]
-        self.proc = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        self.port = int(self.proc.stdout.readline())
-
-    def set(self, name, value="1"):
-        self.proc.stdin.write("set %s %s\n" % (name, value))
-        self.proc.stdin.flush()
-        assert self.proc.stdout.readline().strip() == "ok"
-
-    def clear(self, name):
-        self.proc.stdin.write("clear %s\n" % name)
-        self.proc.stdin.flush()
-        assert self.proc.stdout.readline().strip() == "ok"
-
-    def stop(self):
-        self.proc.stdin.close()
-        self.proc.wait(5)
-        self.proc.stdout.close()
+        super().__init__("trading_server.py", "--mode", mode, "--state", state,
+                         *[a for f in faults for a in ("--fault", f)])
+        self.wait_port()
 
 
 class Client:

@@ -7,34 +7,22 @@ import http.client
 import json
 import os
 import struct
-import subprocess
 import sys
 import time
 import unittest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-SERVER = os.path.join(ROOT, "standin", "webapi_server.py")
+sys.path.insert(0, os.path.join(ROOT, "standin"))
+from process import StandInProcess  # noqa: E402
+
 SECRET = "a0b1c2d3e4f5a6b7c8d9e0f1a2b3c4d5"
 QUERY = "latestPublishMills=0&latestUpdateMills=0&refreshType=1&clientType=4&appId=180666"
 
 
-class Server:
+class Server(StandInProcess):
     def __init__(self, *faults):
-        args = [sys.executable, "-u", SERVER, "--port", "0"]
-        for f in faults:
-            args += ["--fault", f]
-        self.proc = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        self.port = int(self.proc.stdout.readline())
-
-    def set(self, name, value="1"):
-        self.proc.stdin.write("set %s %s\n" % (name, value))
-        self.proc.stdin.flush()
-        assert self.proc.stdout.readline().strip() == "ok"
-
-    def clear(self, name):
-        self.proc.stdin.write("clear %s\n" % name)
-        self.proc.stdin.flush()
-        assert self.proc.stdout.readline().strip() == "ok"
+        super().__init__("webapi_server.py", *[a for f in faults for a in ("--fault", f)])
+        self.wait_port()
 
     def get(self, path):
         c = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
@@ -52,11 +40,6 @@ class Server:
         reply = json.loads(body.decode("utf-8"))
         assert reply["status"] == 1
         return reply["result"]["createdOpinions"]
-
-    def stop(self):
-        self.proc.stdin.close()
-        self.proc.wait(5)
-        self.proc.stdout.close()
 
 
 def png_size(data):
