@@ -6,12 +6,12 @@
 #include "comm/trading/CNetAsk.h"
 #include "comm/util/ImageUtil.h"
 #include "market/trading/TradingReplies.h"
-#include "market/trend/KeptSurfacePaint.h"
 #include "market/trend/TrendMessages.h"
 #include "market/trend/TrendPainting.h"
 #include "platform/win/gdi/CGdiObject.h"
 #include "platform/win/gdiplus/gdiplus.h"
 #include "shell/ProcessObjects.h"
+#include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
@@ -100,7 +100,7 @@ LRESULT CStockLineDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CStockLineDlg::OnPaint() {
-  KeptSurfacePaint paint(*this, m_memDC, m_surfaceSize);
+  BufferedPaint paint(*this, m_memDC);
   if (!paint) return;
   CDC& dc = paint.dc();
   const CRect& client = paint.area();

@@ -53,7 +53,6 @@ class CStockLineDlg : public CDialogEx {
   std::unique_ptr<CPngButton> m_close;
   CRect m_rcTitle;
   MemDC m_memDC;
-  CSize m_surfaceSize;
   mutable tbb::spin_rw_mutex m_lock;
   std::atomic<bool> m_pending{false};
   ReplyGuard m_replyGuard;  // last
