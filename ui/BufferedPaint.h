@@ -1,5 +1,7 @@
 // A WM_PAINT drawn into a memory image (CreateMemDC) and copied to the window in one step when
-// the paint ends, as every owner-drawn window of the kit paints.
+// the paint ends, as every owner-drawn window of the kit paints. Only the paint's update
+// rectangle (rcPaint) is cleared, drawn (the memory context is clipped to it) and copied, so a
+// small invalidation costs in proportion to its size.
 #pragma once
 
 #include "comm/util/PaintUtil.h"
@@ -18,9 +20,13 @@ class BufferedPaint {
   explicit operator bool() const { return static_cast<bool>(surface_); }
   CDC& dc() const { return *surface_.dc; }
   const CRect& area() const { return area_; }
+  // What this paint draws, in the image's coordinates: the update within the image.
+  const CRect& drawn() const { return drawn_; }
 
  private:
+  void ClipToUpdate();
   CPaintDC paint_;
   MemDC& surface_;
   CRect area_;
+  CRect drawn_;
 };

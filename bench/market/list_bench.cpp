@@ -35,12 +35,10 @@ std::vector<OrderRecord> Orders(int n) {
 
 std::string Name(int code) { return code % 2 ? "浦发银行" : "平安银行"; }
 
-// Rows built from the records, the list filled (redraw off): what a reply of the orders costs.
+// The list filled from the records as the orders page fills it (the list takes its own copy and
+// makes a row when it is shown): what a reply of the orders costs.
 void FillFromOrders(CStockList& list, const std::vector<OrderRecord>& orders, const StockNameLookup& names) {
-  std::vector<StockListRow> rows;
-  rows.reserve(orders.size());
-  for (const OrderRecord& o : orders) rows.push_back(OrderRow(o, names, true));
-  list.Fill(rows);
+  list.FillRecords(orders, [names](const OrderRecord& o) { return OrderRow(o, names, true); });
 }
 
 struct ListRig {

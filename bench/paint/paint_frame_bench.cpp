@@ -1,5 +1,5 @@
 // One frame of a full-screen window as the client paints it: a double buffer of 1920 x 1080, a
-// title band stretched from its bitmap's first column, 40 picture buttons with alpha and 200 text
+// title band stretched from its bitmap's first column in one blit, 40 picture buttons with alpha and 200 text
 // runs, copied to the window's surface; beside it a bare QPainter drawing the same.
 #include <benchmark/benchmark.h>
 
@@ -70,7 +70,7 @@ void PaintFrame(CDC& window, Scene& s) {
   CDC bandDc;
   bandDc.CreateCompatibleDC(&mem);
   CBitmap* oldBand = bandDc.SelectObject(&s.band);
-  for (int x = 0; x < W; ++x) mem.StretchBlt(x, 0, 1, 102, &bandDc, 0, 0, 1, 102, SRCCOPY);
+  mem.StretchBlt(0, 0, W, 102, &bandDc, 0, 0, 1, 102, SRCCOPY);  // as the frame's title band draws
   bandDc.SelectObject(oldBand);
   for (int i = 0; i < kButtons; ++i) s.pictures[i % 4].Draw(mem, 20 + (i % 20) * 95, 14 + (i / 20) * 500);
   CFont* oldFont = mem.SelectObject(&s.font);
@@ -95,7 +95,8 @@ void BM_GdiFrame(benchmark::State& state) {
   DeleteDC(target);
 }
 
-// The parts of a frame on their own: the band's 1920 one-column stretches, the pictures, the texts.
+// The parts of a frame on their own: the band (its 1920 one-column stretches, as the frame drew it
+// before, and the one stretched blit it is now), the pictures, the texts.
 void BM_GdiBandColumns(benchmark::State& state) {
   Scene& s = TheScene();
   CDC mem;
@@ -106,8 +107,13 @@ void BM_GdiBandColumns(benchmark::State& state) {
   CDC bandDc;
   bandDc.CreateCompatibleDC(&mem);
   CBitmap* oldBand = bandDc.SelectObject(&s.band);
-  for (auto _ : state)
-    for (int x = 0; x < W; ++x) mem.StretchBlt(x, 0, 1, 102, &bandDc, 0, 0, 1, 102, SRCCOPY);
+  const bool columns = state.range(0) == 0;
+  for (auto _ : state) {
+    if (columns)
+      for (int x = 0; x < W; ++x) mem.StretchBlt(x, 0, 1, 102, &bandDc, 0, 0, 1, 102, SRCCOPY);
+    else
+      mem.StretchBlt(0, 0, W, 102, &bandDc, 0, 0, 1, 102, SRCCOPY);
+  }
   bandDc.SelectObject(oldBand);
   mem.SelectObject(old);
 }
@@ -159,7 +165,7 @@ void BM_BareQPainterFrame(benchmark::State& state) {
 
 BENCHMARK(BM_GdiFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareQPainterFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GdiBandColumns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GdiBandColumns)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GdiPicturesAndTexts)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -127,7 +127,8 @@ BENCHMARK(BM_DialogOf30Controls)->Unit(benchmark::kMicrosecond);
 
 // Repaints of one shown 1920 x 1080 window with a child list, as a page repaints on every tick:
 // what the window layer costs per paint beside the drawing itself (a few rectangles). Arg 0
-// repaints the whole window, arg 1 a 200 x 40 cell of it; the buffered case paints through the
+// repaints the whole window, arg 1 a 200 x 40 cell of it (RedrawWindow, updated now), arg 2 the
+// same cell invalidated and then painted by UpdateWindow; the buffered case paints through the
 // kit's double buffer as most pages do.
 struct Page : CWnd {
   bool buffered = false;
@@ -169,7 +170,12 @@ void Repaints(benchmark::State& state, bool buffered) {
   page.UpdateWindow();
   const RECT cell{300, 160, 500, 200};
   for (auto _ : state) {
-    page.RedrawWindow(state.range(0) ? &cell : nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    if (state.range(0) == 2) {
+      page.InvalidateRect(&cell, TRUE);
+      page.UpdateWindow();
+    } else {
+      page.RedrawWindow(state.range(0) ? &cell : nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    }
   }
   list.DestroyWindow();
   page.DestroyWindow();
@@ -177,8 +183,8 @@ void Repaints(benchmark::State& state, bool buffered) {
 }
 void BM_RepaintWindow(benchmark::State& state) { Repaints(state, false); }
 void BM_RepaintBufferedWindow(benchmark::State& state) { Repaints(state, true); }
-BENCHMARK(BM_RepaintWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RepaintBufferedWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RepaintWindow)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RepaintBufferedWindow)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -13,7 +13,10 @@ namespace {
 // io_context's shutdown, which destroys the handlers still queued, is protected: reached through a
 // derived class's name.
 struct Shutdown : IoServicePool::IoService {
-  static void Of(IoServicePool::IoService& service) { (service.*&Shutdown::shutdown)(); }
+  static void Of(IoServicePool::IoService& service) {
+    void (boost::asio::execution_context::*const shutdown)() = &Shutdown::shutdown;
+    (service.*shutdown)();
+  }
 };
 }  // namespace
 

@@ -150,11 +150,7 @@ void CDealDlg::Query() {
 }
 
 void CDealDlg::FillRows() {
-  const StockNameLookup names = SessionNames();
-  std::vector<StockListRow> rows;
-  rows.reserve(m_deals.size());
-  for (const DealRecord& d : m_deals) rows.push_back(DealRow(d, names));
-  m_list.Fill(rows);
+  m_list.FillRecords(m_deals, [names = SessionNames()](const DealRecord& d) { return DealRow(d, names); });
 }
 
 void CDealDlg::TakeReply(const ListReplyCopy& reply) {
@@ -191,11 +187,7 @@ void CEntrustDlg::Query() {
 void CEntrustDlg::TakeReply(const ListReplyCopy& reply) {
   if (reply.command != CMD_QUERY_TODAY_ORDERS || reply.status != 1) return;
   m_orders = reply.orders;
-  const StockNameLookup names = SessionNames();
-  std::vector<StockListRow> rows;
-  rows.reserve(m_orders.size());
-  for (const OrderRecord& o : m_orders) rows.push_back(OrderRow(o, names, true));
-  m_list.Fill(rows);
+  m_list.FillRecords(m_orders, [names = SessionNames()](const OrderRecord& o) { return OrderRow(o, names, true); });
 }
 
 // -- the dated pages ----------------------------------------------------------------------------
@@ -260,11 +252,7 @@ void CHisDealDlg::TakeReply(const ListReplyCopy& reply) {
   if (reply.command != CMD_QUERY_HISTORY_DEALS || reply.status != 1) return;
   m_deals = reply.deals;
   SortDealsOldestFirst(m_deals);
-  const StockNameLookup names = SessionNames();
-  std::vector<StockListRow> rows;
-  rows.reserve(m_deals.size());
-  for (const DealRecord& d : m_deals) rows.push_back(DealRow(d, names));
-  m_list.Fill(rows);
+  m_list.FillRecords(m_deals, [names = SessionNames()](const DealRecord& d) { return DealRow(d, names); });
 }
 
 const std::vector<std::pair<const char*, int>>& CFundFlowDlg::Columns() const { return FundFlowColumns(); }
@@ -277,9 +265,5 @@ void CFundFlowDlg::TakeReply(const ListReplyCopy& reply) {
   if (reply.command != CMD_QUERY_FUND_FLOW || reply.status != 1) return;
   m_records = reply.flow;
   SortFundFlowOldestFirst(m_records);
-  const StockNameLookup names = SessionNames();
-  std::vector<StockListRow> rows;
-  rows.reserve(m_records.size());
-  for (const FundFlowRecord& r : m_records) rows.push_back(FundFlowRow(r, names));
-  m_list.Fill(rows);
+  m_list.FillRecords(m_records, [names = SessionNames()](const FundFlowRecord& r) { return FundFlowRow(r, names); });
 }

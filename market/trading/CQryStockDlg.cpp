@@ -127,28 +127,27 @@ void CQryStockDlg::TakeReply(const ListReplyCopy& reply) {
 
 void CQryStockDlg::FillQueryRows() {
   const StockNameLookup names = SessionNames();
-  std::vector<StockListRow> rows;
   switch (m_nCurrent) {
     case kPositions: {
       PositionRows p = MakePositionRows(m_positions, names);
       m_dTotalProfit = p.totalProfit;
       m_dTotalValue = p.totalValue;
-      rows = std::move(p.rows);
+      m_list.Fill(p.rows);
       if (m_bShowFunds) InvalidateRect(&m_rcBand, FALSE);
       break;
     }
-    case kDeals:
-      for (const DealRecord& d : m_deals) rows.push_back(DealRow(d, names));
-      break;
+    case kDeals: m_list.FillRecords(m_deals, [names](const DealRecord& d) { return DealRow(d, names); }); break;
     case kOrders:
-      for (const OrderRecord& o : m_orders) rows.push_back(OrderRow(o, names, true));
+      m_list.FillRecords(m_orders, [names](const OrderRecord& o) { return OrderRow(o, names, true); });
       break;
-    default:
+    default: {
+      std::vector<OrderRecord> cancelled;
       for (const OrderRecord& o : m_orders)
-        if (IsCancelled(o.status)) rows.push_back(OrderRow(o, names, false));
+        if (IsCancelled(o.status)) cancelled.push_back(o);
+      m_list.FillRecords(std::move(cancelled), [names](const OrderRecord& o) { return OrderRow(o, names, false); });
       break;
+    }
   }
-  m_list.Fill(rows);
 }
 
 LRESULT CQryStockDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -46,7 +46,7 @@ CStockList::~CStockList() {
 }
 
 BOOL CStockList::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-  if (!CListCtrl::Create(style, rect, parent, id)) return FALSE;
+  if (!CListCtrl::Create(style | LVS_OWNERDATA, rect, parent, id)) return FALSE;
   if (CHeaderCtrl* h = GetHeaderCtrl()) m_header.SubclassWindow(h->m_hWnd);
   return TRUE;
 }
@@ -74,6 +74,16 @@ void CStockList::MeasureItem(LPMEASUREITEMSTRUCT mis) {
 }
 
 BOOL CStockList::OnReflectedNotify(NMHDR* hdr, LRESULT* result) {
+  if (hdr->code == LVN_GETDISPINFO) {
+    auto* info = reinterpret_cast<NMLVDISPINFO*>(hdr);
+    if (info->item.mask & LVIF_TEXT) {
+      const std::vector<std::string>& cells = RowAt(info->item.iItem).cells;
+      const auto c = static_cast<size_t>(info->item.iSubItem);
+      info->item.pszText = const_cast<char*>(info->item.iSubItem >= 0 && c < cells.size() ? cells[c].c_str() : "");
+    }
+    if (result) *result = 0;
+    return TRUE;
+  }
   if (hdr->code != NM_CLICK) return FALSE;
   const auto* nm = reinterpret_cast<NMITEMACTIVATE*>(hdr);
   if (nm->iItem >= 0 && nm->iSubItem == 0) {
@@ -102,23 +112,33 @@ void CStockList::SetCheck(int row, int flag) {
   RedrawItems(row, row);
 }
 
+const StockListRow& CStockList::RowAt(int row) const {
+  if (row != m_madeIndex) {
+    m_made = row >= 0 && row < GetItemCount() && m_make ? m_make(row) : StockListRow{};
+    m_madeIndex = row;
+  }
+  return m_made;
+}
+
 COLORREF CStockList::CellColour(int row, int column) const {
-  const size_t at = static_cast<size_t>(row) * kColourStride + static_cast<size_t>(column);
-  if (row < 0 || column < 0 || column >= kColourStride || at >= m_colours.size()) return StockListLook().text;
-  return m_colours[at];
+  if (row < 0 || column < 0 || column >= kMaxColumns) return StockListLook().text;
+  if (const auto set = m_setColours.find({row, column}); set != m_setColours.end()) return set->second;
+  const std::vector<COLORREF>& colours = RowAt(row).colours;
+  return static_cast<size_t>(column) < colours.size() ? colours[static_cast<size_t>(column)] : StockListLook().text;
 }
 
 void CStockList::SetCellColour(int row, int column, COLORREF colour) {
-  if (row < 0 || column < 0 || column >= kColourStride) return;
-  const size_t need = (static_cast<size_t>(row) + 1) * kColourStride;
-  if (m_colours.size() < need) m_colours.resize(need, StockListLook().text);
-  m_colours[static_cast<size_t>(row) * kColourStride + static_cast<size_t>(column)] = colour;
+  if (row < 0 || column < 0 || column >= kMaxColumns) return;
+  m_setColours[{row, column}] = colour;
 }
 
 void CStockList::Clear() {
   DeleteAllItems();
   m_checks.clear();
-  m_colours.clear();
+  m_setColours.clear();
+  m_make = nullptr;
+  m_madeIndex = -1;
+  m_made = StockListRow{};
 }
 
 void CStockList::SetColumns(const std::vector<std::pair<const char*, int>>& columns) {
@@ -130,20 +150,18 @@ void CStockList::SetColumns(const std::vector<std::pair<const char*, int>>& colu
   if (CHeaderCtrl* h = GetHeaderCtrl()) h->Invalidate();
 }
 
-void CStockList::Fill(const std::vector<StockListRow>& rows) {
+void CStockList::Fill(int count, StockListRowMaker make) {
   SetRedraw(FALSE);
   Clear();
-  m_colours.reserve(rows.size() * kColourStride);
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const int row = static_cast<int>(i);
-    const StockListRow& r = rows[i];
-    m_checks[row] = 0;
-    InsertItem(row, r.cells.empty() ? "" : r.cells[0].c_str());
-    for (size_t c = 1; c < r.cells.size(); ++c) SetItemText(row, static_cast<int>(c), r.cells[c].c_str());
-    for (size_t c = 0; c < r.colours.size(); ++c) SetCellColour(row, static_cast<int>(c), r.colours[c]);
-  }
+  m_make = std::move(make);
+  SetItemCountEx(std::max(0, count));
   SetRedraw(TRUE);
   Invalidate();
+}
+
+void CStockList::Fill(const std::vector<StockListRow>& rows) {
+  auto held = std::make_shared<const std::vector<StockListRow>>(rows);
+  Fill(static_cast<int>(rows.size()), [held](int row) { return (*held)[static_cast<size_t>(row)]; });
 }
 
 void CStockList::DrawItem(LPDRAWITEMSTRUCT dis) {
@@ -166,8 +184,9 @@ void CStockList::DrawItem(LPDRAWITEMSTRUCT dis) {
                          DFCS_BUTTONCHECK | DFCS_ADJUSTRECT | DFCS_MONO | (GetCheck(row) ? DFCS_CHECKED : 0));
   }
   const int columns = GetColumnCount();
-  for (int c = 0; c < columns; ++c) {
-    const std::string text = GetItemText(row, c);
+  const StockListRow& made = RowAt(row);
+  for (int c = 0; c < columns && static_cast<size_t>(c) < made.cells.size(); ++c) {
+    const std::string& text = made.cells[static_cast<size_t>(c)];
     if (text.empty()) continue;
     CRect cell;
     GetSubItemRect(row, c, LVIR_LABEL, cell);

@@ -2,8 +2,11 @@
 // alternating greys, optional check boxes in the first column and a text colour for every cell.
 #pragma once
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win/controls/list_ctrl.h"
@@ -24,6 +27,11 @@ struct StockListRow {
   std::vector<COLORREF> colours;
 };
 
+// Builds the row of an index in [0, count) of a fill.
+using StockListRowMaker = std::function<StockListRow(int row)>;
+
+// An owner-data list: a fill hands over the row count and a maker, and a row's texts and colours
+// are built only when it is drawn or read, so a fill costs the same for ten rows or a million.
 class CStockList : public CListCtrl {
  public:
   static constexpr COLORREF kEvenRow = RGB(204, 204, 204);
@@ -36,8 +44,17 @@ class CStockList : public CListCtrl {
   // Report style, owner-drawn fixed rows of 35 pixels, the custom header, no client edge.
   void ApplyListStyle();
 
-  // Replaces every row with `rows`, redraw off while filling; every row starts unchecked.
+  // Replaces every row with `count` rows made by `make` when shown or read; every row starts unchecked.
+  void Fill(int count, StockListRowMaker make);
+  // The same with rows already built (copied).
   void Fill(const std::vector<StockListRow>& rows);
+  // The same with a row per record, made by `makeRow(record)` from the list's own copy of them.
+  template <class Record, class MakeRow>
+  void FillRecords(std::vector<Record> records, MakeRow makeRow) {
+    const int count = static_cast<int>(records.size());
+    auto held = std::make_shared<const std::vector<Record>>(std::move(records));
+    Fill(count, [held, makeRow = std::move(makeRow)](int row) { return makeRow((*held)[static_cast<size_t>(row)]); });
+  }
   // Removes every row (and their flags and colours).
   void Clear();
   // Replaces the columns: (caption, width), centred.
@@ -45,7 +62,7 @@ class CStockList : public CListCtrl {
 
   int GetCheck(int row) const;
   void SetCheck(int row, int flag);
-  // The colour of a cell: as stored, or the default text colour. The store grows with the rows.
+  // The colour of a cell: as set, else as its row was made, else the default text colour.
   COLORREF CellColour(int row, int column) const;
   void SetCellColour(int row, int column, COLORREF colour);
 
@@ -59,7 +76,12 @@ class CStockList : public CListCtrl {
   BOOL OnEraseBkgnd(CDC* dc) override;
 
  private:
-  static constexpr int kColourStride = 100;  // columns per row in the colour store
-  std::vector<COLORREF> m_colours;           // row-major, kColourStride a row
+  static constexpr int kMaxColumns = 100;  // columns a colour may be set for
+  // The row made last: a paint or a run of reads of one row makes it once.
+  const StockListRow& RowAt(int row) const;
+  StockListRowMaker m_make;
+  mutable int m_madeIndex = -1;
+  mutable StockListRow m_made;
+  std::map<std::pair<int, int>, COLORREF> m_setColours;  // (row, column) -> colour
   CStockListHeader m_header;
 };

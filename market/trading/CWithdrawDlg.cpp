@@ -112,11 +112,7 @@ void CWithdrawDlg::ReportBatch() {
 }
 
 void CWithdrawDlg::FillRows() {
-  const StockNameLookup names = SessionNames();
-  std::vector<StockListRow> rows;
-  rows.reserve(m_orders.size());
-  for (const OrderRecord& o : m_orders) rows.push_back(WithdrawRow(o, names));
-  m_list.Fill(rows);
+  m_list.FillRecords(m_orders, [names = SessionNames()](const OrderRecord& o) { return WithdrawRow(o, names); });
 }
 
 void CWithdrawDlg::ToggleSelectAll() {

@@ -210,6 +210,7 @@ void WindowSystem::Paint(CWnd* wnd, QWidget* widget, const QRegion& region) {
   QRegion todo = region;
   if (keep) todo -= c->validated;
   c->validated = QRegion();
+  c->invalid -= region;
   if (todo.isEmpty() && keep) {
     Show(widget, c->backing);
     return;

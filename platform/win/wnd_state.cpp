@@ -665,6 +665,7 @@ void CWnd::InvalidateRect(const RECT* rect, BOOL erase) {
   else c.noErasePending = true;
   const QRect r = rect ? ToQ(*rect) : c.widget->rect();
   c.validated -= r;
+  c.invalid += r & c.widget->rect();
   c.widget->update(r);
 }
 
@@ -672,11 +673,18 @@ void CWnd::ValidateRect(const RECT* rect) {
   WindowCore& c = *core_;
   if (!c.widget) return;
   c.validated += rect ? ToQ(*rect) : c.widget->rect();
+  if (rect) c.invalid -= ToQ(*rect);
+  else c.invalid = QRegion();
   if (!rect) c.erasePending = c.noErasePending = false;
 }
 
 void CWnd::UpdateWindow() {
-  if (core_->widget && core_->widget->isVisible()) core_->widget->repaint();
+  QWidget* w = core_->widget;
+  if (!w || !w->isVisible()) return;
+  // The invalid part alone, as the loop would paint it (a whole repaint would hand a small
+  // invalidation the whole client as its update); all of it when nothing is known to be invalid.
+  if (core_->invalid.isEmpty()) w->repaint();
+  else w->repaint(core_->invalid);
 }
 
 BOOL CWnd::RedrawWindow(const RECT* rect, HRGN, UINT flags) {

@@ -3,6 +3,7 @@
 // with the defaults, as a new one would.
 #include <gtest/gtest.h>
 
+#include "platform/win/detail/window_core.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/BufferedPaint.h"
 
@@ -64,6 +65,47 @@ TEST_F(BufferedPaintTest, KeepsItsBitmapWhileTheSizeStaysAndStartsEachPaintAfres
   EXPECT_FALSE(memDC) << "the context lives only during a paint";
   EXPECT_EQ(wintest::PixelAt(page, 5, 5), QColor(0, 160, 0));
   EXPECT_EQ(wintest::PixelAt(page, 30, 30), QColor(0, 0, 0));
+  page.DestroyWindow();
+}
+
+// A small invalidation: the paint's memory context is clipped to the update, which alone starts
+// black, is drawn and reaches the window; the rest of the window keeps the last paint.
+TEST_F(BufferedPaintTest, ASmallUpdateIsAllThatIsClearedDrawnAndCopied) {
+  wintest::Recorder page;
+  ASSERT_TRUE(page.CreateChild(host, 10, 10, 400, 300));
+  page.ShowWindow(SW_SHOW);
+  wintest::Pump(30);
+  MemDC memDC;
+  COLORREF fill = RGB(0, 160, 0);
+  CRect clip, drawn;
+  COLORREF start = CLR_INVALID;
+  page.answer = [&](UINT m, WPARAM, LPARAM, LRESULT&) {
+    if (m == WM_ERASEBKGND) return true;
+    if (m != WM_PAINT) return false;
+    BufferedPaint paint(page, memDC);
+    if (!paint) return true;
+    paint.dc().GetClipBox(&clip);
+    drawn = paint.drawn();
+    start = paint.dc().GetPixel(60, 50);
+    paint.dc().FillSolidRect(0, 0, 400, 300, fill);
+    return true;
+  };
+  page.Invalidate();
+  page.UpdateWindow();
+  EXPECT_EQ(clip, CRect(0, 0, 400, 300));
+  fill = RGB(200, 0, 0);
+  const RECT cell{50, 40, 250, 80};
+  page.InvalidateRect(&cell, FALSE);
+  page.UpdateWindow();
+  EXPECT_EQ(clip, CRect(cell));
+  EXPECT_EQ(drawn, CRect(cell));
+  EXPECT_EQ(start, RGB(0, 0, 0)) << "the update starts black";
+  // The window's surface: the new red in the cell, the last paint's green around it.
+  const QImage& shown = page.Core()->backing;
+  EXPECT_EQ(shown.pixelColor(50, 40), QColor(200, 0, 0));
+  EXPECT_EQ(shown.pixelColor(249, 79), QColor(200, 0, 0));
+  EXPECT_EQ(shown.pixelColor(250, 80), QColor(0, 160, 0));
+  EXPECT_EQ(shown.pixelColor(49, 39), QColor(0, 160, 0));
   page.DestroyWindow();
 }
 

@@ -363,8 +363,16 @@ BOOL CListCtrl::DeleteAllItems() {
 
 int CListCtrl::GetItemCount() const { return m_hWnd ? static_cast<int>(St().rows.size()) : 0; }
 
+BOOL CListCtrl::SetItemCountEx(int count) {
+  if (!m_hWnd || count < 0) return FALSE;
+  St().rows.resize(static_cast<size_t>(count));
+  ClampScroll();
+  Changed();
+  return TRUE;
+}
+
 BOOL CListCtrl::SetItemText(int item, int subItem, LPCSTR text) {
-  if (!m_hWnd) return FALSE;
+  if (!m_hWnd || (GetStyle() & LVS_OWNERDATA)) return FALSE;
   State& s = St();
   if (item < 0 || item >= static_cast<int>(s.rows.size()) || subItem < 0 || subItem >= std::max(1, GetColumnCount()))
     return FALSE;
@@ -380,6 +388,19 @@ std::string CListCtrl::GetItemText(int item, int subItem) const {
   if (!m_hWnd) return {};
   const State& s = St();
   if (item < 0 || item >= static_cast<int>(s.rows.size()) || subItem < 0) return {};
+  if (GetStyle() & LVS_OWNERDATA) {
+    CWnd* parent = GetParent();
+    if (!parent) return {};
+    char buffer[260] = {};
+    NMLVDISPINFO nm;
+    nm.item.mask = LVIF_TEXT;
+    nm.item.iItem = item;
+    nm.item.iSubItem = subItem;
+    nm.item.pszText = buffer;
+    nm.item.cchTextMax = sizeof buffer;
+    NotifyParent(const_cast<CListCtrl&>(*this), *parent, nm, LVN_GETDISPINFO);
+    return nm.item.pszText ? std::string(nm.item.pszText) : std::string();
+  }
   const auto& cells = s.rows[static_cast<size_t>(item)].cells;
   return subItem < static_cast<int>(cells.size()) ? cells[static_cast<size_t>(subItem)] : std::string();
 }

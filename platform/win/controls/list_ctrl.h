@@ -4,7 +4,8 @@
 // bar when the rows overflow and a horizontal one when the columns do (the header scrolls with
 // the cells), hit tests, NM_CLICK / NM_DBLCLK to the parent (reflected to the list first), the
 // keyboard of a report list (LVN_KEYDOWN; LVN_ITEMCHANGED for what the user changes), and redraw
-// switched off while filling (SetRedraw).
+// switched off while filling (SetRedraw). An owner-data list (LVS_OWNERDATA) holds only a row
+// count and the rows' states; it asks its owner for a text when it needs one (LVN_GETDISPINFO).
 #pragma once
 
 #include <string>
@@ -17,6 +18,7 @@ constexpr DWORD LVS_REPORT = 0x0001;
 constexpr DWORD LVS_SINGLESEL = 0x0004;
 constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
 constexpr DWORD LVS_OWNERDRAWFIXED = 0x0400;
+constexpr DWORD LVS_OWNERDATA = 0x1000;
 constexpr DWORD LVS_NOCOLUMNHEADER = 0x4000;
 constexpr DWORD LVS_EX_GRIDLINES = 0x0001;
 constexpr DWORD LVS_EX_CHECKBOXES = 0x0004;
@@ -44,6 +46,8 @@ constexpr UINT LVIF_STATE = 0x0008;
 // List notifications.
 constexpr int LVN_ITEMCHANGED = -101;
 constexpr int LVN_KEYDOWN = -155;
+constexpr int LVN_GETDISPINFO = -150;
+constexpr UINT LVIF_TEXT = 0x0001;
 // Owner-draw type of a list.
 constexpr UINT ODT_LISTVIEW = 102;
 // Header layout request: the header answers where it goes and takes its height off the area.
@@ -88,6 +92,24 @@ struct NMLISTVIEW {
   LPARAM lParam = 0;
 };
 using LPNMLISTVIEW = NMLISTVIEW*;
+
+// LVN_GETDISPINFO of an owner-data list: the owner copies the text into pszText (cchTextMax
+// bytes) or points pszText at a text of its own, which must live until the notification returns.
+struct LVITEM {
+  UINT mask = 0;
+  int iItem = -1;
+  int iSubItem = 0;
+  UINT state = 0;
+  UINT stateMask = 0;
+  LPSTR pszText = nullptr;
+  int cchTextMax = 0;
+  int iImage = 0;
+  LPARAM lParam = 0;
+};
+struct NMLVDISPINFO {
+  NMHDR hdr;
+  LVITEM item;
+};
 
 // LVN_KEYDOWN: sent before the list acts on the key.
 struct NMLVKEYDOWN {
@@ -138,6 +160,9 @@ class CListCtrl : public CWnd {
   BOOL DeleteItem(int index);
   BOOL DeleteAllItems();
   int GetItemCount() const;
+  // Owner data: `count` rows, the states of the first ones kept (no texts are stored: SetItemText
+  // fails, GetItemText asks the owner).
+  BOOL SetItemCountEx(int count);
   BOOL SetItemText(int item, int subItem, LPCSTR text);
   std::string GetItemText(int item, int subItem) const;
   int GetItemText(int item, int subItem, LPSTR buffer, int length) const;

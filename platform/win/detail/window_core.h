@@ -40,6 +40,7 @@ struct WindowCore {
   bool erasePending = true;     // an invalidation asked for WM_ERASEBKGND
   bool noErasePending = false;  // an invalidation asked for a repaint without erasing
   QRegion validated;            // ValidateRect since the last paint: shown from the backing
+  QRegion invalid;              // InvalidateRect since the last paint: what UpdateWindow paints
   bool applyingGeometry = false;  // the layer itself is moving or sizing the widget
   QRect notified;                 // the geometry the window last heard of (WM_MOVE, WM_SIZE)
   unsigned char pendingLead = 0;  // the lead byte of a double-byte WM_CHAR to an edit

@@ -10,12 +10,15 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "comm/util/ShanghaiClock.h"
+#include "market/trading/CListPages.h"
 #include "market/trading/CMnStockView.h"
 #include "market/trading/TradingLook.h"
 #include "market/trading/TradingMessages.h"
@@ -249,6 +252,100 @@ TEST_F(StockListControl, FiveThousandRowsKeepTheirColours) {
   const QImage img = wintest::Grab(list);
   const int last = 35 + (4999 - list.GetTopIndex()) * 35;
   EXPECT_EQ(img.pixelColor(2, last + 17), QColor(181, 181, 181));
+}
+
+// A hundred thousand rows: the fill makes none, a paint makes the rows it shows, once each, and
+// the row a scroll brings in is drawn in its own place (its red third cell inside its band).
+TEST_F(StockListControl, AHundredThousandRowsMakeOnlyTheRowsShownEachInItsPlace) {
+  constexpr int kRows = 100000;
+  struct Case {
+    const char* what;
+    int target;
+    std::function<void(CStockList&)> scroll;
+  };
+  const Case cases[] = {
+      {"End", kRows - 1, [](CStockList& l) { l.SendMessage(WM_KEYDOWN, VK_END, 0); }},
+      {"scrolled into view", 54321, [](CStockList& l) { l.EnsureVisible(54321, FALSE); }},
+      {"the wheel", 6, [](CStockList& l) { l.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<int> made;
+    list.Fill(kRows, [&made, target = c.target](int i) {
+      made.push_back(i);
+      StockListRow r;
+      r.cells = {"", std::to_string(i), "x"};
+      r.colours.assign(3, Slot(6));
+      if (i == target) r.colours[2] = RGB(255, 0, 0);
+      return r;
+    });
+    EXPECT_EQ(list.GetItemCount(), kRows);
+    EXPECT_TRUE(made.empty());
+    c.scroll(list);
+    const QImage img = wintest::Grab(list);
+    const int top = list.GetTopIndex(), page = list.GetCountPerPage();
+    ASSERT_LE(top, c.target);
+    ASSERT_LT(c.target, top + page);
+    std::vector<int> shown = made;
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(std::adjacent_find(shown.begin(), shown.end()), shown.end());  // each made once
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), top);
+    CRect client;
+    list.GetClientRect(&client);
+    EXPECT_LE(shown.back(), top + (client.Height() - 35) / 35);  // the rows the client reaches, cut ones too
+    // The red "x" lies in the target's band, in the third column (160 to 260).
+    const int band = 35 + (c.target - top) * 35;
+    int red = 0, outside = 0;
+    for (int y = 35; y < img.height(); ++y)
+      for (int x = 160; x < 260; ++x) {
+        const QColor p = img.pixelColor(x, y);
+        if (p.red() - p.green() < 60) continue;
+        ++red;
+        outside += y < band || y >= band + 35;
+      }
+    EXPECT_GT(red, 3);
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(list.GetItemText(c.target, 1), std::to_string(c.target));
+    EXPECT_EQ(list.CellColour(c.target, 2), RGB(255, 0, 0));
+    EXPECT_EQ(list.CellColour(c.target + 1, 2), Slot(6));
+  }
+}
+
+// The history page sorts a reply's deals before its list makes any row: the rows never shown
+// come in time order too, read or scrolled to.
+TEST(StockListPages, TheHistoryPageSortsTheRowsNeverShown) {
+  wintest::Recorder parent;
+  ASSERT_TRUE(parent.CreateTop(0, 0, 1000, 700));
+  parent.ShowWindow(SW_SHOW);
+  CHisDealDlg page;
+  ASSERT_TRUE(page.Create(&parent));
+  page.MoveWindow(0, 0, 1000, 700);
+  page.ShowWindow(SW_SHOW);
+  constexpr int kDeals = 3000;
+  constexpr std::int64_t kStart = 1765863060;
+  ListReplyCopy reply;
+  reply.command = CMD_QUERY_HISTORY_DEALS;
+  reply.status = 1;
+  for (int i = 0; i < kDeals; ++i) {
+    DealRecord d;
+    d.key = (1u << 24) | 600000;
+    d.quantity = i * 7919 % kDeals;  // its place in time: every place once
+    d.time = kStart + d.quantity * 60;
+    d.direction = 7;
+    reply.deals.push_back(d);
+  }
+  page.SendMessage(WM_LIST_REPLY, 0, reinterpret_cast<LPARAM>(&reply));
+  CStockList& list = page.m_list;
+  ASSERT_EQ(list.GetItemCount(), kDeals);
+  list.SendMessage(WM_KEYDOWN, VK_END, 0);
+  wintest::Grab(list);
+  EXPECT_EQ(list.GetTopIndex(), kDeals - list.GetCountPerPage());
+  EXPECT_EQ(list.GetItemText(kDeals - 1, 5), FormatRecordTime(kStart + (kDeals - 1) * 60));
+  int misplaced = 0;
+  for (int row = 0; row < kDeals; ++row) misplaced += list.GetItemText(row, 4) != std::to_string(row);
+  EXPECT_EQ(misplaced, 0);
+  page.DestroyWindow();
 }
 
 // -- the pages in the view ----------------------------------------------------------------------

@@ -8,8 +8,12 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <cstdio>
 #include <ctime>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/win/controls/date_time.h"
 #include "platform/win/controls/list_ctrl.h"
@@ -34,6 +38,9 @@ class Owner : public Recorder {
   std::vector<int> codes;  // every list notification, in order
   std::vector<NMLISTVIEW> changes;
   std::vector<WORD> keys;
+  std::vector<std::pair<int, int>> asked;  // LVN_GETDISPINFO: (row, column)
+  bool copyText = false;  // answers into the list's buffer instead of with a text of its own
+  std::string answer;
 
  protected:
   LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override {
@@ -65,6 +72,13 @@ class Owner : public Recorder {
     if (hdr->code == NM_CLICK || hdr->code == NM_DBLCLK) notes.push_back(*reinterpret_cast<NMITEMACTIVATE*>(l));
     if (hdr->code == LVN_ITEMCHANGED) changes.push_back(*reinterpret_cast<const NMLISTVIEW*>(l));
     if (hdr->code == LVN_KEYDOWN) keys.push_back(reinterpret_cast<const NMLVKEYDOWN*>(l)->wVKey);
+    if (hdr->code == LVN_GETDISPINFO) {
+      LVITEM& item = reinterpret_cast<NMLVDISPINFO*>(l)->item;
+      asked.emplace_back(item.iItem, item.iSubItem);
+      answer = "c" + std::to_string(item.iSubItem) + "-" + std::to_string(item.iItem);
+      if (copyText) std::snprintf(item.pszText, static_cast<size_t>(item.cchTextMax), "%s", answer.c_str());
+      else item.pszText = answer.data();
+    }
     return FALSE;
   }
 };
@@ -186,6 +200,50 @@ TEST_F(ListControl, OwnerDrawnRowsTakeTheOwnersHeightAndOnlyVisibleRowsAreDrawn)
   EXPECT_LE(owner.drawn.size(), 10u);
   EXPECT_TRUE(list.HasScrollBar());
   EXPECT_EQ(list.GetCountPerPage(), 9);
+}
+
+// An owner-data list of a hundred thousand rows holds no texts: it asks its owner for the cells of
+// the rows it paints and of what is read, and keeps the rows' states itself.
+TEST_F(ListControl, AnOwnerDataListAsksItsOwnerForTheTextsOfTheRowsShownOnly) {
+  for (const bool copy : {false, true}) {
+    SCOPED_TRACE(copy ? "copied into the buffer" : "the owner's own text");
+    owner.copyText = copy;
+    owner.asked.clear();
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA, RECT{10, 10, 410, 310}, &owner, 53));
+    list.InsertColumn(0, "one", LVCFMT_LEFT, 60);
+    list.InsertColumn(1, "two", LVCFMT_LEFT, 80);
+    ASSERT_TRUE(list.SetItemCountEx(100000));
+    EXPECT_EQ(list.GetItemCount(), 100000);
+    EXPECT_TRUE(owner.asked.empty());
+    EXPECT_EQ(list.GetItemText(77777, 1), "c1-77777");
+    EXPECT_EQ(owner.asked, (std::vector<std::pair<int, int>>{{77777, 1}}));
+    EXPECT_EQ(list.GetItemText(100000, 0), "");  // past the end: not asked
+    EXPECT_FALSE(list.SetItemText(5, 0, "x"));
+    EXPECT_EQ(owner.asked.size(), 1u);
+
+    ASSERT_TRUE(list.EnsureVisible(99999, FALSE));
+    owner.asked.clear();
+    wintest::Grab(list);
+    const int top = list.GetTopIndex(), page = list.GetCountPerPage();
+    EXPECT_EQ(top, 100000 - page);
+    ASSERT_FALSE(owner.asked.empty());
+    for (const auto& [row, column] : owner.asked) {
+      EXPECT_GE(row, top);
+      EXPECT_LE(row, 99999);
+    }
+    EXPECT_EQ(owner.asked.back(), std::make_pair(99999, 1));
+
+    // A click selects the row under it; a new count keeps the states of the rows that stay.
+    const int h = list.GetRowHeight();
+    wintest::Click(owner, wintest::ScreenOf(list, 30, list.GetHeaderHeight() + 2 * h + 2));
+    EXPECT_EQ(list.GetNextSelected(-1), top + 2);
+    ASSERT_TRUE(list.SetItemCountEx(100001));
+    EXPECT_EQ(list.GetNextSelected(-1), top + 2);
+    ASSERT_TRUE(list.SetItemCountEx(3));
+    EXPECT_EQ(list.GetNextSelected(-1), -1);
+    EXPECT_EQ(list.GetTopIndex(), 0);
+  }
 }
 
 TEST_F(ListControl, ClicksAreReflectedToTheListAndDoubleClicksReachTheParent) {

@@ -6,6 +6,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "platform/win/controls/button.h"
 #include "platform/win/controls/edit.h"
@@ -13,6 +15,7 @@
 #include "platform/win/controls/static.h"
 #include "platform/win/detail/window_bridge.h"
 #include "platform/win/dialog.h"
+#include "platform/win/gdi/gdi.h"
 #include "tests/platform/win/windows/window_test_support.h"
 
 using wintest::Recorder;
@@ -174,6 +177,40 @@ TEST(Paint, TheStoreGetsTheSurfaceByteForByteInsideTheUpdateOnly) {
   EXPECT_EQ(mismatches(inside, false, before), 0);
   EXPECT_EQ(storeAt(20, 60), 0x40102030u);
   EXPECT_EQ(storeAt(100, 60), 0x80402010u);
+}
+
+// A small invalidation of a child of a full-HD window reaches the child's WM_PAINT as that area
+// alone (rcPaint), painted on the next loop turn or at once.
+TEST(Paint, ASmallInvalidationOfAChildIsPaintedAsThatAreaAlone) {
+  Painter parent, child;
+  ASSERT_TRUE(parent.CreateTop(0, 0, 1920, 1080));
+  ASSERT_TRUE(child.CreateChild(parent, 100, 120, 1600, 900));
+  std::vector<CRect> painted;
+  child.answer = [&](UINT m, WPARAM, LPARAM, LRESULT&) {
+    if (m != WM_PAINT) return false;
+    PAINTSTRUCT ps;
+    BeginPaint(child.m_hWnd, &ps);
+    painted.emplace_back(ps.rcPaint);
+    EndPaint(child.m_hWnd, &ps);
+    return true;
+  };
+  parent.ShowWindow(SW_SHOW);
+  wintest::Pump(30);
+  const RECT cell{300, 160, 500, 200};
+  const struct {
+    const char* what;
+    std::function<void()> invalidate;
+  } cases[] = {
+      {"on the next loop turn", [&] { child.InvalidateRect(&cell, FALSE); wintest::Pump(30); }},
+      {"at once", [&] { child.InvalidateRect(&cell, FALSE); child.UpdateWindow(); }},
+      {"redrawn now", [&] { child.RedrawWindow(&cell, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    painted.clear();
+    c.invalidate();
+    EXPECT_EQ(painted, (std::vector<CRect>{CRect(cell)}));
+  }
 }
 
 TEST(Paint, EraseComesBeforePaintUnlessTheInvalidationSaysNot) {
