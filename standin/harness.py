@@ -8,8 +8,10 @@ input:
     set NAME VALUE   set a switch (answered "ok")
     clear NAME       remove it (answered "ok")
     ping             answered "ok"; lets a test wait until earlier commands took effect
+    NAME ARGS...     a command of the stand-in's own (see `commands`), answered "ok"
 
-End of standard input or SIGTERM stops the server.
+End of standard input or SIGTERM stops the server. A stand-in on the session bus, which has no
+port, announces 1 once its names are taken (`serve_bus`).
 """
 
 import argparse
@@ -43,6 +45,8 @@ class Harness:
             self._faults[name] = value if value else "1"
         self._record_file = open(self.args.record, "a", encoding="utf-8") if self.args.record else None
         self._stop = threading.Event()
+        # name -> function(rest of the line): commands of a stand-in's own, run on the control thread
+        self.commands = {}
 
     # -- fault switches -------------------------------------------------------------------------
     def fault(self, name, default=None):
@@ -100,6 +104,8 @@ class Harness:
                 self.set_fault(words[1], words[2].strip() if len(words) > 2 else "1")
             elif words[0] == "clear" and len(words) >= 2:
                 self.clear_fault(words[1])
+            elif words[0] in self.commands:
+                self.commands[words[0]](line.strip()[len(words[0]):].strip())
             sys.stdout.write("ok\n")
             sys.stdout.flush()
         self._stop.set()
@@ -151,6 +157,20 @@ class Harness:
             context.load_cert_chain(self.args.tls)
             server.socket = context.wrap_socket(server.socket, server_side=True)
         self._run(server, server.server_address[1])
+
+    def serve_bus(self, run, quit):
+        """Runs run() (a main loop serving names already taken on the session bus) until the end of
+        standard input calls quit() (thread-safe). SIGTERM is the main loop's to handle: a Python
+        handler would not run while the loop waits."""
+        self._announce(1)
+
+        def control():
+            self._control_loop()
+            quit()
+        threading.Thread(target=control, daemon=True).start()
+        run()
+        if self._record_file:
+            self._record_file.close()
 
 
 def recv_exact(sock, n):

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/sys/codepage.h"
+#include "platform/win/detail/status_notifier.h"
 #include "platform/win/resource/resource.h"
 
 namespace {
@@ -19,8 +20,10 @@ struct Icon {
   UINT callback = 0;
   HICON icon = nullptr;
   std::string tip;
-  QImage picture;  // decoded when given: the handle may be released right after
-  std::unique_ptr<QSystemTrayIcon> qt;
+  QImage picture;                                         // decoded when given: the handle may be released right after
+  std::unique_ptr<QSystemTrayIcon> qt;                    // on an XEmbed tray
+  std::unique_ptr<win::detail::StatusNotifierItem> item;  // offered to a StatusNotifierItem host
+  bool placed() const { return qt || item; }
 };
 
 std::map<std::pair<HWND, UINT>, Icon>& Icons() {
@@ -36,12 +39,15 @@ QImage PictureOf(HICON icon) {
 }
 
 // The program's icon; a plain square only for a handle that holds no picture.
-QIcon IconOf(const QImage& picture) {
-  if (!picture.isNull()) return QIcon(QPixmap::fromImage(picture));
-  QImage img(16, 16, QImage::Format_ARGB32_Premultiplied);
+QImage Shown(const QImage& picture) {
+  if (!picture.isNull()) return picture;
+  QImage img(16, 16, QImage::Format_ARGB32);
   img.fill(QColor(39, 145, 222));
-  return QIcon(QPixmap::fromImage(img));
+  return img;
 }
+QIcon IconOf(const QImage& picture) { return QIcon(QPixmap::fromImage(Shown(picture))); }
+
+QString TipOf(const Icon& icon) { return QString::fromStdString(sys::GbkToUtf8(icon.tip)); }
 
 void Apply(Icon& icon, const NOTIFYICONDATA& d) {
   if (d.uFlags & NIF_MESSAGE) icon.callback = d.uCallbackMessage;
@@ -49,13 +55,24 @@ void Apply(Icon& icon, const NOTIFYICONDATA& d) {
     icon.icon = d.hIcon;
     icon.picture = PictureOf(d.hIcon);
     if (icon.qt) icon.qt->setIcon(IconOf(icon.picture));
+    if (icon.item) icon.item->SetPicture(Shown(icon.picture));
   }
   if (d.uFlags & NIF_TIP) icon.tip.assign(d.szTip, strnlen(d.szTip, sizeof(d.szTip)));
-  if (icon.qt) icon.qt->setToolTip(QString::fromStdString(sys::GbkToUtf8(icon.tip)));
+  if (icon.qt) icon.qt->setToolTip(TipOf(icon));
+  if (icon.item) icon.item->SetTip(TipOf(icon));
 }
 
-// Puts the icon on the notification area.
+// A StatusNotifierItem host is asked first: Qt offers the icon to one only when it was there at
+// the first look of the process, so the layer offers it itself, to a host there now or later.
+bool HaveHost() { return win::detail::StatusNotifierItem::WatcherPresent(); }
+
+// Puts the icon on the notification area: to the host when there is one, else on the XEmbed tray.
 void ShowOnTray(HWND hwnd, UINT id, Icon& icon) {
+  if (HaveHost()) {
+    icon.item = std::make_unique<win::detail::StatusNotifierItem>(
+        Shown(icon.picture), TipOf(icon), [hwnd, id](UINT mouse) { win::ActivateTrayIcon(hwnd, id, mouse); });
+    return;
+  }
   icon.qt = std::make_unique<QSystemTrayIcon>(IconOf(icon.picture));
   QObject::connect(icon.qt.get(), &QSystemTrayIcon::activated, [hwnd, id](QSystemTrayIcon::ActivationReason r) {
     const UINT mouse = r == QSystemTrayIcon::DoubleClick   ? WM_LBUTTONDBLCLK
@@ -64,7 +81,7 @@ void ShowOnTray(HWND hwnd, UINT id, Icon& icon) {
                                                            : WM_LBUTTONUP;
     win::ActivateTrayIcon(hwnd, id, mouse);
   });
-  icon.qt->setToolTip(QString::fromStdString(sys::GbkToUtf8(icon.tip)));
+  icon.qt->setToolTip(TipOf(icon));
   icon.qt->show();
 }
 
@@ -80,8 +97,8 @@ void WatchForTray() {
     QObject::connect(watch.data(), &QTimer::timeout, [] {
       bool waiting = false;
       for (auto& [key, icon] : Icons()) {
-        if (icon.qt) continue;
-        if (QSystemTrayIcon::isSystemTrayAvailable()) ShowOnTray(key.first, key.second, icon);
+        if (icon.placed()) continue;
+        if (win::HaveNotificationArea()) ShowOnTray(key.first, key.second, icon);
         else waiting = true;
       }
       if (!waiting) watch->stop();
@@ -102,7 +119,7 @@ BOOL Shell_NotifyIcon(DWORD message, PNOTIFYICONDATA d) {
       Icon& icon = icons[key];
       Apply(icon, *d);
       if (!qApp) return TRUE;
-      if (QSystemTrayIcon::isSystemTrayAvailable()) ShowOnTray(d->hWnd, d->uID, icon);
+      if (win::HaveNotificationArea()) ShowOnTray(d->hWnd, d->uID, icon);
       else WatchForTray();
       return TRUE;
     }
@@ -119,11 +136,13 @@ BOOL Shell_NotifyIcon(DWORD message, PNOTIFYICONDATA d) {
 
 namespace win {
 
-bool HaveNotificationArea() { return qApp && QSystemTrayIcon::isSystemTrayAvailable(); }
+bool HaveNotificationArea() { return qApp && (HaveHost() || QSystemTrayIcon::isSystemTrayAvailable()); }
 
 bool TrayIconShown(HWND hwnd, UINT id) {
   auto it = Icons().find({hwnd, id});
-  return it != Icons().end() && it->second.qt && it->second.qt->isVisible();
+  if (it == Icons().end()) return false;
+  const Icon& icon = it->second;
+  return (icon.qt && icon.qt->isVisible()) || (icon.item && icon.item->Registered());
 }
 
 TrayIconState GetTrayIcon(HWND hwnd, UINT id) {

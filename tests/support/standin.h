@@ -24,6 +24,8 @@ class StandIn {
   // Sets or clears a fault switch at run time; returns once the server has taken it.
   bool Set(const std::string& name, const std::string& value = "1");
   bool Clear(const std::string& name);
+  // A command of the stand-in's own (its script says which); returns once it was taken.
+  bool Command(const std::string& line);
 
   // Everything recorded so far, one JSON object a line.
   std::vector<Json::Value> Records() const;
@@ -35,7 +37,6 @@ class StandIn {
   void Stop();
 
  private:
-  bool Command(const std::string& line);
   std::string ReadLine(int timeoutMs);
 
   pid_t pid_ = -1;
