@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/win/controls/list_ctrl.h"
+#include "ui/SkinNames.h"
 
 class CStockListHeader : public CHeaderCtrl {
  public:
@@ -26,8 +27,8 @@ struct StockListRow {
 
 class CStockList : public CListCtrl {
  public:
-  static constexpr COLORREF kEvenRow = RGB(204, 204, 204);
-  static constexpr COLORREF kOddRow = RGB(181, 181, 181);
+  static constexpr COLORREF kEvenRow = palette::pageGrey;
+  static constexpr COLORREF kOddRow = palette::listHeaderGrey;
   static constexpr int kCheckSize = 15;
 
   CStockList();
