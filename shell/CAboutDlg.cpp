@@ -11,6 +11,22 @@
 #include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
+#include "ui/SkinNames.h"
+#include "PictureIds.h"
+
+namespace {
+struct AboutLook {
+  COLORREF back = palette::aboutBack, text = palette::white, link = palette::accentBlue;
+  CFont* font = SkinFontOf(SkinFont::text);
+  UINT picture = pic::about::picture;
+  ButtonPictures ok{pic::about::ok::normal, pic::about::ok::hover, pic::about::ok::hover, pic::about::ok::hover};
+  PictureButtonStyle okCaption{.text = palette::white};
+};
+const AboutLook& Look() {
+  static const AboutLook look;
+  return look;
+}
+}  // namespace
 
 static const bool kTemplate100 = RegisterKitTemplate(CAboutDlg::kTemplateId, RECT{0, 0, 300, 200}, WS_POPUP);
 
@@ -46,15 +62,14 @@ void CAboutDlg::Show() {
 BOOL CAboutDlg::OnInitDialog() {
   CDialogEx::OnInitDialog();
   std::memset(m_szVersion, 0, sizeof m_szVersion);
-  if (m_bmpPicture.LoadBitmap(349)) m_sizePicture = m_bmpPicture.GetBitmapDimension();
+  if (m_bmpPicture.LoadBitmap(Look().picture)) m_sizePicture = m_bmpPicture.GetBitmapDimension();
   m_nBandHeight = 45;
   SetWindowPos(nullptr, 0, 0, m_sizePicture.cx, m_sizePicture.cy + 185, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   CRect client;
   GetClientRect(&client);
   m_rcBand = CRect(0, 0, client.Width(), m_nBandHeight);
   if (!m_pCloseBtn) {
-    m_pCloseBtn = std::make_unique<CPngButton>(374, 494, 494, 494, 0);
-    m_pCloseBtn->m_clrText = RGB(255, 255, 255);
+    m_pCloseBtn = std::make_unique<CPngButton>(Look().ok, 0, Look().okCaption);
     const CSize s = m_pCloseBtn->m_sizeNormal;
     m_pCloseBtn->Create("确定", WS_CHILD | WS_VISIBLE,
                         CRect(client.right - 20 - s.cx, client.bottom - 25 - s.cy, client.right - 20, client.bottom - 25),
@@ -73,9 +88,9 @@ void CAboutDlg::OnPaint() {
   if (!paint) return;
   CDC& dc = paint.dc();
   const CRect& client = paint.area();
-  dc.FillSolidRect(&client, RGB(36, 36, 36));
-  CFont* old = dc.SelectObject(&g_skin.fonts[1]);
-  dc.SetTextColor(RGB(255, 255, 255));
+  dc.FillSolidRect(&client, Look().back);
+  CFont* old = dc.SelectObject(Look().font);
+  dc.SetTextColor(Look().text);
   dc.SetBkMode(TRANSPARENT);
   CRect band(15, 0, client.right, m_nBandHeight);
   dc.DrawText("霁岚炒股", &band, DT_SINGLELINE | DT_VCENTER);
@@ -94,7 +109,7 @@ void CAboutDlg::OnPaint() {
     const CSize s = dc.GetTextExtent(lines[i]);
     CRect box(15, y, 15 + s.cx, y + s.cy + 4);
     if (i == 3) {
-      dc.SetTextColor(g_skin.colors[19]);
+      dc.SetTextColor(Look().link);
       m_rcLink = box;
     }
     dc.DrawText(lines[i], &box, DT_SINGLELINE | DT_VCENTER);

@@ -12,18 +12,40 @@
 #include "ui/KitTemplates.h"
 #include "ui/MeasureText.h"
 #include "ui/SkinResources.h"
+#include "ui/SkinNames.h"
+#include "PictureIds.h"
 
 static const bool kTemplate499 =
     RegisterKitTemplate(CDownTabDlg::kTemplateId, RECT{0, 0, 400, 18}, WS_CHILD | WS_VISIBLE);
 
 namespace {
 
+// The module tab bar: the tabs (the selected one blue), their close crosses, and the service and
+// feedback buttons at the right.
+struct TabBarLook {
+  COLORREF back = palette::charcoal, text = palette::white;
+  CBrush* tab = SkinBrushOf(SkinBrush::menuGrey);
+  CBrush* selectedTab = SkinBrushOf(SkinBrush::deepBlue);
+  CFont* font = SkinFontOf(SkinFont::text);
+  CFont* crossFont = SkinFontOf(SkinFont::heading);
+  ButtonPictures service{pic::tabBar::service::normal, pic::tabBar::service::hover, pic::tabBar::service::hover,
+                         pic::tabBar::service::hover};
+  ButtonPictures feedback{pic::tabBar::feedback::normal, pic::tabBar::feedback::hover, pic::tabBar::feedback::hover,
+                          pic::tabBar::feedback::hover};
+  PictureButtonStyle serviceCaption{.text = palette::white};
+  PictureButtonStyle feedbackCaption{.text = palette::feedbackGrey};
+};
+const TabBarLook& Look() {
+  static const TabBarLook look;
+  return look;
+}
+
 constexpr UINT kSingleLine = DT_CENTER | DT_VCENTER | DT_SINGLELINE;  // 0x25
 constexpr UINT kSingleLineEllipsis = kSingleLine | DT_END_ELLIPSIS;   // 0x8025
 
 // Rectangles of every tab for a bar of height `h`, and whether each title is cut.
 void LayOutTabs(std::vector<ModuleTab>& tabs, int h, const CDownTabDlg& bar, std::vector<bool>* cut) {
-  const CSize x = MeasureText(g_skin.fonts[3], "×");
+  const CSize x = MeasureText(*Look().crossFont, "×");
   int left = 0;
   if (cut) cut->clear();
   for (ModuleTab& t : tabs) {
@@ -31,7 +53,7 @@ void LayOutTabs(std::vector<ModuleTab>& tabs, int h, const CDownTabDlg& bar, std
     t.closeBox = CRect(t.tab.right - x.cx - 2, t.tab.Height() / 2 - x.cy / 2 - 2, 0, 0);
     t.closeBox.right = t.closeBox.left + x.cx;
     t.closeBox.bottom = t.closeBox.top + x.cy;
-    const CSize title = MeasureText(g_skin.fonts[1], bar.TitleOf(t.moduleId));
+    const CSize title = MeasureText(*Look().font, bar.TitleOf(t.moduleId));
     const bool shorten = title.cx + x.cx + 2 > CDownTabDlg::kTabWidth;
     if (shorten) t.tab.right -= x.cx + 2;
     if (cut) cut->push_back(shorten);
@@ -48,13 +70,11 @@ BOOL CDownTabDlg::Create(CWnd* parent) { return CDialogEx::Create(kTemplateId, p
 
 BOOL CDownTabDlg::OnInitDialog() {
   CDialogEx::OnInitDialog();
-  m_pServiceBtn = std::make_unique<CPngButton>(498, 497, 497, 497, 0);
-  m_pServiceBtn->m_clrText = g_skin.colors[3];
+  m_pServiceBtn = std::make_unique<CPngButton>(Look().service, 0, Look().serviceCaption);
   m_pServiceBtn->m_nCaptionPos = 3;
   m_pServiceBtn->Create("在线客服", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), this, kServiceId);
   m_pServiceBtn->SizeToContent();
-  m_pFeedbackBtn = std::make_unique<CPngButton>(523, 524, 524, 524, 0);
-  m_pFeedbackBtn->m_clrText = RGB(180, 180, 180);
+  m_pFeedbackBtn = std::make_unique<CPngButton>(Look().feedback, 0, Look().feedbackCaption);
   m_pFeedbackBtn->m_nCaptionPos = 3;
   m_pFeedbackBtn->Create("意见反馈", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), this, kFeedbackId);
   m_pFeedbackBtn->SizeToContent();
@@ -95,7 +115,7 @@ void CDownTabDlg::OnPaint() {
   if (!paint) return;
   CDC& dc = paint.dc();
   const CRect& client = paint.area();
-  dc.FillSolidRect(&client, g_skin.colors[13]);
+  dc.FillSolidRect(&client, Look().back);
   dc.SetBkMode(TRANSPARENT);
   std::vector<bool> cut;
   LayOutTabs(m_tabs, client.Height(), *this, &cut);
@@ -107,12 +127,12 @@ void CDownTabDlg::OnPaint() {
     round.CreateRoundRectRgn(x, client.top, x + kTabWidth, client.bottom, 7, 7);
     shape.CreateRectRgn(0, 0, 0, 0);
     shape.CombineRgn(&square, &round, RGN_OR);
-    dc.FillRgn(&shape, &g_skin.brushes[static_cast<int>(i) == m_nSelected ? 3 : 2]);
-    CFont* old = dc.SelectObject(&g_skin.fonts[3]);
-    dc.SetTextColor(RGB(255, 255, 255));
+    dc.FillRgn(&shape, static_cast<int>(i) == m_nSelected ? Look().selectedTab : Look().tab);
+    CFont* old = dc.SelectObject(Look().crossFont);
+    dc.SetTextColor(Look().text);
     CRect box = t.closeBox;
     dc.DrawText("×", &box, DT_SINGLELINE | DT_NOCLIP);
-    dc.SelectObject(&g_skin.fonts[1]);
+    dc.SelectObject(Look().font);
     CRect text = t.tab;
     dc.DrawText(TitleOf(t.moduleId), &text, cut[i] ? kSingleLineEllipsis : kSingleLine);
     if (old) dc.SelectObject(old);

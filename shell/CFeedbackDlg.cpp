@@ -21,6 +21,7 @@
 #include "ui/MeasureText.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
+#include "ui/SkinNames.h"
 
 const char* const CFeedbackDlg::kHint = "欢迎您给霁岚客户端提出意见与建议，我们会更多参与您的意见，并及时改进！";
 
@@ -30,18 +31,23 @@ namespace {
 constexpr UINT WM_FEEDBACK_SENT = WM_USER + 101;
 
 struct FeedbackLook {
-  COLORREF background = RGB(255, 255, 255);
-  COLORREF band = 0x343434;
-  COLORREF caption = RGB(255, 255, 255);
-  COLORREF editFrame = 0x8C8C8C;
-  COLORREF label = RGB(0, 0, 0);
-  COLORREF note = 0xC3C3C3;
-  COLORREF hint = 0xC3C3C3;
-  COLORREF text = RGB(0, 0, 0);
-  COLORREF submitFace = RGB(64, 146, 219);
-  COLORREF submitText = RGB(255, 255, 255);
+  COLORREF background = palette::white;
+  COLORREF band = palette::darkBand;
+  COLORREF caption = palette::white;
+  COLORREF editFrame = palette::editGrey;
+  COLORREF label = palette::black;
+  COLORREF note = palette::cueGrey;
+  COLORREF hint = palette::cueGrey;
+  COLORREF text = palette::black;
+  COLORREF submitFace = palette::submitBlue;
+  COLORREF submitText = palette::white;
+  COLORREF editBack = palette::white;
+  CFont* font = SkinFontOf(SkinFont::text);
 };
-const FeedbackLook kLook;
+const FeedbackLook& Look() {
+  static const FeedbackLook look;
+  return look;
+}
 
 const char* const kSending = "正在提交…";
 
@@ -145,22 +151,22 @@ BOOL CFeedbackDlg::OnInitDialog() {
   CDialogEx::OnInitDialog();
   if (!m_bOwnSettings && HasProcessObjects()) m_settings = TheThreadRequest().settings();
   SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  m_edit.SetFont(static_cast<HFONT>(g_skin.fonts[1].GetSafeHandle()));
+  m_edit.SetFont(static_cast<HFONT>(Look().font->GetSafeHandle()));
   RECT rc;
   GetClientRect(&rc);
   const CRect client(rc);
   m_rcBand = CRect(client.left, client.top, client.right, client.top + kBandHeight);
   if (!m_pCloseBtn) {
-    m_pCloseBtn = std::make_unique<CPngButton>(425, 424, 424, 424, 0);
+    m_pCloseBtn = std::make_unique<CPngButton>(kClosePictures, 0);
     const CSize size = m_pCloseBtn->m_sizeNormal;
     const int top = (kBandHeight - size.cy) / 2;
     m_pCloseBtn->Create("", WS_CHILD | WS_VISIBLE,
                         CRect(client.right - 13 - size.cx, top, client.right - 13, top + size.cy), this, kCloseId);
   }
-  m_btnSubmit.m_clrFace = kLook.submitFace;
-  m_btnSubmit.m_clrText = kLook.submitText;
-  m_btnSubmit.m_clrCheckedFace = kLook.submitFace;
-  m_btnSubmit.m_clrCheckedText = kLook.submitText;
+  m_btnSubmit.m_style.face = Look().submitFace;
+  m_btnSubmit.m_style.text = Look().submitText;
+  m_btnSubmit.m_style.checkedFace = Look().submitFace;
+  m_btnSubmit.m_style.checkedText = Look().submitText;
   m_btnSubmit.MoveWindow(client.Width() / 2 - 75, client.bottom - 70, 150, 40);
   m_edit.MoveWindow(client.Width() / 2 - 260, 70, 520, 140);
   HandleCommand(kEditId, EN_SETFOCUS, [this] {
@@ -272,15 +278,15 @@ void CFeedbackDlg::OnPaint() {
   RECT rc;
   GetClientRect(&rc);
   const CRect client(rc);
-  dc.FillSolidRect(&client, kLook.background);
-  CPen outline(PS_SOLID, 1, kLook.band);
+  dc.FillSolidRect(&client, Look().background);
+  CPen outline(PS_SOLID, 1, Look().band);
   CPen* oldPen = dc.SelectObject(&outline);
   CBrush* oldBrush = static_cast<CBrush*>(dc.SelectStockObject(NULL_BRUSH));
   dc.Rectangle(&client);
-  dc.FillSolidRect(&m_rcBand, kLook.band);
-  CFont* oldFont = dc.SelectObject(&g_skin.fonts[1]);
+  dc.FillSolidRect(&m_rcBand, Look().band);
+  CFont* oldFont = dc.SelectObject(Look().font);
   dc.SetBkMode(TRANSPARENT);
-  dc.SetTextColor(kLook.caption);
+  dc.SetTextColor(Look().caption);
   CRect caption(m_rcBand.left + 10, m_rcBand.top, m_rcBand.right, m_rcBand.bottom);
   dc.DrawText(std::string("意见反馈"), &caption, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 
@@ -290,16 +296,16 @@ void CFeedbackDlg::OnPaint() {
     ScreenToClient(&er);
     CRect frame(er);
     frame.InflateRect(1, 1);
-    CPen framePen(PS_SOLID, 1, kLook.editFrame);
+    CPen framePen(PS_SOLID, 1, Look().editFrame);
     dc.SelectObject(&framePen);
     dc.Rectangle(&frame);
     dc.SelectObject(&outline);
     const std::string label = "您的意见", note = "您可输入800字";
     const CSize labelSize = dc.GetTextExtent(label), noteSize = dc.GetTextExtent(note);
     const int top = frame.top - labelSize.cy - 5;
-    dc.SetTextColor(kLook.label);
+    dc.SetTextColor(Look().label);
     dc.TextOut(frame.left, top, label);
-    dc.SetTextColor(kLook.note);
+    dc.SetTextColor(Look().note);
     dc.TextOut(frame.right - noteSize.cx, top, note);
   }
   dc.SelectObject(oldFont);
@@ -323,10 +329,10 @@ void CFeedbackDlg::OnLButtonDown(UINT flags, CPoint point) {
 }
 
 HBRUSH CFeedbackDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
-  static CBrush white(RGB(255, 255, 255));
+  static CBrush white(Look().editBack);
   if (wnd == &m_edit && dc) {
-    dc->SetTextColor(m_bHintShown ? kLook.hint : kLook.text);
-    dc->SetBkColor(RGB(255, 255, 255));
+    dc->SetTextColor(m_bHintShown ? Look().hint : Look().text);
+    dc->SetBkColor(Look().editBack);
     return static_cast<HBRUSH>(white.GetSafeHandle());
   }
   return CDialogEx::OnCtlColor(dc, wnd, ctlColor);

@@ -28,6 +28,8 @@
 #include "ui/CMbDlg.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
+#include "ui/SkinNames.h"
+#include "PictureIds.h"
 
 static const bool kTemplate375 = RegisterKitTemplate(CLoginDlg::kTemplateId, RECT{0, 0, 527, 230}, WS_POPUP);
 static const bool kTemplate592 = RegisterKitTemplate(CQuickRegisterDlg::kTemplateId, RECT{0, 0, 316, 183}, WS_POPUP);
@@ -36,8 +38,24 @@ std::function<void(const std::string&)> CLoginDlg::s_showMessage;
 
 namespace {
 
-constexpr COLORREF kBandColor = RGB(52, 52, 52);    // 0x343434
-constexpr COLORREF kEditFrame = RGB(140, 140, 140);  // 0x8C8C8C
+// The login dialog and the quick registration: a dark band over a white form.
+struct LoginLook {
+  COLORREF back = palette::white, band = palette::darkBand, bandText = palette::white;
+  COLORREF editFrame = palette::editGrey;
+  COLORREF text = palette::black;
+  EditStyle edit{.back = palette::white, .text = palette::black, .cueText = palette::cueGrey,
+                 .font = SkinFontOf(SkinFont::text)};
+  COLORREF loginFace = palette::submitBlue, registerFace = palette::registerOrange;
+  COLORREF quickRegisterFace = palette::azure, buttonText = palette::white;
+  CFont* font = SkinFontOf(SkinFont::text);
+  UINT logo = pic::login::logo, side = pic::login::side;
+  ButtonPictures minimise{pic::titleBar::minimize::normal, pic::titleBar::minimize::hover,
+                          pic::titleBar::minimize::hover, pic::titleBar::minimize::hover};
+};
+const LoginLook& Look() {
+  static const LoginLook look;
+  return look;
+}
 constexpr const char* kStatusVerifying = "正在验证登陆信息...";
 constexpr const char* kStatusSchedule = "正在获取直播信息...";
 constexpr const char* kNetworkFailed = "登陆失败,请检查网络!";
@@ -50,16 +68,13 @@ void ShowBox(CWnd* owner, const std::string& text) {
 }
 
 void SetUpEdit(CMenuEdit& e, CWnd* parent, UINT id, const CRect& place, const char* cue, bool password) {
-  e.m_clrBack = RGB(255, 255, 255);
-  e.m_clrText = RGB(0, 0, 0);
-  e.m_clrCueText = g_skin.colors[7];
+  e.m_style = Look().edit;
   e.m_nLeftInset = 5;
-  e.m_pFont = &g_skin.fonts[1];
   e.m_rcPlace = place;
   e.m_strCue = cue ? cue : "";
   e.m_bPassword = password ? 1 : 0;
   e.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, CRect(0, 0, 10, 10), parent, id);
-  e.SetFont(g_skin.fonts[1]);
+  e.SetFont(*Look().font);
   e.SetWindowText(e.m_strCue.c_str());
   e.MoveWindow(place);
 }
@@ -89,7 +104,7 @@ void FrameOutside(CDC& dc, CWnd& control, CWnd& dialog) {
   control.GetWindowRect(&r);
   dialog.ScreenToClient(&r);
   r.InflateRect(1, 1);
-  CBrush frame(kEditFrame);
+  CBrush frame(Look().editFrame);
   dc.FrameRect(&r, &frame);
 }
 
@@ -121,8 +136,8 @@ void CLoginDlg::BackToIdle(bool clearStatus) {
 
 BOOL CLoginDlg::OnInitDialog() {
   CDialogEx::OnInitDialog();
-  if (LoadPngResource(m_imgLogo, 431)) PremultiplyAlpha(m_imgLogo);
-  if (m_bmpSide.LoadBitmap(461)) m_sizeSide = m_bmpSide.GetBitmapDimension();
+  if (LoadPngResource(m_imgLogo, Look().logo)) PremultiplyAlpha(m_imgLogo);
+  if (m_bmpSide.LoadBitmap(Look().side)) m_sizeSide = m_bmpSide.GetBitmapDimension();
   const int w = m_sizeSide.cx, h = m_sizeSide.cy;
   const int W = m_nFieldW + m_nLeft + w + m_nRight, H = h + m_nBand;
   SetWindowPos(nullptr, 0, 0, W, H, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -136,34 +151,34 @@ BOOL CLoginDlg::OnInitDialog() {
   SetUpEdit(m_editPassword, this, kPasswordId, CRect(X, 162, X + m_nFieldW, 162 + m_nFieldH), kPasswordCue, true);
   m_checkRemember.Create("记住密码", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, CRect(X, 217, X + 100, 237),
                          this, kRememberId);
-  m_checkRemember.SetFont(g_skin.fonts[1]);
+  m_checkRemember.SetFont(*Look().font);
   m_checkRemember.SetCheck(BST_CHECKED);
   m_heading.Create("用户登录", WS_CHILD | WS_VISIBLE, CRect(X, 57, X + 100, 77), this, kHeadingId);
-  m_heading.SetFont(g_skin.fonts[1]);
+  m_heading.SetFont(*Look().font);
   m_rcForgot = CRect(W - m_nRight - 100, 217, W - m_nRight, 237);
   m_linkForgot.Create("找回密码", WS_CHILD | WS_VISIBLE | SS_RIGHT, m_rcForgot, this, kForgotId);
-  m_linkForgot.SetFont(g_skin.fonts[1]);
+  m_linkForgot.SetFont(*Look().font);
 
-  m_btnLogin.m_clrFace = 0xDB9240;
-  m_btnLogin.m_clrText = g_skin.colors[3];
+  m_btnLogin.m_style.face = Look().loginFace;
+  m_btnLogin.m_style.text = Look().buttonText;
   m_btnLogin.Create("登录", WS_CHILD | WS_VISIBLE, CRect(X, 252, X + m_nFieldW, 252 + m_nFieldH), this, kLoginId);
   m_status.Create("", WS_CHILD | WS_VISIBLE, CRect(X, 302, X + 200, 322), this, kStatusId);
-  m_status.SetFont(g_skin.fonts[1]);
+  m_status.SetFont(*Look().font);
 
-  m_btnRegister.m_clrFace = 0x0D5DFF;
-  m_btnRegister.m_clrText = g_skin.colors[3];
+  m_btnRegister.m_style.face = Look().registerFace;
+  m_btnRegister.m_style.text = Look().buttonText;
   m_btnRegister.Create("手机注册", WS_CHILD | WS_VISIBLE,
                        CRect(W - m_nRight - 90, H - m_nBottom - 30, W - m_nRight, H - m_nBottom), this, kRegisterId);
-  m_btnQuickRegister.m_clrFace = 0xD99D00;
-  m_btnQuickRegister.m_clrText = g_skin.colors[3];
+  m_btnQuickRegister.m_style.face = Look().quickRegisterFace;
+  m_btnQuickRegister.m_style.text = Look().buttonText;
   m_btnQuickRegister.Create("快速注册", WS_CHILD, CRect(W - m_nRight - 200, H - 45, W - m_nRight - 110, H - 15), this,
                             kQuickRegisterId);
   m_btnQuickRegister.ShowWindow(SW_HIDE);
 
-  m_pCloseBtn = std::make_unique<CPngButton>(425, 424, 424, 424, 0);
+  m_pCloseBtn = std::make_unique<CPngButton>(kClosePictures, 0);
   const CSize cs = m_pCloseBtn->m_sizeNormal;
   m_pCloseBtn->Create("", WS_CHILD | WS_VISIBLE, CRect(W - 13 - cs.cx, 10, W - 13, 10 + cs.cy), this, kCloseId);
-  m_pMinBtn = std::make_unique<CPngButton>(429, 428, 428, 428, 0);
+  m_pMinBtn = std::make_unique<CPngButton>(Look().minimise, 0);
   const CSize ms = m_pMinBtn->m_sizeNormal;
   const int minRight = W - 13 - cs.cx - 10;
   m_pMinBtn->Create("", WS_CHILD | WS_VISIBLE, CRect(minRight - ms.cx, 10, minRight, 10 + ms.cy), this, kMinimiseId);
@@ -409,24 +424,24 @@ void CLoginDlg::OnPaint() {
   if (!paint) return;
   CDC& dc = paint.dc();
   const CRect& client = paint.area();
-  dc.FillSolidRect(&client, RGB(255, 255, 255));
-  dc.FillSolidRect(0, 0, client.Width(), m_nBand, kBandColor);
+  dc.FillSolidRect(&client, Look().back);
+  dc.FillSolidRect(0, 0, client.Width(), m_nBand, Look().band);
   dc.SetBkMode(TRANSPARENT);
   if (!m_imgLogo.IsNull()) m_imgLogo.Draw(dc, 24, 9);
-  CFont* old = dc.SelectObject(&g_skin.fonts[1]);
-  dc.SetTextColor(g_skin.colors[3]);
+  CFont* old = dc.SelectObject(Look().font);
+  dc.SetTextColor(Look().bandText);
   const int lw = m_imgLogo.IsNull() ? 0 : m_imgLogo.GetWidth();
   dc.TextOut(lw + 34, 11, "在线投资者教育平台");
   FrameOutside(dc, m_editUser, *this);
   FrameOutside(dc, m_editPassword, *this);
-  CBrush outline(kBandColor);
+  CBrush outline(Look().band);
   dc.FrameRect(&client, &outline);
   if (m_btnRegister.m_hWnd) {
     CRect b;
     m_btnRegister.GetWindowRect(&b);
     ScreenToClient(&b);
     CRect text(client.left, b.top, b.left - 15, b.bottom);
-    dc.SetTextColor(g_skin.colors[6]);
+    dc.SetTextColor(Look().text);
     dc.DrawText("没有账号? 您可以", &text, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
   }
   if (m_bmpSide.GetSafeHandle()) {
@@ -442,7 +457,7 @@ void CLoginDlg::OnPaint() {
 HBRUSH CLoginDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
   if (ctlColor == CTLCOLOR_STATIC || ctlColor == CTLCOLOR_BTN) {
     if (dc) {
-      dc->SetTextColor(kBandColor);
+      dc->SetTextColor(Look().band);
       dc->SetBkMode(TRANSPARENT);
     }
     return static_cast<HBRUSH>(GetStockObject(HOLLOW_BRUSH));
@@ -489,15 +504,15 @@ BOOL CQuickRegisterDlg::OnInitDialog() {
   CRect client;
   GetClientRect(&client);
   m_rcBand = CRect(0, 0, client.Width(), 40);
-  m_pCloseBtn = std::make_unique<CPngButton>(425, 424, 424, 424, 0);
+  m_pCloseBtn = std::make_unique<CPngButton>(kClosePictures, 0);
   const CSize cs = m_pCloseBtn->m_sizeNormal;
   const int top = (40 - cs.cy) / 2;
   m_pCloseBtn->Create("", WS_CHILD | WS_VISIBLE, CRect(client.right - 13 - cs.cx, top, client.right - 13, top + cs.cy),
                       this, kCloseId);
   SetUpEdit(m_editUser, this, kUserId, CRect(120, 100, 320, 130), "", false);
   SetUpEdit(m_editPassword, this, kPasswordId, CRect(120, 140, 320, 170), "", false);
-  m_btnSubmit.m_clrFace = 0xD99D00;
-  m_btnSubmit.m_clrText = g_skin.colors[3];
+  m_btnSubmit.m_style.face = Look().quickRegisterFace;
+  m_btnSubmit.m_style.text = Look().buttonText;
   const int left = (client.Width() - 90) / 2;
   m_btnSubmit.Create("提交注册", WS_CHILD | WS_VISIBLE, CRect(left, client.bottom - 80, left + 90, client.bottom - 50),
                      this, kSubmitId);
@@ -540,16 +555,16 @@ void CQuickRegisterDlg::OnPaint() {
   if (!paint) return;
   CDC& dc = paint.dc();
   const CRect& client = paint.area();
-  dc.FillSolidRect(&client, RGB(255, 255, 255));
-  dc.FillSolidRect(&m_rcBand, kBandColor);
+  dc.FillSolidRect(&client, Look().back);
+  dc.FillSolidRect(&m_rcBand, Look().band);
   dc.SetBkMode(TRANSPARENT);
-  CFont* old = dc.SelectObject(&g_skin.fonts[1]);
-  dc.SetTextColor(RGB(255, 255, 255));
+  CFont* old = dc.SelectObject(Look().font);
+  dc.SetTextColor(Look().bandText);
   CRect band(20, 0, m_rcBand.right, m_rcBand.bottom);
   dc.DrawText("快速注册", &band, DT_VCENTER | DT_SINGLELINE);
   FrameOutside(dc, m_editUser, *this);
   FrameOutside(dc, m_editPassword, *this);
-  dc.SetTextColor(RGB(0, 0, 0));
+  dc.SetTextColor(Look().text);
   auto labels = [&](CMenuEdit& edit, const char* label, const char* hint) {
     const CRect r = edit.m_rcPlace;
     CRect left(0, r.top, r.left - 10, r.bottom);

@@ -22,6 +22,7 @@
 #include "shell/ShellMessages.h"
 #include "shell/VideoPageRecord.h"
 #include "comm/web/WebMessages.h"
+#include "PictureIds.h"
 
 int CMainFrame::s_nShown = 0;
 int CMainFrame::s_nHidden = 0;
@@ -52,8 +53,11 @@ struct ModuleButtonPictures {
   UINT normal, checked;
 };
 constexpr ModuleButtonPictures kModuleButtons[] = {
-    {ID_MODULE_LIVE, 385, 421},     {ID_MODULE_QUOTE, 482, 483},    {ID_MODULE_FREECOURSE, 383, 419},
-    {ID_MODULE_VIPCOURSE, 386, 422}, {ID_MODULE_SIMTRADE, 384, 420},
+    {ID_MODULE_LIVE, pic::module::live::normal, pic::module::live::checked},
+    {ID_MODULE_QUOTE, pic::module::quotes::normal, pic::module::quotes::checked},
+    {ID_MODULE_FREECOURSE, pic::module::courses::normal, pic::module::courses::checked},
+    {ID_MODULE_VIPCOURSE, pic::module::advanced::normal, pic::module::advanced::checked},
+    {ID_MODULE_SIMTRADE, pic::module::trading::normal, pic::module::trading::checked},
 };
 
 }  // namespace
@@ -87,7 +91,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
                             CMbDlg::kHeight, SWP_NOACTIVATE | SWP_HIDEWINDOW);
   }
 
-  if (HICON icon = LoadIcon(nullptr, MAKEINTRESOURCE(128))) {
+  if (HICON icon = LoadIcon(nullptr, MAKEINTRESOURCE(pic::client::icon))) {
     m_tray.hWnd = m_hWnd;
     m_tray.uID = kTrayIconId;
     m_tray.uFlags = NIF_ICON | NIF_MESSAGE | NIF_TIP;

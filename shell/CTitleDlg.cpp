@@ -22,14 +22,33 @@
 #include "ui/KitTemplates.h"
 #include "ui/MeasureText.h"
 #include "ui/SkinResources.h"
+#include "ui/SkinNames.h"
+#include "PictureIds.h"
 
 static const bool kTemplate310 =
     RegisterKitTemplate(CTitleDlg::kTemplateId, RECT{0, 0, 400, 63}, WS_CHILD | WS_VISIBLE);
 
 namespace {
 
-constexpr COLORREF kLinkColor = RGB(243, 243, 244);
-constexpr COLORREF kServiceColor = RGB(255, 102, 20);
+// The title bar: its background bitmap, the logo and user pictures, the links and the system
+// buttons.
+struct TitleBarLook {
+  COLORREF back = palette::white, text = palette::white;
+  COLORREF link = palette::titleLink, service = palette::serviceOrange;
+  CFont* font = SkinFontOf(SkinFont::text);
+  UINT background = pic::titleBar::background, logo = pic::titleBar::logo, user = pic::titleBar::user;
+  ButtonPictures hide = kClosePictures;
+  ButtonPictures maximise{pic::titleBar::maximize::normal, pic::titleBar::maximize::hover,
+                          pic::titleBar::maximize::hover, pic::titleBar::maximize::hover};
+  ButtonPictures minimise{pic::titleBar::minimize::normal, pic::titleBar::minimize::hover,
+                          pic::titleBar::minimize::hover, pic::titleBar::minimize::hover};
+  ButtonPictures settings{pic::titleBar::menu::normal, pic::titleBar::menu::hover, pic::titleBar::menu::normal,
+                          pic::titleBar::menu::normal};
+};
+const TitleBarLook& Look() {
+  static const TitleBarLook look;
+  return look;
+}
 
 std::string WebHostAddress(const char* path) {
   std::string host = HasProcessObjects() ? TheThreadRequest().settings().webHost : std::string();
@@ -52,17 +71,17 @@ BOOL CTitleDlg::Create(CWnd* parent) { return CDialogEx::Create(kTemplateId, par
 
 BOOL CTitleDlg::OnInitDialog() {
   CDialogEx::OnInitDialog();
-  if (LoadPngResource(m_imgLogo, 368)) PremultiplyAlpha(m_imgLogo);
-  if (LoadPngResource(m_imgUser, 430)) PremultiplyAlpha(m_imgUser);
-  if (m_bmpBack.LoadBitmap(477)) m_sizeBack = m_bmpBack.GetBitmapDimension();
-  auto make = [this](std::unique_ptr<CPngButton>& b, UINT n, UINT h, UINT p, UINT c, UINT id) {
-    b = std::make_unique<CPngButton>(n, h, p, c, 0);
+  if (LoadPngResource(m_imgLogo, Look().logo)) PremultiplyAlpha(m_imgLogo);
+  if (LoadPngResource(m_imgUser, Look().user)) PremultiplyAlpha(m_imgUser);
+  if (m_bmpBack.LoadBitmap(Look().background)) m_sizeBack = m_bmpBack.GetBitmapDimension();
+  auto make = [this](std::unique_ptr<CPngButton>& b, const ButtonPictures& pictures, UINT id) {
+    b = std::make_unique<CPngButton>(pictures, 0);
     b->Create("", WS_CHILD | WS_VISIBLE, CRect(CPoint(0, 0), b->m_sizeNormal), this, id);
   };
-  make(m_pHideBtn, 425, 424, 424, 424, kHideId);
-  make(m_pMaxBtn, 427, 426, 426, 426, kMaximiseId);
-  make(m_pMinBtn, 429, 428, 428, 428, kMinimiseId);
-  make(m_pSettingsBtn, 569, 568, 569, 569, kSettingsId);
+  make(m_pHideBtn, Look().hide, kHideId);
+  make(m_pMaxBtn, Look().maximise, kMaximiseId);
+  make(m_pMinBtn, Look().minimise, kMinimiseId);
+  make(m_pSettingsBtn, Look().settings, kSettingsId);
   m_moduleButtons.clear();
   return TRUE;
 }
@@ -131,7 +150,7 @@ void CTitleDlg::OnPaint() {
   CDC& dc = paint.dc();
   const CRect& client = paint.area();
   const int W = client.Width(), H = client.Height();
-  dc.FillSolidRect(&client, g_skin.colors[3]);
+  dc.FillSolidRect(&client, Look().back);
   if (m_bmpBack.GetSafeHandle()) {
     CDC mem;
     mem.CreateCompatibleDC(&dc);
@@ -142,8 +161,8 @@ void CTitleDlg::OnPaint() {
   dc.SetBkMode(TRANSPARENT);
   if (!m_imgLogo.IsNull()) m_imgLogo.Draw(dc, 10, (H - m_imgLogo.GetHeight()) / 2);
 
-  CFont* oldFont = dc.SelectObject(&g_skin.fonts[1]);
-  dc.SetTextColor(g_skin.colors[3]);
+  CFont* oldFont = dc.SelectObject(Look().font);
+  dc.SetTextColor(Look().text);
   int c = W - 20;
   m_rcUserCentre.SetRectEmpty();
   if (!g_bGuestSession) {
@@ -175,9 +194,9 @@ void CTitleDlg::OnPaint() {
   if (g_bGuestSession) {
     const CSize rs = dc.GetTextExtent("注册"), ls = dc.GetTextExtent("登录");
     m_rcRegister = CRect(settings.left - 10 - rs.cx, settings.top, settings.left - 10, settings.bottom);
-    dc.SetTextColor(kLinkColor);
+    dc.SetTextColor(Look().link);
     dc.DrawText("注册", &m_rcRegister, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    CPen pen(PS_SOLID, 1, kLinkColor);
+    CPen pen(PS_SOLID, 1, Look().link);
     CPen* oldPen = dc.SelectObject(&pen);
     dc.MoveTo(m_rcRegister.left - 5, m_rcRegister.top + 4);
     dc.LineTo(m_rcRegister.left - 5, m_rcRegister.bottom - 4);
@@ -187,7 +206,7 @@ void CTitleDlg::OnPaint() {
     serviceRight = m_rcLogin.left - 10;
   }
   CRect serviceBox(serviceRight - ss.cx, settings.top, serviceRight, settings.bottom);
-  dc.SetTextColor(kServiceColor);
+  dc.SetTextColor(Look().service);
   dc.DrawText(service, &serviceBox, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   if (oldFont) dc.SelectObject(oldFont);
 }

@@ -19,6 +19,8 @@
 #include "ui/MeasureText.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
+#include "ui/SkinNames.h"
+#include "PictureIds.h"
 
 // Template 393: a child dialog without controls; the browser (1020) is made at initialisation.
 static const bool kTemplate393 =
@@ -28,21 +30,26 @@ namespace {
 
 // The course-page frame's colours.
 struct WebBroLook {
-  COLORREF bar = RGB(50, 51, 53);
-  COLORREF barText = RGB(255, 255, 255);
-  COLORREF stripHeader = RGB(62, 141, 214);
-  COLORREF stripBody = RGB(32, 35, 37);
-  COLORREF titleNormal = RGB(0, 168, 236);
-  COLORREF titleHighlighted = RGB(232, 100, 27);
+  COLORREF bar = palette::courseBar;
+  COLORREF barText = palette::white;
+  COLORREF stripHeader = palette::scheduleBlue;
+  COLORREF stripBody = palette::gunmetal;
+  COLORREF titleNormal = palette::titleCyan;
+  COLORREF titleHighlighted = palette::titleOrange;
+  CFont* font = SkinFontOf(SkinFont::text);
 };
-const WebBroLook kLook;
+const WebBroLook& Look() {
+  static const WebBroLook look;
+  return look;
+}
 
-constexpr UINT kIconCount = 487, kIconCountPressed = 489, kIconCollect = 488, kIconCollectPressed = 490;
+constexpr UINT kIconCount = pic::coursePage::views::normal, kIconCountPressed = pic::coursePage::views::pressed;
+constexpr UINT kIconCollect = pic::coursePage::collect::normal, kIconCollectPressed = pic::coursePage::collect::pressed;
 constexpr const char* kDefaultPicture = "videoPicture/serisesPicture/smallDefault.bmp";
 // Left-aligned on one line with an ellipsis at the end.
 constexpr UINT kStripTitleFormat = DT_LEFT | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX;
 
-CFont& Font1() { return g_skin.fonts[1]; }
+CFont& Font1() { return *Look().font; }
 
 int FontLineHeight() {
   const CSize size = MeasureText(Font1(), "相关课程Ag");
@@ -288,9 +295,9 @@ void CWebBroDlg::OnPaint() {
 }
 
 void CWebBroDlg::DrawBar(CDC& dc, const CRect& bar) {
-  dc.FillSolidRect(&bar, kLook.bar);
+  dc.FillSolidRect(&bar, Look().bar);
   CFont* oldFont = dc.SelectObject(&Font1());
-  dc.SetTextColor(kLook.barText);
+  dc.SetTextColor(Look().barText);
   dc.SetBkMode(TRANSPARENT);
   CRect title(bar.left + 20, bar.top, bar.right, bar.bottom);
   dc.DrawText(m_strTitle, &title, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
@@ -324,11 +331,11 @@ void CWebBroDlg::DrawStrip(CDC& dc, const WebBroLayout& l) {
   if (l.stripHeader.IsRectEmpty() && l.stripBody.IsRectEmpty()) return;
   CFont* oldFont = dc.SelectObject(&Font1());
   dc.SetBkMode(TRANSPARENT);
-  dc.FillSolidRect(&l.stripHeader, kLook.stripHeader);
-  dc.SetTextColor(kLook.barText);
+  dc.FillSolidRect(&l.stripHeader, Look().stripHeader);
+  dc.SetTextColor(Look().barText);
   CRect header = l.stripHeader;
   dc.DrawText(std::string("相关课程"), &header, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-  dc.FillSolidRect(&l.stripBody, kLook.stripBody);
+  dc.FillSolidRect(&l.stripBody, Look().stripBody);
   for (const RelatedCourseRow& r : m_rows) {
     // The series list always shows the default picture; a course shows its own once loaded.
     if (!r.fromSeries && !r.picturePath.empty()) {
@@ -336,7 +343,7 @@ void CWebBroDlg::DrawStrip(CDC& dc, const WebBroLayout& l) {
     } else {
       DrawPicture(dc, m_imgDefault, r.picture);
     }
-    dc.SetTextColor(r.highlighted ? kLook.titleHighlighted : kLook.titleNormal);
+    dc.SetTextColor(r.highlighted ? Look().titleHighlighted : Look().titleNormal);
     CRect title = r.title;
     dc.DrawText(r.name, &title, kStripTitleFormat);
   }

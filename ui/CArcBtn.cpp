@@ -1,20 +1,14 @@
 #include "ui/CArcBtn.h"
 
 #include "platform/win/gdi/CDC.h"
-#include "ui/SkinResources.h"
 
-CArcBtn::CArcBtn()
-    : CFlatButton(true),
-      m_clrFace(g_skin.colors[6]),
-      m_clrPressedFace(g_skin.colors[6]),
-      m_clrText(g_skin.colors[3]),
-      m_clrPressedText(g_skin.colors[3]) {
-  SetColors(m_clrFace, m_clrPressedFace);
+CArcBtn::CArcBtn(const ArcButtonStyle& style) : CFlatButton(true), m_style(style) {
+  SetColors(m_style.face, m_style.pressedFace);
 }
 
 void CArcBtn::SetColors(COLORREF face, COLORREF pressedFace) {
-  m_clrFace = face;
-  m_clrPressedFace = pressedFace;
+  m_style.face = face;
+  m_style.pressedFace = pressedFace;
   m_penFace.CreatePen(PS_SOLID, 1, face);
   m_brushFace.CreateSolidBrush(face);
   m_penPressed.CreatePen(PS_SOLID, 1, pressedFace);
@@ -39,16 +33,16 @@ void CArcBtn::DrawItem(LPDRAWITEMSTRUCT dis) {
   CDC* dc = CDC::FromHandle(dis->hDC);
   if (!dc) return;
   m_nState = StateOnPaint(dis->itemState);
-  CFont* oldFont = dc->SelectObject(&g_skin.fonts[1]);
+  CFont* oldFont = dc->SelectObject(m_style.font);
   dc->SetBkMode(TRANSPARENT);
-  dc->SetTextColor(m_nState == 2 ? m_clrPressedText : m_clrText);
+  dc->SetTextColor(m_nState == 2 ? m_style.pressedText : m_style.text);
   CRect rc(dis->rcItem);
   const std::string caption = GetWindowTextString();
   if (!caption.empty()) {
     const bool pressed = m_nState == 2;
     if (pressed) rc.OffsetRect(1, 1);
     DrawFace(*dc, rc, pressed ? m_penPressed : m_penFace, pressed ? m_brushPressed : m_brushFace,
-             pressed ? m_clrPressedFace : m_clrFace);
+             pressed ? m_style.pressedFace : m_style.face);
     dc->DrawText(caption, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     rc.left += 10;
   }

@@ -4,14 +4,21 @@
 
 #include "ui/CFlatButton.h"
 #include "ui/CTGraphics.h"
+#include "ui/SkinNames.h"
+
+struct ArcButtonStyle {
+  COLORREF face = palette::black, pressedFace = palette::black;
+  COLORREF text = palette::white, pressedText = palette::white;
+  CFont* font = SkinFontOf(SkinFont::text);
+};
 
 class CArcBtn : public CFlatButton {
  public:
-  CArcBtn();
+  explicit CArcBtn(const ArcButtonStyle& style = {});
   // Face colour and pressed face colour; their pens and brushes are made anew.
   void SetColors(COLORREF face, COLORREF pressedFace);
 
-  COLORREF m_clrFace, m_clrPressedFace, m_clrText, m_clrPressedText;
+  ArcButtonStyle m_style;  // SetColors changes its faces
   CPen m_penFace;
   CBrush m_brushFace;
   CPen m_penPressed;

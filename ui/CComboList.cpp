@@ -6,16 +6,10 @@
 #include "platform/win/gdi/CDC.h"
 #include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
-#include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
 
 // Template 518: an empty pop-up; the list takes its height from its rows when shown.
 static const bool kTemplate518 = RegisterKitTemplate(CComboList::kTemplateId, RECT{0, 0, 160, 18}, WS_POPUP);
-
-namespace {
-constexpr COLORREF kCurrentRow = RGB(255, 232, 188);
-constexpr COLORREF kLines = RGB(168, 168, 168);
-}  // namespace
 
 CComboList::CComboList(CWnd* parent) : CDialogEx(kTemplateId, parent) {}
 
@@ -33,21 +27,22 @@ void CComboList::OnPaint() {
   if (!paint) return;
   CDC& dc = paint.dc();
   const CRect& client = paint.area();
-  dc.FillSolidRect(&client, RGB(255, 255, 255));
-  CFont* oldFont = dc.SelectObject(&g_skin.fonts[0]);
+  const ComboListStyle& s = m_style;
+  dc.FillSolidRect(&client, s.back);
+  CFont* oldFont = dc.SelectObject(s.font);
   dc.SetBkMode(TRANSPARENT);
   int i = 0;
   for (const auto& [key, text] : m_items) {
     const CRect row(client.left, client.top + kRowHeight * i, client.right, client.top + kRowHeight * (i + 1));
-    dc.FillSolidRect(&row, i == m_nCurSel ? kCurrentRow : RGB(255, 255, 255));
+    dc.FillSolidRect(&row, i == m_nCurSel ? s.currentRow : s.back);
     CRect textRect = row;
     textRect.left += 10;
     dc.DrawText(text, &textRect, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
     ++i;
   }
-  CBrush frame(kLines);
+  CBrush frame(s.lines);
   dc.FrameRect(&client, &frame);
-  CPen line(PS_SOLID, 1, kLines);
+  CPen line(PS_SOLID, 1, s.lines);
   CPen* oldPen = dc.SelectObject(&line);
   for (int r = 0; r + 1 < RowCount(); ++r) {
     const int y = client.top + kRowHeight * (r + 1);

@@ -8,6 +8,12 @@
 
 #include "comm/util/PaintUtil.h"
 #include "platform/win/dialog.h"
+#include "ui/SkinNames.h"
+
+struct ComboListStyle {
+  COLORREF back = palette::white, currentRow = palette::currentRow, lines = palette::comboLines;
+  CFont* font = SkinFontOf(SkinFont::small);
+};
 
 class CComboList : public CDialogEx {
  public:
@@ -21,6 +27,7 @@ class CComboList : public CDialogEx {
 
   std::map<std::string, std::string> m_items;  // key -> display text, byte-wise key order (GBK)
   int m_nCurSel = 0;
+  ComboListStyle m_style;
   HWND m_hNotifyWnd = nullptr;
 
  protected:

@@ -4,18 +4,12 @@
 #include "platform/win/gdiplus/gdiplus.h"
 #include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
-#include "ui/SkinResources.h"
 
 // Template 389: a child panel without controls; owners place it in their WM_SIZE.
 static const bool kTemplate389 = RegisterKitTemplate(389, RECT{0, 0, 200, 120}, WS_CHILD);
 
-CFrameDlg::CFrameDlg(UINT templateId, CWnd* parent)
-    : CDialogEx(templateId, parent),
-      m_clrBack(g_skin.colors[6]),
-      m_clrBand(g_skin.colors[6]),
-      m_clrTag(g_skin.colors[6]),
-      m_clrTitle(g_skin.colors[3]),
-      m_clrTagText(g_skin.colors[3]) {}
+CFrameDlg::CFrameDlg(const FrameStyle& style, UINT templateId, CWnd* parent)
+    : CDialogEx(templateId, parent), m_style(style) {}
 
 BOOL CFrameDlg::OnInitDialog() {
   CDialogEx::OnInitDialog();
@@ -27,10 +21,10 @@ BOOL CFrameDlg::OnEraseBkgnd(CDC*) { return TRUE; }
 void CFrameDlg::OnMouseLeave() {}
 
 void CFrameDlg::DrawBand(CDC& dc) {
-  dc.FillSolidRect(&m_rcBand, m_clrBand);
-  if (m_nBandBitmap == 0) return;
+  dc.FillSolidRect(&m_rcBand, m_style.band);
+  if (m_style.bandBitmap == 0) return;
   CBitmap bitmap;
-  if (!bitmap.LoadBitmap(m_nBandBitmap)) return;
+  if (!bitmap.LoadBitmap(m_style.bandBitmap)) return;
   BITMAP info;
   bitmap.GetBitmap(&info);
   CDC source;
@@ -49,33 +43,33 @@ void CFrameDlg::DrawTag(CDC& dc, const CRect& panel) {
   {
     Gdiplus::Graphics graphics(dc.GetSafeHdc());
     graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-    Gdiplus::SolidBrush brush(Gdiplus::Color(255, GetRValue(m_clrTag), GetGValue(m_clrTag), GetBValue(m_clrTag)));
+    Gdiplus::SolidBrush brush(Gdiplus::Color(255, GetRValue(m_style.tag), GetGValue(m_style.tag), GetBValue(m_style.tag)));
     const Gdiplus::Point corners[] = {{R - w - 20, T}, {R, T}, {R, B}, {R - w - 30, B}};
     graphics.FillPolygon(&brush, corners, 4);
   }
-  dc.SetTextColor(m_clrTagText);
-  dc.TextOut(R - w - 10, (m_nBandHeight - h) / 2, m_strTag);
+  dc.SetTextColor(m_style.tagText);
+  dc.TextOut(R - w - 10, (m_style.bandHeight - h) / 2, m_strTag);
 }
 
 void CFrameDlg::OnPaint() {
   CRect client;
   GetClientRect(&client);
   // The bottom is not inset; no panel changes the insets, so the image lands at the origin.
-  const CRect panel(client.left + m_nLeftInset, client.top + m_nTopInset, client.right - m_nRightInset, client.bottom);
+  const CRect panel(client.left + m_style.leftInset, client.top + m_style.topInset, client.right - m_style.rightInset, client.bottom);
   BufferedPaint paint(*this, m_memDC, panel);
   if (!paint) return;
   CDC& dc = paint.dc();
-  dc.FillSolidRect(&panel, m_clrBack);
-  dc.FrameRect(&panel, &g_skin.brushes[5]);
-  m_rcBand = CRect(panel.left, panel.top, panel.right, panel.top + m_nBandHeight);
+  dc.FillSolidRect(&panel, m_style.back);
+  dc.FrameRect(&panel, m_style.outline);
+  m_rcBand = CRect(panel.left, panel.top, panel.right, panel.top + m_style.bandHeight);
   dc.SetBkMode(TRANSPARENT);
-  CFont* oldFont = dc.SelectObject(&g_skin.fonts[1]);
+  CFont* oldFont = dc.SelectObject(m_style.font);
   DrawBand(dc);
-  dc.SetTextColor(m_clrTitle);
+  dc.SetTextColor(m_style.title);
   CRect title(m_rcBand.left + 20, m_rcBand.top, m_rcBand.right, m_rcBand.bottom);
-  dc.DrawText(m_strTitle, &title, m_nTitleFormat);
-  if (m_bShowTag) DrawTag(dc, panel);
+  dc.DrawText(m_strTitle, &title, m_style.titleFormat);
+  if (m_style.showTag) DrawTag(dc, panel);
   DrawContent(panel.left, panel.top, panel.right, panel.bottom);
-  if (m_nBandBitmap != 0) dc.FrameRect(&panel, &g_skin.brushes[6]);
+  if (m_style.bandBitmap != 0) dc.FrameRect(&panel, m_style.bitmapOutline);
   if (oldFont) dc.SelectObject(oldFont);
 }

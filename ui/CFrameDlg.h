@@ -7,29 +7,40 @@
 
 #include "comm/util/PaintUtil.h"
 #include "platform/win/dialog.h"
+#include "ui/SkinNames.h"
+#include "PictureIds.h"
+
+// How a framed panel looks; each panel kind passes its own to the constructor.
+struct FrameStyle {
+  COLORREF back = palette::black;
+  COLORREF band = palette::black;
+  COLORREF tag = palette::black;
+  COLORREF title = palette::white;
+  COLORREF tagText = palette::white;
+  int leftInset = 0, rightInset = 0, topInset = 0;
+  int bandHeight = 40;
+  UINT bandBitmap = pic::frame::band;  // BITMAP resource whose first column is the band; 0 = flat band
+  bool showTag = true;
+  UINT titleFormat = DT_SINGLELINE | DT_VCENTER;  // DT_CENTER too centres it
+  CFont* font = SkinFontOf(SkinFont::text);
+  CBrush* outline = SkinBrushOf(SkinBrush::frameGrey);
+  CBrush* bitmapOutline = SkinBrushOf(SkinBrush::white);  // drawn over the content under a band bitmap
+};
 
 class CFrameDlg : public CDialogEx {
  public:
-  explicit CFrameDlg(UINT templateId = 389, CWnd* parent = nullptr);
+  explicit CFrameDlg(const FrameStyle& style = {}, UINT templateId = 389, CWnd* parent = nullptr);
 
   BOOL OnInitDialog() override;
   // The panel's own content, drawn into MemDc() after the frame; the rectangle is the panel's
   // client rectangle, band included. Font 1 is selected, the background mode transparent.
   virtual void DrawContent(int left, int top, int right, int bottom) = 0;
 
-  COLORREF m_clrBack;
-  COLORREF m_clrBand;
-  COLORREF m_clrTag;
-  COLORREF m_clrTitle;
-  COLORREF m_clrTagText;
+  const FrameStyle& Style() const { return m_style; }
+
   std::string m_strTitle;  // GBK
   std::string m_strTag;
-  int m_nLeftInset = 0, m_nRightInset = 0, m_nTopInset = 0;
-  int m_nBandHeight = 40;
-  CRect m_rcBand;         // recomputed at every paint
-  UINT m_nBandBitmap = 529;  // BITMAP resource whose first column is the band; 0 = flat band
-  BOOL m_bShowTag = TRUE;
-  UINT m_nTitleFormat = 0x24;  // DT_SINGLELINE | DT_VCENTER; 0x25 centres it too
+  CRect m_rcBand;  // recomputed at every paint
 
  protected:
   // The memory context of the paint in progress (nullptr outside a paint).
@@ -42,6 +53,8 @@ class CFrameDlg : public CDialogEx {
   MemDC m_memDC;  // exists only during a paint
 
  private:
+  FrameStyle m_style;
+
   void DrawBand(CDC& dc);
   void DrawTag(CDC& dc, const CRect& panel);
 };

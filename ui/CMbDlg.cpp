@@ -7,7 +7,6 @@
 #include "platform/win/shell_execute.h"
 #include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
-#include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
 
 // Template 487: a pop-up without controls; the box makes itself 300 x 200 pixels.
@@ -15,7 +14,6 @@ static const bool kTemplate487 = RegisterKitTemplate(CMbDlg::kTemplateId, RECT{0
 
 namespace {
 
-constexpr COLORREF kBandColor = RGB(52, 52, 52);
 constexpr int kRowGap = 50;  // the button row's top lies this far above the client bottom
 constexpr int kTitleStyle = 3;
 
@@ -41,7 +39,7 @@ CMbDlg::CMbDlg(CWnd* parent, BOOL confirm) : CDialogEx(kTemplateId, parent), m_b
 
 CMbDlg::~CMbDlg() = default;
 
-void CMbDlg::SetText(const char* text) { m_notice.runs.push_back(TextRun{text ? text : "", 2, g_skin.colors[6]}); }
+void CMbDlg::SetText(const char* text) { m_notice.runs.push_back(TextRun{text ? text : "", 2, m_style.runText}); }
 
 void CMbDlg::SetNotice(const NoticeRecord& notice) {
   m_notice = notice;
@@ -69,7 +67,7 @@ void CMbDlg::CreateButtons() {
   CRect client;
   GetClientRect(&client);
   if (!m_pCloseBtn || !m_pCloseBtn->m_hWnd) {
-    m_pCloseBtn = std::make_unique<CPngButton>(425, 424, 424, 424, 0);
+    m_pCloseBtn = std::make_unique<CPngButton>(m_style.close, 0);
     const CSize size = m_pCloseBtn->m_sizeNormal;
     const int top = (m_nBandHeight - size.cy) / 2;
     m_pCloseBtn->Create("", WS_CHILD | WS_VISIBLE,
@@ -82,15 +80,15 @@ void CMbDlg::CreateButtons() {
   if (!m_bConfirm) {
     const int left = (client.Width() - 80) / 2;
     m_pOkBtn->Create(okText.c_str(), WS_CHILD | WS_VISIBLE, CRect(left, top, left + 80, bottom), this, kOkId);
-    m_pOkBtn->SetColors(g_skin.colors[4], g_skin.colors[19]);
+    m_pOkBtn->SetColors(m_style.okFace, m_style.okPressedFace);
     return;
   }
   const int a = (client.Width() - 180) / 2;
   m_pOkBtn->Create(okText.c_str(), WS_CHILD | WS_VISIBLE, CRect(a, top, a + 80, bottom), this, kOkId);
-  m_pOkBtn->SetColors(g_skin.colors[19], g_skin.colors[19]);
+  m_pOkBtn->SetColors(m_style.confirmFace, m_style.confirmFace);
   m_pCancelBtn = std::make_unique<CArcBtn>();
   m_pCancelBtn->Create("取消", WS_CHILD | WS_VISIBLE, CRect(a + 100, top, a + 180, bottom), this, kCancelId);
-  m_pCancelBtn->SetColors(g_skin.colors[36], g_skin.colors[36]);
+  m_pCancelBtn->SetColors(m_style.cancelFace, m_style.cancelFace);
 }
 
 LRESULT CMbDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -135,16 +133,17 @@ void CMbDlg::OnPaint() {
   if (!paint) return;
   CDC& dc = paint.dc();
   const CRect& client = paint.area();
-  dc.FillSolidRect(&client, g_skin.colors[3]);
+  const MessageBoxStyle& s = m_style;
+  dc.FillSolidRect(&client, s.back);
   m_rcBand = CRect(client.left, client.top, client.right, client.top + m_nBandHeight);
-  dc.FillSolidRect(&m_rcBand, kBandColor);
-  CFont* oldFont = dc.SelectObject(&g_skin.fonts[1]);
+  dc.FillSolidRect(&m_rcBand, s.band);
+  CFont* oldFont = dc.SelectObject(s.font);
   dc.SetBkMode(TRANSPARENT);
-  dc.SetTextColor(RGB(255, 255, 255));
+  dc.SetTextColor(s.caption);
   CRect caption(m_rcBand.left + 12, m_rcBand.top, m_rcBand.right, m_rcBand.bottom);
   dc.DrawText(Field(m_notice.caption), &caption, DT_SINGLELINE | DT_VCENTER);
   DrawRuns(dc, client);
-  CBrush outline(kBandColor);
+  CBrush outline(s.band);
   dc.FrameRect(&client, &outline);
   if (oldFont) dc.SelectObject(oldFont);
 }
@@ -152,7 +151,7 @@ void CMbDlg::OnPaint() {
 void CMbDlg::DrawRuns(CDC& dc, const CRect& client) {
   const auto& runs = m_notice.runs;
   const int n = static_cast<int>(runs.size());
-  dc.SelectObject(&g_skin.fonts[1]);
+  dc.SelectObject(m_style.font);
   TEXTMETRIC tm;
   dc.GetTextMetrics(&tm);
   const int h = tm.tmHeight;
@@ -162,7 +161,7 @@ void CMbDlg::DrawRuns(CDC& dc, const CRect& client) {
   int y = web ? m_nBandHeight : m_nBandHeight + m_nTextTop;
   for (const TextRun& run : runs) {
     const bool title = run.style == kTitleStyle;
-    dc.SelectObject(&g_skin.fonts[title ? 5 : 1]);
+    dc.SelectObject(title ? m_style.titleFont : m_style.font);
     dc.SetTextColor(run.colour);
     const int cy = dc.GetTextExtent(run.text).cy;
     if (!web) {

@@ -10,6 +10,17 @@
 #include "platform/win/dialog.h"
 #include "ui/CArcBtn.h"
 #include "ui/CPngButton.h"
+#include "ui/SkinNames.h"
+
+struct MessageBoxStyle {
+  COLORREF back = palette::white, band = palette::darkBand, caption = palette::white;
+  COLORREF runText = palette::black;  // the lines SetText adds
+  COLORREF okFace = palette::buttonBlue, okPressedFace = palette::accentBlue;  // OK alone
+  COLORREF confirmFace = palette::accentBlue, cancelFace = palette::disabledGrey;  // OK and Cancel
+  CFont* font = SkinFontOf(SkinFont::text);
+  CFont* titleFont = SkinFontOf(SkinFont::large);
+  ButtonPictures close = kClosePictures;
+};
 
 class CMbDlg : public CDialogEx {
  public:
@@ -41,6 +52,7 @@ class CMbDlg : public CDialogEx {
   int m_nTextTop = 0;
   int m_nRunGap = 6;
   NoticeRecord m_notice;
+  MessageBoxStyle m_style;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

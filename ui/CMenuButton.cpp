@@ -1,14 +1,8 @@
 #include "ui/CMenuButton.h"
 
 #include "platform/win/gdi/CDC.h"
-#include "ui/SkinResources.h"
 
-CMenuButton::CMenuButton(int mode)
-    : CFlatButton(false),
-      m_clrFace(g_skin.colors[14]),
-      m_clrText(g_skin.colors[3]),
-      m_clrCheckedFace(g_skin.colors[14]),
-      m_clrCheckedText(g_skin.colors[3]) {
+CMenuButton::CMenuButton(int mode, const MenuButtonStyle& style) : CFlatButton(false), m_style(style) {
   m_nMode = mode;
 }
 
@@ -16,9 +10,9 @@ void CMenuButton::DrawItem(LPDRAWITEMSTRUCT dis) {
   CDC* dc = CDC::FromHandle(dis->hDC);
   if (!dc) return;
   m_nState = StateOnPaint(dis->itemState);
-  CFont* oldFont = dc->SelectObject(&g_skin.fonts[1]);
+  CFont* oldFont = dc->SelectObject(m_style.font);
   dc->SetBkMode(TRANSPARENT);
-  dc->SetTextColor(m_nState == 3 ? m_clrCheckedText : m_clrText);
+  dc->SetTextColor(m_nState == 3 ? m_style.checkedText : m_style.text);
   const CRect item(dis->rcItem);
   const std::string caption = GetWindowTextString();
   CRgn shape;
@@ -28,11 +22,11 @@ void CMenuButton::DrawItem(LPDRAWITEMSTRUCT dis) {
   if (m_nState == 2) text.OffsetRect(1, 1);
   if (!caption.empty()) {
     if (shaped) {
-      CBrush face(m_clrFace);
+      CBrush face(m_style.face);
       dc->FillRgn(&shape, &face);
     } else {
-      COLORREF fill = m_nState == 3 ? m_clrCheckedFace : m_clrFace;
-      if (dis->itemState & ODS_DISABLED) fill = g_skin.colors[36];
+      COLORREF fill = m_nState == 3 ? m_style.checkedFace : m_style.face;
+      if (dis->itemState & ODS_DISABLED) fill = m_style.disabledFace;
       dc->FillSolidRect(m_nState == 2 ? &text : &item, fill);
     }
     dc->DrawText(caption, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);

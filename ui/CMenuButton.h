@@ -3,12 +3,20 @@
 #pragma once
 
 #include "ui/CFlatButton.h"
+#include "ui/SkinNames.h"
+
+struct MenuButtonStyle {
+  COLORREF face = palette::menuGrey, text = palette::white;
+  COLORREF checkedFace = palette::menuGrey, checkedText = palette::white;
+  COLORREF disabledFace = palette::disabledGrey;
+  CFont* font = SkinFontOf(SkinFont::text);
+};
 
 class CMenuButton : public CFlatButton {
  public:
-  explicit CMenuButton(int mode);
+  explicit CMenuButton(int mode, const MenuButtonStyle& style = {});
 
-  COLORREF m_clrFace, m_clrText, m_clrCheckedFace, m_clrCheckedText;
+  MenuButtonStyle m_style;
 
  protected:
   void DrawItem(LPDRAWITEMSTRUCT dis) override;

@@ -2,23 +2,22 @@
 
 #include "platform/win/gdi/CDC.h"
 #include "ui/MeasureText.h"
-#include "ui/SkinResources.h"
 
-CMenuEdit::CMenuEdit() : m_clrBack(g_skin.colors[18]), m_clrText(RGB(255, 255, 255)), m_pFont(&g_skin.fonts[0]) {
+CMenuEdit::CMenuEdit(const EditStyle& style) : m_style(style) {
   RefreshBrush();
 }
 
 bool CMenuEdit::ShowsCue() const { return GetWindowTextString() == m_strCue; }
 
-// The brush follows m_clrBack, which owners may change after creating the box.
+// The brush follows the style's background, which owners may change after creating the box.
 void CMenuEdit::RefreshBrush() {
-  if (brushColor_ == m_clrBack && m_brushBack.GetSafeHandle()) return;
-  m_brushBack.CreateSolidBrush(m_clrBack);
-  brushColor_ = m_clrBack;
+  if (brushColor_ == m_style.back && m_brushBack.GetSafeHandle()) return;
+  m_brushBack.CreateSolidBrush(m_style.back);
+  brushColor_ = m_style.back;
 }
 
 void CMenuEdit::OnNcCalcSize(BOOL calcValidRects, NCCALCSIZE_PARAMS* params) {
-  const int h = m_pFont ? MeasureText(*m_pFont, "Ky").cy : 0;
+  const int h = m_style.font ? MeasureText(*m_style.font, "Ky").cy : 0;
   const int W = m_rcPlace.Width(), H = m_rcPlace.Height();
   const int pad = (H - h) / 2;
   m_rcTopBand = CRect(0, 0, W, pad);
@@ -34,7 +33,7 @@ void CMenuEdit::OnNcCalcSize(BOOL calcValidRects, NCCALCSIZE_PARAMS* params) {
 HBRUSH CMenuEdit::CtlColor(CDC* dc, UINT) {
   RefreshBrush();
   if (dc) {
-    dc->SetTextColor(ShowsCue() ? m_clrCueText : m_clrText);
+    dc->SetTextColor(ShowsCue() ? m_style.cueText : m_style.text);
     dc->SetBkMode(TRANSPARENT);
   }
   return static_cast<HBRUSH>(m_brushBack.GetSafeHandle());

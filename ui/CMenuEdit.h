@@ -7,26 +7,29 @@
 
 #include "platform/win/controls/edit.h"
 #include "platform/win/gdi/CGdiObject.h"
+#include "ui/SkinNames.h"
+
+struct EditStyle {
+  COLORREF back = palette::editGrey, text = palette::white, cueText = palette::black;
+  CFont* font = SkinFontOf(SkinFont::small);
+};
 
 class CMenuEdit : public CEdit {
  public:
-  CMenuEdit();
+  explicit CMenuEdit(const EditStyle& style = {});
 
   std::string GetCueText() const { return m_strCue; }
 
   int m_nLeftInset = 0;
-  COLORREF m_clrBack;
-  COLORREF m_clrText;
-  COLORREF m_clrCueText = 0;
-  CBrush m_brushBack;  // of m_clrBack, answered to the colour request
-  CRect m_rcPlace;     // where the owner puts the box; at least one line of m_pFont tall
+  EditStyle m_style;
+  CBrush m_brushBack;  // of the style's background, answered to the colour request
+  CRect m_rcPlace;     // where the owner puts the box; at least one line of the style's font tall
   // Non-client bands under and above the text line (box coordinates); the edit paints them in its
   // background, the brush's colour.
   CRect m_rcBottomBand;
   CRect m_rcTopBand;
   std::string m_strCue;  // GBK
   int m_bPassword = 0;
-  CFont* m_pFont;
 
  protected:
   void OnNcCalcSize(BOOL calcValidRects, NCCALCSIZE_PARAMS* params) override;

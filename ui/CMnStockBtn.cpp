@@ -2,7 +2,6 @@
 
 #include "comm/util/ImageUtil.h"
 #include "platform/win/gdi/CDC.h"
-#include "ui/SkinResources.h"
 
 namespace {
 void LoadPicture(CImage& picture, UINT id) {
@@ -10,11 +9,8 @@ void LoadPicture(CImage& picture, UINT id) {
 }
 }  // namespace
 
-CMnStockBtn::CMnStockBtn(UINT normalId, UINT hoverId, UINT pressedId, UINT checkedId)
-    : m_clrCheckedBack(RGB(40, 40, 40)),
-      m_clrBack(g_skin.colors[16]),
-      m_clrCheckedText(g_skin.colors[19]),
-      m_clrText(g_skin.colors[3]) {
+CMnStockBtn::CMnStockBtn(UINT normalId, UINT hoverId, UINT pressedId, UINT checkedId, const StockButtonStyle& style)
+    : m_style(style) {
   LoadPicture(m_imgNormal, normalId);
   LoadPicture(m_imgHover, hoverId);
   LoadPicture(m_imgPressed, pressedId);
@@ -25,7 +21,7 @@ void CMnStockBtn::DrawItem(LPDRAWITEMSTRUCT dis) {
   CDC* dc = CDC::FromHandle(dis->hDC);
   if (!dc) return;
   m_nState = m_bChecked ? 3 : 0;
-  CFont* oldFont = dc->SelectObject(&g_skin.fonts[1]);
+  CFont* oldFont = dc->SelectObject(m_style.font);
   dc->SetBkMode(TRANSPARENT);
   const CRect item(dis->rcItem);
   const int l = item.left, t = item.top, r = item.right, b = item.bottom;
@@ -43,10 +39,10 @@ void CMnStockBtn::DrawItem(LPDRAWITEMSTRUCT dis) {
   }
   const int textY = (b - ext.cy - t) / 2;
   const bool checked = m_nState == 3;
-  dc->FillSolidRect(&item, checked ? m_clrCheckedBack : m_clrBack);
+  dc->FillSolidRect(&item, checked ? m_style.checkedBack : m_style.back);
   const CImage& picture = checked ? m_imgChecked : m_imgNormal;
   if (!picture.IsNull()) picture.Draw(*dc, picX, picY);
-  dc->SetTextColor(checked ? m_clrCheckedText : m_clrText);
+  dc->SetTextColor(checked ? m_style.checkedText : m_style.text);
   dc->TextOut(textX, textY, caption);
   if (oldFont) dc->SelectObject(oldFont);
 }

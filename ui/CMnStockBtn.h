@@ -4,15 +4,22 @@
 
 #include "platform/win/image/CImage.h"
 #include "ui/CKitButton.h"
+#include "ui/SkinNames.h"
+
+struct StockButtonStyle {
+  COLORREF checkedBack = palette::checkedTab, back = palette::panelDark;
+  COLORREF checkedText = palette::accentBlue, text = palette::white;
+  CFont* font = SkinFontOf(SkinFont::text);
+};
 
 class CMnStockBtn : public CKitButton {
  public:
-  CMnStockBtn(UINT normalId, UINT hoverId, UINT pressedId, UINT checkedId);
+  CMnStockBtn(UINT normalId, UINT hoverId, UINT pressedId, UINT checkedId, const StockButtonStyle& style = {});
 
   int m_nTextOffset = 0;  // caption x from the button's left edge
   int m_nGap = 10;        // between picture and caption
   CImage m_imgNormal, m_imgHover, m_imgPressed, m_imgChecked;  // only normal and checked are drawn
-  COLORREF m_clrCheckedBack, m_clrBack, m_clrCheckedText, m_clrText;
+  StockButtonStyle m_style;
 
  protected:
   void DrawItem(LPDRAWITEMSTRUCT dis) override;

@@ -90,10 +90,10 @@ void CMyScrollWnd::OnPaint() {
   const int h = client.Height();
   m_nThumbWidth = client.Width();
   m_nThumbLength = ThumbLength();
-  dc.FillSolidRect(&client, m_clrBack);
+  dc.FillSolidRect(&client, m_style.back);
   const int top = std::min(m_nThumbPos, h - m_nThumbLength);
   m_rcThumb = CRect(client.left, top, client.right, top + m_nThumbLength);
-  dc.FillSolidRect(&m_rcThumb, m_clrThumb);
+  dc.FillSolidRect(&m_rcThumb, m_style.thumb);
 }
 
 void CMyScrollWnd::OnLButtonDown(UINT flags, CPoint point) {

@@ -5,9 +5,15 @@
 
 #include "comm/util/PaintUtil.h"
 #include "platform/win/wnd.h"
+#include "ui/SkinNames.h"
+
+struct ScrollBarStyle {
+  COLORREF back = palette::black, thumb = palette::white;
+};
 
 class CMyScrollWnd : public CWnd {
  public:
+  explicit CMyScrollWnd(const ScrollBarStyle& style = {}) : m_style(style) {}
   // A child of `parent` (the panel).
   BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD);
   // Shown when the content is taller than the view, hidden otherwise.
@@ -24,8 +30,7 @@ class CMyScrollWnd : public CWnd {
   int m_nViewHeight = 0;
   int m_nStep = 30;  // content pixels per wheel step
   int m_nThumbPos = 0;
-  COLORREF m_clrBack = 0;
-  COLORREF m_clrThumb = RGB(255, 255, 255);
+  ScrollBarStyle m_style;
   int m_nThumbWidth = 0, m_nThumbLength = 0;
   int m_nLastX = 0, m_nLastY = 0;
 

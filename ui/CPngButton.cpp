@@ -6,7 +6,6 @@
 #include "platform/win/gdi/CDC.h"
 #include "ui/InvalidateInParent.h"
 #include "ui/MeasureText.h"
-#include "ui/SkinResources.h"
 
 namespace {
 
@@ -18,9 +17,14 @@ CSize LoadPicture(CImage& picture, UINT id) {
 
 }  // namespace
 
-CPngButton::CPngButton() : CPngButton(155, 154, 154, 154, 0) {}
+CPngButton::CPngButton()
+    : CPngButton({pic::installer::close::normal, pic::installer::close::hover, pic::installer::close::hover,
+                  pic::installer::close::hover},
+                 0) {}
 
-CPngButton::CPngButton(UINT normalId, UINT hoverId, UINT pressedId, UINT checkedId, int mode) {
+CPngButton::CPngButton(UINT normalId, UINT hoverId, UINT pressedId, UINT checkedId, int mode,
+                       const PictureButtonStyle& style)
+    : m_style(style) {
   m_nMode = mode;
   m_sizeNormal = LoadPicture(m_imgNormal, normalId);
   m_sizeHover = LoadPicture(m_imgHover, hoverId);
@@ -32,7 +36,7 @@ void CPngButton::SizeToContent() {
   const std::string caption = GetWindowTextString();
   const bool picture = !m_imgNormal.IsNull();
   if (caption.empty() && !picture) return;
-  const CSize text = caption.empty() ? CSize() : MeasureText(g_skin.fonts[1], caption);
+  const CSize text = caption.empty() ? CSize() : MeasureText(*m_style.font, caption);
   int width = text.cx;
   if (!caption.empty() && picture) width += 10 + m_sizeNormal.cx;
   else if (picture) width = m_sizeNormal.cx;
@@ -61,8 +65,8 @@ void CPngButton::DrawCaption(CDC& dc, const CRect& item) {
   const std::string caption = GetWindowTextString();
   if (caption.empty()) return;
   dc.SetBkMode(TRANSPARENT);
-  dc.SetTextColor(m_clrText);
-  CFont* old = dc.SelectObject(&g_skin.fonts[1]);
+  dc.SetTextColor(m_style.text);
+  CFont* old = dc.SelectObject(m_style.font);
   if (m_nCaptionPos == -2) {
     CRect r = item;
     dc.DrawText(caption, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);

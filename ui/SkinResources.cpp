@@ -1,6 +1,7 @@
 #include "ui/SkinResources.h"
 
 #include "platform/win/gdi/gdi.h"
+#include "ui/SkinNames.h"
 
 std::vector<std::string> FontFaceNames;
 SkinResources g_skin;
@@ -23,12 +24,6 @@ constexpr FontSpec kFonts[kSkinFontCount] = {
     {35, 40, 500, false}, {28, 30, 500, false}, {25, 30, 1500, false}, {19, 19, 700, false},
 };
 
-constexpr COLORREF kColors[kSkinColorCount] = {
-    0xAB9554, 0x526C00, 0xAD7529, 0xFFFFFF, 0x885833, 0x242498, 0x000000, 0xC3C3C3, 0xAEAEAE, 0x3A3A3A,
-    0x995D20, 0xF0EAE2, 0x101010, 0x333333, 0x6E6E6E, 0x9D5D11, 0x161616, 0xC1C1C1, 0x8C8C8C, 0xDE9127,
-    0xD99D00, 0xD2D2D2, 0xB26602, 0x3068CD, 0x252320, 0x574535, 0x302D2C, 0x1444B4, 0x848484, 0x323232,
-    RGB(0x66, 0x66, 0x66), 0xB87820, 0x00F2FF, 0xCCCCCC, 0xA2A2A2, 0xA2A2A2, 0x606060,
-};
 
 int CollectFamily(const LOGFONT* lf, const TEXTMETRIC*, DWORD, LPARAM param) {
   const auto* elf = reinterpret_cast<const ENUMLOGFONTEX*>(lf);
@@ -54,13 +49,14 @@ void BuildSkin(SkinResources& skin, const std::string& face) {
                              FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS,
                              face.c_str());
   }
-  for (int i = 0; i < kSkinColorCount; ++i) skin.colors[i] = kColors[i];
+  static_assert(palette::kSlots.size() == kSkinColorCount);
+  for (int i = 0; i < kSkinColorCount; ++i) skin.colors[i] = palette::kSlots[i];
   // Brushes and pens take the slots' values now; nothing changes a slot later.
-  const COLORREF brushColors[kSkinBrushCount] = {skin.colors[0],  skin.colors[12], skin.colors[14],
-                                                 skin.colors[15], skin.colors[22], RGB(41, 41, 41),
-                                                 skin.colors[3],  RGB(218, 218, 218)};
+  using namespace palette;
+  const COLORREF brushColors[kSkinBrushCount] = {tealBlue, nearBlack, menuGrey, deepBlue,
+                                                 royalBlue, frameGrey, white, lightFrame};
   for (int i = 0; i < kSkinBrushCount; ++i) skin.brushes[i].CreateSolidBrush(brushColors[i]);
-  const COLORREF penColors[kSkinPenCount] = {skin.colors[5], skin.colors[9], skin.colors[17]};
+  const COLORREF penColors[kSkinPenCount] = {rise, dividerGrey, paleGrey};
   for (int i = 0; i < kSkinPenCount; ++i) skin.pens[i].CreatePen(PS_SOLID, 1, penColors[i]);
   skin.margin = 15;
 }
@@ -83,3 +79,7 @@ void DeleteSkinResources() {
   FontFaceNames.clear();
   FontFaceNames.shrink_to_fit();
 }
+
+CFont* SkinFontOf(SkinFont font) { return &g_skin.fonts[static_cast<int>(font)]; }
+CBrush* SkinBrushOf(SkinBrush brush) { return &g_skin.brushes[static_cast<int>(brush)]; }
+CPen* SkinPenOf(SkinPen pen) { return &g_skin.pens[static_cast<int>(pen)]; }

@@ -1,5 +1,6 @@
 // The skin: the one set of GDI objects every window of the client and the installer draws with.
-// Windows read its entries by number (font 1, colour slot 19, brush 5, pen 0).
+// Its entries are numbered (font 1, colour slot 19, brush 5, pen 0); windows reach them by the
+// names of ui/SkinNames.h.
 #pragma once
 
 #include <string>

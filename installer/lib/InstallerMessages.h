@@ -24,6 +24,3 @@ inline constexpr int IDC_FOLDER_LABEL = 1005;
 inline constexpr int IDC_DESKTOP_ICON = 1006;
 inline constexpr int IDC_RUN_AFTER = 1007;
 inline constexpr int IDC_CLOSE_BUTTON = 1110;
-
-inline constexpr UINT kBitmapBanner = 161;
-inline constexpr UINT kBitmapProgressBanner = 162;

@@ -15,14 +15,22 @@
 #include "ui/BufferedPaint.h"
 #include "ui/CMbDlg.h"
 #include "ui/SkinResources.h"
+#include "ui/SkinNames.h"
 
 namespace {
 
-constexpr COLORREF kPageBack = RGB(45, 45, 45);
-constexpr COLORREF kBandBack = RGB(36, 36, 36);
-constexpr COLORREF kTitleColor = RGB(122, 124, 136);
-constexpr COLORREF kBlueFace = RGB(65, 126, 253);
-constexpr COLORREF kGreyFace = RGB(119, 119, 119);
+// The installer's window and pages: a dark band, the banner over a dark page, white texts.
+struct InstallerLook {
+  COLORREF back = palette::white, page = palette::installerPage;
+  COLORREF band = palette::aboutBack, title = palette::installerTitle;
+  COLORREF text = palette::white;
+  COLORREF blueFace = palette::installerBlue, greyFace = palette::installerGrey, buttonText = palette::white;
+  EditStyle folder{.back = palette::white, .text = palette::black, .cueText = palette::black};
+};
+const InstallerLook& Look() {
+  static const InstallerLook look;
+  return look;
+}
 
 win::DialogItemTemplate Item(const char* cls, const char* text, int id, DWORD style, RECT r) {
   win::DialogItemTemplate item;
@@ -119,7 +127,7 @@ void CInstallPage::OnPaint() {
   if (!paint) return;
   CDC& dc = paint.dc();
   const CRect& client = paint.area();
-  dc.FillSolidRect(&client, RGB(255, 255, 255));
+  dc.FillSolidRect(&client, Look().back);
   if (m_bitmap.GetSafeHandle()) {
     CDC source;
     source.CreateCompatibleDC(&dc);
@@ -128,13 +136,13 @@ void CInstallPage::OnPaint() {
     source.SelectObject(old);
   }
   CRect below(client.left, m_nPicHeight, client.right, client.bottom);
-  dc.FillSolidRect(&below, kPageBack);
+  dc.FillSolidRect(&below, Look().page);
 }
 
 HBRUSH CInstallPage::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
   if (ctlColor == CTLCOLOR_STATIC || ctlColor == CTLCOLOR_BTN) {
     dc->SetBkMode(TRANSPARENT);
-    dc->SetTextColor(g_skin.colors[3]);
+    dc->SetTextColor(Look().text);
     return static_cast<HBRUSH>(GetStockObject(HOLLOW_BRUSH));
   }
   return CDialogEx::OnCtlColor(dc, wnd, ctlColor);
@@ -152,22 +160,20 @@ std::unique_ptr<CArcBtn> CInstallPage::MakeButton(const char* caption, UINT id, 
   auto b = std::make_unique<CArcBtn>();
   b->Create(caption, WS_CHILD | WS_VISIBLE, CRect(0, 0, w, h), this, id);
   b->SetColors(face, face);
-  b->m_clrText = b->m_clrPressedText = g_skin.colors[3];
+  b->m_style.text = b->m_style.pressedText = Look().buttonText;
   return b;
 }
 
 BOOL CSelDirDlg::OnInitDialog() {
   CInstallPage::OnInitDialog();
   m_editFolder.SubclassDlgItem(IDC_INSTALL_FOLDER, this);
-  m_editFolder.m_clrBack = RGB(255, 255, 255);
-  m_editFolder.m_clrText = RGB(0, 0, 0);
-  m_editFolder.m_clrCueText = RGB(0, 0, 0);
+  m_editFolder.m_style = Look().folder;
   m_editFolder.SetWindowText((ShownFolder(DefaultInstallFolder()) + "/").c_str());
   static_cast<CButton*>(GetDlgItem(IDC_DESKTOP_ICON))->SetCheck(BST_CHECKED);
   static_cast<CButton*>(GetDlgItem(IDC_RUN_AFTER))->SetCheck(BST_CHECKED);
-  m_pBrowseBtn = MakeButton("浏览...", IDC_BROWSE, kBlueFace, 88, 35);
-  m_pInstallBtn = MakeButton("立即安装", IDOK, kBlueFace, 100, 35);
-  m_pCancelBtn = MakeButton("取消", IDCANCEL, kGreyFace, 100, 35);
+  m_pBrowseBtn = MakeButton("浏览...", IDC_BROWSE, Look().blueFace, 88, 35);
+  m_pInstallBtn = MakeButton("立即安装", IDOK, Look().blueFace, 100, 35);
+  m_pCancelBtn = MakeButton("取消", IDCANCEL, Look().greyFace, 100, 35);
   CRect client;
   GetClientRect(&client);
   OnSize(0, client.Width(), client.Height());
@@ -216,7 +222,7 @@ void CSelDirDlg::Install() {
   main_.SendMessage(WM_START_INSTALL);
 }
 
-CProgressDlg::CProgressDlg(Cvq_InstallDlg& main) : CInstallPage(131, 162, main) {}
+CProgressDlg::CProgressDlg(Cvq_InstallDlg& main) : CInstallPage(131, pic::installer::progressBanner, main) {}
 
 CProgressDlg::~CProgressDlg() { Join(); }
 
@@ -282,7 +288,7 @@ void CProgressDlg::RunInstallation() {
 
 BOOL CFinishDlg::OnInitDialog() {
   CInstallPage::OnInitDialog();
-  m_pStartBtn = MakeButton("立即体验", IDOK, kBlueFace, 100, 35);
+  m_pStartBtn = MakeButton("立即体验", IDOK, Look().blueFace, 100, 35);
   CRect client;
   GetClientRect(&client);
   OnSize(0, client.Width(), client.Height());
@@ -380,12 +386,12 @@ void Cvq_InstallDlg::OnPaint() {
   if (!paint) return;
   CDC& dc = paint.dc();
   const CRect& client = paint.area();
-  dc.FillSolidRect(&client, kPageBack);
+  dc.FillSolidRect(&client, Look().page);
   m_rcBand = CRect(0, 0, client.Width(), m_nBandHeight);
-  dc.FillSolidRect(&m_rcBand, kBandBack);
+  dc.FillSolidRect(&m_rcBand, Look().band);
   CFont* old = dc.SelectObject(&titleFont_);
   dc.SetBkMode(TRANSPARENT);
-  dc.SetTextColor(kTitleColor);
+  dc.SetTextColor(Look().title);
   CRect title(20, 0, client.Width(), m_nBandHeight);
   dc.DrawText(kProductName, &title, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
   if (old) dc.SelectObject(old);

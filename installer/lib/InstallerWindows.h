@@ -16,6 +16,7 @@
 #include "ui/CArcBtn.h"
 #include "ui/CMenuEdit.h"
 #include "ui/CPngButton.h"
+#include "PictureIds.h"
 
 // What the application holds of the user's choice.
 struct InstallState {
@@ -58,7 +59,7 @@ class CInstallPage : public CDialogEx {
 
 class CSelDirDlg : public CInstallPage {
  public:
-  explicit CSelDirDlg(Cvq_InstallDlg& main) : CInstallPage(130, 161, main) {}
+  explicit CSelDirDlg(Cvq_InstallDlg& main) : CInstallPage(130, pic::installer::banner, main) {}
   std::unique_ptr<CArcBtn> m_pBrowseBtn, m_pInstallBtn, m_pCancelBtn;
   CMenuEdit m_editFolder;
   void Browse();
@@ -93,7 +94,7 @@ class CProgressDlg : public CInstallPage {
 
 class CFinishDlg : public CInstallPage {
  public:
-  explicit CFinishDlg(Cvq_InstallDlg& main) : CInstallPage(132, 161, main) {}
+  explicit CFinishDlg(Cvq_InstallDlg& main) : CInstallPage(132, pic::installer::banner, main) {}
   std::unique_ptr<CArcBtn> m_pStartBtn;
   // Shows the outcome: "安装成功!" and the start button, or what failed and no button.
   void ShowResult(const InstallResult& result);

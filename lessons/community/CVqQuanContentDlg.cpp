@@ -36,8 +36,8 @@ BOOL CVqQuanContentDlg::OnInitDialog() {
   CFeedScrollPane::OnInitDialog();
   const FeedStyle& s = FeedLook();
   m_scroll.Create(CRect(0, 0, 0, 0), this, kScrollId, WS_CHILD | WS_VISIBLE);
-  m_scroll.m_clrBack = s.bodyTrack;
-  m_scroll.m_clrThumb = s.bodyThumb;
+  m_scroll.m_style.back = s.bodyTrack;
+  m_scroll.m_style.thumb = s.bodyThumb;
   m_scroll.m_nStep = s.barStep;
   LoadPngResource(m_imgBanner, s.bannerPicture);
   PlaceScrollBar();
@@ -72,7 +72,7 @@ void CVqQuanContentDlg::OnPaint() {
   GetClientRect(&client);
   m_nViewHeight = client.Height();
   dc.FillSolidRect(&client, s.bodyBack);
-  CFont* oldFont = dc.SelectObject(&g_skin.fonts[1]);
+  CFont* oldFont = dc.SelectObject(s.font);
   dc.SetBkMode(TRANSPARENT);
   if (m_nTextBlock == 0) m_nTextBlock = MeasureTextBlock(dc, client.Width());
   const CSize banner = m_imgBanner.IsNull() ? CSize(0, 0) : CSize(m_imgBanner.GetWidth(), m_imgBanner.GetHeight());
@@ -80,10 +80,10 @@ void CVqQuanContentDlg::OnPaint() {
                                          static_cast<int>(m_opinion.images.size()), m_nScrollOffset);
   if (!m_imgBanner.IsNull()) m_imgBanner.Draw(dc.GetSafeHdc(), p.banner.left, p.banner.top);
   dc.FillSolidRect(&p.notice, s.noticeBox);
-  dc.SetTextColor(RGB(255, 255, 255));
+  dc.SetTextColor(s.noticeText);
   CRect notice = p.notice;
   dc.DrawText(s.notice, &notice, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  dc.SetTextColor(RGB(0, 0, 0));
+  dc.SetTextColor(s.bodyText);
   CRect text = p.text;
   dc.DrawText(m_opinion.content, &text, DT_WORDBREAK | DT_NOPREFIX);
   m_cells.clear();

@@ -34,7 +34,7 @@ BOOL CVqQuanDlg::OnInitDialog() {
   if (HasProcessObjects()) TheThreadRequest().SetOpinionsWindow(m_hWnd);
   RebuildItems();
   m_scroll.Create(CRect(0, 0, 0, 0), this, kScrollId, WS_CHILD | WS_VISIBLE);
-  m_scroll.m_clrBack = g_skin.colors[29];
+  m_scroll.m_style.back = s.listTrack;
   PlaceScrollBar();
   return TRUE;
 }
@@ -64,7 +64,7 @@ void CVqQuanDlg::OnPaint() {
   GetClientRect(&client);
   m_nViewHeight = client.Height();
   dc.FillSolidRect(&client, s.listBack);
-  CFont* oldFont = dc.SelectObject(&g_skin.fonts[1]);
+  CFont* oldFont = dc.SelectObject(s.font);
   dc.SetBkMode(TRANSPARENT);
   if (!m_imgHeader.IsNull()) m_imgHeader.Draw(dc.GetSafeHdc(), client.left, client.top);
   const int textHeight = dc.GetTextExtent(std::string_view("国")).cy;
@@ -84,7 +84,7 @@ void CVqQuanDlg::OnPaint() {
   m_nContentHeight = FeedContentHeight(static_cast<int>(m_items.size()));
   if (m_scroll.m_hWnd) {
     m_scroll.ShowWindow(m_nViewHeight < m_nContentHeight ? SW_SHOW : SW_HIDE);
-    m_scroll.m_clrThumb = g_skin.colors[17];
+    m_scroll.m_style.thumb = FeedLook().listThumb;
     m_scroll.SetRange(m_nContentHeight, m_nViewHeight);
     m_scroll.m_nStep = s.barStep;
   }

@@ -34,7 +34,7 @@ BOOL CVqQuanDlgplayDlg::OnInitDialog() {
   SetWindowPos(nullptr, 0, 0, s.pageWidth, s.pageHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   CRect client;
   GetClientRect(&client);
-  if (!m_pCloseBtn) m_pCloseBtn = std::make_unique<CPngButton>(425, 424, 424, 424, 0);
+  if (!m_pCloseBtn) m_pCloseBtn = std::make_unique<CPngButton>(kClosePictures, 0);
   const FeedPagePlace p = LayOutFeedPage(client, m_pCloseBtn->m_sizeNormal, false);
   m_rcBand = p.band;
   if (!m_contentDlg.m_hWnd) {
@@ -53,15 +53,15 @@ void CVqQuanDlgplayDlg::OnPaint() {
   const FeedStyle& s = FeedLook();
   CRect client;
   GetClientRect(&client);
-  dc.FillSolidRect(&client, RGB(255, 255, 255));
+  dc.FillSolidRect(&client, s.pageBack);
   std::shared_ptr<const CImage> head;
   if (!m_opinion.headPhotoPath.empty() && m_pictures) head = m_pictures->Find(m_opinion.headPhotoUrl, m_hWnd);
   m_bHeadDrawn = head && !head->IsNull();
   const FeedPagePlace p = LayOutFeedPage(client, m_pCloseBtn ? m_pCloseBtn->m_sizeNormal : CSize(0, 0), m_bHeadDrawn);
   dc.FillSolidRect(&p.band, s.pageBand);
-  CFont* oldFont = dc.SelectObject(&g_skin.fonts[1]);
+  CFont* oldFont = dc.SelectObject(s.font);
   dc.SetBkMode(TRANSPARENT);
-  dc.SetTextColor(RGB(255, 255, 255));
+  dc.SetTextColor(s.pageTitleText);
   CRect title(client.left + 30, p.band.top, p.band.right, p.band.bottom);
   dc.DrawText(s.pageTitle, &title, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
   CPen frame(PS_SOLID, 1, s.pageFrame);
@@ -76,11 +76,11 @@ void CVqQuanDlgplayDlg::OnPaint() {
     dc.SetStretchBltMode(HALFTONE);
     head->Draw(dc.GetSafeHdc(), p.head);
   }
-  dc.SelectObject(&g_skin.fonts[3]);
+  dc.SelectObject(s.nickFont);
   dc.SetTextColor(s.pageBand);
   const CSize nick = dc.GetTextExtent(m_opinion.userNickname);
   dc.TextOut(p.nickLeft, p.nickCentre - nick.cy / 2, m_opinion.userNickname);
-  dc.SelectObject(&g_skin.fonts[1]);
+  dc.SelectObject(s.font);
   dc.SetTextColor(s.pageAge);
   const std::string age = FormatOpinionAge(m_opinion.publishTime);
   const CSize ageSize = dc.GetTextExtent(age);

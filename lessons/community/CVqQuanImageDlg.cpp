@@ -46,7 +46,7 @@ void CVqQuanImageDlg::OnPaint() {
   CDC& dc = paint.dc();
   CRect client;
   GetClientRect(&client);
-  dc.FillSolidRect(&client, RGB(0, 0, 0));
+  dc.FillSolidRect(&client, FeedLook().viewerBack);
   dc.FillSolidRect(&m_rcBand, FeedLook().viewerBand);
   if (!m_image && m_pictures) m_image = m_pictures->Find(m_strAddress, m_hWnd);
   if (m_image && !m_image->IsNull()) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/win/gdi/gdi.h"
+#include "ui/SkinNames.h"
+#include "PictureIds.h"
 
 struct FeedStyle {
   // The list.
@@ -22,38 +24,43 @@ struct FeedStyle {
   int hoverRightInset = 10;
   int listBarWidth = 5;
   int barStep = 19;
-  COLORREF listBack = RGB(15, 16, 20);
-  COLORREF highlight = RGB(223, 122, 41);
-  COLORREF nick = RGB(193, 193, 193);
-  COLORREF age = RGB(51, 51, 51);
-  UINT headerPicture = 599;
+  COLORREF listBack = palette::feedBack;
+  COLORREF highlight = palette::feedHighlight;
+  COLORREF nick = palette::paleGrey;
+  COLORREF age = palette::charcoal;
+  UINT headerPicture = pic::feed::headerAccent;
+  COLORREF listTrack = palette::trackGrey, listThumb = palette::paleGrey;
+  CFont* font = SkinFontOf(SkinFont::text);
+  CFont* nickFont = SkinFontOf(SkinFont::heading);
 
   // The post page.
   int pageWidth = 700;
   int pageHeight = 530;
   int bandHeight = 30;
   int closeInset = 13;
-  COLORREF pageBand = RGB(32, 92, 153);
-  COLORREF pageFrame = RGB(52, 52, 52);
-  COLORREF pageRule = RGB(204, 204, 204);
-  COLORREF pageAge = RGB(180, 180, 180);
+  COLORREF pageBand = palette::liveBand;
+  COLORREF pageBack = palette::white, pageTitleText = palette::white;
+  COLORREF pageFrame = palette::darkBand;
+  COLORREF pageRule = palette::pageGrey;
+  COLORREF pageAge = palette::feedbackGrey;
   const char* pageTitle = "霁岚堂";
   int headSize = 36;
 
   // The body pane.
   int bodyBarWidth = 10;
-  COLORREF bodyBack = RGB(240, 240, 240);
-  COLORREF bodyTrack = RGB(204, 204, 204);
-  COLORREF bodyThumb = RGB(153, 153, 153);
-  COLORREF noticeBox = RGB(33, 133, 223);
+  COLORREF bodyBack = palette::chartBand;
+  COLORREF bodyTrack = palette::pageGrey;
+  COLORREF bodyThumb = palette::thumbGrey;
+  COLORREF noticeBox = palette::noticeBlue;
+  COLORREF noticeText = palette::white, bodyText = palette::black;
   const char* notice = "投资有风险 入市先学习";
   int thumbnail = 100;
   int cellPitch = 120;
   int wheelStep = 10;
-  UINT bannerPicture = 604;
+  UINT bannerPicture = pic::feed::banner;
 
   // The viewer.
-  COLORREF viewerBand = RGB(22, 22, 22);
+  COLORREF viewerBack = palette::black, viewerBand = palette::panelDark;
 };
 inline const FeedStyle& FeedLook() {
   static const FeedStyle style;

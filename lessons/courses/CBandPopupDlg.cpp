@@ -3,12 +3,13 @@
 #include "platform/win/gdi/CDC.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
+#include "ui/SkinNames.h"
 
 void CBandPopupDlg::PlaceBand(int height, int inset) {
   CRect client;
   GetClientRect(&client);
   m_rcBand = CRect(client.left, client.top, client.right, client.top + height);
-  if (!m_pCloseBtn) m_pCloseBtn = std::make_unique<CPngButton>(425, 424, 424, 424, 0);
+  if (!m_pCloseBtn) m_pCloseBtn = std::make_unique<CPngButton>(kClosePictures, 0);
   if (m_pCloseBtn->m_hWnd) return;
   const CSize size = m_pCloseBtn->m_sizeNormal;
   const int top = m_rcBand.top + (height - size.cy) / 2;
@@ -26,7 +27,7 @@ void CBandPopupDlg::PaintFrame(CDC& dc, const BandPopupFrame& look) {
   dc.Rectangle(&client);
   dc.FillSolidRect(&m_rcBand, look.band);
   dc.SetBkMode(TRANSPARENT);
-  CFont* oldFont = dc.SelectObject(&g_skin.fonts[3]);
+  CFont* oldFont = dc.SelectObject(SkinFontOf(SkinFont::heading));
   dc.SetTextColor(look.text);
   CRect band = m_rcBand;
   dc.DrawText(look.title, &band, DT_CENTER | DT_VCENTER | DT_SINGLELINE);

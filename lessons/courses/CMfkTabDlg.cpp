@@ -12,12 +12,14 @@
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
+#include "ui/SkinNames.h"
+#include "PictureIds.h"
 
 static const bool kTemplate454 = RegisterKitTemplate(IDD_MFK_TABS, RECT{0, 0, 120, 400}, WS_CHILD | WS_CLIPCHILDREN);
 
 UINT CourseTabPicture(const std::string& caption) {
   static const std::pair<const char*, UINT> kPictures[] = {
-      {"最新推荐", 509}, {"中枢理论", 504}, {"筹码", 505}, {"趋势线战法", 506}, {"机构持仓操盘", 507}, {"牛眼主升投资法", 508},
+      {"最新推荐", pic::courses::tab::recommended}, {"中枢理论", pic::courses::tab::pivotTheory}, {"筹码", pic::courses::tab::chips}, {"趋势线战法", pic::courses::tab::trendLines}, {"机构持仓操盘", pic::courses::tab::institutions}, {"牛眼主升投资法", pic::courses::tab::bullsEye},
   };
   for (const auto& [name, id] : kPictures)
     if (caption == name) return id;
@@ -32,7 +34,7 @@ CMfkTabDlg::~CMfkTabDlg() {
 
 void CMfkTabDlg::StyleTab(CMnStockBtn& tab) const {
   tab.m_nTextOffset = CoursesLook().tabTextOffset;
-  tab.m_clrCheckedBack = CoursesLook().tabCheckedBack;
+  tab.m_style.checkedBack = CoursesLook().tabCheckedBack;
 }
 
 BOOL CMfkTabDlg::OnInitDialog() {
@@ -101,10 +103,10 @@ void CMfkTabDlg::OnPaint() {
   const CoursesStyle& s = CoursesLook();
   dc.FillSolidRect(&client, s.tabBack);
   CRect header(2, 0, client.right, s.tabHeaderHeight);
-  dc.FillSolidRect(&header, g_skin.colors[19]);
-  CFont* old = dc.SelectObject(&g_skin.fonts[3]);
+  dc.FillSolidRect(&header, palette::accentBlue);
+  CFont* old = dc.SelectObject(SkinFontOf(SkinFont::heading));
   dc.SetBkMode(TRANSPARENT);
-  dc.SetTextColor(g_skin.colors[3]);
+  dc.SetTextColor(palette::white);
   CRect text(22, 0, client.right, s.tabHeaderHeight);
   dc.DrawText("实战课", &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
   if (old) dc.SelectObject(old);

@@ -16,6 +16,7 @@
 #include "ui/MeasureText.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
+#include "ui/SkinNames.h"
 
 static const bool kTemplate453 = RegisterKitTemplate(IDD_MFK_GRID, RECT{0, 0, 600, 400}, WS_CHILD | WS_CLIPCHILDREN);
 
@@ -62,14 +63,14 @@ CMfkViewDlg::~CMfkViewDlg() {
 BOOL CMfkViewDlg::OnInitDialog() {
   CDialogEx::OnInitDialog();
   m_scroll.Create(CRect(0, 0, 0, 0), this, ID_COURSE_SCROLLBAR, WS_CHILD | WS_VISIBLE);
-  m_scroll.m_clrBack = g_skin.colors[29];
+  m_scroll.m_style.back = palette::trackGrey;
   LoadPngResource(m_imgPlay, Look().playIcon);
   m_imgBanner.LoadFromResource(nullptr, Look().bannerPicture);
   m_imgDefault.Load(Look().defaultPicture);
   // The translucent band under a picture's bottom: black drawn at a constant alpha.
   if (m_imgDarkBand.Create(Look().cellWidth, Look().darkBandHeight, 32))
     for (int y = 0; y < Look().darkBandHeight; ++y)
-      for (int x = 0; x < Look().cellWidth; ++x) m_imgDarkBand.SetPixel(x, y, RGB(0, 0, 0));
+      for (int x = 0; x < Look().cellWidth; ++x) m_imgDarkBand.SetPixel(x, y, palette::black);
   ReadCourses();
   return TRUE;
 }
@@ -100,7 +101,7 @@ const CMfkViewDlg::Decoded* CMfkViewDlg::Decode(const WebPictureRef& picture) {
 
 void CMfkViewDlg::Measure(CellData& cell) const {
   const CoursesStyle& s = Look();
-  const CFont& font = g_skin.fonts[1];
+  const CFont& font = *SkinFontOf(SkinFont::text);
   cell.watchX = s.textInset + MeasureText(font, "播放").cx + 1;
   const int right = s.cellWidth - s.textInset;
   const int countWidth = MeasureText(font, cell.collect).cx;
@@ -242,9 +243,9 @@ void CMfkViewDlg::DrawCell(CDC& dc, const CellData& cell, CPoint at) {
   if (m_bHovering && m_rcHover == hit.rect && !m_imgPlay.IsNull()) m_imgPlay.Draw(dc.GetSafeHdc(), m_ptPlayIcon.x, m_ptPlayIcon.y);
 
   const CRect textBand(x, y + s.pictureHeight, x + s.cellWidth, y + s.CellHeight());
-  dc.FillSolidRect(&textBand, g_skin.colors[26]);
+  dc.FillSolidRect(&textBand, palette::darkSlate);
   const int lineY = y + s.pictureHeight - s.darkBandHeight / 2 - m_nTextHeight / 2;
-  dc.SetTextColor(g_skin.colors[3]);
+  dc.SetTextColor(palette::white);
   dc.TextOut(x + s.textInset, lineY, "播放");
   dc.TextOut(x + cell.watchX, lineY, cell.watch);
   dc.TextOut(x + cell.collectX, lineY, cell.collect);
@@ -258,7 +259,7 @@ void CMfkViewDlg::DrawCell(CDC& dc, const CellData& cell, CPoint at) {
     CRect box(x + s.textInset, titleY, x + s.cellWidth - s.textInset, titleY + cell.titleHeight);
     dc.DrawText(title, titleLength, &box, DT_LEFT | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
   }
-  dc.SetTextColor(g_skin.colors[19]);
+  dc.SetTextColor(palette::accentBlue);
   dc.TextOut(x + s.textInset, y + s.CellHeight() - m_nTextHeight - 10, cell.teacher);
 }
 
@@ -281,9 +282,9 @@ void CMfkViewDlg::Render(CDC& dc, const CRect& client) {
   const CoursesStyle& s = Look();
   m_nClientHeight = client.Height();
   m_cells.clear();
-  dc.FillSolidRect(&client, g_skin.colors[24]);
+  dc.FillSolidRect(&client, palette::gunmetal);
   dc.SetBkMode(TRANSPARENT);
-  CFont* old = dc.SelectObject(&g_skin.fonts[1]);
+  CFont* old = dc.SelectObject(SkinFontOf(SkinFont::text));
   if (!m_nTextHeight) {
     TEXTMETRIC tm{};
     dc.GetTextMetrics(&tm);
@@ -302,11 +303,11 @@ void CMfkViewDlg::Render(CDC& dc, const CRect& client) {
       // Rows wholly outside the client are not drawn; their cells still take clicks nowhere.
       if (at.y >= client.bottom || at.y + s.CellHeight() <= client.top) continue;
       if (!m_imgBanner.IsNull()) m_imgBanner.Draw(dc.GetSafeHdc(), at.x, at.y);
-      dc.SelectObject(&g_skin.fonts[4]);
-      dc.SetTextColor(g_skin.colors[3]);
+      dc.SelectObject(SkinFontOf(SkinFont::display));
+      dc.SetTextColor(palette::white);
       CRect banner(at.x, at.y, at.x + s.cellWidth, at.y + s.bannerHeight);
       dc.DrawText(m_categories[r].name, &banner, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-      dc.SelectObject(&g_skin.fonts[1]);
+      dc.SelectObject(SkinFontOf(SkinFont::text));
       for (size_t c = 0; c < p.courses[r].size(); ++c) DrawCell(dc, m_categories[r].courses[c], p.courses[r][c]);
     }
     m_nContentHeight = p.contentHeight;
@@ -322,7 +323,7 @@ void CMfkViewDlg::Render(CDC& dc, const CRect& client) {
   if (old) dc.SelectObject(old);
   m_rcGrid = CRect(m_nMargin, client.top, client.right - m_nMargin, client.bottom);
   m_scroll.ShowWindow(m_nClientHeight < m_nContentHeight ? SW_SHOW : SW_HIDE);
-  m_scroll.m_clrThumb = g_skin.colors[17];
+  m_scroll.m_style.thumb = palette::paleGrey;
   m_scroll.SetRange(m_nContentHeight, m_nClientHeight);
   m_scroll.m_nStep = ScrollStep(m_nContentHeight, m_nClientHeight);
 }

@@ -8,6 +8,7 @@
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
+#include "ui/SkinNames.h"
 
 static const bool kTemplate491 =
     RegisterKitTemplate(CMyCourseLeftTab::kTemplateId, RECT{0, 0, 134, 400}, WS_CHILD | WS_CLIPCHILDREN);
@@ -42,10 +43,10 @@ CMyCourseLeftTab::~CMyCourseLeftTab() {
 void CMyCourseLeftTab::StyleTab(CMnStockBtn& tab) const {
   const ClassTabStyle& s = ClassTabLook();
   tab.m_nTextOffset = s.textOffset;
-  tab.m_clrBack = s.tabBack;
-  tab.m_clrCheckedBack = s.checkedBack;
-  tab.m_clrText = s.tabText;
-  tab.m_clrCheckedText = s.checkedText;
+  tab.m_style.back = s.tabBack;
+  tab.m_style.checkedBack = s.checkedBack;
+  tab.m_style.text = s.tabText;
+  tab.m_style.checkedText = s.checkedText;
 }
 
 BOOL CMyCourseLeftTab::OnInitDialog() {
@@ -70,8 +71,8 @@ BOOL CMyCourseLeftTab::OnInitDialog() {
       m_classTabs.push_back(std::move(tab));
     }
   m_scroll.Create(CRect(0, 0, 0, 0), this, s.scrollBarId, WS_CHILD);
-  m_scroll.m_clrBack = s.back;
-  m_scroll.m_clrThumb = s.thumb;
+  m_scroll.m_style.back = s.back;
+  m_scroll.m_style.thumb = s.thumb;
   m_scroll.m_nStep = s.wheelStep;
   PlaceChildren();
   return TRUE;
@@ -136,7 +137,7 @@ void CMyCourseLeftTab::OnPaint() {
   dc.FillSolidRect(&client, s.back);
   const ClassTabPlaces p = Places();
   dc.SetBkMode(TRANSPARENT);
-  CFont* old = dc.SelectObject(&g_skin.fonts[3]);
+  CFont* old = dc.SelectObject(SkinFontOf(SkinFont::heading));
   dc.SetTextColor(s.teacherText);
   for (size_t k = 0; k < m_teachers.size() && k < p.pictures.size(); ++k) {
     if (!m_imgTeacher.IsNull()) m_imgTeacher.Draw(dc.GetSafeHdc(), p.pictures[k]);

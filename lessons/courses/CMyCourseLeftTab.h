@@ -14,6 +14,8 @@
 #include "platform/win/image/CImage.h"
 #include "ui/CMnStockBtn.h"
 #include "ui/CMyScrollWnd.h"
+#include "ui/SkinNames.h"
+#include "PictureIds.h"
 
 constexpr UINT WM_STUDY_CLASS_CHOSEN = WM_USER + 24;  // 1048
 constexpr UINT WM_STUDY_MONTH_CHOSEN = WM_USER + 25;  // 1049: wParam const std::string* month text
@@ -28,15 +30,15 @@ struct ClassTabStyle {
   int noticeTextOffset = 64;  // the first tab's caption, right of its picture
   int scrollBarWidth = 6;
   int wheelStep = 30;
-  COLORREF back = RGB(22, 22, 22);
-  COLORREF tabBack = RGB(22, 22, 22);
-  COLORREF checkedBack = RGB(198, 91, 0);
-  COLORREF tabText = RGB(190, 190, 190);
-  COLORREF checkedText = RGB(255, 255, 255);
-  COLORREF teacherText = RGB(255, 255, 255);
-  COLORREF emptyText = RGB(150, 150, 150);
-  COLORREF thumb = RGB(90, 90, 90);
-  UINT noticePicture = 538;
+  COLORREF back = palette::panelDark;
+  COLORREF tabBack = palette::panelDark;
+  COLORREF checkedBack = palette::courseOrange;
+  COLORREF tabText = palette::tabLightGrey;
+  COLORREF checkedText = palette::white;
+  COLORREF teacherText = palette::white;
+  COLORREF emptyText = palette::emptyGrey;
+  COLORREF thumb = palette::thumbDark;
+  UINT noticePicture = pic::study::liveNoticeTab;
   UINT noticeTabId = 1113;
   UINT firstClassId = 1114;
   UINT scrollBarId = 1042;

@@ -8,6 +8,7 @@
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
+#include "ui/SkinNames.h"
 
 static const bool kTemplate539 =
     RegisterKitTemplate(CMyCourseListDlg::kTemplateId, RECT{0, 0, 534, 200}, WS_CHILD | WS_CLIPCHILDREN);
@@ -61,8 +62,8 @@ void CMyCourseListDlg::Fill(std::vector<StudyLesson> lessons) {
   if (!m_hWnd) return;
   auto make = [&](const char* caption, COLORREF back, UINT id) {
     auto b = std::make_unique<CMnStockBtn>(0, 0, 0, 0);
-    b->m_clrBack = b->m_clrCheckedBack = back;
-    b->m_clrText = b->m_clrCheckedText = s.buttonText;
+    b->m_style.back = b->m_style.checkedBack = back;
+    b->m_style.text = b->m_style.checkedText = s.buttonText;
     b->Create(caption, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, id);
     return b;
   };
@@ -96,15 +97,15 @@ void CMyCourseListDlg::OnPaint() {
   const LessonListStyle& s = LessonListLook();
   dc.FillSolidRect(&client, s.back);
   dc.SetBkMode(TRANSPARENT);
-  CFont* old = dc.SelectObject(&g_skin.fonts[3]);
+  CFont* old = dc.SelectObject(SkinFontOf(SkinFont::heading));
   for (size_t k = 0; k < m_lessons.size(); ++k) {
     const StudyLesson& l = m_lessons[k];
     const LessonRowPlace p = LayOutLessonRow(client.Width(), static_cast<int>(k), m_nScrollOffset);
     if (p.row.bottom < client.top || p.row.top > client.bottom) continue;
-    dc.SelectObject(&g_skin.fonts[3]);
+    dc.SelectObject(SkinFontOf(SkinFont::heading));
     dc.SetTextColor(s.title);
     dc.TextOut(p.title.x, p.title.y, l.title);
-    dc.SelectObject(&g_skin.fonts[1]);
+    dc.SelectObject(SkinFontOf(SkinFont::text));
     dc.SetTextColor(s.text);
     dc.TextOut(p.time.x, p.time.y, "直播时间 : " + l.time);
     dc.SetTextColor(l.live ? s.live : s.waiting);

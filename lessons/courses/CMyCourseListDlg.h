@@ -13,6 +13,7 @@
 #include "lessons/courses/CStudyPanelDlg.h"
 #include "lessons/courses/StudyCentreSamples.h"
 #include "ui/CMnStockBtn.h"
+#include "ui/SkinNames.h"
 
 class CVIPDownLoadDlg;
 
@@ -31,15 +32,15 @@ struct LessonListStyle {
   UINT firstReplayId = 2115;
   UINT lastReplayId = 12115;
   UINT firstDownloadId = 12116;
-  COLORREF back = RGB(255, 255, 255);
-  COLORREF line = RGB(230, 230, 230);
-  COLORREF title = RGB(51, 51, 51);
-  COLORREF text = RGB(122, 122, 122);
-  COLORREF live = RGB(235, 105, 9);
-  COLORREF waiting = RGB(0, 160, 233);
-  COLORREF replayBack = RGB(0, 160, 233);
-  COLORREF downloadBack = RGB(235, 105, 9);
-  COLORREF buttonText = RGB(255, 255, 255);
+  COLORREF back = palette::white;
+  COLORREF line = palette::rowLight;
+  COLORREF title = palette::charcoal;
+  COLORREF text = palette::textGrey;
+  COLORREF live = palette::liveOrange;
+  COLORREF waiting = palette::vipBlue;
+  COLORREF replayBack = palette::vipBlue;
+  COLORREF downloadBack = palette::liveOrange;
+  COLORREF buttonText = palette::white;
   const char* replayCaption = "观看录播";
   const char* downloadCaption = "下载课件与作业";
   const char* all = "全部";

@@ -7,6 +7,7 @@
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
+#include "ui/SkinNames.h"
 
 static const bool kTemplate545 =
     RegisterKitTemplate(CMyLiveCourseNoticeDlg::kTemplateId, RECT{0, 0, 534, 200}, WS_CHILD | WS_CLIPCHILDREN);
@@ -43,8 +44,8 @@ BOOL CMyLiveCourseNoticeDlg::OnInitDialog() {
   for (size_t k = 0; k < m_lessons.size(); ++k) {
     const bool live = m_lessons[k].live;
     auto button = std::make_unique<CMnStockBtn>(0, 0, 0, 0);
-    button->m_clrBack = button->m_clrCheckedBack = live ? s.live : s.waiting;
-    button->m_clrText = button->m_clrCheckedText = s.buttonText;
+    button->m_style.back = button->m_style.checkedBack = live ? s.live : s.waiting;
+    button->m_style.text = button->m_style.checkedText = s.buttonText;
     button->Create(live ? s.liveCaption : s.waitingCaption, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this,
                    s.firstButtonId + static_cast<UINT>(k));
     m_buttons.push_back(std::move(button));
@@ -73,7 +74,7 @@ void CMyLiveCourseNoticeDlg::OnPaint() {
   const CRect& client = paint.area();
   dc.FillSolidRect(&client, s.back);
   dc.SetBkMode(TRANSPARENT);
-  CFont* old = dc.SelectObject(&g_skin.fonts[1]);
+  CFont* old = dc.SelectObject(SkinFontOf(SkinFont::text));
   if (m_lessons.empty()) {
     dc.SetTextColor(s.text);
     CRect all = client;
@@ -86,10 +87,10 @@ void CMyLiveCourseNoticeDlg::OnPaint() {
     const LiveNoticeRowPlace p = LayOutLiveNoticeRow(client.Width(), static_cast<int>(k), m_nScrollOffset);
     if (p.row.bottom < client.top || p.row.top > client.bottom) continue;
     if (!m_imgTeacher.IsNull()) m_imgTeacher.Draw(dc.GetSafeHdc(), p.picture);
-    dc.SelectObject(&g_skin.fonts[3]);
+    dc.SelectObject(SkinFontOf(SkinFont::heading));
     dc.SetTextColor(s.course);
     dc.TextOut(p.course.x, p.course.y, l.course);
-    dc.SelectObject(&g_skin.fonts[1]);
+    dc.SelectObject(SkinFontOf(SkinFont::text));
     dc.SetTextColor(s.text);
     dc.TextOut(p.title.x, p.title.y, l.title);
     dc.TextOut(p.time.x, p.time.y, LiveTimeText(l));

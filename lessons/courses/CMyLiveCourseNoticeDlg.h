@@ -16,6 +16,7 @@
 #include "lessons/courses/StudyCentreSamples.h"
 #include "platform/win/image/CImage.h"
 #include "ui/CMnStockBtn.h"
+#include "ui/SkinNames.h"
 
 struct LiveNoticeStyle {
   int rowHeight = 110;
@@ -35,14 +36,14 @@ struct LiveNoticeStyle {
   UINT timerId = 1;
   UINT timerMs = 60000;
   UINT firstButtonId = 2114;
-  COLORREF back = RGB(255, 255, 255);
-  COLORREF line = RGB(230, 230, 230);
-  COLORREF course = RGB(51, 51, 51);
-  COLORREF text = RGB(122, 122, 122);
-  COLORREF countdown = RGB(235, 105, 9);
-  COLORREF live = RGB(235, 105, 9);
-  COLORREF waiting = RGB(0, 160, 233);
-  COLORREF buttonText = RGB(255, 255, 255);
+  COLORREF back = palette::white;
+  COLORREF line = palette::rowLight;
+  COLORREF course = palette::charcoal;
+  COLORREF text = palette::textGrey;
+  COLORREF countdown = palette::liveOrange;
+  COLORREF live = palette::liveOrange;
+  COLORREF waiting = palette::vipBlue;
+  COLORREF buttonText = palette::white;
   const char* liveCaption = "正在直播";
   const char* waitingCaption = "等待开课";
   const char* empty = "本月无高级课直播";

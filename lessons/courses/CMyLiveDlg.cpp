@@ -12,6 +12,7 @@
 #include "ui/MeasureText.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
+#include "ui/SkinNames.h"
 
 static const bool kTemplate530 =
     RegisterKitTemplate(CMyLiveDlg::kTemplateId, RECT{0, 0, 400, 227}, WS_CHILD | WS_CLIPCHILDREN);
@@ -57,10 +58,10 @@ BOOL CMyLiveDlg::OnInitDialog() {
     tab.text = text;
     tab.id = s.firstMonthId + static_cast<UINT>(k);
     tab.button = std::make_unique<CMnStockBtn>(0, 0, 0, 0);
-    tab.button->m_clrBack = s.tab;
-    tab.button->m_clrText = s.tabText;
-    tab.button->m_clrCheckedBack = s.checkedTab;
-    tab.button->m_clrCheckedText = s.checkedTabText;
+    tab.button->m_style.back = s.tab;
+    tab.button->m_style.text = s.tabText;
+    tab.button->m_style.checkedBack = s.checkedTab;
+    tab.button->m_style.checkedText = s.checkedTabText;
     const int x = s.monthTabLeft + (s.monthTabWidth + s.monthTabGap) * k++;
     tab.button->Create(text.c_str(), WS_CHILD | WS_VISIBLE,
                        CRect(x, s.monthTabsTop, x + s.monthTabWidth, s.monthTabsTop + s.monthTabHeight), this, tab.id);
@@ -99,17 +100,17 @@ void CMyLiveDlg::OnPaint() {
   dc.FillSolidRect(&client, s.back);
   dc.SetBkMode(TRANSPARENT);
   if (!m_imgTeacher.IsNull()) m_imgTeacher.Draw(dc.GetSafeHdc(), s.picture);
-  CFont* old = dc.SelectObject(&g_skin.fonts[4]);
+  CFont* old = dc.SelectObject(SkinFontOf(SkinFont::display));
   dc.SetTextColor(s.name);
   dc.TextOut(s.courseName.x, s.courseName.y, m_strCourse);
-  dc.SelectObject(&g_skin.fonts[1]);
+  dc.SelectObject(SkinFontOf(SkinFont::text));
   dc.SetTextColor(s.label);
   const std::vector<std::string> lines = CourseCardLines(m_card);
   for (size_t k = 0; k < lines.size(); ++k) {
     const int y = s.linesTop + s.lineHeight * static_cast<int>(k);
     dc.TextOut(s.labelLeft, y, lines[k]);
     if (k + 1 == lines.size() && !m_imgWechat.IsNull())
-      m_imgWechat.Draw(dc.GetSafeHdc(), s.labelLeft + MeasureText(g_skin.fonts[1], lines[k]).cx + 6, y);
+      m_imgWechat.Draw(dc.GetSafeHdc(), s.labelLeft + MeasureText(*SkinFontOf(SkinFont::text), lines[k]).cx + 6, y);
   }
   if (!m_imgBanner.IsNull()) m_imgBanner.Draw(dc.GetSafeHdc(), s.banner.x, s.banner.y);
   dc.SetTextColor(s.linkText);

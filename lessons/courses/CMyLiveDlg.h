@@ -16,6 +16,8 @@
 #include "platform/win/dialog.h"
 #include "platform/win/image/CImage.h"
 #include "ui/CMnStockBtn.h"
+#include "ui/SkinNames.h"
+#include "PictureIds.h"
 
 class CVipCourseIntroduceDlg;
 
@@ -35,16 +37,16 @@ struct CourseCardStyle {
   int monthTabHeight = 30;
   int monthTabGap = 10;
   UINT firstMonthId = 1201;
-  UINT bannerPicture = 542;
-  UINT wechatPicture = 541;
-  COLORREF back = RGB(255, 255, 255);
-  COLORREF name = RGB(51, 51, 51);
-  COLORREF label = RGB(122, 122, 122);
-  COLORREF linkText = RGB(0, 160, 233);
-  COLORREF tab = RGB(240, 240, 240);
-  COLORREF tabText = RGB(102, 102, 102);
-  COLORREF checkedTab = RGB(0, 160, 233);
-  COLORREF checkedTabText = RGB(255, 255, 255);
+  UINT bannerPicture = pic::study::courseBanner;
+  UINT wechatPicture = pic::study::wechat;
+  COLORREF back = palette::white;
+  COLORREF name = palette::charcoal;
+  COLORREF label = palette::textGrey;
+  COLORREF linkText = palette::vipBlue;
+  COLORREF tab = palette::chartBand;
+  COLORREF tabText = palette::dimGrey;
+  COLORREF checkedTab = palette::vipBlue;
+  COLORREF checkedTabText = palette::white;
   const char* linkCaption = "课程介绍";
 };
 inline const CourseCardStyle& CourseCardLook() {

@@ -13,6 +13,7 @@
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
+#include "ui/SkinNames.h"
 
 namespace {
 
@@ -67,8 +68,8 @@ BOOL CVIPDownLoadDlg::OnInitDialog() {
       row.fileName = "0111第一周 QA.jpg";
       row.id = kFirstRowId + i;
       row.button = std::make_unique<CMnStockBtn>(0, 0, 0, 0);
-      row.button->m_clrBack = row.button->m_clrCheckedBack = RGB(0, 160, 233);
-      row.button->m_clrText = row.button->m_clrCheckedText = RGB(255, 255, 255);
+      row.button->m_style.back = row.button->m_style.checkedBack = palette::vipBlue;
+      row.button->m_style.text = row.button->m_style.checkedText = palette::white;
       row.button->Create("下载", WS_CHILD, CRect(0, 0, s.buttonWidth, s.buttonHeight), this, row.id);
       m_rows.push_back(std::move(row));
     }
@@ -85,8 +86,8 @@ void CVIPDownLoadDlg::OnPaint() {
   const CoursewareStyle& s = CoursewareLook();
   CRect client;
   GetClientRect(&client);
-  PaintFrame(dc, {s.back, s.frame, s.band, RGB(255, 255, 255), s.title});
-  CFont* oldFont = dc.SelectObject(&g_skin.fonts[1]);
+  PaintFrame(dc, {s.back, s.frame, s.band, palette::white, s.title});
+  CFont* oldFont = dc.SelectObject(SkinFontOf(SkinFont::text));
   CPen* oldPen = dc.SelectObject(&m_dotPen);
   dc.SetTextColor(s.name);
   for (size_t k = 0; k < m_rows.size(); ++k) {

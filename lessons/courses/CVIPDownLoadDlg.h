@@ -13,6 +13,7 @@
 #include "comm/util/PaintUtil.h"
 #include "lessons/courses/CBandPopupDlg.h"
 #include "ui/CMnStockBtn.h"
+#include "ui/SkinNames.h"
 
 struct CoursewareStyle {
   int width = 765;
@@ -26,11 +27,11 @@ struct CoursewareStyle {
   int buttonWidth = 100;
   int buttonHeight = 28;
   int closeInset = 13;
-  COLORREF back = RGB(255, 255, 255);
-  COLORREF frame = RGB(209, 209, 209);
-  COLORREF band = RGB(0, 160, 233);
-  COLORREF dots = RGB(204, 204, 204);
-  COLORREF name = RGB(122, 122, 122);
+  COLORREF back = palette::white;
+  COLORREF frame = palette::frameLight;
+  COLORREF band = palette::vipBlue;
+  COLORREF dots = palette::pageGrey;
+  COLORREF name = palette::textGrey;
   const char* title = "课件和作业下载";
   const char* folderName = "高级课课件与作业下载";
   const char* pickerTitle = "请选择目录";

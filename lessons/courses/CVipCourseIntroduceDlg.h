@@ -8,16 +8,17 @@
 #include "comm/util/PaintUtil.h"
 #include "lessons/courses/CBandPopupDlg.h"
 #include "shell/CWebBroDlg.h"
+#include "ui/SkinNames.h"
 
 struct IntroductionStyle {
   int width = 765;
   int height = 416;
   int bandHeight = 36;
   int closeInset = 13;
-  COLORREF back = RGB(255, 255, 255);
-  COLORREF frame = RGB(209, 209, 209);
-  COLORREF band = RGB(0, 160, 233);
-  COLORREF title = RGB(255, 255, 255);
+  COLORREF back = palette::white;
+  COLORREF frame = palette::frameLight;
+  COLORREF band = palette::vipBlue;
+  COLORREF title = palette::white;
   const char* caption = "课程介绍";
 };
 inline const IntroductionStyle& IntroductionLook() {

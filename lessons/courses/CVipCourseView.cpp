@@ -8,6 +8,7 @@
 #include "shell/ProcessObjects.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
+#include "ui/SkinNames.h"
 
 StudyCentreFrame LayOutStudyCentreFrame(const CRect& c) {
   const StudyCentreStyle& s = StudyCentreLook();
@@ -62,10 +63,10 @@ void CVipCourseView::OnDraw(CDC* dc) {
   GetClientRect(&client);
   const StudyCentreFrame f = LayOutStudyCentreFrame(client);
   dc->FillSolidRect(&client, s.back);
-  CFont* old = dc->SelectObject(&g_skin.fonts[3]);
+  CFont* old = dc->SelectObject(SkinFontOf(SkinFont::heading));
   dc->SetBkMode(TRANSPARENT);
   dc->FillSolidRect(&f.title, s.title);
-  dc->SetTextColor(g_skin.colors[3]);
+  dc->SetTextColor(palette::white);
   CRect text = f.titleText;
   dc->DrawText("高级课学习中心", &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
   if (m_bShowPage && m_webDlg.m_hWnd && !m_webDlg.IsWindowVisible()) m_webDlg.ShowWindow(SW_SHOW);
@@ -75,7 +76,7 @@ void CVipCourseView::OnDraw(CDC* dc) {
   text = f.monthText;
   dc->DrawText(m_strMonth.c_str(), &text, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
   dc->FillSolidRect(&f.classes, s.classes);
-  dc->SetTextColor(RGB(255, 255, 255));
+  dc->SetTextColor(palette::white);
   text = f.classesText;
   dc->DrawText("近期开班预告", &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
   if (old) dc->SelectObject(old);

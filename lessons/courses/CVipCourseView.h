@@ -11,6 +11,7 @@
 #include "lessons/courses/CMyLiveDlg.h"
 #include "platform/win/docview/view.h"
 #include "shell/CWebBroDlg.h"
+#include "ui/SkinNames.h"
 
 struct StudyCentreStyle {
   int titleWidth = 200;
@@ -18,10 +19,10 @@ struct StudyCentreStyle {
   int textInset = 22;
   int monthInset = 44;  // the month text ends this far before the right edge
   int wheelStep = 30;   // what a wheel turn scrolls a panel
-  COLORREF back = RGB(230, 230, 230);
-  COLORREF title = RGB(198, 91, 0);
-  COLORREF notices = RGB(16, 93, 157);
-  COLORREF classes = RGB(235, 105, 9);
+  COLORREF back = palette::rowLight;
+  COLORREF title = palette::courseOrange;
+  COLORREF notices = palette::noticeNavy;
+  COLORREF classes = palette::liveOrange;
   const char* page = "/sy/pages/pcclient2.html";
 };
 inline const StudyCentreStyle& StudyCentreLook() {

@@ -3,23 +3,25 @@
 #pragma once
 
 #include "platform/win/gdi/gdi.h"
+#include "ui/SkinNames.h"
+#include "PictureIds.h"
 
 struct CoursesStyle {
   // The view.
   int tabColumnWidth = 180;
   int stripHeight = 20;
   int bandHeight = 60;
-  COLORREF bandGap = RGB(50, 51, 53);
-  COLORREF strip = RGB(32, 35, 37);
-  UINT leftBandPicture = 486;   // 480 x 60
-  UINT rightBandPicture = 485;  // 322 x 60
+  COLORREF bandGap = palette::courseBar;
+  COLORREF strip = palette::gunmetal;
+  UINT leftBandPicture = pic::courses::band::left;   // 480 x 60
+  UINT rightBandPicture = pic::courses::band::right;  // 322 x 60
 
   // The tab column.
   int tabRowHeight = 60;
   int tabHeaderHeight = 40;
   int tabTextOffset = 60;
-  COLORREF tabBack = RGB(22, 22, 22);
-  COLORREF tabCheckedBack = RGB(40, 40, 40);
+  COLORREF tabBack = palette::panelDark;
+  COLORREF tabCheckedBack = palette::checkedTab;
 
   // The grid.
   int cellWidth = 231;
@@ -34,8 +36,8 @@ struct CoursesStyle {
   int scrollBarInset = 4;
   int wheelStep = 30;
   int textInset = 15;
-  UINT bannerPicture = 493;  // 231 x 234
-  UINT playIcon = 484;       // 58 x 58
+  UINT bannerPicture = pic::courses::banner;  // 231 x 234
+  UINT playIcon = pic::courses::play;       // 58 x 58
   const char* defaultPicture = "videoPicture/serisesPicture/default.bmp";
 
   int RowPitch() const { return bannerHeight + rowGap; }       // 258

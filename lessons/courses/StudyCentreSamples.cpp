@@ -3,11 +3,12 @@
 #include <cstdio>
 
 #include "platform/inet/http_client.h"
+#include "PictureIds.h"
 
 const std::vector<StudyTeacher>& SampleTeachers() {
   static const std::vector<StudyTeacher> teachers = {
-      {"赵铭老师", 540, {{"月课2015年5月班"}, {"月课2015年6月班"}, {"季课2015年夏季班"}, {"年课2015年班"}}},
-      {"钱澜老师", 540, {{"月课2015年7月班"}, {"月课2015年8月班"}, {"季课2015年秋季班"}, {"年课2015年班"}}},
+      {"赵铭老师", pic::study::teacher, {{"月课2015年5月班"}, {"月课2015年6月班"}, {"季课2015年夏季班"}, {"年课2015年班"}}},
+      {"钱澜老师", pic::study::teacher, {{"月课2015年7月班"}, {"月课2015年8月班"}, {"季课2015年秋季班"}, {"年课2015年班"}}},
   };
   return teachers;
 }
@@ -24,7 +25,7 @@ const StudyCourseCard& SampleCourseCard() {
       "孙老师",
       "vq_school",
       "赵铭老师",
-      540,
+      pic::study::teacher,
   };
   return card;
 }

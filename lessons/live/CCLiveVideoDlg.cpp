@@ -10,6 +10,7 @@
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
+#include "lessons/live/LiveLook.h"
 
 static const bool kTemplate560 = RegisterKitTemplate(IDD_LIVE_VIDEO, RECT{0, 0, 400, 300}, WS_CHILD | WS_CLIPSIBLINGS);
 
@@ -30,7 +31,7 @@ CCLiveVideoDlg::~CCLiveVideoDlg() {
 BOOL CCLiveVideoDlg::OnInitDialog() {
   CDialogEx::OnInitDialog();
   // A PNG resource, drawn with its alpha.
-  if (LoadPngResource(m_imgPicture, IDP_NO_LESSON)) PremultiplyAlpha(m_imgPicture);
+  if (LoadPngResource(m_imgPicture, LiveLook<LiveVideoStyle>().noLesson)) PremultiplyAlpha(m_imgPicture);
   if (!m_imgPicture.IsNull()) {
     m_nPictureWidth = m_imgPicture.GetWidth();
     m_nPictureHeight = m_imgPicture.GetHeight();
@@ -105,44 +106,45 @@ void CCLiveVideoDlg::OnPaint() {
   CDC& dc = paint.dc();
   CRect client;
   GetClientRect(&client);
-  dc.FillSolidRect(&client, RGB(0, 0, 0));
+  const LiveVideoStyle& s = LiveLook<LiveVideoStyle>();
+  dc.FillSolidRect(&client, s.back);
   dc.SetBkMode(TRANSPARENT);
   if (m_bLoading) {
     if (!m_bSuppressLoading) {
-      dc.SelectObject(&g_skin.fonts[6]);
-      dc.SetTextColor(RGB(255, 255, 255));
+      dc.SelectObject(s.messageFont);
+      dc.SetTextColor(s.message);
       CRect r = client;
       dc.DrawText("努力加载中...", &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
     return;
   }
   if (m_bLoadFailed) {
-    dc.SelectObject(&g_skin.fonts[6]);
-    dc.SetTextColor(RGB(255, 255, 255));
+    dc.SelectObject(s.messageFont);
+    dc.SetTextColor(s.message);
     CRect r = client;
     dc.DrawText("课程加载失败，请稍后重试", &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     return;
   }
   if (m_strCaption.empty()) return;
-  dc.SelectObject(&g_skin.fonts[1]);
+  dc.SelectObject(s.noticeFont);
   const int cy = dc.GetTextExtent("最新直播尚未开始").cy;
   const int h = client.Height();
   const int top = h / 2 - (m_nPictureHeight + 2 * cy + 10) / 2;
   if (!m_imgPicture.IsNull()) m_imgPicture.Draw(dc.GetSafeHdc(), (client.Width() - m_nPictureWidth) / 2, top);
   CRect line(0, top + m_nPictureHeight + 5, client.Width(), top + m_nPictureHeight + 5 + cy);
-  dc.SetTextColor(0x885833);
+  dc.SetTextColor(s.notStarted);
   dc.DrawText("最新直播尚未开始", &line, DT_CENTER | DT_SINGLELINE);
   if (m_nState != 1 && m_nState != 5) return;
-  dc.SelectObject(&g_skin.fonts[3]);
+  dc.SelectObject(s.captionFont);
   const char* label = m_nState == 1 ? "等待开课:" : "点击回看:";
   const char* labelWide = m_nState == 1 ? "等待开课：" : "点击回看：";
   const int labelWidth = dc.GetTextExtent(labelWide).cx;
   const CSize caption = dc.GetTextExtent(m_strCaption);
   const int x = (client.Width() - labelWidth - caption.cx) / 2;
   const int y = line.bottom + 5;
-  dc.SetTextColor(0x3068CD);
+  dc.SetTextColor(s.label);
   dc.TextOut(x, y, label);
-  dc.SetTextColor(m_nState == 5 && m_bHover ? 0x3068CD : RGB(255, 255, 255));
+  dc.SetTextColor(m_nState == 5 && m_bHover ? s.captionHover : s.caption);
   dc.TextOut(x + labelWidth, y, m_strCaption);
   if (m_nState == 5) m_rcCaption = CRect(x + labelWidth, y, x + labelWidth + caption.cx, y + caption.cy);
 }

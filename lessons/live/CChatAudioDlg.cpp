@@ -8,6 +8,7 @@
 #include "platform/win/cursor.h"
 #include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
+#include "lessons/live/LiveLook.h"
 
 static const bool kTemplate555 = RegisterKitTemplate(IDD_CHAT_AUDIO, RECT{0, 0, 20, 53}, WS_CHILD);
 
@@ -27,13 +28,14 @@ void CChatAudioDlg::OnPaint() {
   CDC& dc = paint.dc();
   CRect client;
   GetClientRect(&client);
-  dc.FillSolidRect(&client, RGB(0x1A, 0x1A, 0x1A));
+  const VolumePaneStyle& s = LiveLook<VolumePaneStyle>();
+  dc.FillSolidRect(&client, s.back);
   const int x = client.left + client.Width() / 2;
   m_rcTrack = CRect(x - 3, client.Height() - 70, x + 3, client.Height());
-  dc.FillSolidRect(&m_rcTrack, 0xFFA438);
+  dc.FillSolidRect(&m_rcTrack, s.track);
   const int top = KnobTop(client.bottom, m_nStep);
   m_rcKnob = CRect(x - 8, top, x + 8, top + 8);
-  dc.FillSolidRect(&m_rcKnob, 0xB3B3B3);
+  dc.FillSolidRect(&m_rcKnob, s.knob);
 }
 
 void CChatAudioDlg::Report() {

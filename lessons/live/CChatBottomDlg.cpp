@@ -13,15 +13,16 @@
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
+#include "lessons/live/LiveLook.h"
 
 static const bool kTemplate554 = RegisterKitTemplate(IDD_CHAT_BOTTOM, RECT{0, 0, 400, 16}, WS_CHILD);
 
 CChatBottomDlg::CChatBottomDlg(CWnd* parent)
     : CDialogEx(IDD_CHAT_BOTTOM, parent),
-      m_btnVolume(IDP_BAR_VOLUME, IDP_BAR_VOLUME, IDP_BAR_VOLUME, 0, 0),
-      m_btnFullScreen(IDP_BAR_FULLSCREEN, IDP_BAR_FULLSCREEN, IDP_BAR_FULLSCREEN, 0, 0),
-      m_btnPause(IDP_BAR_PAUSE, IDP_BAR_PAUSE, IDP_BAR_PAUSE, 0, 0),
-      m_btnPlay(IDP_BAR_PLAY, IDP_BAR_PLAY, IDP_BAR_PLAY, 0, 0) {}
+      m_btnVolume(LiveLook<ReplayBarStyle>().volume, 0),
+      m_btnFullScreen(LiveLook<ReplayBarStyle>().fullScreen, 0),
+      m_btnPause(LiveLook<ReplayBarStyle>().pause, 0),
+      m_btnPlay(LiveLook<ReplayBarStyle>().play, 0) {}
 
 CChatBottomDlg::~CChatBottomDlg() {
   if (m_hWnd) DestroyWindow();
@@ -93,15 +94,16 @@ void CChatBottomDlg::OnPaint() {
   CRect client;
   GetClientRect(&client);
   PlaceButtons(client.Width(), client.Height());  // the bar may have been sized while hidden
-  dc.FillSolidRect(&client, 0x3A3332);
-  dc.SelectObject(&g_skin.fonts[1]);
+  const ReplayBarStyle& s = LiveLook<ReplayBarStyle>();
+  dc.FillSolidRect(&client, s.back);
+  dc.SelectObject(s.font);
   dc.SetBkMode(TRANSPARENT);
-  dc.SetTextColor(RGB(255, 255, 255));
+  dc.SetTextColor(s.text);
   const int middle = client.top + client.Height() / 2;
   if (m_bLiveLook) {
     if (!m_strTitle.empty() && client.Width() > 426) {
-      dc.SelectObject(&g_skin.fonts[7]);
-      dc.SetTextColor(0x1A64E9);
+      dc.SelectObject(s.titleFont);
+      dc.SetTextColor(s.title);
       const CSize size = dc.GetTextExtent(m_strTitle);
       dc.TextOut(client.left + 15, middle - 20 + (40 - size.cy) / 2, m_strTitle);
     }
@@ -122,7 +124,7 @@ void CChatBottomDlg::OnPaint() {
   ScreenToClient(&volume);
   m_rcProgress = CRect(timeX + text.cx + 10, middle - 5, volume.left - 10, middle + 5);
   if (m_rcProgress.right < m_rcProgress.left) m_rcProgress.right = m_rcProgress.left;
-  dc.FillSolidRect(&m_rcProgress, 0x646464);
+  dc.FillSolidRect(&m_rcProgress, s.progress);
   const int width = m_rcProgress.Width();
   int thumbLeft;
   if (m_nSeekX > 0) {
@@ -140,8 +142,8 @@ void CChatBottomDlg::OnPaint() {
   }
   m_rcThumb = CRect(thumbLeft, middle - 5, thumbLeft + 10, middle + 5);
   m_rcElapsed = CRect(m_rcProgress.left, m_rcProgress.top, std::max(m_rcProgress.left, thumbLeft), m_rcProgress.bottom);
-  dc.FillSolidRect(&m_rcElapsed, 0xFFA438);
-  dc.FillSolidRect(&m_rcThumb, 0xB3B3B3);
+  dc.FillSolidRect(&m_rcElapsed, s.elapsed);
+  dc.FillSolidRect(&m_rcThumb, s.thumb);
 }
 
 void CChatBottomDlg::OnLButtonDown(UINT, CPoint point) {

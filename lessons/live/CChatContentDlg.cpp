@@ -15,6 +15,7 @@
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
+#include "lessons/live/LiveLook.h"
 
 static const bool kTemplate553 = RegisterKitTemplate(IDD_CHAT_CONTENT, RECT{0, 0, 200, 300}, WS_CHILD);
 
@@ -79,7 +80,7 @@ BOOL CChatContentDlg::OnInitDialog() {
   m_measured.clear();
   m_font.CreateFont(19, 0, 0, 0, 300, FALSE, FALSE, FALSE, 0, 0, 0, 0, 0, "微软雅黑");
   m_scroll.Create(CRect(0, 0, 0, 0), this, ID_LIVE_SCROLLBAR, WS_CHILD);
-  m_scroll.m_clrBack = 0x161616;
+  m_scroll.m_style.back = LiveLook<ChatLinesStyle>().back;
   // Loaded once; a missing file leaves its picture empty.
   const std::string folder = kPictureFolder;
   m_imgBanner.Load((folder + "banner.png").c_str());
@@ -165,7 +166,8 @@ void CChatContentDlg::OnPaint() {
   CDC& dc = paint.dc();
   CRect client;
   GetClientRect(&client);
-  dc.FillSolidRect(&client, 0x161616);
+  const ChatLinesStyle& s = LiveLook<ChatLinesStyle>();
+  dc.FillSolidRect(&client, s.back);
   dc.SelectObject(&m_font);
   dc.SetBkMode(TRANSPARENT);
   MeasureLines(dc);
@@ -187,9 +189,9 @@ void CChatContentDlg::OnPaint() {
     const int lineTop = std::min(top - 40, pictureTop);
     const int lineBottom = std::max(y + 7, picture ? pictureTop + picture->GetHeight() : y + 7);
     if (lineBottom > client.top && lineTop < client.bottom) {
-      dc.SetTextColor(RGB(255, 255, 255));
+      dc.SetTextColor(s.text);
       dc.DrawText(line.text, &box, DT_WORDBREAK | DT_END_ELLIPSIS);
-      CPen pen(PS_SOLID, 1, 0x282828);
+      CPen pen(PS_SOLID, 1, s.separator);
       CPen* old = dc.SelectObject(&pen);
       dc.MoveTo(client.left, y + 6);
       dc.LineTo(client.right, y + 6);
@@ -197,12 +199,12 @@ void CChatContentDlg::OnPaint() {
       const bool multi = rows > 1;
       CRect time = multi ? CRect(client.right - 70, top - 40, client.right - 10, top - 20)
                          : CRect(client.left, top - 40, client.right - 10, top - 20);
-      dc.SetTextColor(multi ? 0x8F8F8F : 0x333333);
+      dc.SetTextColor(multi ? s.timeOfLongLine : s.time);
       dc.DrawText(line.time, &time, DT_SINGLELINE | DT_VCENTER | (multi ? DT_CENTER : DT_RIGHT));
       CRect label(client.left + 50, top - 40, client.left + measured.nameWidth + 60, top - 20);
-      dc.FillSolidRect(&label, line.flag == 0 ? 0xB97820 : 0x2970DF);
+      dc.FillSolidRect(&label, line.flag == 0 ? s.teacherLabel : s.otherLabel);
       if (picture) picture->Draw(dc.GetSafeHdc(), client.left + 10, pictureTop);
-      dc.SetTextColor(RGB(255, 255, 255));
+      dc.SetTextColor(s.labelText);
       dc.DrawText(line.name, &label, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
     }
     const int step = (y - top) + 60;

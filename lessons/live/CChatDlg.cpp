@@ -18,6 +18,7 @@
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
+#include "lessons/live/LiveLook.h"
 
 static const bool kTemplate552 = RegisterKitTemplate(IDD_QUOTE_CHAT, RECT{0, 0, 300, 500}, WS_CHILD | WS_CLIPCHILDREN);
 
@@ -25,23 +26,12 @@ namespace {
 std::string Field(const char* f, size_t n) { return std::string(f, strnlen(f, n)); }
 #define FIELD(x) Field(x, sizeof(x))
 
-constexpr COLORREF kBack = 0x161616;
-constexpr COLORREF kEditBack = 0x343434;
-constexpr COLORREF kTabBack = 0x262626;
-constexpr COLORREF kTabChecked = 0x995C20;
 
 int TodayNumber() {
   const std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);
   return (tm.tm_year + 1900) * 10000 + (tm.tm_mon + 1) * 100 + tm.tm_mday;
-}
-
-void StyleTab(CMnStockBtn& tab) {
-  tab.m_clrBack = kTabBack;
-  tab.m_clrCheckedBack = kTabChecked;
-  tab.m_clrText = RGB(170, 170, 170);
-  tab.m_clrCheckedText = RGB(255, 255, 255);
 }
 }  // namespace
 
@@ -67,10 +57,14 @@ CChatDlg::CChatDlg(CWnd* parent)
     : CDialogEx(IDD_QUOTE_CHAT, parent),
       m_dlgVideo(this),
       m_dlgBar(this),
-      m_btnSend(0, 0, 0, 0),
-      m_btnLive(IDP_TAB_LIVE, IDP_TAB_LIVE, IDP_TAB_LIVE_CHECKED, IDP_TAB_LIVE_CHECKED),
-      m_btnQuestion(IDP_TAB_QUESTION, IDP_TAB_QUESTION, IDP_TAB_QUESTION_CHECKED, IDP_TAB_QUESTION_CHECKED),
-      m_brEdit(kEditBack) {}
+      m_btnSend(0, 0, 0, 0, LiveLook<ChatPaneStyle>().send),
+      m_btnLive(LiveLook<ChatPaneStyle>().lessonTab, LiveLook<ChatPaneStyle>().lessonTab,
+                LiveLook<ChatPaneStyle>().lessonTabChecked, LiveLook<ChatPaneStyle>().lessonTabChecked,
+                LiveLook<ChatPaneStyle>().tab),
+      m_btnQuestion(LiveLook<ChatPaneStyle>().questionTab, LiveLook<ChatPaneStyle>().questionTab,
+                    LiveLook<ChatPaneStyle>().questionTabChecked, LiveLook<ChatPaneStyle>().questionTabChecked,
+                    LiveLook<ChatPaneStyle>().tab),
+      m_brEdit(LiveLook<ChatPaneStyle>().editBack) {}
 
 CChatDlg::~CChatDlg() {
   if (HasProcessObjects() && m_hWnd) TheThreadRequest().RemoveRequestListener(m_hWnd);
@@ -80,15 +74,11 @@ CChatDlg::~CChatDlg() {
 
 BOOL CChatDlg::OnInitDialog() {
   CDialogEx::OnInitDialog();
-  StyleTab(m_btnLive);
-  StyleTab(m_btnQuestion);
   m_btnLive.Create("直播", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 40), this, ID_QUOTE_CHAT_LIVE_TAB);
   m_btnQuestion.Create("提问", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 40), this, ID_QUOTE_CHAT_QUESTION_TAB);
-  m_btnSend.m_clrBack = m_btnSend.m_clrCheckedBack = 0xB87820;
-  m_btnSend.m_clrText = m_btnSend.m_clrCheckedText = RGB(255, 255, 255);
   m_btnSend.Create("发送", WS_CHILD, CRect(0, 0, 58, 40), this, ID_CHAT_SEND);
   m_edit.Create(WS_CHILD | ES_AUTOHSCROLL, CRect(0, 0, 100, 40), this, ID_QUOTE_CHAT_EDIT);
-  m_edit.SetFont(static_cast<HFONT>(g_skin.fonts[1].GetSafeHandle()));
+  m_edit.SetFont(static_cast<HFONT>(LiveLook<ChatPaneStyle>().font->GetSafeHandle()));
   m_dlgContent.Create(IDD_CHAT_CONTENT, this);
   m_dlgContent.ShowWindow(SW_HIDE);
   m_dlgVideo.Create(IDD_LIVE_VIDEO, this);
@@ -242,13 +232,13 @@ void CChatDlg::OnPaint() {
   m_nToday = TodayNumber();
   CRect client;
   GetClientRect(&client);
-  paint.dc().FillSolidRect(&client, kBack);
+  paint.dc().FillSolidRect(&client, LiveLook<ChatPaneStyle>().back);
 }
 
 HBRUSH CChatDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
   if (wnd == &m_edit && dc) {
-    dc->SetTextColor(RGB(255, 255, 255));
-    dc->SetBkColor(kEditBack);
+    dc->SetTextColor(LiveLook<ChatPaneStyle>().editText);
+    dc->SetBkColor(LiveLook<ChatPaneStyle>().editBack);
     return static_cast<HBRUSH>(m_brEdit.GetSafeHandle());
   }
   return CDialogEx::OnCtlColor(dc, wnd, ctlColor);

@@ -12,6 +12,7 @@
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
+#include "lessons/live/LiveLook.h"
 
 static const bool kTemplate492 = RegisterKitTemplate(IDD_COURSE_LIST, RECT{0, 0, 200, 300}, WS_CHILD | WS_CLIPCHILDREN);
 
@@ -66,8 +67,8 @@ CCourseDlg::~CCourseDlg() {
 BOOL CCourseDlg::OnInitDialog() {
   CDialogEx::OnInitDialog();
   m_scroll.Create(CRect(0, 0, 0, 0), this, ID_LIVE_SCROLLBAR, WS_CHILD);
-  m_scroll.m_clrBack = 0x161616;
-  m_imgReview.LoadFromResource(nullptr, IDP_SHORT_REVIEW);
+  m_scroll.m_style.back = LiveLook<LessonListStyle>().back;
+  m_imgReview.LoadFromResource(nullptr, LiveLook<LessonListStyle>().review);
   if (HasProcessObjects()) {
     TheThreadRequest().SetVideoListWindow(m_hWnd);
     m_pages = TheThreadRequest().GetCoursePageMap();
@@ -81,8 +82,8 @@ int CCourseDlg::RowCount() const {
 
 void CCourseDlg::MakeButton(int index, const char* caption, bool enabled, COLORREF face, COLORREF text) {
   auto button = std::make_unique<CMenuButton>(0);
-  button->m_clrFace = button->m_clrCheckedFace = face;
-  button->m_clrText = button->m_clrCheckedText = text;
+  button->m_style.face = button->m_style.checkedFace = face;
+  button->m_style.text = button->m_style.checkedText = text;
   if (!button->Create(caption, WS_CHILD | WS_VISIBLE | (enabled ? 0 : WS_DISABLED), CRect(0, 0, 70, 30), this,
                       ID_LESSON_CELL + static_cast<UINT>(index)))
     return;
@@ -94,12 +95,13 @@ void CCourseDlg::SetLessons(int autoOpen, const std::vector<LiveInfo>& lessons) 
   m_buttons.clear();
   m_lessons = lessons;
   const int n = static_cast<int>(m_lessons.size());
+  const LessonListStyle& s = LiveLook<LessonListStyle>();
   for (int i = 0; i < n && m_hWnd; ++i) {
     switch (m_lessons[i].liveStatus) {
-      case 1: MakeButton(i, "等待开课", false, g_skin.colors[36], 0xB1B1B1); break;
+      case 1: MakeButton(i, "等待开课", false, s.waitingFace, s.waitingText); break;
       case 2:
-      case 3: MakeButton(i, "正在直播", true, g_skin.colors[23], g_skin.colors[3]); break;
-      case 5: MakeButton(i, "回看", true, g_skin.colors[4], g_skin.colors[3]); break;
+      case 3: MakeButton(i, "正在直播", true, s.liveFace, s.liveText); break;
+      case 5: MakeButton(i, "回看", true, s.replayFace, s.replayButtonText); break;
       default: break;
     }
   }
@@ -109,9 +111,9 @@ void CCourseDlg::SetLessons(int autoOpen, const std::vector<LiveInfo>& lessons) 
     m_extra = ExtraRowFor(m_lessons[0].beginTime, std::atoi(DayText(now).c_str()), m_pages);
     if (m_extra.exists && m_hWnd) {
       if (m_extra.enabled)
-        MakeButton(n, "回看", true, g_skin.colors[4], g_skin.colors[3]);
+        MakeButton(n, "回看", true, s.replayFace, s.replayButtonText);
       else
-        MakeButton(n, "等待开课", false, g_skin.colors[36], 0xB1B1B1);
+        MakeButton(n, "等待开课", false, s.waitingFace, s.waitingText);
     }
   }
   const Announcement a = AnnounceLessons(m_lessons, autoOpen != 0);
@@ -169,34 +171,35 @@ void CCourseDlg::OnPaint() {
   CDC& dc = paint.dc();
   CRect client;
   GetClientRect(&client);
-  dc.FillSolidRect(&client, 0x161616);
-  dc.SelectObject(&g_skin.fonts[1]);
+  const LessonListStyle& s = LiveLook<LessonListStyle>();
+  dc.FillSolidRect(&client, s.back);
+  dc.SelectObject(s.font);
   dc.SetBkMode(TRANSPARENT);
   m_rows.clear();
   if (m_lessons.empty()) {
-    dc.SetTextColor(0x606060);
+    dc.SetTextColor(s.empty);
     dc.DrawText("今日暂无直播", &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     if (m_scroll.m_hWnd) m_scroll.ShowWindow(SW_HIDE);
     return;
   }
-  CPen pen(PS_SOLID, 1, 0x202020);
+  CPen pen(PS_SOLID, 1, s.rowLine);
   int top = client.top + m_nScrollOffset;
   const int n = static_cast<int>(m_lessons.size());
   auto drawRow = [&](int index, const std::string& title, const std::string& second, bool selected, bool picture) {
     CRect row(client.left, top, client.right, top + 60);
     m_rows[index] = row;
-    if (selected) dc.FillSolidRect(&row, 0x343434);
+    if (selected) dc.FillSolidRect(&row, s.selectedRow);
     std::string caption;
     auto button = m_buttons.find(index);
     if (button != m_buttons.end()) caption = button->second->GetWindowTextString();
     COLORREF marker, text;
     if (caption == "回看") {
-      marker = 0xD68D3E;
-      text = g_skin.colors[3];
+      marker = s.replayMarker;
+      text = s.replayText;
     } else if (caption == "正在直播") {
-      marker = text = g_skin.colors[23];
+      marker = text = s.liveMarker;
     } else {
-      marker = text = g_skin.colors[17];
+      marker = text = s.waitingMarker;
     }
     CRect mark(client.left + 18, top + 15, client.left + 24, top + 45);
     dc.FillSolidRect(&mark, marker);

@@ -10,6 +10,7 @@
 #include "platform/win/gdi/CDC.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
+#include "lessons/live/LiveLook.h"
 
 static const bool kTemplate323 = RegisterKitTemplate(323, RECT{0, 0, 600, 400}, WS_CHILD | WS_CLIPCHILDREN);
 static const bool kTemplate327 = RegisterKitTemplate(327, RECT{0, 0, 600, 400}, WS_CHILD | WS_CLIPCHILDREN);
@@ -21,7 +22,7 @@ std::string Field(const char* f, size_t n) { return std::string(f, strnlen(f, n)
 constexpr int kPanelWidth = 350;
 }  // namespace
 
-CWebBrowserView::CWebBrowserView() : CFormView(323), m_dlgSchedule(IDD_WEB_SCHEDULE_PANEL) {}
+CWebBrowserView::CWebBrowserView() : CFormView(323), m_dlgSchedule(WebScheduleFrame(), IDD_WEB_SCHEDULE_PANEL) {}
 CWebBrowserView::~CWebBrowserView() = default;
 
 void CWebBrowserView::OnInitialUpdate() {
@@ -31,12 +32,10 @@ void CWebBrowserView::OnInitialUpdate() {
   m_webDlg.Create(CWebBroDlg::kTemplateId, this);
   m_dlgSchedule.m_strTitle = "当日直播课程";
   m_dlgSchedule.m_strTag = "";
-  m_dlgSchedule.m_clrBand = g_skin.colors[10];
-  m_dlgSchedule.m_clrTag = g_skin.colors[31];
   m_dlgSchedule.Create(IDD_WEB_SCHEDULE_PANEL, this);
   m_dlgSchedule.ShowWindow(SW_SHOW);
   // A PNG resource, drawn with its alpha.
-  if (LoadPngResource(m_imgStatus, IDP_NO_LESSON)) PremultiplyAlpha(m_imgStatus);
+  if (LoadPngResource(m_imgStatus, LiveLook<LessonPageStyle>().noLesson)) PremultiplyAlpha(m_imgStatus);
   m_webDlg.ShowWindow(SW_HIDE);
   CRect client;
   GetClientRect(&client);
@@ -52,16 +51,17 @@ void CWebBrowserView::OnSize(UINT type, int cx, int cy) {
 void CWebBrowserView::OnDraw(CDC* dc) {
   CRect client;
   GetClientRect(&client);
-  dc->FillSolidRect(&client, g_skin.colors[6]);
+  const LessonPageStyle& s = LiveLook<LessonPageStyle>();
+  dc->FillSolidRect(&client, s.back);
   const CRect area(kPanelWidth, 0, client.right, client.bottom);
   const bool live = m_current.liveStatus == 2 || m_current.liveStatus == 3;
   const char* status = live ? "最新直播中" : "最新直播尚未开始";
   const char* prefix = live ? "点击观看 : " : m_current.liveStatus == 5 ? "点击回看 : " : "等待开课 : ";
   const std::string rest = FormatTimeRange(m_current.beginTime, m_current.endTime) + " " + FIELD(m_current.liveTitle);
   dc->SetBkMode(TRANSPARENT);
-  dc->SelectObject(&g_skin.fonts[1]);
+  dc->SelectObject(s.font);
   const CSize statusSize = dc->GetTextExtent(status);
-  dc->SelectObject(&g_skin.fonts[3]);
+  dc->SelectObject(s.linkFont);
   const CSize prefixSize = dc->GetTextExtent(prefix), restSize = dc->GetTextExtent(rest);
   int linkY = 0;
   if (!m_imgStatus.IsNull()) {
@@ -69,16 +69,16 @@ void CWebBrowserView::OnDraw(CDC* dc) {
     const int total = ph + 5 + statusSize.cy + 10 + prefixSize.cy;
     const int top = area.top + (area.Height() - total) / 2;
     m_imgStatus.Draw(dc->GetSafeHdc(), area.left + (area.Width() - m_imgStatus.GetWidth()) / 2, top);
-    dc->SelectObject(&g_skin.fonts[1]);
-    dc->SetTextColor(g_skin.colors[4]);
+    dc->SelectObject(s.font);
+    dc->SetTextColor(s.text);
     dc->TextOut(area.left + (area.Width() - statusSize.cx) / 2, top + ph + 5, status);
     linkY = top + ph + 5 + statusSize.cy + 10;
   }
-  dc->SelectObject(&g_skin.fonts[3]);
+  dc->SelectObject(s.linkFont);
   const int x = area.left + (area.Width() - prefixSize.cx - restSize.cx) / 2;
-  dc->SetTextColor(RGB(205, 104, 48));
+  dc->SetTextColor(s.label);
   dc->TextOut(x, linkY, prefix);
-  dc->SetTextColor(m_bLinkHover ? RGB(205, 104, 48) : RGB(193, 193, 193));
+  dc->SetTextColor(m_bLinkHover ? s.linkHover : s.link);
   dc->TextOut(x + prefixSize.cx, linkY, rest);
   m_rcLink = CRect(x, linkY, x + prefixSize.cx + restSize.cx, linkY + prefixSize.cy);
 }

@@ -11,6 +11,7 @@
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
+#include "lessons/live/LiveLook.h"
 
 static const bool kTemplate558 = RegisterKitTemplate(IDD_LIVE_CHAT, RECT{0, 0, 220, 500}, WS_CHILD | WS_CLIPCHILDREN);
 
@@ -27,11 +28,11 @@ ChatPaneLayout LayOutChatPane(int w, int h, bool replayMode) {
 
 CLiveChatContentDlg::CLiveChatContentDlg(CWnd* parent)
     : CDialogEx(IDD_LIVE_CHAT, parent),
-      m_btnAssistant1(IDP_CHAT_ASSISTANT, IDP_CHAT_ASSISTANT, IDP_CHAT_ASSISTANT, 0, 0),
-      m_btnAssistant2(IDP_CHAT_ASSISTANT, IDP_CHAT_ASSISTANT, IDP_CHAT_ASSISTANT, 0, 0),
-      m_btnService1(IDP_CHAT_SERVICE, IDP_CHAT_SERVICE, IDP_CHAT_SERVICE, 0, 0),
-      m_btnService2(IDP_CHAT_SERVICE, IDP_CHAT_SERVICE, IDP_CHAT_SERVICE, 0, 0),
-      m_btnSend(0, 0, 0, 0) {}
+      m_btnAssistant1(LiveLook<ChatPaneStyle>().assistant, 0),
+      m_btnAssistant2(LiveLook<ChatPaneStyle>().assistant, 0),
+      m_btnService1(LiveLook<ChatPaneStyle>().seniorService, 0),
+      m_btnService2(LiveLook<ChatPaneStyle>().seniorService, 0),
+      m_btnSend(0, 0, 0, 0, LiveLook<ChatPaneStyle>().send) {}
 
 CLiveChatContentDlg::~CLiveChatContentDlg() {
   if (m_hWnd) DestroyWindow();
@@ -44,12 +45,10 @@ BOOL CLiveChatContentDlg::OnInitDialog() {
   m_btnService2.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 70, 24), this, ID_CHAT_SERVICE2);
   m_btnAssistant1.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 70, 24), this, ID_CHAT_ASSISTANT1);
   m_btnAssistant2.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 70, 24), this, ID_CHAT_ASSISTANT2);
-  m_btnSend.m_clrBack = m_btnSend.m_clrCheckedBack = 0xB87820;
-  m_btnSend.m_clrText = m_btnSend.m_clrCheckedText = RGB(255, 255, 255);
   m_btnSend.m_nTextOffset = 14;
   m_btnSend.Create("发送", WS_CHILD | WS_VISIBLE, CRect(0, 0, 58, 40), this, ID_CHAT_SEND);
   m_edit.Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, CRect(0, 0, 100, 38), this, ID_CHAT_EDIT);
-  m_edit.SetFont(static_cast<HFONT>(g_skin.fonts[1].GetSafeHandle()));
+  m_edit.SetFont(static_cast<HFONT>(LiveLook<ChatPaneStyle>().font->GetSafeHandle()));
   m_dlgContent.Create(IDD_CHAT_CONTENT, this);
   m_dlgContent.ShowWindow(SW_SHOW);
   m_dlgQuestions.Create(IDD_MY_QUESTION, this);
@@ -124,12 +123,13 @@ void CLiveChatContentDlg::OnPaint() {
   CDC& dc = paint.dc();
   CRect client;
   GetClientRect(&client);
-  dc.FillSolidRect(&client, 0x161616);
+  const ChatPaneStyle& s = LiveLook<ChatPaneStyle>();
+  dc.FillSolidRect(&client, s.back);
   CRect band(client.left, client.top, client.right, client.top + 40);
-  dc.FillSolidRect(&band, 0x995C20);
-  dc.SelectObject(&g_skin.fonts[1]);
+  dc.FillSolidRect(&band, s.band);
+  dc.SelectObject(s.font);
   dc.SetBkMode(TRANSPARENT);
-  dc.SetTextColor(RGB(255, 255, 255));
+  dc.SetTextColor(s.bandText);
   char title[64];
   if (m_bReplayMode)
     std::snprintf(title, sizeof title, "学员评论(%d)", m_dlgContent.m_nHistoryCount);
@@ -148,13 +148,13 @@ void CLiveChatContentDlg::OnPaint() {
   if (!m_bReplayMode) {
     const CSize size = dc.GetTextExtent("我的发言和回复");
     dc.TextOut(client.left + 10, client.bottom - size.cy - 235, "我的发言和回复");
-    dc.FillSolidRect(client.left, client.bottom - 231, client.Width(), 1, 0x995C20);
+    dc.FillSolidRect(client.left, client.bottom - 231, client.Width(), 1, s.inputLine);
     if (m_edit.m_hWnd) {
       CRect frame;
       m_edit.GetWindowRect(&frame);
       ScreenToClient(&frame);
       frame.InflateRect(1, 1);
-      CBrush brush(0x8C8C8C);
+      CBrush brush(s.inputFrame);
       dc.FrameRect(&frame, &brush);
     }
   }

@@ -7,6 +7,7 @@
 #include "lessons/live/PlayerBinding.h"
 #include "platform/win/gdi/CDC.h"
 #include "ui/UiMessages.h"
+#include "lessons/live/LiveLook.h"
 
 LiveViewLayout LayOutLiveView(int cx, int cy) {
   LiveViewLayout l;
@@ -16,7 +17,7 @@ LiveViewLayout LayOutLiveView(int cx, int cy) {
   return l;
 }
 
-CLiveView::CLiveView() : m_dlgSchedule(IDD_SCHEDULE_PANEL) {}
+CLiveView::CLiveView() : m_dlgSchedule(LiveScheduleFrame(), IDD_SCHEDULE_PANEL) {}
 CLiveView::~CLiveView() = default;
 
 BOOL CLiveView::Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
@@ -30,9 +31,6 @@ void CLiveView::OnInitialUpdate() {
   ModifyStyleEx(WS_EX_CLIENTEDGE, 0, 0);
   m_dlgSchedule.m_strTitle = "当日直播课程";
   m_dlgSchedule.m_strTag = "";
-  m_dlgSchedule.m_clrBand = 0x995C20;
-  m_dlgSchedule.m_clrTag = 0xB97820;
-  m_dlgSchedule.m_nBandBitmap = 0;
   m_dlgSchedule.Create(IDD_SCHEDULE_PANEL, this);
   m_dlgChat.Create(IDD_LIVE_CHAT, this);
   m_dlgWindow.Create(IDD_LIVE_WINDOW, this);
@@ -47,7 +45,7 @@ void CLiveView::OnInitialUpdate() {
 void CLiveView::OnDraw(CDC* dc) {
   CRect client;
   GetClientRect(&client);
-  dc->FillSolidRect(&client, 0x35231C);
+  dc->FillSolidRect(&client, LiveLook<LivePanesStyle>().viewBack);
 }
 
 void CLiveView::OnSize(UINT type, int cx, int cy) {

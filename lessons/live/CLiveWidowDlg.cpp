@@ -14,6 +14,7 @@
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
+#include "lessons/live/LiveLook.h"
 
 static const bool kTemplate557 = RegisterKitTemplate(IDD_LIVE_WINDOW, RECT{0, 0, 500, 400}, WS_CHILD | WS_CLIPCHILDREN);
 
@@ -288,12 +289,13 @@ void CLiveWidowDlg::OnPaint() {
   CDC& dc = paint.dc();
   CRect client;
   GetClientRect(&client);
-  dc.FillSolidRect(&client, RGB(0, 0, 0));
+  const LivePanesStyle& s = LiveLook<LivePanesStyle>();
+  dc.FillSolidRect(&client, s.windowBack);
   m_rcBand = CRect(client.left, client.top, client.right, client.top + 39);
   if (!m_bLive && !m_bReplay) return;
-  dc.SelectObject(&g_skin.fonts[1]);
+  dc.SelectObject(s.font);
   dc.SetBkMode(TRANSPARENT);
-  dc.SetTextColor(RGB(255, 255, 255));
+  dc.SetTextColor(s.windowText);
   CRect title(client.left + 20, 0, client.right - 80, 38);
   dc.DrawText(m_strTitle, &title, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
   CRect tag(client.left, 0, client.right - 20, 38);

@@ -7,6 +7,7 @@
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
+#include "lessons/live/LiveLook.h"
 
 static const bool kTemplate559 = RegisterKitTemplate(IDD_MY_QUESTION, RECT{0, 0, 200, 100}, WS_CHILD);
 
@@ -18,7 +19,7 @@ CMyQuestionDlg::~CMyQuestionDlg() {
 BOOL CMyQuestionDlg::OnInitDialog() {
   CDialogEx::OnInitDialog();
   m_scroll.Create(CRect(0, 0, 0, 0), this, ID_LIVE_SCROLLBAR, WS_CHILD);
-  m_scroll.m_clrBack = 0x161616;
+  m_scroll.m_style.back = LiveLook<LivePanesStyle>().questionsBack;
   return TRUE;
 }
 
@@ -40,10 +41,11 @@ void CMyQuestionDlg::OnPaint() {
   CDC& dc = paint.dc();
   CRect client;
   GetClientRect(&client);
-  dc.FillSolidRect(&client, 0x161616);
-  dc.SelectObject(&g_skin.fonts[1]);
+  const LivePanesStyle& s = LiveLook<LivePanesStyle>();
+  dc.FillSolidRect(&client, s.questionsBack);
+  dc.SelectObject(s.font);
   dc.SetBkMode(TRANSPARENT);
-  dc.SetTextColor(RGB(255, 255, 255));
+  dc.SetTextColor(s.questionsText);
   const int W = std::max(1, client.Width() - 25);
   const int fontHeight = dc.GetTextExtent("国").cy;
   int bottom = client.bottom + m_nScrollOffset;

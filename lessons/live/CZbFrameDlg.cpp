@@ -13,6 +13,7 @@
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
+#include "lessons/live/LiveLook.h"
 
 static const bool kTemplate556 = RegisterKitTemplate(IDD_SCHEDULE_PANEL, RECT{0, 0, 214, 500}, WS_CHILD | WS_CLIPCHILDREN);
 static const bool kTemplate388 = RegisterKitTemplate(IDD_WEB_SCHEDULE_PANEL, RECT{0, 0, 233, 500}, WS_CHILD | WS_CLIPCHILDREN);
@@ -53,7 +54,7 @@ std::pair<int, int> ShownDays(const std::vector<int>& days, int selected, int ce
   return {days[from], days.back()};
 }
 
-CZbFrameDlg::CZbFrameDlg(UINT templateId, CWnd* parent) : CFrameDlg(templateId, parent) {}
+CZbFrameDlg::CZbFrameDlg(const FrameStyle& style, UINT templateId, CWnd* parent) : CFrameDlg(style, templateId, parent) {}
 
 CZbFrameDlg::~CZbFrameDlg() {
   if (HasProcessObjects() && m_hWnd) TheThreadRequest().RemoveRequestListener(m_hWnd);
@@ -123,10 +124,11 @@ const CImage* CZbFrameDlg::TeacherPicture(const std::string& path) {
 void CZbFrameDlg::DrawContent(int left, int top, int right, int bottom) {
   CDC& dc = *MemDc();
   const CRect strip(left, top + 40, right, top + 124);
-  dc.FillSolidRect(&strip, 0x444444);
+  const ScheduleStyle& s = LiveLook<ScheduleStyle>();
+  dc.FillSolidRect(&strip, s.strip);
   const int m = strip.top + strip.Height() / 2;
-  FillTriangle(dc, {10, m}, {16, m - 6}, {16, m + 6}, g_skin.colors[3]);
-  FillTriangle(dc, {right - 10, m}, {right - 16, m - 6}, {right - 16, m + 6}, g_skin.colors[3]);
+  FillTriangle(dc, {10, m}, {16, m - 6}, {16, m + 6}, s.arrow);
+  FillTriangle(dc, {right - 10, m}, {right - 16, m - 6}, {right - 16, m + 6}, s.arrow);
   const DayStrip ds = LayOutDayStrip(right - left);
   m_rcLeftArrow = CRect(left, strip.top, left + ds.x0, strip.bottom);
   m_rcRightArrow = CRect(right - ds.x0, strip.top, right, strip.bottom);
@@ -144,25 +146,25 @@ void CZbFrameDlg::DrawContent(int left, int top, int right, int bottom) {
     CRect cell(x, strip.top + 3, x + 64, strip.bottom - 3);
     m_dayCells[day] = cell;
     const bool selected = day == m_nSelectedDay;
-    dc.FillSolidRect(&cell, selected ? 0xD68D3E : g_skin.colors[3]);
+    dc.FillSolidRect(&cell, selected ? s.selectedDay : s.day);
     dc.SelectObject(&small);
-    dc.SetTextColor(selected ? RGB(255, 255, 255) : g_skin.colors[6]);
+    dc.SetTextColor(selected ? s.selectedDayText : s.dayText);
     const int th = dc.GetTextExtent("一").cy;
     CRect week(cell.left, cell.top, cell.right, cell.top + th + 5);
     dc.DrawText(WeekdayName(day), &week, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     CRect month(cell.left, cell.top + cell.Height() * 4 / 5, cell.right, cell.bottom - 7);
     dc.DrawText(MonthName(day), &month, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     dc.SelectObject(&large);
-    dc.SetTextColor(selected ? RGB(255, 255, 255) : 0xD68D3D);
+    dc.SetTextColor(selected ? s.selectedDayText : s.weekday);
     char number[8];
     std::snprintf(number, sizeof number, "%02d", day % 100);
     CRect mid(cell.left, cell.top + cell.Height() / 5, cell.right, cell.top + cell.Height() * 4 / 5);
     dc.DrawText(number, &mid, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     x += 68;
   }
-  dc.SelectObject(&g_skin.fonts[1]);
+  dc.SelectObject(s.font);
   m_rcTeacher = CRect(left, bottom - 158, right, bottom);
-  dc.FillSolidRect(&m_rcTeacher, 0x161616);
+  dc.FillSolidRect(&m_rcTeacher, s.teacherBack);
   const auto found = m_schedule.find(m_nSelectedDay);
   if (found == m_schedule.end() || found->second.empty()) return;
   const auto& lessons = found->second;
@@ -182,7 +184,7 @@ void CZbFrameDlg::DrawContent(int left, int top, int right, int bottom) {
       pw = picture->GetWidth();
       ph = picture->GetHeight();
     }
-    dc.SetTextColor(g_skin.colors[7]);
+    dc.SetTextColor(s.teacherText);
     CRect desc(left + pw + 45, m_rcTeacher.top + 20, right - 24, bottom - 10);
     dc.DrawText(FIELD(t.descShort), &desc, DT_WORDBREAK | DT_END_ELLIPSIS);
     CRect name(25, m_rcTeacher.top + ph + 30, pw + 25, m_rcTeacher.top + ph + 50);

@@ -24,7 +24,7 @@ std::pair<int, int> ShownDays(const std::vector<int>& days, int selected, int ce
 
 class CZbFrameDlg : public CFrameDlg {
  public:
-  explicit CZbFrameDlg(UINT templateId = 556, CWnd* parent = nullptr);
+  explicit CZbFrameDlg(const FrameStyle& style, UINT templateId = 556, CWnd* parent = nullptr);
   ~CZbFrameDlg() override;
 
   void RefreshSchedule(int force);

@@ -14,11 +14,11 @@
 #include "platform/win/gdi/CDC.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
+#include "market/quotes/QuotesLook.h"
 
 namespace {
 const bool kTemplate = RegisterKitTemplate(CHQDlg::IDD, RECT{0, 0, 400, 250}, WS_CHILD | WS_CAPTION | WS_THICKFRAME);
 
-constexpr COLORREF kLinkColour = RGB(255, 153, 0);
 constexpr const char* kPrompt = "您可以将常用的行情软件嵌入到这里,设置前请先关闭行情软件!";
 constexpr const char* kLink = "点击设置行情软件";
 // Said below the prompt where the desktop cannot hold another program's window (Wayland).
@@ -116,21 +116,22 @@ void CHQDlg::OnPaint() {
   CPaintDC dc(m_hWnd);
   CRect client;
   GetClientRect(&client);
-  dc.FillSolidRect(&client, RGB(0, 0, 0));
+  const QuotesStyle& s = QuotesLook();
+  dc.FillSolidRect(&client, s.back);
   dc.SetBkMode(TRANSPARENT);
-  CFont* old = dc.SelectObject(&g_skin.fonts[1]);
-  dc.SetTextColor(g_skin.colors[3]);
+  CFont* old = dc.SelectObject(s.font);
+  dc.SetTextColor(s.text);
   CRect prompt = client;
   dc.DrawText(kPrompt, &prompt, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  dc.SelectObject(&g_skin.fonts[3]);
-  dc.SetTextColor(kLinkColour);
+  dc.SelectObject(s.linkFont);
+  dc.SetTextColor(s.link);
   const CSize size = dc.GetTextExtent(kLink);
   const int x = (client.Width() - size.cx) / 2, y = client.Height() / 2 + 35;
   m_rcLink = CRect(x, y, x + size.cx, y + size.cy);
   dc.TextOut(x, y, kLink, static_cast<int>(std::strlen(kLink)));
   if (m_bCannotEmbed) {
-    dc.SelectObject(&g_skin.fonts[1]);
-    dc.SetTextColor(g_skin.colors[3]);
+    dc.SelectObject(s.font);
+    dc.SetTextColor(s.text);
     CRect below(client.left, y + size.cy + 15, client.right, y + size.cy + 45);
     dc.DrawText(kCannotEmbed, &below, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   }

@@ -1,6 +1,7 @@
 #include "market/quotes/CHQView.h"
 
 #include "platform/win/gdi/CDC.h"
+#include "market/quotes/QuotesLook.h"
 
 CHQView::CHQView() = default;
 
@@ -26,5 +27,5 @@ void CHQView::OnSize(UINT type, int cx, int cy) {
 void CHQView::OnDraw(CDC* dc) {
   CRect client;
   GetClientRect(&client);
-  dc->FillSolidRect(&client, RGB(21, 21, 21));
+  dc->FillSolidRect(&client, QuotesLook().viewBack);
 }

@@ -11,12 +11,11 @@
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
+#include "market/quotes/QuotesLook.h"
 
 namespace {
 const bool kTemplate = RegisterKitTemplate(CRestartDlg::IDD, RECT{0, 0, 220, 110}, WS_POPUP);
 
-constexpr COLORREF kBand = RGB(102, 102, 102);
-constexpr COLORREF kButtonFace = RGB(0, 157, 217);
 constexpr int kButtonGap = 60;  // the button's top lies this far above the bottom edge
 constexpr const char* kText = "行情设置已经修改,需要重启软件才能生效。";
 }  // namespace
@@ -31,9 +30,7 @@ BOOL CRestartDlg::OnInitDialog() {
   if (m_nWaitForPid == 0) m_nWaitForPid = static_cast<int>(::getpid());
   CRect client;
   GetClientRect(&client);
-  m_pRestartBtn = std::make_unique<CMenuButton>(0);
-  m_pRestartBtn->m_clrFace = m_pRestartBtn->m_clrCheckedFace = kButtonFace;
-  m_pRestartBtn->m_clrText = m_pRestartBtn->m_clrCheckedText = RGB(255, 255, 255);
+  m_pRestartBtn = std::make_unique<CMenuButton>(0, QuotesLook().restart);
   const int left = (client.Width() - 80) / 2, top = client.bottom - kButtonGap;
   m_pRestartBtn->Create("立即重启", WS_CHILD | WS_VISIBLE, CRect(left, top, left + 80, top + 30), this, IDC_RESTART_NOW);
   return TRUE;
@@ -64,15 +61,16 @@ void CRestartDlg::OnPaint() {
   CPaintDC dc(m_hWnd);
   CRect client;
   GetClientRect(&client);
-  dc.FillSolidRect(&client, RGB(255, 255, 255));
+  const QuotesStyle& s = QuotesLook();
+  dc.FillSolidRect(&client, s.formBack);
   CRect band(client.left, client.top, client.right, client.top + m_nBandHeight);
-  dc.FillSolidRect(&band, kBand);
-  CFont* old = dc.SelectObject(&g_skin.fonts[1]);
+  dc.FillSolidRect(&band, s.band);
+  CFont* old = dc.SelectObject(s.font);
   dc.SetBkMode(TRANSPARENT);
-  dc.SetTextColor(RGB(255, 255, 255));
+  dc.SetTextColor(s.bandText);
   CRect title(band.left + 20, band.top, band.right, band.bottom);
   dc.DrawText("提示", &title, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-  dc.SetTextColor(g_skin.colors[6]);
+  dc.SetTextColor(s.formText);
   CRect text(client.left, band.bottom, client.right, client.bottom - kButtonGap);
   dc.DrawText(kText, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   if (old) dc.SelectObject(old);

@@ -8,12 +8,10 @@
 #include "shell/ProcessObjects.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
+#include "market/quotes/QuotesLook.h"
 
 namespace {
 
-constexpr COLORREF kBand = RGB(102, 102, 102);
-constexpr COLORREF kOrangeFace = RGB(255, 102, 0);
-constexpr COLORREF kOliveFace = RGB(102, 102, 0);
 constexpr const char* kTitle = "外部行情嵌入设置";
 constexpr const char* kScanning = "正在检测您电脑上所安装的行情软件...";
 constexpr const char* kFound = "您的电脑上安装了以下行情软件";
@@ -47,11 +45,6 @@ bool RegisterChooserTemplate() {
 }
 const bool kTemplate567 = RegisterChooserTemplate();
 
-void Face(CMenuButton& b, COLORREF face) {
-  b.m_clrFace = b.m_clrCheckedFace = face;
-  b.m_clrText = b.m_clrCheckedText = RGB(255, 255, 255);
-}
-
 }  // namespace
 
 CSelHqDlg::CSelHqDlg(CWnd* parent) : CDialogEx(IDD, parent) {}
@@ -76,17 +69,17 @@ BOOL CSelHqDlg::OnInitDialog() {
     ScreenToClient(&caption);
   }
   GetClientRect(&client);
-  Face(m_btnSetDefault, kOrangeFace);
+  m_btnSetDefault.m_style = QuotesLook().primary;
   m_btnSetDefault.Create("设为默认", WS_CHILD | WS_VISIBLE, CRect(list.right + 40, list.top, list.right + 120, list.top + 30),
                          this, IDC_HQ_SET_DEFAULT);
-  Face(m_btnPickFile, kOrangeFace);
+  m_btnPickFile.m_style = QuotesLook().primary;
   m_btnPickFile.Create("选择文件", WS_CHILD | WS_VISIBLE,
                        CRect(caption.left, caption.bottom + 10, caption.left + 70, caption.bottom + 30), this,
                        IDC_HQ_PICK_FILE);
   const int rowLeft = (client.Width() - 190) / 2, top = client.bottom - 50;
-  Face(m_btnDone, kOliveFace);
+  m_btnDone.m_style = QuotesLook().secondary;
   m_btnDone.Create("设置完毕", WS_CHILD | WS_VISIBLE, CRect(rowLeft, top, rowLeft + 80, top + 30), this, IDC_HQ_DONE);
-  Face(m_btnLater, kOliveFace);
+  m_btnLater.m_style = QuotesLook().secondary;
   m_btnLater.Create("以后设置", WS_CHILD | WS_VISIBLE, CRect(rowLeft + 110, top, rowLeft + 190, top + 30), this,
                     IDC_HQ_LATER);
   SetTimer(QUOTE_SOFTWARE_SCAN_TIMER, 1000);
@@ -160,27 +153,28 @@ void CSelHqDlg::OnPaint() {
   CPaintDC dc(m_hWnd);
   CRect client;
   GetClientRect(&client);
-  dc.FillSolidRect(&client, g_skin.colors[3]);
+  const QuotesStyle& s = QuotesLook();
+  dc.FillSolidRect(&client, s.formBack);
   CRect band(client.left, client.top, client.right, client.top + m_nBandHeight);
-  dc.FillSolidRect(&band, kBand);
-  CFont* old = dc.SelectObject(&g_skin.fonts[1]);
+  dc.FillSolidRect(&band, s.band);
+  CFont* old = dc.SelectObject(s.font);
   dc.SetBkMode(TRANSPARENT);
-  dc.SetTextColor(g_skin.colors[3]);
+  dc.SetTextColor(s.bandText);
   CRect title(band.left + 20, band.top, band.right, band.bottom);
   dc.DrawText(kTitle, &title, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
   // The 1-pixel border one pixel inside the client edge.
   CRect edge(client.left + 1, client.top + 1, client.right - 1, client.bottom - 1);
-  dc.FillSolidRect(edge.left, edge.top, edge.Width(), 1, kBand);
-  dc.FillSolidRect(edge.left, edge.bottom - 1, edge.Width(), 1, kBand);
-  dc.FillSolidRect(edge.left, edge.top, 1, edge.Height(), kBand);
-  dc.FillSolidRect(edge.right - 1, edge.top, 1, edge.Height(), kBand);
+  dc.FillSolidRect(edge.left, edge.top, edge.Width(), 1, s.band);
+  dc.FillSolidRect(edge.left, edge.bottom - 1, edge.Width(), 1, s.band);
+  dc.FillSolidRect(edge.left, edge.top, 1, edge.Height(), s.band);
+  dc.FillSolidRect(edge.right - 1, edge.top, 1, edge.Height(), s.band);
   if (old) dc.SelectObject(old);
 }
 
 HBRUSH CSelHqDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
   if (ctlColor == CTLCOLOR_STATIC && dc) {
     const bool status = wnd && wnd->GetDlgCtrlID() == IDC_HQ_STATUS;
-    dc->SetTextColor(status ? g_skin.colors[m_nListFilled ? 6 : 5] : g_skin.colors[6]);
+    dc->SetTextColor(status && !m_nListFilled ? QuotesLook().scanning : QuotesLook().found);
     dc->SetBkMode(TRANSPARENT);
     return static_cast<HBRUSH>(GetStockObject(HOLLOW_BRUSH));
   }

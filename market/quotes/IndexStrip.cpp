@@ -4,9 +4,10 @@
 #include <cstdio>
 
 #include "ui/SkinResources.h"
+#include "ui/SkinNames.h"
+#include "PictureIds.h"
 
 namespace {
-COLORREF Slot(int i) { return g_skin.colors[i]; }
 
 std::string Format(const char* format, double value) {
   char text[64];
@@ -19,7 +20,8 @@ const char* const kIndexLabels[kIndexCells] = {"沪", "深", "中小板", "创"}
 const StockKey kIndexKeys[kIndexCells] = {0x01000001, 0x02061699, 0x0206169D, 0x0206169E};
 
 const IndexStripStyle& IndexStripLook() {
-  static const IndexStripStyle s{Slot(6), RGB(31, 31, 31), Slot(3), Slot(5), Slot(2), Slot(3), &g_skin.fonts[1]};
+  static const IndexStripStyle s{palette::black, palette::indexLabelBack, palette::white, palette::rise,
+                                palette::fall, palette::white, SkinFontOf(SkinFont::text)};
   return s;
 }
 
@@ -65,7 +67,9 @@ IndexCellTexts FormatIndexCell(const QuoteSnapshot& quote) {
   return t;
 }
 
-UINT IndexArrowPicture(int direction) { return direction > 0 ? 450 : direction < 0 ? 451 : 452; }
+UINT IndexArrowPicture(int direction) {
+  return direction > 0 ? pic::indexStrip::rise : direction < 0 ? pic::indexStrip::fall : pic::indexStrip::flat;
+}
 
 COLORREF IndexDirectionColour(int direction) {
   const IndexStripStyle& s = IndexStripLook();

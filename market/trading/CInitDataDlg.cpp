@@ -5,6 +5,7 @@
 #include "platform/win/gdi/CDC.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
+#include "ui/SkinNames.h"
 
 static const bool kTemplate609 = RegisterKitTemplate(CInitDataDlg::kTemplateId, RECT{0, 0, 133, 62}, WS_POPUP);
 
@@ -49,7 +50,7 @@ void CInitDataDlg::OnPaint() {
   CPaintDC dc(m_hWnd);
   CRect client;
   GetClientRect(&client);
-  dc.FillSolidRect(&client, RGB(255, 255, 255));
+  dc.FillSolidRect(&client, palette::white);
   CPen pen;
   pen.CreatePen(PS_SOLID, 2, TradingViewLook().loadingFrame);
   CPen* old = dc.SelectObject(&pen);
@@ -57,8 +58,8 @@ void CInitDataDlg::OnPaint() {
   dc.Rectangle(client.left + 1, client.top + 1, client.right - 1, client.bottom - 1);
   dc.SelectObject(old);
   dc.SetBkMode(TRANSPARENT);
-  dc.SelectObject(&g_skin.fonts[1]);
-  dc.SetTextColor(RGB(0, 0, 0));
+  dc.SelectObject(SkinFontOf(SkinFont::text));
+  dc.SetTextColor(palette::black);
   CRect text(52, 42, 152, 62);
   text.right = client.right - 4;
   text.left = 52 - (m_strText.size() > 16 ? 40 : 0);  // the longer texts start further left

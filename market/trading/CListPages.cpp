@@ -85,8 +85,8 @@ BOOL CListPageDlg::OnInitDialog() {
   m_list.SetFont(static_cast<HFONT>(s.font->GetSafeHandle()), FALSE);
   m_list.ApplyListStyle();
   m_list.SetColumns(Columns());
-  m_btnQuery.m_clrFace = m_btnQuery.m_clrCheckedFace = s.buttonFace;
-  m_btnQuery.m_clrText = m_btnQuery.m_clrCheckedText = s.buttonText;
+  m_btnQuery.m_style.face = m_btnQuery.m_style.checkedFace = s.buttonFace;
+  m_btnQuery.m_style.text = m_btnQuery.m_style.checkedText = s.buttonText;
   m_btnQuery.Create(m_szCaption, WS_CHILD | WS_VISIBLE, RECT{0, 0, 60, 30}, this, IDC_QUERY_BUTTON);
   InitExtra();
   CRect client;

@@ -19,10 +19,7 @@ std::string Format(const char* format, double value) {
 }
 }  // namespace
 
-CMnStockInstruction::CMnStockInstruction() : CFrameDlg(389) {
-  const SummaryStyle& s = SummaryLook();
-  DressSidePanel(*this, "操盘统计", s.frameBack, s.band, s.title);
-}
+CMnStockInstruction::CMnStockInstruction() : CFrameDlg(SummaryFrame(), 389) { m_strTitle = "操盘统计"; }
 
 CMnStockInstruction::~CMnStockInstruction() { m_replyGuard.Disconnect(); }
 
@@ -133,7 +130,7 @@ void CMnStockInstruction::DrawBlock(CDC& dc, const Line* lines, int count, int t
 void CMnStockInstruction::DrawContent(int left, int top, int right, int bottom) {
   CDC& dc = *MemDc();
   const SummaryStyle& s = SummaryLook();
-  dc.FillSolidRect(left, top + m_nBandHeight, right - left, bottom - top - m_nBandHeight, s.content);
+  dc.FillSolidRect(left, top + Style().bandHeight, right - left, bottom - top - Style().bandHeight, s.content);
   const int B = m_rcBand.bottom;
   const int h = (bottom - B) / 2;
   CPen* oldPen = dc.SelectObject(const_cast<CPen*>(s.divider));

@@ -6,6 +6,7 @@
 #include "platform/win/gdi/CDC.h"
 #include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
+#include "PictureIds.h"
 
 static const bool kTemplate404 = RegisterKitTemplate(CMnTabDlg::kTemplateId, RECT{0, 0, 120, 300}, WS_CHILD);
 
@@ -16,9 +17,9 @@ struct TabSpec {
   UINT normal, checked;
 };
 constexpr TabSpec kTabs[9] = {
-    {ID_TAB_ACCOUNT, "我的账户", 513, 514}, {ID_TAB_BUY, "买入", 447, 448},         {ID_TAB_SELL, "卖出", 445, 446},
-    {ID_TAB_CANCEL, "撤单", 443, 444},      {ID_TAB_POSITIONS, "持仓", 442, 441},   {ID_TAB_DEALS, "当日成交", 439, 440},
-    {ID_TAB_ORDERS, "当日委托", 437, 438},  {ID_TAB_HISTORY, "历史成交", 435, 436}, {ID_TAB_FUND_FLOW, "资金流水", 433, 434},
+    {ID_TAB_ACCOUNT, "我的账户", pic::trading::tab::account::normal, pic::trading::tab::account::checked}, {ID_TAB_BUY, "买入", pic::trading::tab::buy::normal, pic::trading::tab::buy::checked},         {ID_TAB_SELL, "卖出", pic::trading::tab::sell::normal, pic::trading::tab::sell::checked},
+    {ID_TAB_CANCEL, "撤单", pic::trading::tab::cancel::normal, pic::trading::tab::cancel::checked},      {ID_TAB_POSITIONS, "持仓", pic::trading::tab::positions::normal, pic::trading::tab::positions::checked},   {ID_TAB_DEALS, "当日成交", pic::trading::tab::deals::normal, pic::trading::tab::deals::checked},
+    {ID_TAB_ORDERS, "当日委托", pic::trading::tab::orders::normal, pic::trading::tab::orders::checked},  {ID_TAB_HISTORY, "历史成交", pic::trading::tab::history::normal, pic::trading::tab::history::checked}, {ID_TAB_FUND_FLOW, "资金流水", pic::trading::tab::fundFlow::normal, pic::trading::tab::fundFlow::checked},
 };
 
 int TabIndexOf(int id) {
@@ -41,9 +42,9 @@ BOOL CMnTabDlg::OnInitDialog() {
     m_tabs[i]->m_nTextOffset = 80;
     m_tabs[i]->Create(t.caption, WS_CHILD | WS_VISIBLE, none, this, t.id);
   }
-  m_pClassBtn = std::make_unique<CPngButton>(606, 606, 606, 606, 1);
+  m_pClassBtn = std::make_unique<CPngButton>(ButtonPictures::All(pic::trading::classAccount), 1);
   m_pClassBtn->Create("", WS_CHILD | WS_VISIBLE, none, this, ID_CLASS_ACCOUNT);
-  m_pContestBtn = std::make_unique<CPngButton>(608, 608, 608, 608, 1);
+  m_pContestBtn = std::make_unique<CPngButton>(ButtonPictures::All(pic::trading::contestAccount), 1);
   m_pContestBtn->Create("", WS_CHILD | WS_VISIBLE, none, this, ID_CONTEST_ACCOUNT);
   m_pClassBtn->m_bChecked = 1;
   m_pClassBtn->m_nState = 3;

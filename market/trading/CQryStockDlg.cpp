@@ -15,6 +15,7 @@
 #include "shell/ProcessObjects.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
+#include "PictureIds.h"
 
 static const bool kTemplate408 = RegisterKitTemplate(CQryStockDlg::kTemplateId, RECT{0, 0, 400, 300}, WS_CHILD);
 
@@ -55,8 +56,10 @@ BOOL CQryStockDlg::OnInitDialog() {
   m_list.SetColumns(PositionColumns());
   m_nCurrent = kPositions;
   for (int i = 0; i < 4; ++i) {
-    auto b = std::make_unique<CPngButton>(459, 459, 460, 460, 1);
-    b->m_clrText = s.headerText;
+    auto b = std::make_unique<CPngButton>(ButtonPictures{pic::positionPage::subPage::normal, pic::positionPage::subPage::normal,
+                                                 pic::positionPage::subPage::checked, pic::positionPage::subPage::checked},
+                                  1);
+    b->m_style.text = s.headerText;
     b->Create(kSubPageCaptions[i], WS_CHILD | WS_VISIBLE, RECT{0, 0, m_nButtonWidth, m_nButtonHeight}, this,
               IDC_SUBPAGE_POSITIONS + i);
     m_subPageButtons[static_cast<size_t>(i)] = std::move(b);
@@ -65,7 +68,7 @@ BOOL CQryStockDlg::OnInitDialog() {
   m_subPageButtons[0]->m_nState = 3;
   m_pRefreshBtn = std::make_unique<CArcBtn>();
   m_pRefreshBtn->SetColors(s.refreshFace, s.refreshPressed);
-  m_pRefreshBtn->m_clrText = m_pRefreshBtn->m_clrPressedText = s.headerText;
+  m_pRefreshBtn->m_style.text = m_pRefreshBtn->m_style.pressedText = s.headerText;
   m_pRefreshBtn->Create("刷新数据", WS_CHILD | WS_VISIBLE, RECT{0, 0, 90, 30}, this, IDC_REFRESH_DATA);
   CRect client;
   GetClientRect(&client);

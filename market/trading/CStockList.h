@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/win/controls/list_ctrl.h"
+#include "ui/SkinNames.h"
 
 class CStockListHeader : public CHeaderCtrl {
  public:
@@ -34,8 +35,8 @@ using StockListRowMaker = std::function<StockListRow(int row)>;
 // are built only when it is drawn or read, so a fill costs the same for ten rows or a million.
 class CStockList : public CListCtrl {
  public:
-  static constexpr COLORREF kEvenRow = RGB(204, 204, 204);
-  static constexpr COLORREF kOddRow = RGB(181, 181, 181);
+  static constexpr COLORREF kEvenRow = palette::pageGrey;
+  static constexpr COLORREF kOddRow = palette::listHeaderGrey;
   static constexpr int kCheckSize = 15;
 
   CStockList();

@@ -30,21 +30,13 @@ std::string Printf(const char* format, int value) {
 }
 }  // namespace
 
-CSubBuyDlg::CSubBuyDlg() : CFrameDlg(kTemplateId) {}
+CSubBuyDlg::CSubBuyDlg() : CFrameDlg(OrderFormFrame(), kTemplateId) {}
 
 CSubBuyDlg::~CSubBuyDlg() { m_replyGuard.Disconnect(); }
 
 BOOL CSubBuyDlg::Create(UINT templateId, CWnd* parent, int mode) {
-  const OrderFormStyle& s = OrderFormLook();
   m_nMode = mode;
   m_strTitle = mode == kBuy ? "买入" : "卖出";
-  m_clrTitle = s.tagText;
-  m_clrTagText = s.tagText;
-  m_clrBand = s.band;
-  m_clrBack = s.content;
-  m_bShowTag = FALSE;
-  m_nTitleFormat = 0x25;
-  m_nBandBitmap = 0;
   return CFrameDlg::Create(templateId, parent);
 }
 
@@ -53,10 +45,10 @@ BOOL CSubBuyDlg::OnInitDialog() {
   const OrderFormStyle& s = OrderFormLook();
   const RECT none{0, 0, 10, 10};
   for (CMenuEdit* edit : {&m_editCode, &m_editPrice, &m_editQuantity}) {
-    edit->m_clrBack = s.editBack;
-    edit->m_clrText = s.editText;
-    edit->m_clrCueText = s.editCue;
-    edit->m_pFont = const_cast<CFont*>(s.editFont);
+    edit->m_style.back = s.editBack;
+    edit->m_style.text = s.editText;
+    edit->m_style.cueText = s.editCue;
+    edit->m_style.font = const_cast<CFont*>(s.editFont);
     edit->m_rcPlace = CRect(0, 0, 127, 23);
   }
   m_editCode.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, none, this, IDC_CODE);
@@ -68,20 +60,20 @@ BOOL CSubBuyDlg::OnInitDialog() {
   m_btnAll.m_nSquareExtent = 15;
   m_btnAll.m_nCornerStyle = 0;
   m_btnAll.SetColors(s.allFace, s.allFace);
-  m_btnAll.m_clrText = s.submitText;
-  m_btnAll.m_clrPressedText = s.submitText;
+  m_btnAll.m_style.text = s.submitText;
+  m_btnAll.m_style.pressedText = s.submitText;
   m_btnAll.Create("全部", WS_CHILD | WS_VISIBLE, RECT{0, 0, 50, 30}, this, IDC_ALL);
-  m_btnReset.m_clrFace = m_btnReset.m_clrCheckedFace = s.resetFace;
-  m_btnReset.m_clrText = m_btnReset.m_clrCheckedText = s.resetText;
+  m_btnReset.m_style.face = m_btnReset.m_style.checkedFace = s.resetFace;
+  m_btnReset.m_style.text = m_btnReset.m_style.checkedText = s.resetText;
   m_btnReset.Create("重填", WS_CHILD | WS_VISIBLE, none, this, IDC_RESET);
-  m_btnSubmit.m_clrFace = m_btnSubmit.m_clrCheckedFace = s.submitFace;
-  m_btnSubmit.m_clrText = m_btnSubmit.m_clrCheckedText = s.submitText;
+  m_btnSubmit.m_style.face = m_btnSubmit.m_style.checkedFace = s.submitFace;
+  m_btnSubmit.m_style.text = m_btnSubmit.m_style.checkedText = s.submitText;
   m_btnSubmit.Create(m_nMode == kBuy ? "买入" : "卖出", WS_CHILD | WS_VISIBLE, none, this, IDC_SUBMIT);
   static const char* const kFractions[] = {"1/2", "1/3", "1/4", "1/5"};
   for (int i = 0; i < 4; ++i) {
     CMenuButton& b = m_btnFractions[i];
-    b.m_clrFace = b.m_clrCheckedFace = s.content;
-    b.m_clrText = b.m_clrCheckedText = s.label;
+    b.m_style.face = b.m_style.checkedFace = s.content;
+    b.m_style.text = b.m_style.checkedText = s.label;
     b.Create(kFractions[i], WS_CHILD | WS_VISIBLE, none, this, IDC_HALF + i);
   }
   SetTimer(ORDER_FORM_REFRESH_TIMER, 1500);
@@ -99,7 +91,7 @@ void CSubBuyDlg::OnDestroy() {
 void CSubBuyDlg::OnSize(UINT type, int cx, int cy) {
   CFrameDlg::OnSize(type, cx, cy);
   if (!m_editCode.GetSafeHwnd()) return;
-  const OrderFormLayout l = LayOutOrderForm(CSize(cx, cy), m_nBandHeight);
+  const OrderFormLayout l = LayOutOrderForm(CSize(cx, cy), Style().bandHeight);
   auto place = [](CWnd& w, const CRect& r) { w.MoveWindow(r.left, r.top, r.Width(), r.Height()); };
   place(m_editCode, l.code);
   place(m_editPrice, l.price);
@@ -114,8 +106,8 @@ void CSubBuyDlg::OnSize(UINT type, int cx, int cy) {
 void CSubBuyDlg::DrawContent(int left, int top, int right, int bottom) {
   CDC& dc = *MemDc();
   const OrderFormStyle& s = OrderFormLook();
-  dc.FillSolidRect(left, top + m_nBandHeight, right - left, bottom - top - m_nBandHeight, s.content);
-  const OrderFormLayout l = LayOutOrderForm(CSize(right - left, bottom - top), m_nBandHeight);
+  dc.FillSolidRect(left, top + Style().bandHeight, right - left, bottom - top - Style().bandHeight, s.content);
+  const OrderFormLayout l = LayOutOrderForm(CSize(right - left, bottom - top), Style().bandHeight);
   dc.SelectObject(const_cast<CFont*>(s.font));
   dc.SetTextColor(s.label);
   const bool buy = m_nMode == kBuy;

@@ -13,10 +13,7 @@
 #include "platform/win/message_core.h"
 #include "shell/ProcessObjects.h"
 
-CWdBuySell::CWdBuySell() : CFrameDlg(389) {
-  const QuotePanelStyle& s = QuotePanelLook();
-  DressSidePanel(*this, "当前行情", s.frameBack, s.band, s.title);
-}
+CWdBuySell::CWdBuySell() : CFrameDlg(QuotePanelFrame(), 389) { m_strTitle = "当前行情"; }
 
 CWdBuySell::~CWdBuySell() { m_replyGuard.Disconnect(); }
 
@@ -96,10 +93,10 @@ void CWdBuySell::DrawLevel(CDC& dc, const char* label, float price, float volume
 void CWdBuySell::DrawContent(int left, int top, int right, int bottom) {
   CDC& dc = *MemDc();
   const QuotePanelStyle& s = QuotePanelLook();
-  dc.FillSolidRect(left, top + m_nBandHeight, right - left, bottom - top - m_nBandHeight, s.content);
+  dc.FillSolidRect(left, top + Style().bandHeight, right - left, bottom - top - Style().bandHeight, s.content);
   m_nBarWidth = (right - left) / 2;
   dc.SelectObject(const_cast<CFont*>(s.font));
-  const QuoteRowsLayout rows = LayOutQuoteRows(CRect(left, top, right, bottom), m_nBandHeight);
+  const QuoteRowsLayout rows = LayOutQuoteRows(CRect(left, top, right, bottom), Style().bandHeight);
   const QuoteSnapshot& q = m_quote;
   int largest = 0;
   for (int i = 0; i < 5; ++i) {

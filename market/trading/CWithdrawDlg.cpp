@@ -13,6 +13,7 @@
 #include "shell/ProcessObjects.h"
 #include "ui/CMbDlg.h"
 #include "ui/KitTemplates.h"
+#include "ui/SkinNames.h"
 
 static const bool kTemplate407 = RegisterKitTemplate(CWithdrawDlg::kTemplateId, RECT{0, 0, 400, 300}, WS_CHILD);
 
@@ -38,11 +39,11 @@ BOOL CWithdrawDlg::OnInitDialog() {
   m_list.ApplyListStyle();
   m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_CHECKBOXES);
   m_list.SetColumns(WithdrawColumns());
-  m_btnSelectAll.m_clrFace = m_btnSelectAll.m_clrCheckedFace = s.buttonFace;
-  m_btnSelectAll.m_clrText = m_btnSelectAll.m_clrCheckedText = s.buttonText;
+  m_btnSelectAll.m_style.face = m_btnSelectAll.m_style.checkedFace = s.buttonFace;
+  m_btnSelectAll.m_style.text = m_btnSelectAll.m_style.checkedText = s.buttonText;
   m_btnSelectAll.Create("全部选中", WS_CHILD | WS_VISIBLE, RECT{0, 0, 60, 30}, this, IDC_QUERY_BUTTON);
-  m_btnCancel.m_clrFace = m_btnCancel.m_clrCheckedFace = s.buttonFace;
-  m_btnCancel.m_clrText = m_btnCancel.m_clrCheckedText = RGB(255, 255, 255);
+  m_btnCancel.m_style.face = m_btnCancel.m_style.checkedFace = s.buttonFace;
+  m_btnCancel.m_style.text = m_btnCancel.m_style.checkedText = palette::white;
   m_btnCancel.Create("撤单", WS_CHILD | WS_VISIBLE, RECT{0, 0, 60, 30}, this, IDC_CANCEL_ORDERS);
   CRect client;
   GetClientRect(&client);

@@ -2,42 +2,37 @@
 
 #include "market/trading/TradingFigures.h"
 #include "ui/CFrameDlg.h"
-#include "ui/SkinResources.h"
-
-namespace {
-constexpr COLORREF kBandGrey = RGB(115, 115, 115);
-COLORREF Slot(int i) { return g_skin.colors[i]; }
-}  // namespace
+#include "ui/SkinNames.h"
 
 const OrderFormStyle& OrderFormLook() {
-  static const OrderFormStyle s{kBandGrey, Slot(3), Slot(33), Slot(6),
-                                Slot(4), Slot(3), kBandGrey, Slot(3), Slot(14),
-                                Slot(3), Slot(6), Slot(6),
-                                Slot(19),
-                                &g_skin.fonts[1], &g_skin.fonts[0]};
+  static const OrderFormStyle s{palette::bandGrey, palette::white, palette::pageGrey, palette::black,
+                                palette::buttonBlue, palette::white, palette::bandGrey, palette::white, palette::menuGrey,
+                                palette::white, palette::black, palette::black,
+                                palette::accentBlue,
+                                SkinFontOf(SkinFont::text), SkinFontOf(SkinFont::small)};
   return s;
 }
 
 const QuotePanelStyle& QuotePanelLook() {
-  static const QuotePanelStyle s{Slot(3), kBandGrey, Slot(3), Slot(33),
-                                 Slot(2), Slot(5), Slot(17), Slot(6), Slot(5), Slot(2),
-                                 &g_skin.fonts[1]};
+  static const QuotePanelStyle s{palette::white, palette::bandGrey, palette::white, palette::pageGrey,
+                                 palette::fall, palette::rise, palette::paleGrey, palette::black, palette::rise, palette::fall,
+                                 SkinFontOf(SkinFont::text)};
   return s;
 }
 
 const SummaryStyle& SummaryLook() {
-  static const SummaryStyle s{RGB(30, 30, 30), kBandGrey, Slot(3), Slot(33), Slot(6), Slot(5), Slot(2), Slot(6),
-                              &g_skin.pens[1], &g_skin.fonts[1]};
+  static const SummaryStyle s{palette::summaryBack, palette::bandGrey, palette::white, palette::pageGrey, palette::black, palette::rise, palette::fall, palette::black,
+                              SkinPenOf(SkinPen::divider), SkinFontOf(SkinFont::text)};
   return s;
 }
 
 const TabStripStyle& TabStripLook() {
-  static const TabStripStyle s{Slot(16), Slot(19), Slot(3), &g_skin.fonts[3]};
+  static const TabStripStyle s{palette::panelDark, palette::accentBlue, palette::white, SkinFontOf(SkinFont::heading)};
   return s;
 }
 
 const TradingViewStyle& TradingViewLook() {
-  static const TradingViewStyle s{Slot(35), Slot(34), RGB(102, 102, 102)};
+  static const TradingViewStyle s{palette::viewGrey, palette::listGrey, palette::dimGrey};
   return s;
 }
 
@@ -48,9 +43,9 @@ COLORREF SummarySignColour(double value) {
 }
 
 const StockListStyle& StockListLook() {
-  static const StockListStyle s{Slot(36), Slot(3), Slot(6), Slot(5), Slot(2), Slot(3), Slot(35), Slot(33),
-                                RGB(202, 202, 202), Slot(4), Slot(3), Slot(4), RGB(30, 110, 168),
-                                &g_skin.fonts[1], &g_skin.pens[2]};
+  static const StockListStyle s{palette::disabledGrey, palette::white, palette::black, palette::rise, palette::fall, palette::white, palette::viewGrey, palette::pageGrey,
+                                palette::buttonGrey, palette::buttonBlue, palette::white, palette::buttonBlue, palette::refreshPressed,
+                                SkinFontOf(SkinFont::text), SkinPenOf(SkinPen::separator)};
   return s;
 }
 
@@ -60,12 +55,42 @@ COLORREF PositionSignColour(double value) {
   return sign > 0 ? s.rise : sign < 0 ? s.fall : s.text;
 }
 
-void DressSidePanel(CFrameDlg& panel, const char* title, COLORREF back, COLORREF band, COLORREF titleColour) {
-  panel.m_strTitle = title;
-  panel.m_clrBack = back;
-  panel.m_clrBand = band;
-  panel.m_clrTitle = titleColour;
-  panel.m_bShowTag = FALSE;
-  panel.m_nTitleFormat = 0x25;
-  panel.m_nBandBitmap = 0;
+namespace {
+FrameStyle SidePanelFrame(COLORREF back, COLORREF band, COLORREF title) {
+  FrameStyle f;
+  f.back = back;
+  f.band = band;
+  f.title = title;
+  f.bandBitmap = 0;
+  f.showTag = false;
+  f.titleFormat = DT_SINGLELINE | DT_VCENTER | DT_CENTER;
+  return f;
+}
+}  // namespace
+
+FrameStyle OrderFormFrame() {
+  const OrderFormStyle& s = OrderFormLook();
+  FrameStyle f = SidePanelFrame(s.content, s.band, s.tagText);
+  f.tagText = s.tagText;
+  return f;
+}
+
+FrameStyle QuotePanelFrame() {
+  const QuotePanelStyle& s = QuotePanelLook();
+  return SidePanelFrame(s.frameBack, s.band, s.title);
+}
+
+FrameStyle SummaryFrame() {
+  const SummaryStyle& s = SummaryLook();
+  return SidePanelFrame(s.frameBack, s.band, s.title);
+}
+
+FrameStyle AccountPanelFrame() {
+  FrameStyle f;
+  f.back = palette::white;
+  f.band = palette::bandGrey;
+  f.title = palette::white;
+  f.bandBitmap = 0;
+  f.showTag = false;
+  return f;
 }

@@ -2,8 +2,7 @@
 #pragma once
 
 #include "platform/win/gdi/CGdiObject.h"
-
-class CFrameDlg;
+#include "ui/CFrameDlg.h"
 
 struct OrderFormStyle {
   COLORREF band, title, content, label;
@@ -37,8 +36,13 @@ const QuotePanelStyle& QuotePanelLook();
 const SummaryStyle& SummaryLook();
 const TabStripStyle& TabStripLook();
 const TradingViewStyle& TradingViewLook();
-// The quote panel and the trading summary beside the order form: a centred title on a flat band.
-void DressSidePanel(CFrameDlg& panel, const char* title, COLORREF back, COLORREF band, COLORREF titleColour);
+// The frames of the order form, the quote panel and the trading summary beside it: a centred
+// title on a flat band, no tag.
+FrameStyle OrderFormFrame();
+FrameStyle QuotePanelFrame();
+FrameStyle SummaryFrame();
+// The account page's panels (statistics, ranking): a grey flat band over a white panel.
+FrameStyle AccountPanelFrame();
 // The summary's colour of a signed figure (the +/-0.0001 threshold).
 COLORREF SummarySignColour(double value);
 

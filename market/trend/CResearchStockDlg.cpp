@@ -10,6 +10,7 @@
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
+#include "market/trend/TrendLook.h"
 
 namespace {
 const bool kListTemplate = RegisterKitTemplate(CInputStockListDlg::IDD, RECT{0, 0, 200, 230}, WS_CHILD | WS_VISIBLE);
@@ -25,7 +26,7 @@ BOOL CInputStockListDlg::OnInitDialog() {
   CRect client;
   GetClientRect(&client);
   m_list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY, client, this, kSearchListId);
-  m_list.SetFont(g_skin.fonts[1]);
+  m_list.SetFont(*TrendLook().font);
   return TRUE;
 }
 
@@ -73,7 +74,7 @@ BOOL CResearchStockDlg::OnInitDialog() {
   CDialogEx::OnInitDialog();
   SetWindowPos(nullptr, m_ptOrigin.x, m_ptOrigin.y, 300, 400, SWP_NOZORDER);
   m_edit.Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, CRect(1, 31, 299, 54), this, kSearchEditId);
-  m_edit.SetFont(g_skin.fonts[1]);
+  m_edit.SetFont(*TrendLook().font);
   m_listDlg.Create(CInputStockListDlg::IDD, this);
   m_listDlg.MoveWindow(1, 55, 298, 344);
   m_edit.SetWindowText(m_strInitial.c_str());  // refills the list through EN_CHANGE
@@ -158,17 +159,17 @@ void CResearchStockDlg::OnPaint() {
   const CRect& client = paint.area();
   m_rcTitle = CRect(client.left, client.top, client.right, client.top + 30);
   if (!m_close) {
-    m_close = std::make_unique<CPngButton>(425, 424, 424, 424, 0);
+    m_close = std::make_unique<CPngButton>(kClosePictures, 0);
     m_close->Create("", WS_CHILD | WS_VISIBLE, RECT{0, 0, 30, 30}, this, kTrendCloseButtonId);
   }
   CRect b;
   m_close->GetWindowRect(&b);
   m_close->MoveWindow(client.right - b.Width() - 13, client.top + (30 - b.Height()) / 2, b.Width(), b.Height(), FALSE);
-  dc.FillSolidRect(&client, RGB(35, 39, 54));
-  dc.FillSolidRect(&m_rcTitle, RGB(22, 22, 22));
+  dc.FillSolidRect(&client, TrendLook().searchBack);
+  dc.FillSolidRect(&m_rcTitle, TrendLook().searchTitle);
   if (m_listDlg.GetSafeHwnd()) m_listDlg.MoveWindow(1, 55, client.Width() - 2, client.Height() - 56, FALSE);
   if (m_edit.GetSafeHwnd()) m_edit.MoveWindow(client.left + 1, client.top + 31, client.Width() - 2, 23, FALSE);
-  CBrush black(RGB(0, 0, 0));
+  CBrush black(TrendLook().searchFrame);
   CRect around(client.left, client.top + 30, client.right, client.top + 55);
   dc.FrameRect(&around, &black);
   dc.FrameRect(&client, &black);

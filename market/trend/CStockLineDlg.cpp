@@ -15,6 +15,7 @@
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
+#include "market/trend/TrendLook.h"
 
 namespace {
 const bool kTemplate = RegisterKitTemplate(CStockLineDlg::IDD, RECT{0, 0, 500, 350}, WS_POPUP | WS_VISIBLE);
@@ -54,8 +55,8 @@ BOOL CStockLineDlg::OnInitDialog() {
   CDialogEx::OnInitDialog();
   SetWindowPos(nullptr, m_rcScreen.left, m_rcScreen.top, m_rcScreen.Width(), m_rcScreen.Height(), SWP_NOZORDER);
   SetTimer(STOCK_LINE_REQUEST_TIMER, m_nRequestMs);
-  LoadPngResource(m_pictures[0], 586);
-  LoadPngResource(m_pictures[1], 587);
+  LoadPngResource(m_pictures[0], TrendLook().upArrow);
+  LoadPngResource(m_pictures[1], TrendLook().downArrow);
   if (m_onOpen) PostMessage(WM_TREND_DIALOG_OPENED);
   return TRUE;
 }
@@ -106,7 +107,7 @@ void CStockLineDlg::OnPaint() {
   const CRect& client = paint.area();
   m_rcTitle = CRect(client.left, client.top, client.right, client.top + 50);
   if (!m_close) {
-    m_close = std::make_unique<CPngButton>(598, 598, 598, 598, 0);
+    m_close = std::make_unique<CPngButton>(TrendLook().close, 0);
     m_close->Create("", WS_CHILD | WS_VISIBLE, RECT{0, 0, 20, 20}, this, kTrendCloseButtonId);
   }
   {
@@ -117,9 +118,9 @@ void CStockLineDlg::OnPaint() {
   }
   tbb::spin_rw_mutex::scoped_lock read(m_lock, false);
   const TrendGeometry g = TrendChartGeometry(client, true);
-  dc.FillSolidRect(&client, RGB(255, 255, 255));
-  dc.FillSolidRect(&g.plot, kTrendBand);
-  dc.FrameRect(&client, &g_skin.brushes[5]);
+  dc.FillSolidRect(&client, TrendLook().back);
+  dc.FillSolidRect(&g.plot, TrendLook().band);
+  dc.FrameRect(&client, TrendLook().frame);
   PaintTrendGrid(dc, g, m_data);
 
   const double pc = Num(m_data.previousClose);
@@ -130,7 +131,8 @@ void CStockLineDlg::OnPaint() {
   }
   if (points.size() >= 2) {
     Gdiplus::Graphics graphics(dc.GetSafeHdc());
-    Gdiplus::SolidBrush area(Gdiplus::Color(150, 33, 132, 223));
+    const COLORREF fill = TrendLook().area;
+    Gdiplus::SolidBrush area(Gdiplus::Color(TrendLook().areaAlpha, GetRValue(fill), GetGValue(fill), GetBValue(fill)));
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
       const Gdiplus::Point a(points[i].x, points[i].y), b(points[i + 1].x, points[i + 1].y);
       const Gdiplus::Point a0(points[i].x, g.plot.bottom), b0(points[i + 1].x, g.plot.bottom);
@@ -140,7 +142,7 @@ void CStockLineDlg::OnPaint() {
       graphics.FillPolygon(&area, t2, 3);
     }
   }
-  CPen black(PS_SOLID, 3, RGB(0, 0, 0));
+  CPen black(PS_SOLID, 3, TrendLook().priceLine);
   CPen* was = dc.SelectObject(&black);
   std::vector<POINT> line(points.begin(), points.end());
   if (line.size() >= 2) dc.Polyline(line.data(), static_cast<int>(line.size()));

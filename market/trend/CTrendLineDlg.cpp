@@ -1,6 +1,7 @@
 #include "market/trend/CTrendLineDlg.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdlib>
 
 #include "comm/trading/CNetAsk.h"
@@ -15,13 +16,13 @@
 #include "ui/KitTemplates.h"
 #include "ui/PaintCache.h"
 #include "ui/SkinResources.h"
+#include "market/trend/TrendLook.h"
 
 int g_trendBlinkStep = 0;
 
 namespace {
 const bool kTemplate = RegisterKitTemplate(CTrendLineDlg::IDD, RECT{0, 0, 500, 400}, WS_CHILD | WS_VISIBLE);
 enum { kUpArrow, kDownArrow, kHighMark, kLowMark, kAfterLow, kAfterHigh };
-constexpr UINT kPictureIds[6] = {586, 587, 588, 589, 594, 593};
 
 double Num(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
 }  // namespace
@@ -37,8 +38,11 @@ BOOL CTrendLineDlg::OnInitDialog() {
   m_remide.Create(CTrendRemideDlg::IDD, this);
   m_key = kTrendIndexKey;
   SendQuery();
+  const TrendStyle& s = TrendLook();
+  const UINT pictures[] = {s.upArrow, s.downArrow, s.highMark, s.lowMark, s.afterLow, s.afterHigh};
+  static_assert(std::size(pictures) == kAfterHigh + 1);
   for (std::size_t i = 0; i < m_pictures.size(); ++i) {
-    LoadPngResource(m_pictures[i], kPictureIds[i]);
+    LoadPngResource(m_pictures[i], pictures[i]);
     PremultiplyAlpha(m_pictures[i]);
   }
   ModifyStyle(0, WS_CLIPCHILDREN);
@@ -119,13 +123,13 @@ LRESULT CTrendLineDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 // the signal marks (lock held).
 void CTrendLineDlg::PaintDataPicture(CDC& dc, const CRect& client, const std::vector<POINT>& points) {
   const TrendGeometry& g = m_geom;
-  dc.FillSolidRect(&client, RGB(255, 255, 255));
-  dc.FillSolidRect(&g.plot, kTrendBand);
+  dc.FillSolidRect(&client, TrendLook().back);
+  dc.FillSolidRect(&g.plot, TrendLook().band);
   const CRect band(client.left, client.top, client.right, client.top + 70);
-  dc.FillSolidRect(&band, kTrendBand);
-  dc.FrameRect(&client, &g_skin.brushes[5]);
+  dc.FillSolidRect(&band, TrendLook().band);
+  dc.FrameRect(&client, TrendLook().frame);
   {
-    CPen sep(PS_SOLID, 1, kTrendGrid);
+    CPen sep(PS_SOLID, 1, TrendLook().grid);
     CPen* was = dc.SelectObject(&sep);
     dc.MoveTo(client.left, client.top + 70);
     dc.LineTo(client.right, client.top + 70);
@@ -135,7 +139,7 @@ void CTrendLineDlg::PaintDataPicture(CDC& dc, const CRect& client, const std::ve
 
   // The price line: each segment takes the colour of the latest signal at or before its start.
   // Runs of one colour go out as one polyline.
-  CPen red(PS_SOLID, 3, kTrendRise), green(PS_SOLID, 3, kTrendHighPen);
+  CPen red(PS_SOLID, 3, TrendLook().rise), green(PS_SOLID, 3, TrendLook().highPen);
   CPen* was = dc.SelectObject(&red);
   CPen* pen = &red;
   std::size_t start = 0;
@@ -229,7 +233,7 @@ void CTrendLineDlg::OnPaint() {
   const CImage& arrow = m_pictures[h.direction > 0 ? kUpArrow : kDownArrow];
   const int room = m_pictures[kDownArrow].IsNull() ? 0 : m_pictures[kDownArrow].GetWidth();
   int x = PaintTrendHeader(dc, client, 70, m_data, &arrow, room) + 50;
-  CFont* oldFont = dc.SelectObject(&g_skin.fonts[3]);
+  CFont* oldFont = dc.SelectObject(TrendLook().countsFont);
   const int mid = client.top + 35;
   auto text = [&](const std::string& s, COLORREF colour, int gap) {
     dc.SetTextColor(colour);
@@ -238,33 +242,33 @@ void CTrendLineDlg::OnPaint() {
     x += size.cx + gap;
   };
   char count[32];
-  text("今日已提示节点：", RGB(0, 0, 0), 10);
-  text("高点", kTrendRise, 0);
+  text("今日已提示节点：", TrendLook().frameText, 10);
+  text("高点", TrendLook().rise, 0);
   std::snprintf(count, sizeof count, "%d次;", m_highCount);
-  text(count, RGB(0, 0, 0), 5);
-  text("低点", kTrendFall, 0);
+  text(count, TrendLook().frameText, 5);
+  text("低点", TrendLook().fall, 0);
   std::snprintf(count, sizeof count, "%d次", m_lowCount);
-  text(count, RGB(0, 0, 0), 0);
+  text(count, TrendLook().frameText, 0);
 
   if (m_cross.shown) {
-    CPen black(PS_SOLID, 1, RGB(0, 0, 0));
+    CPen black(PS_SOLID, 1, TrendLook().crosshair);
     CPen* w = dc.SelectObject(&black);
     dc.MoveTo(g.plot.left, m_cross.horizontalY);
     dc.LineTo(g.plot.right, m_cross.horizontalY);
     dc.MoveTo(m_cross.verticalX, g.plot.top);
     dc.LineTo(m_cross.verticalX, g.plot.bottom);
     dc.SelectObject(w);
-    dc.SelectObject(&g_skin.fonts[1]);
+    dc.SelectObject(TrendLook().font);
     CRect box = m_cross.timeBox;
-    dc.FillSolidRect(&box, RGB(128, 128, 128));
-    dc.SetTextColor(RGB(255, 255, 255));
+    dc.FillSolidRect(&box, TrendLook().timeBox);
+    dc.SetTextColor(TrendLook().timeText);
     dc.DrawText(m_cross.timeText, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     if (!m_cross.changeText.empty()) {
       int direction = 0;
       const std::string label = CrosshairChangeLabel(m_cross.change, &direction);
       CRect change = m_cross.changeBox;
-      dc.FillSolidRect(&change, RGB(255, 255, 255));
-      dc.FrameRect(&change, &g_skin.brushes[5]);
+      dc.FillSolidRect(&change, TrendLook().changeBox);
+      dc.FrameRect(&change, TrendLook().frame);
       dc.SetTextColor(TrendDirectionColour(direction));
       dc.DrawText(label, &change, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }

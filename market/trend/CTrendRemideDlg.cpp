@@ -10,6 +10,7 @@
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
+#include "market/trend/TrendLook.h"
 
 namespace {
 const bool kTemplate = RegisterKitTemplate(CTrendRemideDlg::IDD, RECT{0, 0, 100, 220}, WS_CHILD | WS_VISIBLE);
@@ -25,7 +26,7 @@ BOOL CTrendRemideDlg::OnInitDialog() {
   SendQuery();
   SetTimer(SIGNAL_LIST_TIMER, m_nRequestMs);
   if (!m_close) {
-    m_close = std::make_unique<CPngButton>(598, 598, 598, 598, 0);
+    m_close = std::make_unique<CPngButton>(TrendLook().close, 0);
     m_close->Create("", WS_CHILD | WS_VISIBLE, RECT{0, 0, 20, 20}, this, kTrendCloseButtonId);
   }
   return TRUE;
@@ -92,14 +93,14 @@ void CTrendRemideDlg::OnPaint() {
     m_close->GetWindowRect(&b);
     m_close->MoveWindow(client.right - b.Width() - 13, band.top + (30 - b.Height()) / 2, b.Width(), b.Height(), FALSE);
   }
-  dc.FillSolidRect(&client, RGB(250, 250, 250));
-  CFont* old = dc.SelectObject(&g_skin.fonts[1]);
+  dc.FillSolidRect(&client, TrendLook().listBack);
+  CFont* old = dc.SelectObject(TrendLook().font);
   dc.SetBkMode(TRANSPARENT);
-  dc.SetTextColor(RGB(0, 0, 0));
+  dc.SetTextColor(TrendLook().frameText);
   const char* title = "超跌阻击";
   const CSize t = dc.GetTextExtent(title);
   dc.TextOut(client.left + 10, band.top + (30 - t.cy) / 2, title);
-  dc.FrameRect(&client, &g_skin.brushes[5]);
+  dc.FrameRect(&client, TrendLook().frame);
   tbb::spin_rw_mutex::scoped_lock read(m_lock, false);
   int y = client.top + 30 + 10;
   const int line = dc.GetTextExtent("0").cy + 10;

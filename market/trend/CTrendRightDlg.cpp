@@ -6,6 +6,7 @@
 #include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
+#include "market/trend/TrendLook.h"
 
 namespace {
 const bool kTemplate = RegisterKitTemplate(CTrendRightDlg::IDD, RECT{0, 0, 187, 400}, WS_CHILD | WS_VISIBLE);
@@ -15,7 +16,7 @@ CTrendRightDlg::CTrendRightDlg() : CDialogEx(IDD) {}
 
 BOOL CTrendRightDlg::OnInitDialog() {
   CDialogEx::OnInitDialog();
-  LoadPngResource(m_picture, 596);
+  LoadPngResource(m_picture, TrendLook().sidePicture);
   m_strAccuracy = "97.87%";
   return TRUE;
 }
@@ -25,15 +26,15 @@ void CTrendRightDlg::OnPaint() {
   if (!paint) return;
   CDC& dc = paint.dc();
   const CRect& client = paint.area();
-  dc.FillSolidRect(&client, RGB(255, 255, 255));
+  dc.FillSolidRect(&client, TrendLook().back);
   int height = 0;
   if (!m_picture.IsNull()) {
     m_picture.Draw(dc.GetSafeHdc(), 0, 0);
     height = m_picture.GetHeight();
   }
-  CFont* old = dc.SelectObject(&g_skin.fonts[1]);
+  CFont* old = dc.SelectObject(TrendLook().font);
   dc.SetBkMode(TRANSPARENT);
-  dc.SetTextColor(RGB(0, 0, 0));
+  dc.SetTextColor(TrendLook().frameText);
   char text[3][96];
   std::snprintf(text[0], sizeof text[0], "累计播报%d天", m_nDays);
   std::snprintf(text[1], sizeof text[1], "趋势正确率%s", m_strAccuracy.c_str());

@@ -18,11 +18,3 @@ constexpr UINT_PTR STOCK_LINE_REQUEST_TIMER = 2001;
 constexpr UINT kTrendCloseButtonId = 1001;
 constexpr UINT kSearchEditId = 1053;
 constexpr UINT kSearchListId = 1038;
-
-// The charts' own colours.
-constexpr COLORREF kTrendRise = RGB(255, 0, 0);
-constexpr COLORREF kTrendFall = RGB(26, 136, 49);
-constexpr COLORREF kTrendGrid = RGB(162, 162, 162);
-constexpr COLORREF kTrendMiddle = RGB(141, 186, 252);
-constexpr COLORREF kTrendBand = RGB(240, 240, 240);
-constexpr COLORREF kTrendHighPen = RGB(0, 255, 0);

@@ -5,9 +5,10 @@
 #include "market/trend/TrendMessages.h"
 #include "platform/win/gdi/CGdiObject.h"
 #include "ui/SkinResources.h"
+#include "market/trend/TrendLook.h"
 
 COLORREF TrendDirectionColour(int direction) {
-  return direction > 0 ? kTrendRise : direction < 0 ? kTrendFall : RGB(0, 0, 0);
+  return direction > 0 ? TrendLook().rise : direction < 0 ? TrendLook().fall : TrendLook().neutral;
 }
 
 namespace {
@@ -19,11 +20,11 @@ void Line(CDC& dc, int x1, int y1, int x2, int y2) {
 
 void PaintTrendGrid(CDC& dc, const TrendGeometry& g, const TrendChartData& data) {
   const CRect& p = g.plot;
-  CFont* old = dc.SelectObject(&g_skin.fonts[1]);
+  CFont* old = dc.SelectObject(TrendLook().font);
   dc.SetBkMode(TRANSPARENT);
   const double pc = std::strtod(data.previousClose.c_str(), nullptr);
   if (data.priceLabels.size() == 9) {
-    CPen grid(PS_SOLID, 1, kTrendGrid), middle(PS_SOLID, 1, kTrendMiddle);
+    CPen grid(PS_SOLID, 1, TrendLook().grid), middle(PS_SOLID, 1, TrendLook().middle);
     for (int i = 0; i < 9; ++i) {
       const int y = TrendGridY(g, i);
       CPen* was = dc.SelectObject(i == 4 ? &middle : &grid);
@@ -37,9 +38,9 @@ void PaintTrendGrid(CDC& dc, const TrendGeometry& g, const TrendChartData& data)
       dc.TextOut(p.right + 10, y - dc.GetTextExtent(percent).cy / 2, percent);
     }
   }
-  CPen dotted(PS_DOT, 1, kTrendGrid);
+  CPen dotted(PS_DOT, 1, TrendLook().grid);
   CPen* was = dc.SelectObject(&dotted);
-  dc.SetTextColor(RGB(0, 0, 0));
+  dc.SetTextColor(TrendLook().frameText);
   const auto& times = TrendTimeLabels();
   for (int j = 0; j < 9; ++j) {
     const int x = TrendTimeX(g, j);
@@ -58,14 +59,14 @@ int PaintTrendHeader(CDC& dc, const CRect& client, int band, const TrendChartDat
   const int mid = client.top + band / 2;
   dc.SetBkMode(TRANSPARENT);
   dc.SetTextColor(colour);
-  CFont* old = dc.SelectObject(&g_skin.fonts[6]);
+  CFont* old = dc.SelectObject(TrendLook().priceFont);
   int x = client.left + 20;
   CSize size = dc.GetTextExtent(h.price);
   dc.TextOut(x, mid - size.cy / 2, h.price);
   x += size.cx + 10;
   if (arrow && !arrow->IsNull()) arrow->AlphaBlend(dc.GetSafeHdc(), x, mid - arrow->GetHeight() / 2);
   x += arrowRoom + 10;
-  dc.SelectObject(&g_skin.fonts[3]);
+  dc.SelectObject(TrendLook().countsFont);
   size = dc.GetTextExtent(h.change);
   dc.TextOut(x, mid - size.cy / 2, h.change);
   x += size.cx + 10;

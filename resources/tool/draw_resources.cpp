@@ -3,11 +3,14 @@
 //
 //   draw_resources --name SET --out DIR --cpp FILE [--file TYPE ID PATH]... DESCRIPTION...
 //   draw_resources --files DIR DESCRIPTION...
+//   draw_resources --ids HEADER DESCRIPTION...
 //
-// A description line is "TYPE ID WxH | op | op ..." (PNG, BITMAP or ICON), or
-// STRING ID "text", or "FILE PATH WxH | op ..." for a picture shipped as a file beside the program
-// (the second form writes those below DIR: a .bmp name as a 24-bit bitmap, any other as PNG). Operations, drawn in order with anti-aliasing (x, y, w, h default to the
-// whole picture; colours are #RRGGBB or #AARRGGBB):
+// A description line is "TYPE ID NAME WxH | op | op ..." (PNG, BITMAP or ICON), or
+// STRING ID NAME "text", or "FILE PATH WxH | op ..." for a picture shipped as a file beside the program
+// (the second form writes those below DIR: a .bmp name as a 24-bit bitmap, any other as PNG). NAME
+// is the resource's name in the code, dotted words (close.hover): the third form writes a header
+// of them, `pic::close::hover` the id. Operations, drawn in order with anti-aliasing (x, y, w, h
+// default to the whole picture; colours are #RRGGBB or #AARRGGBB):
 //   fill color=C
 //   vgrad from=C to=C [x y w h]          hgrad from=C to=C [x y w h]
 //   rect color=C [radius=R] [stroke=C width=W] [x y w h] [corners=tl,tr,br,bl]
@@ -60,6 +63,7 @@ struct Op {
 struct Entry {
   QString type;
   int id = 0;
+  QString name;  // dotted; empty for FILE
   QSize size;
   std::vector<Op> ops;
   QString text;  // STRING
@@ -84,6 +88,14 @@ Op ParseOp(const QString& text) {
   return op;
 }
 
+// A name is words joined by dots, each a C++ identifier that starts lower-case.
+QString CheckedName(const QString& name, const QString& path, int line) {
+  static const QRegularExpression form(QStringLiteral("^[a-z][A-Za-z0-9]*(\\.[a-z][A-Za-z0-9]*)*$"));
+  if (!form.match(name).hasMatch())
+    Fail(QStringLiteral("%1:%2").arg(path).arg(line), QStringLiteral("bad name \"%1\"").arg(name));
+  return name;
+}
+
 std::vector<Entry> ParseFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) Fail(path, QStringLiteral("cannot read"));
@@ -91,8 +103,8 @@ std::vector<Entry> ParseFile(const QString& path) {
   QTextStream in(&file);
   in.setEncoding(QStringConverter::Utf8);
   int number = 0;
-  static const QRegularExpression head(QStringLiteral("^(PNG|BITMAP|ICON)\\s+(\\d+)\\s+(\\d+)x(\\d+)\\s*$"));
-  static const QRegularExpression str(QStringLiteral("^STRING\\s+(\\d+)\\s+\"(.*)\"\\s*$"));
+  static const QRegularExpression head(QStringLiteral("^(PNG|BITMAP|ICON)\\s+(\\d+)\\s+(\\S+)\\s+(\\d+)x(\\d+)\\s*$"));
+  static const QRegularExpression str(QStringLiteral("^STRING\\s+(\\d+)\\s+(\\S+)\\s+\"(.*)\"\\s*$"));
   static const QRegularExpression shippedFile(QStringLiteral("^FILE\\s+([A-Za-z0-9_./-]+)\\s+(\\d+)x(\\d+)\\s*$"));
   while (!in.atEnd()) {
     const QString line = in.readLine();
@@ -104,14 +116,15 @@ std::vector<Entry> ParseFile(const QString& path) {
     if (const auto m = str.match(t); m.hasMatch()) {
       e.type = QStringLiteral("STRING");
       e.id = m.captured(1).toInt();
-      e.text = m.captured(2);
+      e.name = CheckedName(m.captured(2), path, number);
+      e.text = m.captured(3);
       entries.push_back(e);
       continue;
     }
     const QStringList parts = t.split(QStringLiteral(" | "));
     const auto shipped = shippedFile.match(parts[0]);
     const auto m = shipped.hasMatch() ? shipped : head.match(parts[0]);
-    if (!m.hasMatch()) Fail(QStringLiteral("%1:%2").arg(path).arg(number), QStringLiteral("expected TYPE ID WxH"));
+    if (!m.hasMatch()) Fail(QStringLiteral("%1:%2").arg(path).arg(number), QStringLiteral("expected TYPE ID NAME WxH"));
     if (shipped.hasMatch()) {
       e.type = QStringLiteral("FILE");
       e.text = m.captured(1);
@@ -121,7 +134,8 @@ std::vector<Entry> ParseFile(const QString& path) {
     } else {
       e.type = m.captured(1);
       e.id = m.captured(2).toInt();
-      e.size = QSize(m.captured(3).toInt(), m.captured(4).toInt());
+      e.name = CheckedName(m.captured(3), path, number);
+      e.size = QSize(m.captured(4).toInt(), m.captured(5).toInt());
     }
     if (e.size.isEmpty() || e.size.width() > 4096 || e.size.height() > 4096)
       Fail(QStringLiteral("%1:%2").arg(path).arg(number), QStringLiteral("bad size"));
@@ -327,6 +341,49 @@ int WriteFiles(const QString& dir, const std::vector<QString>& descriptions) {
   return 0;
 }
 
+// The header of the resources' names: one nested namespace per dotted prefix. A name given to
+// two ids, or a name that is also the prefix of another, fails.
+int WriteIds(const QString& header, const std::vector<QString>& descriptions) {
+  std::map<QString, std::pair<int, QString>> ids;  // name -> id, where
+  for (const QString& d : descriptions)
+    for (const Entry& e : ParseFile(d)) {
+      if (e.type == u"FILE") continue;
+      const QString where = QStringLiteral("%1:%2").arg(d).arg(e.line);
+      const auto [it, fresh] = ids.emplace(e.name, std::make_pair(e.id, where));
+      if (!fresh && it->second.first != e.id)
+        Fail(where, QStringLiteral("%1 names %2 and %3 (%4)").arg(e.name).arg(it->second.first).arg(e.id).arg(it->second.second));
+    }
+  for (const auto& [name, value] : ids) {
+    const auto next = ids.upper_bound(name);
+    if (next != ids.end() && next->first.startsWith(name + u'.'))
+      Fail(value.second, QStringLiteral("%1 is both a name and a prefix of %2").arg(name, next->first));
+  }
+  QFile out(header + QStringLiteral(".tmp"));
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Text)) Fail(header, QStringLiteral("cannot write"));
+  QTextStream s(&out);
+  s << "// Generated by draw_resources from the resource descriptions: edit those, not this.\n"
+    << "// The resources' ids by name.\n#pragma once\n\n";
+  for (const auto& [name, value] : ids) {
+    const int dot = name.lastIndexOf(u'.');
+    const QString space = dot < 0 ? QStringLiteral("pic") : QStringLiteral("pic::") + name.left(dot).replace(u'.', QStringLiteral("::"));
+    s << "namespace " << space << " { inline constexpr unsigned " << name.mid(dot + 1) << " = " << value.first << "; }\n";
+  }
+  s.flush();
+  out.close();
+  // Unchanged ids leave the header alone, so that editing a picture recompiles nothing.
+  QFile old(header);
+  if (old.open(QIODevice::ReadOnly)) {
+    QFile fresh(header + QStringLiteral(".tmp"));
+    if (fresh.open(QIODevice::ReadOnly) && fresh.readAll() == old.readAll()) {
+      QFile::remove(header + QStringLiteral(".tmp"));
+      return 0;
+    }
+  }
+  QFile::remove(header);
+  if (!QFile::rename(header + QStringLiteral(".tmp"), header)) Fail(header, QStringLiteral("cannot write"));
+  return 0;
+}
+
 QString Escape(const QString& path) {
   QString s = path;
   s.replace(u'\\', QStringLiteral("\\\\\\\\")).replace(u'"', QStringLiteral("\\\\\\\""));
@@ -337,7 +394,7 @@ QString Escape(const QString& path) {
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
-  QString name, outDir, cpp, filesDir;
+  QString name, outDir, cpp, filesDir, idsHeader;
   struct Item {
     QString type;
     int id;
@@ -352,12 +409,14 @@ int main(int argc, char** argv) {
     else if (a == u"--out" && i + 1 < args.size()) outDir = args[++i];
     else if (a == u"--cpp" && i + 1 < args.size()) cpp = args[++i];
     else if (a == u"--files" && i + 1 < args.size()) filesDir = args[++i];
+    else if (a == u"--ids" && i + 1 < args.size()) idsHeader = args[++i];
     else if (a == u"--file" && i + 3 < args.size()) {
       items.push_back({args[i + 1].toUpper(), args[i + 2].toInt(), QFileInfo(args[i + 3]).absoluteFilePath()});
       i += 3;
     } else descriptions.push_back(a);
   }
   if (!filesDir.isEmpty()) return WriteFiles(filesDir, descriptions);
+  if (!idsHeader.isEmpty()) return WriteIds(idsHeader, descriptions);
   if (name.isEmpty() || outDir.isEmpty() || cpp.isEmpty()) Fail(QStringLiteral("usage"), QStringLiteral("--name --out --cpp required"));
   QDir().mkpath(outDir);
 

@@ -226,7 +226,7 @@ int FirstInkColumn(const QImage& img) {
 TEST_F(PngLooks, CaptionRightOfThePictureAndSizeToContent) {
   CPngButton b(kTab, 0, 0, 0, 0);
   ASSERT_TRUE(b.Create("直播", WS_CHILD | WS_VISIBLE, CRect(10, 10, 200, 40), &host, kId));
-  b.m_clrText = RGB(0, 0, 0);
+  b.m_style.text = RGB(0, 0, 0);
   b.m_nCaptionPos = 8;
   wintest::Grab(host);  // the parent's paint is what the caption stands on
   const int ink = FirstInkColumn(wintest::Grab(b));
@@ -269,7 +269,7 @@ TEST_F(Buttons, ArcButtonFaceAndPressedOffset) {
   QImage img = wintest::Grab(b);
   EXPECT_EQ(img.pixelColor(4, 4), QColor(200, 0, 0));
   EXPECT_EQ(img.pixelColor(0, 0), QColor(200, 0, 0));  // radius 0: square corners
-  EXPECT_EQ(b.m_clrText, g_skin.colors[3]);
+  EXPECT_EQ(b.m_style.text, g_skin.colors[3]);
   wintest::Mouse(host, QEvent::MouseMove, At(b, 40, 15));
   ASSERT_TRUE(vqtest::PumpUntil([&] { return b.m_bHover != 0; }, 2000));
   wintest::Mouse(host, QEvent::MouseButtonPress, At(b, 40, 15));
@@ -318,8 +318,8 @@ TEST_F(Buttons, ArcButtonPassesMovesToItsParent) {
 
 TEST_F(Buttons, MenuButtonFacesByState) {
   CMenuButton b(1);
-  b.m_clrFace = RGB(10, 20, 30);
-  b.m_clrCheckedFace = RGB(200, 100, 0);
+  b.m_style.face = RGB(10, 20, 30);
+  b.m_style.checkedFace = RGB(200, 100, 0);
   ASSERT_TRUE(b.Create("持仓", WS_CHILD | WS_VISIBLE, CRect(10, 10, 90, 40), &host, kId));
   EXPECT_EQ(wintest::Grab(b).pixelColor(3, 3), QColor(10, 20, 30));
   wintest::Mouse(host, QEvent::MouseMove, At(b, 5, 5));
@@ -339,7 +339,7 @@ TEST_F(Buttons, MenuButtonFacesByState) {
 
 TEST_F(Buttons, ShapedMenuButtonFillsItsRegion) {
   CMenuButton b(0);
-  b.m_clrFace = RGB(0, 120, 0);
+  b.m_style.face = RGB(0, 120, 0);
   ASSERT_TRUE(b.Create("关闭", WS_CHILD | WS_VISIBLE, CRect(10, 10, 90, 40), &host, kId));
   CRgn shape;
   shape.CreateEllipticRgn(0, 0, 80, 30);

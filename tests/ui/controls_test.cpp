@@ -184,11 +184,11 @@ TEST_F(ScrollBar, ZeroSizesDivideByNothing) {
 class MenuEdit : public uitest::Host {
  protected:
   void Make(bool password) {
-    edit.m_clrBack = RGB(255, 255, 255);
-    edit.m_clrText = RGB(0, 0, 0);
-    edit.m_clrCueText = g_skin.colors[7];
+    edit.m_style.back = RGB(255, 255, 255);
+    edit.m_style.text = RGB(0, 0, 0);
+    edit.m_style.cueText = g_skin.colors[7];
     edit.m_nLeftInset = 5;
-    edit.m_pFont = &g_skin.fonts[1];
+    edit.m_style.font = &g_skin.fonts[1];
     edit.m_rcPlace = CRect(20, 20, 220, 60);
     edit.m_strCue = "请输入账号";
     edit.m_bPassword = password ? 1 : 0;
@@ -217,7 +217,7 @@ TEST_F(MenuEdit, CueShowsInTheCueColourOnTheBoxBackground) {
   EXPECT_EQ(Colors(), std::make_pair(g_skin.colors[7], RGB(255, 255, 255)));
   edit.SetWindowText("vq001");
   EXPECT_EQ(Colors(), std::make_pair(RGB(0, 0, 0), RGB(255, 255, 255)));
-  edit.m_clrBack = RGB(30, 40, 50);  // the brush follows a later colour
+  edit.m_style.back = RGB(30, 40, 50);  // the brush follows a later colour
   EXPECT_EQ(Colors().second, RGB(30, 40, 50));
 }
 

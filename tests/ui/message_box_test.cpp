@@ -60,8 +60,8 @@ TEST(MessageBox, OneButtonGeometryAndColours) {
   EXPECT_EQ(PlaceIn(box, *box.m_pOkBtn), CRect(110, 150, 190, 180));
   EXPECT_EQ(box.m_pOkBtn->GetDlgCtrlID(), 1002);
   EXPECT_EQ(box.m_pOkBtn->GetWindowTextString(), "确定");
-  EXPECT_EQ(box.m_pOkBtn->m_clrFace, g_skin.colors[4]);
-  EXPECT_EQ(box.m_pOkBtn->m_clrPressedFace, g_skin.colors[19]);
+  EXPECT_EQ(box.m_pOkBtn->m_style.face, g_skin.colors[4]);
+  EXPECT_EQ(box.m_pOkBtn->m_style.pressedFace, g_skin.colors[19]);
   EXPECT_STREQ(box.GetNotice().caption, "操作提示");
   EXPECT_EQ(box.GetNotice().actionCode, 3);
   EXPECT_EQ(box.m_nBandHeight, 35);
@@ -75,9 +75,9 @@ TEST(MessageBox, TwoButtonGeometryAndColours) {
   EXPECT_EQ(PlaceIn(box, *box.m_pCancelBtn), CRect(160, 150, 240, 180));
   EXPECT_EQ(box.m_pCancelBtn->GetDlgCtrlID(), 1003);
   EXPECT_EQ(box.m_pCancelBtn->GetWindowTextString(), "取消");
-  EXPECT_EQ(box.m_pOkBtn->m_clrFace, g_skin.colors[19]);
-  EXPECT_EQ(box.m_pCancelBtn->m_clrFace, g_skin.colors[36]);
-  EXPECT_EQ(box.m_pCancelBtn->m_clrPressedFace, g_skin.colors[36]);
+  EXPECT_EQ(box.m_pOkBtn->m_style.face, g_skin.colors[19]);
+  EXPECT_EQ(box.m_pCancelBtn->m_style.face, g_skin.colors[36]);
+  EXPECT_EQ(box.m_pCancelBtn->m_style.pressedFace, g_skin.colors[36]);
 }
 
 struct Answer {

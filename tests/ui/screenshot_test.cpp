@@ -51,9 +51,10 @@ class Canvas : public CWnd {
 // A framed panel with rows of text in the skin's fonts and the anti-aliased shapes.
 class QuotePanel : public CFrameDlg {
  public:
+  explicit QuotePanel(const FrameStyle& style) : CFrameDlg(style) {}
   void DrawContent(int left, int top, int right, int bottom) override {
     CDC& dc = *MemDc();
-    const int y0 = top + m_nBandHeight + 12;
+    const int y0 = top + Style().bandHeight + 12;
     const char* rows[][2] = {{"卖一", "10.25"}, {"买一", "10.24"}, {"涨跌", "+0.35"}, {"跌幅", "-1.20%"}};
     for (int i = 0; i < 4; ++i) {
       dc.SelectObject(&g_skin.fonts[0]);
@@ -79,10 +80,11 @@ TEST(Screenshot, EveryWidgetOfTheKit) {
   ASSERT_TRUE(page.CreateEx(0, "PAGE", "widgets", WS_POPUP, RECT{50, 50, 50 + 760, 50 + 420}, nullptr, 0));
   page.ShowWindow(SW_SHOW);
 
-  QuotePanel panel;
+  FrameStyle frame;
+  frame.tag = g_skin.colors[19];
+  QuotePanel panel(frame);
   panel.m_strTitle = "当前行情";
   panel.m_strTag = "实时";
-  panel.m_clrTag = g_skin.colors[19];
   ASSERT_TRUE(panel.Create(389, &page));
   panel.MoveWindow(10, 10, 420, 200);
   panel.ShowWindow(SW_SHOW);
@@ -112,7 +114,7 @@ TEST(Screenshot, EveryWidgetOfTheKit) {
   const char* tabText[] = {"持仓", "委托", "成交"};
   for (int i = 0; i < 3; ++i) {
     auto& tab = *tabs.emplace_back(std::make_unique<CMenuButton>(1));
-    tab.m_clrCheckedFace = g_skin.colors[19];
+    tab.m_style.checkedFace = g_skin.colors[19];
     ASSERT_TRUE(tab.Create(tabText[i], WS_CHILD | WS_VISIBLE, CRect(440 + i * 82, 105, 520 + i * 82, 135), &page, 10 + i));
   }
   tabs[0]->m_bChecked = 1;
@@ -128,11 +130,11 @@ TEST(Screenshot, EveryWidgetOfTheKit) {
 
   CMenuEdit name, password;
   for (CMenuEdit* e : {&name, &password}) {
-    e->m_clrBack = RGB(255, 255, 255);
-    e->m_clrText = RGB(0, 0, 0);
-    e->m_clrCueText = g_skin.colors[7];
+    e->m_style.back = RGB(255, 255, 255);
+    e->m_style.text = RGB(0, 0, 0);
+    e->m_style.cueText = g_skin.colors[7];
     e->m_nLeftInset = 5;
-    e->m_pFont = &g_skin.fonts[1];
+    e->m_style.font = &g_skin.fonts[1];
   }
   name.m_strCue = "请输入账号";
   name.m_rcPlace = CRect(150, 220, 430, 256);
@@ -155,8 +157,8 @@ TEST(Screenshot, EveryWidgetOfTheKit) {
   ASSERT_TRUE(feed.Create("FEED", "", WS_CHILD | WS_VISIBLE, CRect(440, 150, 740, 400), &page, 40));
   CMyScrollWnd bar;
   ASSERT_TRUE(bar.Create(CRect(288, 0, 298, 250), &feed, 1042, WS_VISIBLE));
-  bar.m_clrBack = RGB(50, 50, 50);
-  bar.m_clrThumb = g_skin.colors[17];
+  bar.m_style.back = RGB(50, 50, 50);
+  bar.m_style.thumb = g_skin.colors[17];
   bar.SetRange(750, 250);
   bar.Step(1);
   bar.Step(1);

@@ -1,6 +1,8 @@
 // The skin (face choice, fonts, colour slots, brushes, pens) and the framed panel's painting.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "tests/ui/ui_test_support.h"
 #include "ui/CFrameDlg.h"
 #include "ui/MeasureText.h"
@@ -98,11 +100,12 @@ TEST(Skin, ColourSlotsBrushesPensAndMargin) {
 // A panel that records what the frame hands it and marks its content.
 class TestPanel : public CFrameDlg {
  public:
+  explicit TestPanel(const FrameStyle& style) : CFrameDlg(style) {}
   void DrawContent(int left, int top, int right, int bottom) override {
     content = CRect(left, top, right, bottom);
     textColor = MemDc()->GetTextColor();
     bkMode = MemDc()->GetBkMode();
-    MemDc()->FillSolidRect(left + 30, top + m_nBandHeight + 10, 20, 20, RGB(0, 200, 0));
+    MemDc()->FillSolidRect(left + 30, top + Style().bandHeight + 10, 20, 20, RGB(0, 200, 0));
   }
   CRect content;
   COLORREF textColor = 0;
@@ -112,17 +115,22 @@ class TestPanel : public CFrameDlg {
 class FramedPanel : public uitest::Host {
  protected:
   void Make(int w = 400, int h = 200) {
-    ASSERT_TRUE(panel.Create(389, &host));
-    panel.MoveWindow(10, 10, w, h);
-    panel.ShowWindow(SW_SHOW);
+    panel = std::make_unique<TestPanel>(style);
+    panel->m_strTitle = title;
+    panel->m_strTag = tag;
+    ASSERT_TRUE(panel->Create(389, &host));
+    panel->MoveWindow(10, 10, w, h);
+    panel->ShowWindow(SW_SHOW);
   }
-  QImage Paint() { return wintest::Grab(panel); }
-  TestPanel panel;
+  QImage Paint() { return wintest::Grab(*panel); }
+  FrameStyle style;
+  std::string title, tag;
+  std::unique_ptr<TestPanel> panel;
 };
 
 TEST_F(FramedPanel, BandTakesTheBitmapsColumnAndTheOutlineTurnsWhite) {
-  panel.m_strTitle = "当前行情";
-  panel.m_bShowTag = FALSE;
+  title = "当前行情";
+  style.showTag = false;
   Make();
   const QImage img = Paint();
   CBitmap band;
@@ -140,18 +148,18 @@ TEST_F(FramedPanel, BandTakesTheBitmapsColumnAndTheOutlineTurnsWhite) {
   EXPECT_EQ(img.pixelColor(399, 5), QColor(255, 255, 255));
   EXPECT_EQ(img.pixelColor(200, 100), QColor(0, 0, 0));  // background slot 6
   EXPECT_EQ(img.pixelColor(40, 60), QColor(0, 200, 0));  // the panel's own content
-  EXPECT_EQ(panel.content, CRect(0, 0, 400, 200));
-  EXPECT_EQ(panel.m_rcBand, CRect(0, 0, 400, 40));
-  EXPECT_EQ(panel.bkMode, TRANSPARENT);
-  EXPECT_EQ(panel.textColor, g_skin.colors[3]);
+  EXPECT_EQ(panel->content, CRect(0, 0, 400, 200));
+  EXPECT_EQ(panel->m_rcBand, CRect(0, 0, 400, 40));
+  EXPECT_EQ(panel->bkMode, TRANSPARENT);
+  EXPECT_EQ(panel->textColor, g_skin.colors[3]);
 }
 
 TEST_F(FramedPanel, FlatBandKeepsTheDarkOutlineAndTheTitleStartsTwentyPixelsIn) {
-  panel.m_nBandBitmap = 0;
-  panel.m_clrBand = RGB(115, 115, 115);
-  panel.m_clrTitle = RGB(255, 255, 0);
-  panel.m_strTitle = "训练班排行榜";
-  panel.m_bShowTag = FALSE;
+  style.bandBitmap = 0;
+  style.band = RGB(115, 115, 115);
+  style.title = RGB(255, 255, 0);
+  title = "训练班排行榜";
+  style.showTag = false;
   Make();
   const QImage img = Paint();
   EXPECT_EQ(img.pixelColor(0, 100), QColor(41, 41, 41));
@@ -177,11 +185,11 @@ TEST_F(FramedPanel, FlatBandKeepsTheDarkOutlineAndTheTitleStartsTwentyPixelsIn) 
 }
 
 TEST_F(FramedPanel, CentredTitleFormatCentresItRightOfTheTwentyPixels) {
-  panel.m_nBandBitmap = 0;
-  panel.m_clrTitle = RGB(255, 255, 0);
-  panel.m_strTitle = "操盘统计";
-  panel.m_bShowTag = FALSE;
-  panel.m_nTitleFormat = 0x25;
+  style.bandBitmap = 0;
+  style.title = RGB(255, 255, 0);
+  title = "操盘统计";
+  style.showTag = false;
+  style.titleFormat = DT_SINGLELINE | DT_VCENTER | DT_CENTER;
   Make();
   const QImage img = Paint();
   int left = 999, right = -1;
@@ -196,8 +204,8 @@ TEST_F(FramedPanel, CentredTitleFormatCentresItRightOfTheTwentyPixels) {
 }
 
 TEST_F(FramedPanel, EmptyTagIsSeventyWideAtTheTopAndEightyAtTheBottom) {
-  panel.m_nBandBitmap = 0;
-  panel.m_clrTag = RGB(255, 0, 0);
+  style.bandBitmap = 0;
+  style.tag = RGB(255, 0, 0);
   Make(400, 120);
   const QImage img = Paint();
   const int R = 400;
@@ -210,10 +218,10 @@ TEST_F(FramedPanel, EmptyTagIsSeventyWideAtTheTopAndEightyAtTheBottom) {
 }
 
 TEST_F(FramedPanel, TagTextSitsTenPixelsFromTheRightOfItsWidth) {
-  panel.m_nBandBitmap = 0;
-  panel.m_clrTag = RGB(200, 0, 0);
-  panel.m_clrTagText = RGB(255, 255, 255);
-  panel.m_strTag = "WWWW";
+  style.bandBitmap = 0;
+  style.tag = RGB(200, 0, 0);
+  style.tagText = RGB(255, 255, 255);
+  tag = "WWWW";
   Make(400, 120);
   const QImage img = Paint();
   const int w = MeasureText(g_skin.fonts[1], "WWWW").cx;

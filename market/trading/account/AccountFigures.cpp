@@ -10,6 +10,7 @@
 #include "comm/trading/TradeDate.h"
 #include "comm/util/ShanghaiClock.h"
 #include "market/trading/TradingFigures.h"
+#include "PictureIds.h"
 
 namespace {
 
@@ -157,10 +158,10 @@ int RankPageCount(int total, int pageSize) {
 
 UINT RankPicture(int rank) {
   if (rank < 1 || rank > 99) return 0;
-  if (rank <= 3) return 528;
-  if (rank <= 6) return 527;
-  if (rank <= 9) return 526;
-  return 522;
+  if (rank <= 3) return pic::ranking::top3;
+  if (rank <= 6) return pic::ranking::top6;
+  if (rank <= 9) return pic::ranking::top9;
+  return pic::ranking::top99;
 }
 
 StatisticsFigure YieldFigure(double fraction) {

@@ -97,7 +97,7 @@ std::vector<RankRow> SliceRows(const std::vector<RankRow>& rows, int page, int p
 int RankPageSize(int tableHeight);
 // The total over the page size rounded up, at least 1 (also for a page size of 0 or less).
 int RankPageCount(int total, int pageSize);
-// The background picture of a rank: 528 up to 3, 527 up to 6, 526 up to 9, 522 up to 99, else 0.
+// The background picture of a rank: pic::ranking::top3 up to 3, top6, top9, top99 up to 99, else 0.
 UINT RankPicture(int rank);
 // "%.2f%%" of a fraction x 100 and its sign by the printed number.
 StatisticsFigure YieldFigure(double fraction);

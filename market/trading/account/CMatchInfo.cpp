@@ -13,6 +13,8 @@
 #include "ui/CMbDlg.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
+#include "ui/SkinNames.h"
+#include "PictureIds.h"
 
 namespace {
 constexpr int kTitleHeight = 50, kLineHeight = 30, kLeft = 20;
@@ -30,13 +32,13 @@ int CMatchInfo::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
   m_scroll.Create(RECT{0, 0, 10, 10}, this, ID_CONTEST_SCROLL);
   if (HasProcessObjects()) TakeContest(TheNetAsk().GetContestInfo());
-  LoadPngResource(m_picture, 607);
+  LoadPngResource(m_picture, pic::account::contest);
   PremultiplyAlpha(m_picture);
   m_pSignUp = std::make_unique<CMenuButton>(0);
-  m_pSignUp->m_clrFace = RGB(39, 145, 222);
-  m_pSignUp->m_clrCheckedFace = RGB(39, 145, 222);
-  m_pSignUp->m_clrText = g_skin.colors[3];
-  m_pSignUp->m_clrCheckedText = g_skin.colors[3];
+  m_pSignUp->m_style.face = palette::accentBlue;
+  m_pSignUp->m_style.checkedFace = palette::accentBlue;
+  m_pSignUp->m_style.text = palette::white;
+  m_pSignUp->m_style.checkedText = palette::white;
   m_pSignUp->Create("我要参赛", WS_CHILD | WS_VISIBLE, RECT{0, 0, 100, 30}, this, ID_SIGN_UP);
   return 0;
 }
@@ -158,7 +160,7 @@ void CMatchInfo::OnLButtonDown(UINT flags, CPoint point) {
 
 int CMatchInfo::MeasureContent(int width) {
   CClientDC dc(GetSafeHwnd());
-  CFont* old = dc.SelectObject(&g_skin.fonts[1]);
+  CFont* old = dc.SelectObject(SkinFontOf(SkinFont::text));
   const int textHeight = std::max(1, static_cast<int>(dc.GetTextExtent("国").cy));
   int height = kTitleHeight + 6 * kLineHeight;
   for (const auto* lines : {&m_rules, &m_prizes}) {
@@ -194,14 +196,14 @@ void CMatchInfo::OnPaint() {
   CDC& dc = paint.dc();
   CRect client;
   GetClientRect(&client);
-  dc.FillSolidRect(&client, RGB(242, 242, 242));
+  dc.FillSolidRect(&client, palette::matchBack);
   dc.SetBkMode(TRANSPARENT);
   const int top = client.top + m_nScroll;
-  CFont* old = dc.SelectObject(&g_skin.fonts[6]);
-  dc.SetTextColor(g_skin.colors[0]);
+  CFont* old = dc.SelectObject(SkinFontOf(SkinFont::heavy));
+  dc.SetTextColor(palette::tealBlue);
   CRect title(kLeft, top, client.right, top + kTitleHeight);
   dc.DrawText(ContestTitle(m_contest), &title, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-  dc.SelectObject(&g_skin.fonts[1]);
+  dc.SelectObject(SkinFontOf(SkinFont::text));
   int y = top + kTitleHeight;
   const auto line = [&](const std::string& text, COLORREF colour, int x = kLeft) {
     dc.SetTextColor(colour);
@@ -209,7 +211,7 @@ void CMatchInfo::OnPaint() {
     dc.DrawText(text, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     return x + dc.GetTextExtent(text).cx;
   };
-  const COLORREF text = g_skin.colors[6];
+  const COLORREF text = palette::black;
   line(ContestDateRange("报名时间: ", m_contest.signUpStart, m_contest.signUpEnd), text);
   y += kLineHeight;
   line(ContestDateRange("比赛时间: ", m_contest.startDate, m_contest.endDate), text);
@@ -218,18 +220,18 @@ void CMatchInfo::OnPaint() {
   const StateText state = ContestStateText(m_nContestState, m_nSignUpState);
   line(state.text, g_skin.colors[state.colourSlot], x);
   y += 2 * kLineHeight;
-  dc.SelectObject(&g_skin.fonts[7]);
+  dc.SelectObject(SkinFontOf(SkinFont::bold));
   line("大赛规则:", text);
   y += kLineHeight;
-  dc.SelectObject(&g_skin.fonts[1]);
+  dc.SelectObject(SkinFontOf(SkinFont::text));
   for (const std::string& rule : m_rules) {
     line(rule, text);
     y += kLineHeight;
   }
-  dc.SelectObject(&g_skin.fonts[7]);
+  dc.SelectObject(SkinFontOf(SkinFont::bold));
   line("奖项设置:", text);
   y += kLineHeight;
-  dc.SelectObject(&g_skin.fonts[1]);
+  dc.SelectObject(SkinFontOf(SkinFont::text));
   const int textHeight = std::max(1, static_cast<int>(dc.GetTextExtent("国").cy));
   for (const std::string& prize : m_prizes) {
     CRect measure(0, 0, std::max(1, client.Width() - kLeft - 10), 0);
@@ -251,7 +253,7 @@ void CMatchInfo::OnPaint() {
   int ex = line("已有", text, x0 + 10);
   char count[16];
   std::snprintf(count, sizeof count, "%d", m_nEntrants);
-  ex = line(count, g_skin.colors[5], ex);
+  ex = line(count, palette::rise, ex);
   line("人报名", text, ex);
   if (m_pSignUp) m_pSignUp->MoveWindow(x0, py + kLineHeight + 20 - 10, 100, 30);
   dc.SelectObject(old);

@@ -1,6 +1,7 @@
 #include "market/trading/account/CMnClassRandDlg.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 
 #include "comm/trading/CNetAsk.h"
@@ -9,21 +10,31 @@
 #include "comm/web/RequestTypes.h"
 #include "comm/web/WebMessages.h"
 #include "market/trading/TradingFigures.h"
+#include "market/trading/TradingLook.h"
 #include "market/trading/account/AccountMessages.h"
 #include "platform/win/gdi/CDC.h"
 #include "platform/win/message_core.h"
 #include "shell/ProcessObjects.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
+#include "ui/SkinNames.h"
+#include "PictureIds.h"
 
 static const bool kTemplate516 = RegisterKitTemplate(CMnClassRandDlg::kTemplateId, RECT{0, 0, 300, 300}, WS_CHILD);
 
 namespace {
 constexpr int kTableLeft = 20, kHeaderStrip = 51, kTitleRow = 44, kRowHeight = 36;
-constexpr UINT kRankPictureIds[4] = {528, 527, 526, 522};
+constexpr UINT kRankPictureIds[4] = {pic::ranking::top3, pic::ranking::top6, pic::ranking::top9, pic::ranking::top99};
+constexpr UINT kChangePictureIds[3] = {pic::indexStrip::rise, pic::indexStrip::fall, pic::indexStrip::flat};
+
+// The slot of m_rankPictures that holds `picture`, one of kRankPictureIds (the last one else).
+std::size_t RankPictureSlot(UINT picture) {
+  const auto* at = std::find(std::begin(kRankPictureIds), std::end(kRankPictureIds), picture);
+  return at == std::end(kRankPictureIds) ? 3 : static_cast<std::size_t>(at - std::begin(kRankPictureIds));
+}
 constexpr const char* kColumns[8] = {"排名", "选手", "总收益率", "总资产(万)", "日收益率", "周收益率", "月收益率", "排名变化"};
 
-COLORREF SignColour(int sign) { return sign > 0 ? g_skin.colors[5] : sign < 0 ? g_skin.colors[2] : g_skin.colors[6]; }
+COLORREF SignColour(int sign) { return sign > 0 ? palette::rise : sign < 0 ? palette::fall : palette::black; }
 
 std::string Text(const char* format, int value) {
   char text[48];
@@ -35,15 +46,7 @@ std::string Text(const char* format, int value) {
 int TableHeight(int clientHeight, int band) { return (clientHeight - 60) - (band + kHeaderStrip); }
 }  // namespace
 
-CMnClassRandDlg::CMnClassRandDlg() : CFrameDlg(kTemplateId) {
-  m_strTitle = "训练班排行榜";
-  m_clrBack = g_skin.colors[3];
-  m_clrBand = RGB(115, 115, 115);
-  m_clrTitle = g_skin.colors[3];
-  m_bShowTag = FALSE;
-  m_nTitleFormat = 0x24;
-  m_nBandBitmap = 0;
-}
+CMnClassRandDlg::CMnClassRandDlg() : CFrameDlg(AccountPanelFrame(), kTemplateId) { m_strTitle = "训练班排行榜"; }
 
 CMnClassRandDlg::~CMnClassRandDlg() { m_replyGuard.Disconnect(); }
 
@@ -60,7 +63,7 @@ BOOL CMnClassRandDlg::OnInitDialog() {
     PremultiplyAlpha(m_rankPictures[i]);
   }
   for (int i = 0; i < 3; ++i) {
-    LoadPngResource(m_changePictures[i], 450 + i);
+    LoadPngResource(m_changePictures[i], kChangePictureIds[i]);
     PremultiplyAlpha(m_changePictures[i]);
   }
   CRect client;
@@ -260,8 +263,8 @@ void CMnClassRandDlg::OnTimer(UINT_PTR id) {
 void CMnClassRandDlg::OnSize(UINT type, int cx, int cy) {
   CFrameDlg::OnSize(type, cx, cy);
   if (m_pageDlg.GetSafeHwnd()) m_pageDlg.MoveWindow(60, cy - 60, std::max(0, cx - 120), 40);
-  if (m_comboBox.GetSafeHwnd()) m_comboBox.MoveWindow(cx - cx / 4 - 30, (m_nBandHeight - 30) / 2, cx / 4, 30);
-  m_nPageSize = RankPageSize(TableHeight(cy, m_nBandHeight));
+  if (m_comboBox.GetSafeHwnd()) m_comboBox.MoveWindow(cx - cx / 4 - 30, (Style().bandHeight - 30) / 2, cx / 4, 30);
+  m_nPageSize = RankPageSize(TableHeight(cy, Style().bandHeight));
   if (!m_pageDlg.GetSafeHwnd()) return;
   UpdatePager();
   RequestPageIfChanged();
@@ -296,10 +299,10 @@ std::string CMnClassRandDlg::DisplayName(const RankRow& row) const {
 
 void CMnClassRandDlg::DrawContent(int left, int top, int right, int bottom) {
   CDC& dc = *MemDc();
-  const int band = m_nBandHeight;
-  dc.FillSolidRect(left, top + band, right - left, bottom - top - band, g_skin.colors[33]);
-  dc.SelectObject(&g_skin.fonts[3]);
-  dc.SetTextColor(g_skin.colors[6]);
+  const int band = Style().bandHeight;
+  dc.FillSolidRect(left, top + band, right - left, bottom - top - band, palette::pageGrey);
+  dc.SelectObject(SkinFontOf(SkinFont::heading));
+  dc.SetTextColor(palette::black);
   const CRect table(left + kTableLeft, top + band + kHeaderStrip, right - 50, bottom - 60);
   const CRect strip(left, top + band, right, top + band + kHeaderStrip);
 
@@ -318,7 +321,7 @@ void CMnClassRandDlg::DrawContent(int left, int top, int right, int bottom) {
     x += dc.GetTextExtent(label).cx;
     const std::string changeText = HeaderChangeText(change);
     const int sign = change.value_or(0);
-    dc.SetTextColor(sign >= 1 ? g_skin.colors[5] : sign < 0 ? g_skin.colors[2] : g_skin.colors[3]);
+    dc.SetTextColor(sign >= 1 ? palette::rise : sign < 0 ? palette::fall : palette::white);
     r = CRect(x, strip.top, right, strip.bottom);
     dc.DrawText(changeText, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     const CImage& arrow = m_changePictures[sign >= 1 ? 0 : sign < 0 ? 1 : 2];
@@ -336,24 +339,24 @@ void CMnClassRandDlg::DrawContent(int left, int top, int right, int bottom) {
 
   // The chooser's label, ending at the chooser.
   if (!m_strLabel.empty()) {
-    dc.SelectObject(&g_skin.fonts[1]);
-    dc.SetTextColor(g_skin.colors[3]);
+    dc.SelectObject(SkinFontOf(SkinFont::text));
+    dc.SetTextColor(palette::white);
     const int width = right - left;
     const int labelWidth = dc.GetTextExtent(m_strLabel).cx;
     const int x = left + width - width / 4 - 30 - labelWidth;
     CRect lr(x, top, x + labelWidth, top + band);
     dc.DrawText(m_strLabel, &lr, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-    dc.SelectObject(&g_skin.fonts[3]);
+    dc.SelectObject(SkinFontOf(SkinFont::heading));
   }
 
   // Column titles and the rows.
   const int columns = std::clamp(table.Width() / 100, 0, 8);
-  CPen pen(PS_SOLID, 1, RGB(188, 188, 188));
+  CPen pen(PS_SOLID, 1, palette::rankGrey);
   CPen* oldPen = dc.SelectObject(&pen);
   dc.MoveTo(left, table.top);
   dc.LineTo(right, table.top);
   dc.SelectObject(oldPen);
-  dc.SetTextColor(g_skin.colors[6]);
+  dc.SetTextColor(palette::black);
   for (int c = 0; c < columns; ++c) {
     CRect cell(table.left + 100 * c, table.top, table.left + 100 * (c + 1), table.top + kHeaderStrip);
     dc.DrawText(kColumns[c], &cell, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
@@ -365,18 +368,18 @@ void CMnClassRandDlg::DrawContent(int left, int top, int right, int bottom) {
     for (int c = 0; c < columns; ++c) {
       CRect cell(table.left + 100 * c, y, table.left + 100 * (c + 1), y + kRowHeight);
       std::string text;
-      COLORREF colour = g_skin.colors[6];
+      COLORREF colour = palette::black;
       switch (c) {
         case 0: {
           text = Text("%d", row.rank);
           const UINT picture = RankPicture(row.rank);
           if (picture != 0) {
-            const CImage& image = m_rankPictures[picture == 528 ? 0 : picture == 527 ? 1 : picture == 526 ? 2 : 3];
+            const CImage& image = m_rankPictures[RankPictureSlot(picture)];
             if (!image.IsNull()) {
               image.Draw(dc, cell.left + (cell.Width() - image.GetWidth()) / 2,
                          cell.top + (cell.Height() - image.GetHeight()) / 2);
             }
-            colour = g_skin.colors[3];
+            colour = palette::white;
           }
           break;
         }

@@ -10,33 +10,27 @@
 #include "shell/ProcessObjects.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
+#include "ui/SkinNames.h"
+#include "PictureIds.h"
 
 static const bool kTemplate512 = RegisterKitTemplate(CMnStaticsDlg::kTemplateId, RECT{0, 0, 200, 120}, WS_CHILD);
 
 namespace {
 // The button's own width; it is narrowed only while the row leaves it less room.
 constexpr int kViewPositionsWidth = 80;
-COLORREF SignColour(int sign) { return sign > 0 ? g_skin.colors[5] : sign < 0 ? g_skin.colors[2] : g_skin.colors[6]; }
+COLORREF SignColour(int sign) { return sign > 0 ? palette::rise : sign < 0 ? palette::fall : palette::black; }
 }  // namespace
 
-CMnStaticsDlg::CMnStaticsDlg() : CFrameDlg(kTemplateId) {
-  m_strTitle = "操盘统计";
-  m_clrBack = g_skin.colors[3];
-  m_clrBand = RGB(115, 115, 115);
-  m_clrTitle = g_skin.colors[3];
-  m_bShowTag = FALSE;
-  m_nTitleFormat = 0x24;
-  m_nBandBitmap = 0;
-}
+CMnStaticsDlg::CMnStaticsDlg() : CFrameDlg(AccountPanelFrame(), kTemplateId) { m_strTitle = "操盘统计"; }
 
 CMnStaticsDlg::~CMnStaticsDlg() { m_replyGuard.Disconnect(); }
 
 BOOL CMnStaticsDlg::OnInitDialog() {
   CFrameDlg::OnInitDialog();
-  m_pViewPositions = std::make_unique<CPngButton>(515, 515, 515, 515, 0);
+  m_pViewPositions = std::make_unique<CPngButton>(ButtonPictures::All(pic::account::viewPositions), 0);
   m_pViewPositions->Create("查看持仓", WS_CHILD | WS_VISIBLE, RECT{0, 0, kViewPositionsWidth, 24}, this,
                           ID_VIEW_POSITIONS);
-  m_pViewPositions->m_clrText = g_skin.colors[3];
+  m_pViewPositions->m_style.text = palette::white;
   SetTimer(STATISTICS_POLL_TIMER, 4000);
   SetTimer(ACCOUNT_SYNC_TIMER, 500);
   return TRUE;
@@ -110,16 +104,16 @@ LRESULT CMnStaticsDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void CMnStaticsDlg::DrawContent(int left, int top, int right, int bottom) {
   CDC& dc = *MemDc();
-  const int C = top + m_nBandHeight;
+  const int C = top + Style().bandHeight;
   const int h = (bottom - C) / 5;
-  dc.FillSolidRect(left, C, right - left, bottom - C, g_skin.colors[33]);
-  CPen pen(PS_SOLID, 1, RGB(188, 188, 188));
+  dc.FillSolidRect(left, C, right - left, bottom - C, palette::pageGrey);
+  CPen pen(PS_SOLID, 1, palette::rankGrey);
   CPen* oldPen = dc.SelectObject(&pen);
   dc.MoveTo(left, C + h);
   dc.LineTo(right, C + h);
   dc.MoveTo(left, C + 3 * h);
   dc.LineTo(right, C + 3 * h);
-  dc.SelectObject(&g_skin.fonts[1]);
+  dc.SelectObject(SkinFontOf(SkinFont::text));
   const int t = dc.GetTextExtent("0").cy;
   const StatisticsFigures f = Figures();
   const int quarter = (right - left) / 4;
@@ -130,7 +124,7 @@ void CMnStaticsDlg::DrawContent(int left, int top, int right, int bottom) {
       const int i = row * 2 + half;
       const int x = left + half * 2 * quarter;
       CRect label(x, rowTops[row], x + quarter, rowTops[row] + t);
-      dc.SetTextColor(g_skin.colors[6]);
+      dc.SetTextColor(palette::black);
       dc.DrawText(f.labels[i], &label, DT_RIGHT | DT_SINGLELINE);
       CRect value(x + quarter, rowTops[row], x + 2 * quarter, rowTops[row] + t);
       dc.SetTextColor(SignColour(f.values[i].sign));
@@ -163,7 +157,7 @@ void CMnStaticsDlg::DrawContent(int left, int top, int right, int bottom) {
     dc.SetTextColor(SignColour(f.yields[i].sign));
     dc.DrawText(f.yields[i].text, &value, DT_CENTER | DT_BOTTOM | DT_SINGLELINE);
     CRect label(x, mid + 2, x + column, bottom);
-    dc.SetTextColor(g_skin.colors[6]);
+    dc.SetTextColor(palette::black);
     dc.DrawText(f.yieldLabels[i], &label, DT_CENTER | DT_TOP | DT_SINGLELINE);
   }
   dc.SelectObject(oldPen);

@@ -5,6 +5,8 @@
 #include "platform/win/gdi/CDC.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
+#include "ui/SkinNames.h"
+#include "PictureIds.h"
 
 static const bool kTemplate511 = RegisterKitTemplate(CMyAccountDlg::kTemplateId, RECT{0, 0, 400, 300}, WS_CHILD);
 
@@ -14,7 +16,7 @@ struct Shortcut {
   const char* caption;
   UINT picture;
 };
-constexpr Shortcut kShortcuts[3] = {{ID_SHORTCUT_BUY, "买入", 511}, {ID_SHORTCUT_SELL, "卖出", 512}, {ID_SHORTCUT_CANCEL, "撤单", 525}};
+constexpr Shortcut kShortcuts[3] = {{ID_SHORTCUT_BUY, "买入", pic::account::buy}, {ID_SHORTCUT_SELL, "卖出", pic::account::sell}, {ID_SHORTCUT_CANCEL, "撤单", pic::account::cancel}};
 }  // namespace
 
 BOOL CMyAccountDlg::OnInitDialog() {
@@ -28,8 +30,8 @@ BOOL CMyAccountDlg::OnInitDialog() {
   for (int i = 0; i < 3; ++i) {
     const Shortcut& s = kShortcuts[i];
     auto b = std::make_unique<CMnStockBtn>(s.picture, s.picture, s.picture, s.picture);
-    b->m_clrCheckedBack = b->m_clrBack = RGB(237, 175, 58);
-    b->m_clrCheckedText = b->m_clrText = RGB(93, 39, 7);
+    b->m_style.checkedBack = b->m_style.back = palette::accountGold;
+    b->m_style.checkedText = b->m_style.text = palette::accountBrown;
     b->Create(s.caption, WS_CHILD | WS_VISIBLE, RECT{0, 0, 10, 10}, this, s.id);
     m_buttons[i] = std::move(b);
   }
@@ -80,5 +82,5 @@ void CMyAccountDlg::OnPaint() {
   CPaintDC dc(m_hWnd);
   CRect client;
   GetClientRect(&client);
-  dc.FillSolidRect(&client, g_skin.colors[35]);
+  dc.FillSolidRect(&client, palette::viewGrey);
 }

@@ -7,14 +7,16 @@
 #include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
+#include "ui/SkinNames.h"
+#include "PictureIds.h"
 
 static const bool kTemplate517 = RegisterKitTemplate(CPageDlg::kTemplateId, RECT{0, 0, 300, 25}, WS_CHILD);
 
 BOOL CPageDlg::OnInitDialog() {
   CDialogEx::OnInitDialog();
-  m_pPrevious = std::make_unique<CPngButton>(520, 520, 520, 520, 0);
+  m_pPrevious = std::make_unique<CPngButton>(ButtonPictures::All(pic::ranking::pager::previous), 0);
   m_pPrevious->Create("", WS_CHILD | WS_VISIBLE, RECT{0, 0, 25, 25}, this, ID_PAGER_PREVIOUS);
-  m_pNext = std::make_unique<CPngButton>(518, 518, 518, 518, 0);
+  m_pNext = std::make_unique<CPngButton>(ButtonPictures::All(pic::ranking::pager::next), 0);
   m_pNext->Create("", WS_CHILD | WS_VISIBLE, RECT{0, 0, 25, 25}, this, ID_PAGER_NEXT);
   return TRUE;
 }
@@ -22,7 +24,8 @@ BOOL CPageDlg::OnInitDialog() {
 void CPageDlg::SetArrowPictures() {
   const bool first = m_state.current <= 0;
   const bool last = m_state.current >= m_state.pageCount - 1;
-  const UINT prev = first ? 521 : 520, next = last ? 519 : 518;
+  const UINT prev = first ? pic::ranking::pager::previousAtStart : pic::ranking::pager::previous;
+  const UINT next = last ? pic::ranking::pager::nextAtEnd : pic::ranking::pager::next;
   for (auto [button, id] : {std::pair{m_pPrevious.get(), prev}, std::pair{m_pNext.get(), next}}) {
     if (!button) continue;
     for (CImage* image : {&button->m_imgNormal, &button->m_imgHover, &button->m_imgPressed, &button->m_imgChecked}) {
@@ -92,7 +95,7 @@ void CPageDlg::OnPaint() {
   CDC& dc = paint.dc();
   CRect client;
   GetClientRect(&client);
-  dc.FillSolidRect(&client, g_skin.colors[33]);
+  dc.FillSolidRect(&client, palette::pageGrey);
   SetArrowPictures();
   const int bw = m_pPrevious ? std::max(1, m_pPrevious->m_imgNormal.GetWidth()) : 25;
   const int bh = m_pPrevious ? std::max(1, m_pPrevious->m_imgNormal.GetHeight()) : 25;
@@ -102,15 +105,15 @@ void CPageDlg::OnPaint() {
   if (m_pPrevious) m_pPrevious->MoveWindow(x0, by, bw, bh);
   if (m_pNext) m_pNext->MoveWindow(client.Width() - bw - x0, by, bw, bh);
   dc.SetBkMode(TRANSPARENT);
-  CFont* old = dc.SelectObject(&g_skin.fonts[0]);
+  CFont* old = dc.SelectObject(SkinFontOf(SkinFont::small));
   for (const PagerCell& cell : m_cells) {
     CRect r = cell.rect;
     if (cell.current) {
-      dc.FillSolidRect(&r, RGB(232, 158, 16));
+      dc.FillSolidRect(&r, palette::pagerGold);
     } else {
-      dc.FillRect(&r, &g_skin.brushes[6]);
+      dc.FillRect(&r, SkinBrushOf(SkinBrush::white));
     }
-    dc.SetTextColor(g_skin.colors[6]);
+    dc.SetTextColor(palette::black);
     dc.DrawText(cell.text, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   }
   dc.SelectObject(old);

@@ -7,12 +7,16 @@
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
+#include "ui/SkinNames.h"
+#include "PictureIds.h"
 
 static const bool kTemplate513 = RegisterKitTemplate(CRankCombobox::kTemplateId, RECT{0, 0, 100, 18}, WS_CHILD);
 
 BOOL CRankCombobox::OnInitDialog() {
   CDialogEx::OnInitDialog();
-  m_pDrop = std::make_unique<CPngButton>(516, 517, 516, 516, 0);
+  m_pDrop = std::make_unique<CPngButton>(ButtonPictures{pic::ranking::classDrop::normal, pic::ranking::classDrop::hover,
+                                                      pic::ranking::classDrop::normal, pic::ranking::classDrop::normal},
+                                       0);
   m_pDrop->Create("", WS_CHILD | WS_VISIBLE, RECT{0, 0, 40, 30}, this, ID_RANK_DROP);
   m_list.m_hNotifyWnd = GetSafeHwnd();
   m_list.Create(CComboList::kTemplateId, this);
@@ -92,10 +96,10 @@ void CRankCombobox::OnPaint() {
   CDC& dc = paint.dc();
   CRect client;
   GetClientRect(&client);
-  dc.FillSolidRect(&client, RGB(255, 195, 82));
+  dc.FillSolidRect(&client, palette::comboGold);
   dc.SetBkMode(TRANSPARENT);
-  CFont* old = dc.SelectObject(&g_skin.fonts[0]);
-  dc.SetTextColor(g_skin.colors[6]);
+  CFont* old = dc.SelectObject(SkinFontOf(SkinFont::small));
+  dc.SetTextColor(palette::black);
   CRect text(10, 0, client.right - 40, client.bottom);
   dc.DrawText(m_strText, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
   dc.SelectObject(old);

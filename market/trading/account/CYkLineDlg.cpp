@@ -13,13 +13,14 @@
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
+#include "ui/SkinNames.h"
 
 static const bool kTemplate522 = RegisterKitTemplate(CYkLineDlg::kTemplateId, RECT{0, 0, 300, 200}, WS_CHILD);
 
 namespace {
-constexpr COLORREF kIndexColour = RGB(5, 118, 199);
-constexpr COLORREF kAccountColour = RGB(175, 29, 126);
-constexpr COLORREF kGrid = RGB(162, 162, 162);
+constexpr COLORREF kIndexColour = palette::yieldBlue;
+constexpr COLORREF kAccountColour = palette::yieldPurple;
+constexpr COLORREF kGrid = palette::listGrey;
 constexpr const char* kRangeTexts[3] = {"最近1个月", "最近3个月", "最近1年"};
 }  // namespace
 
@@ -30,15 +31,15 @@ BOOL CYkLineDlg::OnInitDialog() {
   for (int i = 0; i < 3; ++i) {
     m_radios[i].Create(kRangeTexts[i], WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, RECT{0, 0, 90, 20}, this,
                        ID_CURVE_MONTH + i);
-    m_radios[i].SetFont(static_cast<HFONT>(g_skin.fonts[1].GetSafeHandle()));
+    m_radios[i].SetFont(static_cast<HFONT>(SkinFontOf(SkinFont::text)->GetSafeHandle()));
   }
   m_radios[0].SetCheck(1);
   const auto tab = [this](const char* caption, int id) {
     auto b = std::make_unique<CMenuButton>(1);
-    b->m_clrFace = RGB(185, 185, 185);
-    b->m_clrText = g_skin.colors[6];
-    b->m_clrCheckedFace = RGB(255, 102, 0);
-    b->m_clrCheckedText = g_skin.colors[3];
+    b->m_style.face = palette::axisGrey;
+    b->m_style.text = palette::black;
+    b->m_style.checkedFace = palette::quotesOrange;
+    b->m_style.checkedText = palette::white;
     b->Create(caption, WS_CHILD, RECT{0, 0, 100, 39}, this, id);
     return b;
   };
@@ -235,10 +236,10 @@ void CYkLineDlg::OnPaint() {
 }
 
 void CYkLineDlg::DrawBase(CDC& dc, const CRect& c, const CurvePlot& p) {
-  dc.FillSolidRect(c.left, c.top, c.Width(), 39, RGB(185, 185, 185));
-  dc.FillSolidRect(c.left, c.top + 39, c.Width(), c.Height() - 39, RGB(204, 204, 204));
-  CFont* oldFont = dc.SelectObject(&g_skin.fonts[1]);
-  dc.SetTextColor(RGB(0, 0, 0));
+  dc.FillSolidRect(c.left, c.top, c.Width(), 39, palette::axisGrey);
+  dc.FillSolidRect(c.left, c.top + 39, c.Width(), c.Height() - 39, palette::pageGrey);
+  CFont* oldFont = dc.SelectObject(SkinFontOf(SkinFont::text));
+  dc.SetTextColor(palette::black);
   dc.SetBkMode(TRANSPARENT);
   if (m_nTitleMode == 1) {
     CRect t(c.left + 28, c.top, c.right, c.top + 39);
@@ -261,7 +262,7 @@ void CYkLineDlg::DrawBase(CDC& dc, const CRect& c, const CurvePlot& p) {
   }
   dc.SelectObject(oldPen);
   CRect frame = c;
-  dc.FrameRect(&frame, &g_skin.brushes[6]);
+  dc.FrameRect(&frame, SkinBrushOf(SkinBrush::white));
   if (!p.drawable) {
     dc.SelectObject(oldFont);
     return;
@@ -318,11 +319,11 @@ void CYkLineDlg::DrawChart(CDC& dc, const CRect& c) {
   const CurveCrosshair& k = m_crosshair;
   if (!p.drawable || !k.shown) return;
   const CRect& r = p.plot;
-  CFont* oldFont = dc.SelectObject(&g_skin.fonts[1]);
+  CFont* oldFont = dc.SelectObject(SkinFontOf(SkinFont::text));
   dc.SetBkMode(TRANSPARENT);
   const int th = dc.GetTextExtent("0").cy;
   {
-    CPen black(PS_SOLID, 1, RGB(0, 0, 0));
+    CPen black(PS_SOLID, 1, palette::black);
     CPen* oldPen = dc.SelectObject(&black);
     dc.MoveTo(r.left, k.y);
     dc.LineTo(r.right, k.y);
@@ -330,8 +331,8 @@ void CYkLineDlg::DrawChart(CDC& dc, const CRect& c) {
     dc.LineTo(k.x, r.bottom);
     dc.SelectObject(oldPen);
     CRect box = k.dateBox;
-    dc.FillSolidRect(&box, RGB(128, 128, 128));
-    dc.SetTextColor(RGB(255, 255, 255));
+    dc.FillSolidRect(&box, palette::chartTimeBox);
+    dc.SetTextColor(palette::white);
     dc.DrawText(k.date, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     const bool rightHalf = k.x > c.left + c.Width() / 2;
     const auto label = [&](const std::string& text, double percent, COLORREF colour) {
