@@ -13,7 +13,11 @@ namespace {
 // io_context's shutdown, which destroys the handlers still queued, is protected: reached through a
 // derived class's name.
 struct Shutdown : IoServicePool::IoService {
-  static void Of(IoServicePool::IoService& service) { (service.*&Shutdown::shutdown)(); }
+  static void Of(IoServicePool::IoService& service) {
+    // Through a variable: GCC 12 at -O3 warns of type punning on the member pointer taken inline.
+    void (IoServicePool::IoService::*shut)() = &Shutdown::shutdown;
+    (service.*shut)();
+  }
 };
 }  // namespace
 
