@@ -670,7 +670,8 @@ class Walk:
         # The site's servers, as the school's own config.ini names them, then 立即体验. The course
         # pictures fail for the installed client, so its grid shows the shipped default picture.
         shutil.copy(os.path.join(self.env.folder, "config.ini"), target)
-        known = {w.id for w in self.screen.clients()}
+        # The installer's window goes: X may give its id to the client's first window.
+        known = {w.id for w in self.screen.clients()} - {window.id}
         self.switch("fail_picture", "1@/course/")
         self.screen.click(*finish)
         try:
