@@ -12,6 +12,10 @@
                 page: vqClient and all its processes (the web engine's)
   GL libraries  which of Mesa's and LLVM's libraries are mapped at the login dialog, after the
                 main window and after the modules (none is wanted before the first web page)
+  title bar     a repaint of the main window's title bar before any web page (invalidated and
+                repainted at once, REPAINTS times after one warm-up, through the control line)
+                beside the same repaint of a plain child widget of its size in the bare program,
+                and which GL libraries are mapped right after it (none: no GL can be in its profile)
   relocations   the dynamic loader's count before main (LD_DEBUG=statistics), once each
   load          the load average at the end of each round
 
@@ -44,6 +48,8 @@ CHAIN_END = "/stock/clazz/getUserClazzes"
 WM_OPEN_MODULE = 1027
 # Quotes, practical courses, simulated trading, live (open from the start): no web page in them.
 NATIVE_MODULES = (1010, 1011, 1013, 1009)
+TITLE_BAR_HEIGHT = 102
+REPAINTS = 200
 WEB_MODULE = 1012  # the study centre shows its course list as a web page
 GL_LIBRARIES = ("libLLVM", "swrast_dri", "libGLX_mesa", "libglapi", "libgallium")
 
@@ -140,6 +146,32 @@ def bare_run(display, program):
     return {"painted": elapsed if window else None, "rss_kb": rss}
 
 
+def bare_repaint(display, program, size):
+    """The bare program's repaint of a plain child widget of the title bar's size: microseconds
+    for REPAINTS of them."""
+    known = {w.id for w in display.x.clients()}
+    env = dict(os.environ, DISPLAY=display.name, QT_QPA_PLATFORM="xcb")
+    proc = subprocess.Popen([program, "--repaint", str(REPAINTS), str(size[0]), str(size[1])], env=env,
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    line = ""
+    try:
+        line = proc.stdout.readline()
+    finally:
+        proc.terminate()
+        proc.wait()
+        wait_gone(display.x, known)
+    return int(line.split("=")[1]) if line.startswith("repaint_us=") else None
+
+
+def title_bar_repaint(control, main):
+    """The main window's title bar repainted REPAINTS times: (microseconds, its size)."""
+    bar = next((w for w in control.children(main.hwnd) if w.y == main.y and w.h == TITLE_BAR_HEIGHT), None)
+    if bar is None:
+        return None, None
+    answer = control.ask("repaint %d %d" % (bar.hwnd, REPAINTS), 120)
+    return (int(answer) if answer.isdigit() else None), (bar.w, bar.h)
+
+
 def client_run(display, env, serial):
     screen = display.x
     control_path = os.path.join(env.folder, ".run", "bench-control-%d" % serial)
@@ -182,6 +214,10 @@ def client_run(display, env, serial):
         result["rss_kb"] = status_kb(proc.pid, "VmRSS")
         result["gl_at_main"] = gl_mapped(proc.pid)
         hwnd = wait_for(lambda: control.main_window(), 10)
+        top = next((w for w in control.top() if w.hwnd == getattr(hwnd, "hwnd", hwnd)), None) if hwnd else None
+        if top:
+            result["title_us"], result["title_size"] = title_bar_repaint(control, top)
+            result["gl_at_title"] = gl_mapped(proc.pid)
         if hwnd:
             for module in NATIVE_MODULES:
                 control.post(getattr(hwnd, "hwnd", hwnd), WM_OPEN_MODULE, module, 0)
@@ -242,6 +278,8 @@ def main():
         for i in range(args.runs):  # interleaved, so both see the same machine
             bare_runs.append(bare_run(display, bare))
             client_runs.append(client_run(display, env, i))
+            size = client_runs[-1].get("title_size")
+            bare_runs[-1]["title_us"] = bare_repaint(display, bare, size) if size else None
             loads.append(os.getloadavg())
             time.sleep(0.5)
         relocs = {
@@ -277,18 +315,28 @@ def main():
     row("RSS after main window", [r.get("rss_kb") for r in client_runs], mb, "  (goal 80 MB)")
     row("peak RSS after main window", [r.get("peak_kb") for r in client_runs], mb)
     row("RSS after every native module", [r.get("modules_rss_kb") for r in client_runs], mb, "  (goal 120 MB)")
+    title = [r.get("title_us") for r in client_runs]
+    bare_title = [r.get("title_us") for r in bare_runs]
+    per = lambda us: "%.0f us" % (us / REPAINTS)  # noqa: E731
+    row("title-bar repaint", title, per)
+    row("  plain child widget, bare", bare_title, per)
+    row("  / bare (goal 1.5x)", [t / b for t, b in zip(title, bare_title) if t and b], lambda v: "%.2fx" % v)
     row("RSS with a web page", [r.get("web_rss_kb") for r in client_runs], mb, "  (vqClient)")
     row("  all its processes", [r.get("web_tree_rss_kb") for r in client_runs], mb)
     for key, label in (("gl_at_dialog", "at the login dialog"), ("gl_at_main", "after the main window"),
+                       ("gl_at_title", "at the title-bar repaint"),
                        ("gl_after_modules", "after the native modules"), ("gl_after_web", "with a web page")):
         seen = sorted({lib for r in client_runs for lib in r.get(key, [])})
         print("GL libraries %-22s %s" % (label, ", ".join(seen) if seen else "none"))
     print("relocations before main        vqClient %s, bare window %s" % (relocs.get("client"), relocs.get("bare")))
     for i, r in enumerate(client_runs):
-        print("  run %d: bare %s, dialog %s, accepted->main %s, Enter->main %s, rss %s, modules %s, load %.2f" % (
-            i, ms(bare_painted[i]), ms(r.get("dialog")), ms(r.get("accepted_to_main")), ms(r.get("enter_to_main")),
-            mb(r["rss_kb"]) if r.get("rss_kb") else "n/a", mb(r["modules_rss_kb"]) if r.get("modules_rss_kb") else "n/a",
-            loads[i][0]))
+        print("  run %d: bare %s, dialog %s, accepted->main %s, Enter->main %s, rss %s, modules %s, title bar %s "
+              "(bare %s), load %.2f" % (
+                  i, ms(bare_painted[i]), ms(r.get("dialog")), ms(r.get("accepted_to_main")),
+                  ms(r.get("enter_to_main")), mb(r["rss_kb"]) if r.get("rss_kb") else "n/a",
+                  mb(r["modules_rss_kb"]) if r.get("modules_rss_kb") else "n/a",
+                  per(r["title_us"]) if r.get("title_us") else "n/a",
+                  per(bare_runs[i]["title_us"]) if bare_runs[i].get("title_us") else "n/a", loads[i][0]))
     return 0
 
 

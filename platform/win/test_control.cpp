@@ -9,6 +9,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -106,6 +107,18 @@ std::string Answer(const std::string& line) {
     in >> id >> mouse;
     ActivateTrayIcon(hwnd, id, mouse);
     return "ok";
+  }
+  if (command == "repaint") {
+    int count = 0;
+    in >> count;
+    CWnd* wnd = CWnd::FromHandle(hwnd);
+    if (!wnd || count <= 0) return "error";
+    const UINT flags = RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW;
+    wnd->RedrawWindow(nullptr, nullptr, flags);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < count && IsWindow(hwnd); ++i) wnd->RedrawWindow(nullptr, nullptr, flags);
+    const auto spent = std::chrono::steady_clock::now() - start;
+    return std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(spent).count());
   }
   return "error unknown command";
 }

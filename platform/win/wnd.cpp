@@ -309,6 +309,7 @@ void WindowSystem::EnsureInstalled() {
   SetPreTranslateHook(&PreTranslatePosted);
   InstallInputFilter();
   InstallPaintingLink();
+  InstallFirstPaint();
   // The window system activated one of our windows (a click, the window manager) or another program's.
   QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow* window) {
     HWND top = nullptr;

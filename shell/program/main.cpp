@@ -1,6 +1,8 @@
 // vqClient: builds the process-wide objects in start-up order (skin, web API client, trading
 // session; the application object is the static theApp), runs the application and takes them down
 // again in reverse order after it.
+#include <malloc.h>
+
 #include <memory>
 #include <string>
 
@@ -24,6 +26,11 @@ std::string WithScheme(const std::string& host) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Window surfaces and paint buffers are large blocks made anew at every size change. glibc
+  // raises its mmap threshold to the size of the first large block freed, after which such blocks
+  // come from the heap and their holes stay resident; a fixed threshold keeps each in a mapping of
+  // its own that goes back to the system when freed (3-4 MB less after the login).
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   std::string commandLine;
   // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict, an error here) on `" " + std::string`.
   for (int i = 0; i < argc; ++i) {

@@ -117,6 +117,8 @@ void CloseDropDowns(HWND pressed);
 void InstallInputFilter();
 // Wires the painting layer's DCs, brushes and fonts into window messages (painting_link.cpp).
 void InstallPaintingLink();
+// Top-level windows come on the screen with their first paint (first_paint.cpp).
+void InstallFirstPaint();
 // Marks that the window's handling of the message being delivered reached DefWindowProc.
 void NoteDefault(HWND hwnd, UINT msg);
 HWND CaptureHandle();

@@ -310,6 +310,39 @@ void Focus(unsigned long id) {
 
 bool IsEmbedded(unsigned long id) { return Embedded().count(static_cast<xcb_window_t>(id)) != 0; }
 
+void SetBackground(unsigned long id, const QImage& picture) {
+  xcb_connection_t* c = Connection();
+  if (!c || !id) return;
+  const auto window = static_cast<xcb_window_t>(id);
+  if (picture.isNull()) {
+    const uint32_t none = XCB_BACK_PIXMAP_NONE;
+    xcb_change_window_attributes(c, window, XCB_CW_BACK_PIXMAP, &none);
+    xcb_flush(c);
+    return;
+  }
+  Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr), &std::free);
+  if (!geometry || (geometry->depth != 24 && geometry->depth != 32)) return;
+  // 32 bits a pixel in the server's byte order, as Qt's own backing store sends them.
+  const QImage image =
+      picture.convertToFormat(geometry->depth == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+  const xcb_pixmap_t pixmap = xcb_generate_id(c);
+  xcb_create_pixmap(c, geometry->depth, pixmap, window, image.width(), image.height());
+  const xcb_gcontext_t gc = xcb_generate_id(c);
+  xcb_create_gc(c, gc, pixmap, 0, nullptr);
+  // In bands that fit one request.
+  const uint32_t maxBytes = xcb_get_maximum_request_length(c) * 4 - 64;
+  const int rowsPerBand = std::max<int>(1, static_cast<int>(maxBytes / static_cast<uint32_t>(image.bytesPerLine())));
+  for (int y = 0; y < image.height(); y += rowsPerBand) {
+    const int rows = std::min(rowsPerBand, image.height() - y);
+    xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, image.width(), rows, 0, y, 0, geometry->depth,
+                  static_cast<uint32_t>(rows * image.bytesPerLine()), image.constScanLine(y));
+  }
+  xcb_change_window_attributes(c, window, XCB_CW_BACK_PIXMAP, &pixmap);
+  xcb_free_gc(c, gc);
+  xcb_free_pixmap(c, pixmap);  // the window holds it as long as it is its background
+  xcb_flush(c);
+}
+
 }  // namespace win::detail::x11
 
 namespace win::detail::x11 {

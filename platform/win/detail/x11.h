@@ -1,6 +1,7 @@
 // Internal: the few questions the window layer asks the X server itself (xcb platform only).
 #pragma once
 
+#include <QImage>
 #include <QRect>
 
 #include <string>
@@ -53,5 +54,10 @@ void Activate(unsigned long id);
 // The parent of a window (0 when it does not exist); the root's id.
 unsigned long ParentOf(unsigned long id);
 unsigned long RootWindow();
+
+// The background of a window not yet mapped: `picture` (the window's size, its first paint), so
+// the server shows it from the first frame the window is on the screen; a null image sets none
+// again (the server then leaves the window's pixels to its own drawing, as Qt wants).
+void SetBackground(unsigned long id, const QImage& picture);
 
 }  // namespace win::detail::x11

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTimer>
@@ -16,6 +17,7 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <string>
@@ -213,6 +215,59 @@ TEST_P(Desktop, ADropDownOpensAboveTheFrameAndAClickElsewhereClosesIt) {
   EXPECT_FALSE(list.IsWindowVisible());
   EXPECT_TRUE(xtest::WaitFor([&] { return !x.Viewable(id); }));
   Shot("dropdown_closed", QRect(100, 100, 700, 500));
+}
+
+// --- the first frame --------------------------------------------------------------------------
+
+// Shows `top` and waits, without running our event loop, until the server has it on the screen:
+// what shows then is the window's first frame, before Qt has seen the exposure that makes it paint.
+bool ShowWithoutLoop(CWnd& top, xtest::Outside& x) {
+  top.ShowWindow(SW_SHOW);
+  auto* native = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!native) return false;
+  xcb_flush(native->connection());
+  const unsigned long id = xtest::NativeOf(top);
+  for (int i = 0; i < 500; ++i, usleep(10000))
+    if (x.Viewable(id)) return true;
+  return false;
+}
+
+QString OnScreen(const QPoint& p) { return xtest::GrabScreen(QRect(p, QSize(1, 1))).pixelColor(0, 0).name(); }
+
+// Black on a bare Xvfb until the first paint arrives, without the first paint given to the server.
+TEST_P(Desktop, ATopLevelWindowAndItsChildComeOnTheScreenPaintedAndArePaintedOnce) {
+  Painter top(QColor(20, 140, 60));
+  ASSERT_TRUE(top.CreateTop(240, 160, 300, 200));
+  Painter child(QColor(200, 180, 30));
+  ASSERT_TRUE(child.CreateChild(top, 200, 120, 80, 60));
+  wintest::Pump(20);
+  top.Clear();
+  child.Clear();
+  ASSERT_TRUE(ShowWithoutLoop(top, x));
+  const QRect at = x.Geometry(xtest::NativeOf(top));
+  EXPECT_EQ(OnScreen(at.topLeft() + QPoint(50, 50)), QColor(20, 140, 60).name()) << "the window's first frame";
+  EXPECT_EQ(OnScreen(at.topLeft() + QPoint(240, 150)), QColor(200, 180, 30).name()) << "its child's, in the same frame";
+  wintest::Pump(150);
+  EXPECT_EQ(OnScreen(at.topLeft() + QPoint(50, 50)), QColor(20, 140, 60).name());
+  EXPECT_EQ(OnScreen(at.topLeft() + QPoint(240, 150)), QColor(200, 180, 30).name());
+  Shot("first_frame", at);
+  // The paint before the mapping stands for the exposure's, as the one WM_PAINT after a show.
+  EXPECT_EQ(top.Count(WM_PAINT), 1);
+  EXPECT_EQ(child.Count(WM_PAINT), 1);
+}
+
+// A window invalidated between its show and the exposure is painted again: the picture given to
+// the server is not what stays.
+TEST_P(Desktop, AWindowInvalidatedRightAfterItsShowShowsItsNewPaint) {
+  Painter top(QColor(20, 140, 60));
+  ASSERT_TRUE(top.CreateTop(240, 160, 300, 200));
+  wintest::Pump(20);
+  ASSERT_TRUE(ShowWithoutLoop(top, x));
+  const QRect at = x.Geometry(xtest::NativeOf(top));
+  top.color = QColor(150, 40, 160);
+  top.InvalidateRect(nullptr, FALSE);
+  wintest::Pump(150);
+  EXPECT_TRUE(xtest::WaitFor([&] { return OnScreen(at.center()) == QColor(150, 40, 160).name(); }));
 }
 
 // --- show states and activation ---------------------------------------------------------------
