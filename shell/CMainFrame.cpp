@@ -17,10 +17,10 @@
 #include "shell/LoginFiles.h"
 #include "shell/MainFrameLayout.h"
 #include "shell/ModuleTitle.h"
-#include "shell/ProcessObjects.h"
-#include "shell/ProgramParts.h"
-#include "shell/ShellMessages.h"
-#include "shell/VideoPageRecord.h"
+#include "session/ProcessObjects.h"
+#include "session/ProgramParts.h"
+#include "session/ShellMessages.h"
+#include "session/VideoPageRecord.h"
 #include "comm/web/WebMessages.h"
 
 int CMainFrame::s_nShown = 0;

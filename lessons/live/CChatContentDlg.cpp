@@ -10,7 +10,7 @@
 #include "lessons/live/LiveFiles.h"
 #include "lessons/live/LiveMessages.h"
 #include "platform/sys/codepage.h"
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 #include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"

@@ -6,7 +6,7 @@
 #include "lessons/live/LiveMessages.h"
 #include "lessons/live/PlayerBinding.h"
 #include "platform/win/shell_execute.h"
-#include "shell/ShellSettings.h"
+#include "session/ShellSettings.h"
 #include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"

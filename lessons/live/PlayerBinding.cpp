@@ -12,10 +12,10 @@
 #include "lessons/live/ChatLine.h"
 #include "lessons/live/LiveMessages.h"
 #include "lessons/live/SdkMarshal.h"
-#include "shell/CvqClientApp.h"
-#include "shell/ProcessObjects.h"
-#include "shell/ShellSettings.h"
-#include "shell/VideoPlayers.h"
+#include "session/ProgramParts.h"
+#include "session/ProcessObjects.h"
+#include "session/ShellSettings.h"
+#include "session/VideoPlayers.h"
 
 CLivePlayerApp g_livePlayerApp;
 CVodPlayerApp g_vodPlayerApp;

@@ -75,7 +75,7 @@ PlayerSettings CurrentPlayerSettings();
 void CreatePlayers(const std::string& nickName);
 void LeaveRoom();
 void DestroyPlayers();
-// Hands the shell these three (shell/VideoPlayers.h).
+// Hands the shell these three (session/VideoPlayers.h).
 void InstallPlayerHooks();
 
 // The live-lesson view that receives the callbacks: the active view of module 1009 by default;

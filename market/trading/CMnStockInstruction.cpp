@@ -9,7 +9,7 @@
 #include "market/trading/TradingMessages.h"
 #include "platform/win/gdi/CDC.h"
 #include "platform/win/message_core.h"
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 
 namespace {
 std::string Format(const char* format, double value) {

@@ -11,7 +11,7 @@
 #include "market/trading/TradingMessages.h"
 #include "platform/win/gdi/CDC.h"
 #include "platform/win/message_core.h"
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 #include "ui/CMbDlg.h"
 #include "ui/KitTemplates.h"
 

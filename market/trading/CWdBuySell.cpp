@@ -11,7 +11,7 @@
 #include "market/trading/TradingReplies.h"
 #include "platform/win/gdi/CDC.h"
 #include "platform/win/message_core.h"
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 
 CWdBuySell::CWdBuySell() : CFrameDlg(389) {
   const QuotePanelStyle& s = QuotePanelLook();

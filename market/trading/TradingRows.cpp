@@ -7,7 +7,7 @@
 #include "comm/util/ShanghaiClock.h"
 #include "market/trading/TradingLook.h"
 #include "market/trading/TradingReplies.h"
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "shell/CLoginDlg.h"
 #include "shell/CvqClientApp.h"
 #include "shell/LoginStore.h"
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 #include "tests/support/pump.h"
 #include "ui/SkinResources.h"
 
