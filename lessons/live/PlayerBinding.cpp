@@ -123,6 +123,12 @@ void CLivePlayerApp::AskQuestion(const SdkText* questionId, const SdkText* quest
   if (ILivePlayer* player = m_pPlayer.load()) player->AskQuestion(questionId, question);
 }
 
+void AskLiveQuestion(std::string id, std::string utf8) {
+  SdkText idText{static_cast<int32_t>(id.size()), id.data()};
+  SdkText questionText{static_cast<int32_t>(utf8.size()), utf8.data()};
+  g_livePlayerApp.AskQuestion(&idText, &questionText);
+}
+
 void CLivePlayerApp::SetMute(int32_t mute) {
   if (ILivePlayer* player = m_pPlayer.load()) player->SetMute(mute);
 }

@@ -57,6 +57,9 @@ class CVodPlayerApp : public IVodPlayerCallBack {
 extern CLivePlayerApp g_livePlayerApp;
 extern CVodPlayerApp g_vodPlayerApp;
 
+// Sends `utf8` to the live room as the question `id`; nothing without a live player.
+void AskLiveQuestion(std::string id, std::string utf8);
+
 // Tells the view a replay starts, then plays `vodId` on the replay player.
 void StartReplay(int32_t textLength, const char* text, IVodPlayerCallBack* callback, int32_t vodLength,
                  const char* vodId, int32_t text2Length, const char* text2, int32_t text3Length, const char* text3);

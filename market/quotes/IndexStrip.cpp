@@ -1,18 +1,12 @@
 #include "market/quotes/IndexStrip.h"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "comm/util/TextUtil.h"
 #include "ui/SkinResources.h"
 
 namespace {
 COLORREF Slot(int i) { return g_skin.colors[i]; }
-
-std::string Format(const char* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
 }  // namespace
 
 const char* const kIndexLabels[kIndexCells] = {"沪", "深", "中小板", "创"};
@@ -57,10 +51,10 @@ IndexCellTexts FormatIndexCell(const QuoteSnapshot& quote) {
   const float change = quote.lastPrice - quote.previousClose;
   const double ratio = quote.previousClose < 0.001 ? 0.0 : static_cast<double>(change) / quote.previousClose;
   t.direction = change > 0.001 ? 1 : change < -0.001 ? -1 : 0;
-  t.last = Format("%.2f", quote.lastPrice);
-  t.change = Format("%.2f", change);
-  t.percent = t.direction > 0   ? Format("+%.2f%%", ratio * 100.0)
-              : t.direction < 0 ? Format("%.2f%%", ratio * 100.0)
+  t.last = Printf("%.2f", quote.lastPrice);
+  t.change = Printf("%.2f", change);
+  t.percent = t.direction > 0   ? Printf("+%.2f%%", ratio * 100.0)
+              : t.direction < 0 ? Printf("%.2f%%", ratio * 100.0)
                                 : std::string("0.00%");
   return t;
 }

@@ -5,6 +5,7 @@
 
 #include "comm/trading/CNetAsk.h"
 #include "comm/util/ImageUtil.h"
+#include "comm/util/TextUtil.h"
 #include "comm/web/CThreadRequest.h"
 #include "comm/web/RequestTypes.h"
 #include "comm/web/WebMessages.h"
@@ -24,12 +25,6 @@ constexpr UINT kRankPictureIds[4] = {528, 527, 526, 522};
 constexpr const char* kColumns[8] = {"排名", "选手", "总收益率", "总资产(万)", "日收益率", "周收益率", "月收益率", "排名变化"};
 
 COLORREF SignColour(int sign) { return sign > 0 ? g_skin.colors[5] : sign < 0 ? g_skin.colors[2] : g_skin.colors[6]; }
-
-std::string Text(const char* format, int value) {
-  char text[48];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
 
 // The table's height for a page of that client height.
 int TableHeight(int clientHeight, int band) { return (clientHeight - 60) - (band + kHeaderStrip); }
@@ -305,7 +300,7 @@ void CMnClassRandDlg::DrawContent(int left, int top, int right, int bottom) {
 
   // The own rank and its change, or the week and month ranks.
   const int own = OwnRank();
-  const std::string ownText = Text("我的排名 : %d", own);
+  const std::string ownText = Printf("我的排名 : %d", own);
   const int ownWidth = dc.GetTextExtent(ownText).cx;
   CRect r(left + kTableLeft, strip.top, right, strip.bottom);
   dc.DrawText(ownText, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
@@ -328,10 +323,10 @@ void CMnClassRandDlg::DrawContent(int left, int top, int right, int bottom) {
   } else if (m_nMode == 2) {
     int x = left + kTableLeft + ownWidth + 10;
     r = CRect(x, strip.top, right, strip.bottom);
-    dc.DrawText(Text("本月排名:%d", m_classInfo.monthRank), &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    dc.DrawText(Printf("本月排名:%d", m_classInfo.monthRank), &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     x += ownWidth + 10;
     r = CRect(x, strip.top, right, strip.bottom);
-    dc.DrawText(Text("本周排名:%d", m_classInfo.weekRank), &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    dc.DrawText(Printf("本周排名:%d", m_classInfo.weekRank), &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
   }
 
   // The chooser's label, ending at the chooser.
@@ -368,7 +363,7 @@ void CMnClassRandDlg::DrawContent(int left, int top, int right, int bottom) {
       COLORREF colour = g_skin.colors[6];
       switch (c) {
         case 0: {
-          text = Text("%d", row.rank);
+          text = Printf("%d", row.rank);
           const UINT picture = RankPicture(row.rank);
           if (picture != 0) {
             const CImage& image = m_rankPictures[picture == 528 ? 0 : picture == 527 ? 1 : picture == 526 ? 2 : 3];
@@ -389,7 +384,7 @@ void CMnClassRandDlg::DrawContent(int left, int top, int right, int bottom) {
         }
         case 7: {
           const std::optional<int> change = RankDifference(row.rank, row.previousRank);
-          if (change) text = Text("%d", *change);
+          if (change) text = Printf("%d", *change);
           break;
         }
         default: {
