@@ -17,7 +17,7 @@
 #include "comm/web/WebApiSettings.h"
 #include "fuzz/FuzzSupport.h"
 #include "market/quotes/QuoteProgram.h"
-#include "shell/ShellSettings.h"
+#include "session/ShellSettings.h"
 
 namespace {
 

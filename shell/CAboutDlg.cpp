@@ -7,7 +7,7 @@
 #include "platform/win/cursor.h"
 #include "platform/win/gdi/CDC.h"
 #include "platform/win/shell_execute.h"
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 #include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"

@@ -15,7 +15,7 @@
 #include "platform/sys/codepage.h"
 #include "platform/win/gdi/CDC.h"
 #include "shell/CvqClientApp.h"
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 #include "ui/BufferedPaint.h"
 #include "ui/CMbDlg.h"
 #include "ui/MeasureText.h"

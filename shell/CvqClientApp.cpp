@@ -20,13 +20,12 @@
 #include "shell/CMainFrame.h"
 #include "shell/ClientFolder.h"
 #include "shell/CvqClientDoc.h"
-#include "shell/ProcessObjects.h"
-#include "shell/ProgramParts.h"
-#include "shell/ShellMessages.h"
-#include "shell/ShellSettings.h"
-#include "shell/VideoPlayers.h"
+#include "session/ProcessObjects.h"
+#include "session/ProgramParts.h"
+#include "session/ShellMessages.h"
+#include "session/ShellSettings.h"
+#include "session/VideoPlayers.h"
 
-BOOL g_bGuestSession = FALSE;
 CvqClientApp theApp;
 
 namespace {
@@ -55,7 +54,9 @@ bool SwapUpdaterFile(const std::string& folder) {
 
 CvqClientApp::CvqClientApp() : CWinAppEx("vqClient") {}
 
-CvqClientApp::~CvqClientApp() = default;
+CvqClientApp::~CvqClientApp() {
+  if (m_instance) InstallInstanceLock(nullptr);
+}
 
 HWND CvqClientApp::MainWindowHandle() const { return m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr; }
 
@@ -74,6 +75,7 @@ BOOL CvqClientApp::InitInstance() {
   m_bAutoStart = 0;
 
   m_instance = std::make_unique<win::SingleInstance>("vqClient", m_strInstanceFolder);
+  InstallInstanceLock(m_instance.get());
   if (!m_instance->IsFirst()) {
     m_bSecondInstance = true;
     m_instance->AskRunningToShow();
@@ -212,11 +214,3 @@ CDocTemplate* CvqClientApp::TemplateOf(int moduleId) const {
 
 void CvqClientApp::ShowAbout() { m_dlgAbout.Show(); }
 
-CView* FindActiveViewOfClass(const CRuntimeClass* cls) {
-  auto* frame = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
-  if (!frame) return nullptr;
-  CMDIChildWnd* child = frame->MDIGetActive();
-  if (!child) return nullptr;
-  CDocument* doc = child->GetActiveDocument();
-  return doc ? FindViewOfClass(doc, cls) : nullptr;
-}

@@ -8,7 +8,7 @@
 #include "platform/win/docview/doc_template.h"
 #include "platform/win/docview/view.h"
 #include "shell/CAboutDlg.h"
-#include "shell/SessionInfo.h"
+#include "session/SessionInfo.h"
 
 class HelloWorldConsumer;
 namespace win {
@@ -51,10 +51,6 @@ class CvqClientApp : public CWinAppEx, public SessionInfo {
 };
 
 extern CvqClientApp theApp;
-
-// The first view of class `cls` (or derived) among the views of the document of the main window's
-// active MDI child; nullptr when there is none.
-CView* FindActiveViewOfClass(const CRuntimeClass* cls);
 
 // The updater swap of the start-up in `folder` ("" = the current one): temp_vqUpdate, when it is
 // there as a plain file (a link is left alone), becomes vqUpdate in one rename. true when it was replaced.

@@ -8,7 +8,7 @@
 #include "comm/web/WebRequestUrl.h"
 #include "platform/sys/shell_link.h"
 #include "shell/LoginFiles.h"
-#include "shell/SessionInfo.h"
+#include "session/SessionInfo.h"
 
 std::string CheckTypedAccount(const std::string& userName, const std::string& password, const std::string& userCue,
                               const std::string& passwordCue) {

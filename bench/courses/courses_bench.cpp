@@ -5,7 +5,7 @@
 // tbb before Qt: Qt defines "emit", a name tbb uses.
 #include "lessons/community/CVqQuanContentDlg.h"
 #include "lessons/courses/CMfkView.h"
-#include "tests/shell/CWebBroDlg/webbro_test_support.h"
+#include "tests/session/CWebBroDlg/webbro_test_support.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -17,7 +17,7 @@
 #include "market/trading/CMnStockView.h"
 #include "market/trading/TradingMessages.h"
 #include "platform/sys/codepage.h"
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 #include "tests/platform/win/windows/window_test_support.h"
 #include "tests/support/pump.h"
 #include "tests/support/standin.h"

@@ -15,7 +15,7 @@
 #include "bench/support/window_bench.h"
 #include "comm/web/CThreadRequest.h"
 #include "market/trend/CTrendLineDlg.h"
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 #include "tests/platform/win/windows/window_test_support.h"
 #include "tests/support/pump.h"
 #include "tests/support/standin.h"

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "platform/win/wnd.h"
-#include "shell/CWebBroDlg.h"
+#include "session/CWebBroDlg.h"
 #include "ui/SkinResources.h"
 
 namespace {

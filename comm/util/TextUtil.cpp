@@ -1,7 +1,9 @@
 #include "comm/util/TextUtil.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/sys/codepage.h"
@@ -143,4 +145,20 @@ void SplitString(std::string& text, const std::string& separator, std::vector<st
     start = p + 1;
     p = text.find(separator, start);
   }
+}
+
+std::string Printf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  const int length = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  std::string text;
+  if (length > 0) {
+    text.resize(static_cast<std::size_t>(length));
+    std::vsnprintf(text.data(), text.size() + 1, format, again);
+  }
+  va_end(again);
+  return text;
 }

@@ -31,5 +31,9 @@ void Utf8ToAnsi(char* buffer, int size);
 // first begins one character after the separator's first character.
 void SplitString(std::string& text, const std::string& separator, std::vector<std::string>& list);
 
+// printf's text as a string, whatever its length. The compiler checks the format against the values,
+// as it does printf's.
+std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // Largest prefix of at most `max` bytes of GBK text that does not split a two-byte character.
 std::size_t GbkPrefixLength(const char* gbk, std::size_t length, std::size_t max);

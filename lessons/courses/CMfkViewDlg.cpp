@@ -11,7 +11,7 @@
 #include "platform/win/cursor.h"
 #include "platform/win/gdi/CDC.h"
 #include "platform/win/message_core.h"
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 #include "ui/KitTemplates.h"
 #include "ui/MeasureText.h"
 #include "ui/SkinResources.h"

@@ -4,7 +4,7 @@
 #include "lessons/courses/CourseGridLayout.h"
 #include "platform/win/app.h"
 #include "platform/win/message_core.h"
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 #include "ui/UiMessages.h"
 
 void CStudyPanelDlg::OnSize(UINT type, int cx, int cy) {

@@ -7,7 +7,7 @@
 #include "platform/win/folder_picker.h"
 #include "platform/win/gdi/CDC.h"
 #include "platform/win/message_core.h"
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 #include "ui/BufferedPaint.h"
 #include "ui/CMbDlg.h"
 #include "ui/KitTemplates.h"

@@ -2,7 +2,7 @@
 
 #include "comm/web/CThreadRequest.h"
 #include "lessons/courses/CVipCourseView.h"
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 #include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
 

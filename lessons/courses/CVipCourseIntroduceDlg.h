@@ -7,7 +7,7 @@
 
 #include "comm/util/PaintUtil.h"
 #include "lessons/courses/CBandPopupDlg.h"
-#include "shell/CWebBroDlg.h"
+#include "session/CWebBroDlg.h"
 #include "ui/SkinNames.h"
 
 struct IntroductionStyle {

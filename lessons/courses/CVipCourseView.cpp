@@ -5,7 +5,7 @@
 #include "comm/web/CThreadRequest.h"
 #include "platform/inet/http_client.h"
 #include "platform/win/gdi/CDC.h"
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
 #include "ui/SkinNames.h"

@@ -10,7 +10,7 @@
 #include "lessons/courses/CMyLiveCourseNoticeDlg.h"
 #include "lessons/courses/CMyLiveDlg.h"
 #include "platform/win/docview/view.h"
-#include "shell/CWebBroDlg.h"
+#include "session/CWebBroDlg.h"
 #include "ui/SkinNames.h"
 
 struct StudyCentreStyle {

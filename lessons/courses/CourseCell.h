@@ -2,7 +2,7 @@
 // picture rectangle (grid client coordinates, scroll offset applied).
 #pragma once
 
-#include "shell/VideoPageRecord.h"
+#include "session/VideoPageRecord.h"
 #include "platform/win/geometry.h"
 
 struct CourseCell {

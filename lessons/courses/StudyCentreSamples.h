@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/win/wnd.h"
-#include "shell/VideoPageRecord.h"
+#include "session/VideoPageRecord.h"
 
 struct StudyClass {
   std::string caption;  // "月课2015年5月班"

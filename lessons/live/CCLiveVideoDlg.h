@@ -9,7 +9,7 @@
 #include "lessons/live/CChatAudioDlg.h"
 #include "platform/win/dialog.h"
 #include "platform/win/image/CImage.h"
-#include "shell/CWebBroDlg.h"
+#include "session/CWebBroDlg.h"
 
 struct LiveInfo;
 

@@ -8,7 +8,7 @@
 #include "lessons/live/ReplayMath.h"
 #include "platform/win/cursor.h"
 #include "platform/win/message_core.h"
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 #include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"

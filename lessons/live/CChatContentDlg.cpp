@@ -1,16 +1,18 @@
 #include "lessons/live/CChatContentDlg.h"
 
 #include <algorithm>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
 #include "comm/util/HttpUtil.h"
 #include "comm/util/JsonRead.h"
+#include "comm/util/TextUtil.h"
 #include "comm/web/CThreadRequest.h"
 #include "lessons/live/LiveFiles.h"
 #include "lessons/live/LiveMessages.h"
 #include "platform/sys/codepage.h"
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 #include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
@@ -212,4 +214,20 @@ void CChatContentDlg::OnPaint() {
     content += step;
   }
   SetContentHeight(content, client.Height());
+}
+
+std::string TakeTypedQuestion(CEdit& edit, CChatContentDlg& list) {
+  std::string text;
+  edit.GetWindowText(text);
+  if (text.empty()) return {};
+  edit.SetWindowText("");
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char time[16];
+  std::strftime(time, sizeof time, "%H:%M:%S", &tm);
+  list.AppendLine({time, "我对大家说：", text, 0});
+  std::string utf8;
+  AnsiToUtf8String(utf8, text.data(), text.size());
+  return utf8;
 }

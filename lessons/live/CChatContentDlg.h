@@ -8,12 +8,19 @@
 #include "comm/util/PaintUtil.h"
 #include "lessons/live/CScrolledLinesDlg.h"
 #include "lessons/live/ChatLine.h"
+#include "platform/win/controls/edit.h"
 #include "platform/win/gdi/CGdiObject.h"
 #include "platform/win/image/CImage.h"
 
 // Rows of a line's text for the wrap width S: `pieces` are the widths of the text's pieces
 // between line feeds (one piece when it has none).
 int ChatTextRows(const std::vector<int>& pieces, int wrap);
+
+class CChatContentDlg;
+
+// The question typed in `edit`, taken out of it (the edit is emptied) and shown in `list` at the local
+// time as "我对大家说："; returned in UTF-8 for the room, empty when nothing was typed.
+std::string TakeTypedQuestion(CEdit& edit, CChatContentDlg& list);
 
 class CChatContentDlg : public CScrolledLinesDlg {
  public:

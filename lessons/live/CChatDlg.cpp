@@ -4,16 +4,14 @@
 #include <cstring>
 #include <ctime>
 
-#include "comm/util/TextUtil.h"
 #include "comm/web/CThreadRequest.h"
 #include "comm/web/WebMessages.h"
 #include "lessons/live/LiveMessages.h"
 #include "lessons/live/PlayerBinding.h"
 #include "platform/win/docview/view.h"
 #include "platform/win/screen.h"
-#include "shell/CvqClientApp.h"
-#include "shell/ProcessObjects.h"
-#include "shell/ProgramParts.h"
+#include "session/ProcessObjects.h"
+#include "session/ProgramParts.h"
 #include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
@@ -146,22 +144,8 @@ void CChatDlg::OnShowWindow(BOOL show, UINT status) {
 void CChatDlg::SendQuestion() {
   // The quotes pane has no own-question list: its questions are never ours.
   if (!g_livePlayerApp.m_pPlayer.load() || !m_edit.m_hWnd) return;
-  std::string text;
-  m_edit.GetWindowText(text);
-  if (text.empty()) return;
-  m_edit.SetWindowText("");
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char time[16];
-  std::strftime(time, sizeof time, "%H:%M:%S", &tm);
-  m_dlgContent.AppendLine({time, "我对大家说：", text, 0});
-  std::string utf8;
-  AnsiToUtf8String(utf8, text.data(), text.size());
-  std::string id = MakeQuestionId();
-  SdkText idText{static_cast<int32_t>(id.size()), id.data()};
-  SdkText questionText{static_cast<int32_t>(utf8.size()), utf8.data()};
-  g_livePlayerApp.AskQuestion(&idText, &questionText);
+  const std::string question = TakeTypedQuestion(m_edit, m_dlgContent);
+  if (!question.empty()) AskLiveQuestion(MakeQuestionId(), question);
 }
 
 void CChatDlg::RefreshLesson() {

@@ -7,7 +7,7 @@
 #include "comm/web/WebMessages.h"
 #include "lessons/live/LiveMessages.h"
 #include "lessons/live/PlayerBinding.h"
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 #include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"

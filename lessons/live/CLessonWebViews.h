@@ -10,7 +10,7 @@
 #include "platform/win/dialog.h"
 #include "platform/win/docview/view.h"
 #include "platform/win/image/CImage.h"
-#include "shell/CWebBroDlg.h"
+#include "session/CWebBroDlg.h"
 
 class CWebBrowserView : public CFormView {
  public:

@@ -1,12 +1,9 @@
 #include "lessons/live/CLiveChatContentDlg.h"
 
-#include <ctime>
-
-#include "comm/util/TextUtil.h"
 #include "lessons/live/LiveMessages.h"
 #include "lessons/live/PlayerBinding.h"
 #include "platform/win/shell_execute.h"
-#include "shell/ShellSettings.h"
+#include "session/ShellSettings.h"
 #include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
@@ -94,27 +91,12 @@ void CLiveChatContentDlg::SetReplayMode() {
 
 void CLiveChatContentDlg::SendQuestion() {
   if (!m_edit.m_hWnd) return;
-  std::string text;
-  m_edit.GetWindowText(text);
-  if (text.empty()) return;
-  m_edit.SetWindowText("");
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char time[16];
-  std::strftime(time, sizeof time, "%H:%M:%S", &tm);
-  m_dlgContent.AppendLine({time, "我对大家说：", text, 0});
-  // UTF-8 in a buffer that holds any GBK text (three bytes for every two).
-  std::string utf8;
-  AnsiToUtf8String(utf8, text.data(), text.size());
-  if (!g_livePlayerApp.m_pPlayer.load()) return;
+  const std::string question = TakeTypedQuestion(m_edit, m_dlgContent);
+  if (question.empty() || !g_livePlayerApp.m_pPlayer.load()) return;
   const std::string id = MakeQuestionId();
   // Only a question that goes out is one of ours.
   OwnQuestionIds::Get().Add(id);
-  std::string idCopy = id;
-  SdkText idText{static_cast<int32_t>(idCopy.size()), idCopy.data()};
-  SdkText questionText{static_cast<int32_t>(utf8.size()), utf8.data()};
-  g_livePlayerApp.AskQuestion(&idText, &questionText);
+  AskLiveQuestion(id, question);
 }
 
 void CLiveChatContentDlg::OnPaint() {

@@ -9,7 +9,7 @@
 #include "lessons/live/LiveMessages.h"
 #include "lessons/live/PlayerBinding.h"
 #include "platform/win/screen.h"
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 #include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"

@@ -9,7 +9,7 @@
 #include "lessons/live/LiveFiles.h"
 #include "lessons/live/LiveMessages.h"
 #include "platform/win/gdiplus/gdiplus.h"
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"

@@ -1,10 +1,10 @@
 // Messages, control ids and dialog templates of the live-lesson module (module 1009). WM_BUTTON_NOTIFY
 // and WM_SCROLL_CONTENT come from ui/UiMessages.h, WM_WEBDATA_READY and WM_VIDEOLIST_READY from
-// comm/web/WebMessages.h; WM_REFRESH_SCHEDULE and WM_STOP_PLAYERS are the shell's (shell/ShellMessages.h).
+// comm/web/WebMessages.h; WM_REFRESH_SCHEDULE and WM_STOP_PLAYERS are the shell's (session/ShellMessages.h).
 #pragma once
 
 #include "platform/win/messages.h"
-#include "shell/ShellMessages.h"
+#include "session/ShellMessages.h"
 
 constexpr UINT WM_LESSON_SELECTED = WM_USER + 11;    // 1035: lesson list -> panel (index); panel -> parent (LiveInfo*)
 constexpr UINT WM_SCHEDULE_WHEEL = WM_USER + 14;     // 1038: view -> panel -> lesson list, wParam the step

@@ -12,10 +12,10 @@
 #include "lessons/live/ChatLine.h"
 #include "lessons/live/LiveMessages.h"
 #include "lessons/live/SdkMarshal.h"
-#include "shell/CvqClientApp.h"
-#include "shell/ProcessObjects.h"
-#include "shell/ShellSettings.h"
-#include "shell/VideoPlayers.h"
+#include "session/ProgramParts.h"
+#include "session/ProcessObjects.h"
+#include "session/ShellSettings.h"
+#include "session/VideoPlayers.h"
 
 CLivePlayerApp g_livePlayerApp;
 CVodPlayerApp g_vodPlayerApp;
@@ -121,6 +121,12 @@ void CLivePlayerApp::OnSystemMessage(int32_t time, SdkText* message) {
 
 void CLivePlayerApp::AskQuestion(const SdkText* questionId, const SdkText* question) {
   if (ILivePlayer* player = m_pPlayer.load()) player->AskQuestion(questionId, question);
+}
+
+void AskLiveQuestion(std::string id, std::string utf8) {
+  SdkText idText{static_cast<int32_t>(id.size()), id.data()};
+  SdkText questionText{static_cast<int32_t>(utf8.size()), utf8.data()};
+  g_livePlayerApp.AskQuestion(&idText, &questionText);
 }
 
 void CLivePlayerApp::SetMute(int32_t mute) {

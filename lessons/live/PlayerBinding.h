@@ -57,6 +57,9 @@ class CVodPlayerApp : public IVodPlayerCallBack {
 extern CLivePlayerApp g_livePlayerApp;
 extern CVodPlayerApp g_vodPlayerApp;
 
+// Sends `utf8` to the live room as the question `id`; nothing without a live player.
+void AskLiveQuestion(std::string id, std::string utf8);
+
 // Tells the view a replay starts, then plays `vodId` on the replay player.
 void StartReplay(int32_t textLength, const char* text, IVodPlayerCallBack* callback, int32_t vodLength,
                  const char* vodId, int32_t text2Length, const char* text2, int32_t text3Length, const char* text3);
@@ -75,7 +78,7 @@ PlayerSettings CurrentPlayerSettings();
 void CreatePlayers(const std::string& nickName);
 void LeaveRoom();
 void DestroyPlayers();
-// Hands the shell these three (shell/VideoPlayers.h).
+// Hands the shell these three (session/VideoPlayers.h).
 void InstallPlayerHooks();
 
 // The live-lesson view that receives the callbacks: the active view of module 1009 by default;

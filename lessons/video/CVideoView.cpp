@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "comm/web/WebMessages.h"
-#include "shell/ShellMessages.h"
+#include "session/ShellMessages.h"
 
 std::string VideoPageAddress(const VideoPageRecord& record, int pageWidth, int pageHeight) {
   char address[sizeof record.pageUrl];

@@ -1,6 +1,6 @@
 #include "lessons/video/CVipVideoView.h"
 
-#include "shell/ShellMessages.h"
+#include "session/ShellMessages.h"
 
 CVipVideoView::CVipVideoView() = default;
 CVipVideoView::~CVipVideoView() = default;

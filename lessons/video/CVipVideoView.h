@@ -2,9 +2,9 @@
 // WM_OPEN_VIP_VIDEO travels as a VideoPageRecord; only its page address is read.
 #pragma once
 
-#include "shell/VideoPageRecord.h"
+#include "session/VideoPageRecord.h"
 #include "platform/win/docview/view.h"
-#include "shell/CWebBroDlg.h"
+#include "session/CWebBroDlg.h"
 
 class CVipVideoView : public CView {
  public:

@@ -7,7 +7,7 @@
 #include "platform/win/app.h"
 #include "platform/win/gdi/CDC.h"
 #include "platform/win/single_instance.h"
-#include "shell/CvqClientApp.h"
+#include "session/ProcessObjects.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
@@ -42,8 +42,8 @@ void CRestartDlg::OnButtonNotify(int id) {
   if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_CLOSE, 0, 0);
   if (m_releaseInstance)
     m_releaseInstance();
-  else if (theApp.m_instance)
-    theApp.m_instance->Release();
+  else
+    ReleaseInstanceLock();
   // The new client starts once this one has ended, so the two never hold the quote program (or
   // anything else) at once.
   sys::StartProgramAfterExit(m_nWaitForPid, m_strProgram);

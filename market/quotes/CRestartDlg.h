@@ -23,7 +23,7 @@ class CRestartDlg : public CDialogEx {
   // What the restart starts and which process it waits for (this one); tests give their own.
   std::string m_strProgram;
   int m_nWaitForPid = 0;
-  // Lets go of the single-instance lock; the application's when empty.
+  // Lets go of the single-instance lock; the one installed for the run (ReleaseInstanceLock) when empty.
   std::function<void()> m_releaseInstance;
 
  protected:

@@ -5,7 +5,7 @@
 #include "platform/win/file_picker.h"
 #include "platform/win/gdi/CDC.h"
 #include "platform/win/gdi/gdi.h"
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
 #include "market/quotes/QuotesLook.h"

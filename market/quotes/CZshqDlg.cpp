@@ -7,7 +7,7 @@
 #include "market/quotes/QuotesMessages.h"
 #include "market/trading/TradingReplies.h"
 #include "platform/win/gdi/CDC.h"
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 #include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
 

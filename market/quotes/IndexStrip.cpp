@@ -1,20 +1,11 @@
 #include "market/quotes/IndexStrip.h"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "comm/util/TextUtil.h"
 #include "ui/SkinResources.h"
 #include "ui/SkinNames.h"
 #include "PictureIds.h"
-
-namespace {
-
-std::string Format(const char* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
-}  // namespace
 
 const char* const kIndexLabels[kIndexCells] = {"沪", "深", "中小板", "创"};
 const StockKey kIndexKeys[kIndexCells] = {0x01000001, 0x02061699, 0x0206169D, 0x0206169E};
@@ -59,10 +50,10 @@ IndexCellTexts FormatIndexCell(const QuoteSnapshot& quote) {
   const float change = quote.lastPrice - quote.previousClose;
   const double ratio = quote.previousClose < 0.001 ? 0.0 : static_cast<double>(change) / quote.previousClose;
   t.direction = change > 0.001 ? 1 : change < -0.001 ? -1 : 0;
-  t.last = Format("%.2f", quote.lastPrice);
-  t.change = Format("%.2f", change);
-  t.percent = t.direction > 0   ? Format("+%.2f%%", ratio * 100.0)
-              : t.direction < 0 ? Format("%.2f%%", ratio * 100.0)
+  t.last = Printf("%.2f", quote.lastPrice);
+  t.change = Printf("%.2f", change);
+  t.percent = t.direction > 0   ? Printf("+%.2f%%", ratio * 100.0)
+              : t.direction < 0 ? Printf("%.2f%%", ratio * 100.0)
                                 : std::string("0.00%");
   return t;
 }

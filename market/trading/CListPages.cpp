@@ -10,7 +10,7 @@
 #include "platform/win/gdi/CDC.h"
 #include "platform/win/gdi/gdi.h"
 #include "platform/win/message_core.h"
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 #include "ui/KitTemplates.h"
 
 static const bool kTemplates = [] {

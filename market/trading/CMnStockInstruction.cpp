@@ -1,23 +1,15 @@
 #include "market/trading/CMnStockInstruction.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "comm/trading/CNetAsk.h"
+#include "comm/util/TextUtil.h"
 #include "market/trading/TradingFigures.h"
 #include "market/trading/TradingLook.h"
 #include "market/trading/TradingMessages.h"
 #include "platform/win/gdi/CDC.h"
 #include "platform/win/message_core.h"
-#include "shell/ProcessObjects.h"
-
-namespace {
-std::string Format(const char* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
-}  // namespace
+#include "session/ProcessObjects.h"
 
 CMnStockInstruction::CMnStockInstruction() : CFrameDlg(SummaryFrame(), 389) { m_strTitle = "操盘统计"; }
 
@@ -95,17 +87,17 @@ std::vector<CMnStockInstruction::Line> CMnStockInstruction::Lines() const {
   const double profit = haveBlock ? m_funds.totalAssets - b.initialCapital : 0.0;
   const std::optional<int> change = RankChange(b.previousRank, b.rank);
   return {
-      {"初始资金 : ", Format("%.2f", b.initialCapital), s.text},
-      {"可用资金 : ", Format("%.2f", m_funds.availableCash), s.text},
-      {"总盈亏 : ", Format("%.2f", profit), SummarySignColour(profit)},
-      {"总资产 : ", Format("%.2f", m_funds.totalAssets), s.text},
-      {"股票市值 : ", Format("%.2f", m_dMarketValue), s.text},
-      {"仓位 : ", Format("%.2f%%", PositionRatio(m_dMarketValue, m_funds.totalAssets)), s.text},
-      {"总收益率 : ", Format("%.2f%%", b.totalYield * 100), SummarySignColour(b.totalYield)},
-      {"本周收益率 : ", Format("%.2f%%", b.weekYield * 100), SummarySignColour(b.weekYield)},
-      {"排名 : ", Format("%.0f", b.rank), s.text},
-      {"日收益率 : ", Format("%.2f%%", b.dayYield * 100), SummarySignColour(b.reserved3)},
-      {"本月收益率 : ", Format("%.2f%%", b.monthYield * 100), SummarySignColour(b.reserved4)},
+      {"初始资金 : ", Printf("%.2f", b.initialCapital), s.text},
+      {"可用资金 : ", Printf("%.2f", m_funds.availableCash), s.text},
+      {"总盈亏 : ", Printf("%.2f", profit), SummarySignColour(profit)},
+      {"总资产 : ", Printf("%.2f", m_funds.totalAssets), s.text},
+      {"股票市值 : ", Printf("%.2f", m_dMarketValue), s.text},
+      {"仓位 : ", Printf("%.2f%%", PositionRatio(m_dMarketValue, m_funds.totalAssets)), s.text},
+      {"总收益率 : ", Printf("%.2f%%", b.totalYield * 100), SummarySignColour(b.totalYield)},
+      {"本周收益率 : ", Printf("%.2f%%", b.weekYield * 100), SummarySignColour(b.weekYield)},
+      {"排名 : ", Printf("%d", b.rank), s.text},
+      {"日收益率 : ", Printf("%.2f%%", b.dayYield * 100), SummarySignColour(b.reserved3)},
+      {"本月收益率 : ", Printf("%.2f%%", b.monthYield * 100), SummarySignColour(b.reserved4)},
       {"升降 : ", RankChangeText(change), SummarySignColour(change.value_or(0))},
   };
 }

@@ -5,7 +5,7 @@
 #include "market/trading/TradingLook.h"
 #include "market/trading/TradingMessages.h"
 #include "platform/win/gdi/CDC.h"
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 #include "ui/KitTemplates.h"
 
 static const bool kTemplate326 = RegisterKitTemplate(CMnStockView::kTemplateId, RECT{0, 0, 600, 400}, WS_CHILD);

@@ -12,7 +12,7 @@
 #include "platform/win/gdi/CDC.h"
 #include "platform/win/gdi/gdi.h"
 #include "platform/win/message_core.h"
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 #include "PictureIds.h"

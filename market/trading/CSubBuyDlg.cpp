@@ -1,34 +1,21 @@
 #include "market/trading/CSubBuyDlg.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 #include "comm/trading/CNetAsk.h"
+#include "comm/util/TextUtil.h"
 #include "market/trading/TradingFigures.h"
 #include "market/trading/TradingLayout.h"
 #include "market/trading/TradingLook.h"
 #include "market/trading/TradingMessages.h"
 #include "platform/win/gdi/CDC.h"
 #include "platform/win/message_core.h"
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 #include "ui/CMbDlg.h"
 #include "ui/KitTemplates.h"
 
 static const bool kTemplate413 = RegisterKitTemplate(CSubBuyDlg::kTemplateId, RECT{0, 0, 200, 250}, WS_CHILD);
-
-namespace {
-std::string Printf(const char* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
-std::string Printf(const char* format, int value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
-}  // namespace
 
 CSubBuyDlg::CSubBuyDlg() : CFrameDlg(OrderFormFrame(), kTemplateId) {}
 

@@ -11,7 +11,7 @@
 #include "market/trading/TradingReplies.h"
 #include "platform/win/gdi/CDC.h"
 #include "platform/win/message_core.h"
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 
 CWdBuySell::CWdBuySell() : CFrameDlg(QuotePanelFrame(), 389) { m_strTitle = "当前行情"; }
 

@@ -10,7 +10,7 @@
 #include "market/trading/TradingRows.h"
 #include "platform/win/gdi/CDC.h"
 #include "platform/win/message_core.h"
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 #include "ui/CMbDlg.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinNames.h"

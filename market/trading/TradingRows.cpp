@@ -1,21 +1,15 @@
 #include "market/trading/TradingRows.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "comm/trading/CNetAsk.h"
 #include "comm/util/ShanghaiClock.h"
+#include "comm/util/TextUtil.h"
 #include "market/trading/TradingLook.h"
 #include "market/trading/TradingReplies.h"
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 
 namespace {
-
-std::string Printf(const char* format, auto... values) {
-  char text[96];
-  std::snprintf(text, sizeof text, format, values...);
-  return text;
-}
 
 std::string Code(StockKey key) { return Printf("%06d", static_cast<int>(StockCode(key))); }
 

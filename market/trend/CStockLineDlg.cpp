@@ -10,7 +10,7 @@
 #include "market/trend/TrendPainting.h"
 #include "platform/win/gdi/CGdiObject.h"
 #include "platform/win/gdiplus/gdiplus.h"
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 #include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"

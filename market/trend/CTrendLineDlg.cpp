@@ -12,7 +12,7 @@
 #include "market/trend/TrendMessages.h"
 #include "market/trend/TrendPainting.h"
 #include "platform/win/gdi/CGdiObject.h"
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 #include "ui/KitTemplates.h"
 #include "ui/PaintCache.h"
 #include "ui/SkinResources.h"

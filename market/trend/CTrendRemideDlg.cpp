@@ -5,7 +5,7 @@
 #include "market/trend/SignalList.h"
 #include "market/trend/TrendMessages.h"
 #include "platform/win/gdi/CGdiObject.h"
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 #include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"

@@ -7,14 +7,9 @@
 
 #include "comm/protocol/WireCodec.h"
 #include "comm/util/ShanghaiClock.h"
+#include "comm/util/TextUtil.h"
 
 namespace {
-
-std::string Format(const char* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
 
 double Parse(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
@@ -59,7 +54,7 @@ std::vector<TrendRow> ParseTrendPoints(const std::vector<TrendPoint>& points) {
   std::vector<TrendRow> rows;
   rows.reserve(points.size());
   for (const TrendPoint& p : points) {
-    TrendRow row{p.signal, Format("%.2f", p.price), TrendTimeText(p.time)};
+    TrendRow row{p.signal, Printf("%.2f", p.price), TrendTimeText(p.time)};
     if (row.time != "11:30") rows.push_back(std::move(row));
   }
   return rows;
@@ -86,7 +81,7 @@ std::vector<std::string> TrendPriceLabels(double previousClose, float range) {
   std::vector<std::string> labels;
   for (int k = 4; k >= -4; --k) {
     labels.push_back(IsZeroClose(previousClose) ? "0.00"
-                                                : Format("%.2f", previousClose + previousClose * (range * 0.25 * k)));
+                                                : Printf("%.2f", previousClose + previousClose * (range * 0.25 * k)));
   }
   return labels;
 }
@@ -94,9 +89,9 @@ std::vector<std::string> TrendPriceLabels(double previousClose, float range) {
 bool ApplyTrendReply(TrendChartData& data, const char* body, int length) {
   const TrendReply reply = ReadTrendReply(body, length);
   if (reply.status == 2) return false;
-  data.previousClose = Format("%f", reply.previousClose);
+  data.previousClose = Printf("%f", reply.previousClose);
   // A day without points shows the previous close as its price (no change).
-  data.lastPrice = reply.points.empty() ? data.previousClose : Format("%f", reply.points.back().price);
+  data.lastPrice = reply.points.empty() ? data.previousClose : Printf("%f", reply.points.back().price);
   data.rows = ParseTrendPoints(reply.points);
   const float range = AdjustTrendRange(ComputeTrendRange(data.rows, reply.previousClose));
   data.priceLabels = TrendPriceLabels(reply.previousClose, range);
@@ -134,7 +129,7 @@ int TrendTimeX(const TrendGeometry& g, int label) { return TrendRowX(g, 30 * lab
 
 std::string TrendPercentLabel(const std::string& label, double previousClose) {
   if (IsZeroClose(previousClose)) return "0.00%";
-  return Format("%.2f%%", (Parse(label) - previousClose) * 100 / previousClose);
+  return Printf("%.2f%%", (Parse(label) - previousClose) * 100 / previousClose);
 }
 
 int TrendLabelDirection(int label) { return label < 4 ? -1 : label == 4 ? 0 : 1; }
@@ -154,7 +149,7 @@ Crosshair TrendCrosshairAt(const TrendGeometry& g, const TrendChartData& data, i
   c.timeText = row.time;
   if (!IsZeroClose(pc)) {
     c.change = (Parse(row.price) - pc) * 100 / pc;
-    c.changeText = Format("%f", c.change);
+    c.changeText = Printf("%f", c.change);
   }
   const double top = data.priceLabels.empty() ? pc : Parse(data.priceLabels.front());
   const int yf = TrendPriceY(g, Parse(row.price), pc, top);
@@ -166,7 +161,7 @@ Crosshair TrendCrosshairAt(const TrendGeometry& g, const TrendChartData& data, i
 std::string CrosshairChangeLabel(double change, int* direction) {
   const int d = change > 0.001 ? 1 : change < -0.001 ? -1 : 0;
   if (direction) *direction = d;
-  return Format(d > 0 ? "+%.2f%%" : "%.2f%%", change);
+  return Printf(d > 0 ? "+%.2f%%" : "%.2f%%", change);
 }
 
 CRect FloatingListRect(const TrendGeometry& g, bool hasPoint, int latestX, int latestY) {
@@ -186,10 +181,10 @@ TrendHeader MakeTrendHeader(const std::string& lastPrice, const std::string& pre
   const double last = Parse(lastPrice), pc = Parse(previousClose);
   const double change = last - pc;
   h.direction = change > 0.001 ? 1 : change < -0.001 ? -1 : 0;
-  h.price = Format("%.2f", last);
-  h.change = Format(h.direction > 0 ? "+%.2f" : "%.2f", change);
+  h.price = Printf("%.2f", last);
+  h.change = Printf(h.direction > 0 ? "+%.2f" : "%.2f", change);
   if (IsZeroClose(pc)) h.percent = "(0.00%)";
-  else h.percent = Format(h.direction > 0 ? "(+%.2f%%)" : "(%.2f%%)", change / pc * 100);
+  else h.percent = Printf(h.direction > 0 ? "(+%.2f%%)" : "(%.2f%%)", change / pc * 100);
   return h;
 }
 

@@ -15,7 +15,6 @@ MessageConsumer::MessageConsumer(std::shared_ptr<detail::ConsumerCore> core) : c
 MessageConsumer::~MessageConsumer() { close(); }
 
 void MessageConsumer::setMessageListener(MessageListener* listener) { core_->session->SetListener(*core_, listener); }
-MessageListener* MessageConsumer::getMessageListener() const { return core_->session->GetListener(*core_); }
 void MessageConsumer::close() { core_->session->CloseConsumer(*core_); }
 
 // ---- Session ----
@@ -47,8 +46,6 @@ Connection::~Connection() { close(); }
 void Connection::start() { core_->Start(); }
 void Connection::close() { core_->Close(); }
 void Connection::setExceptionListener(ExceptionListener* listener) { core_->SetExceptionListener(listener); }
-ExceptionListener* Connection::getExceptionListener() const { return core_->GetExceptionListener(); }
-std::string Connection::getClientID() const { return core_->clientId(); }
 
 std::unique_ptr<Session> Connection::createSession(Session::AcknowledgeMode mode) {
   return std::make_unique<Session>(core_->CreateSession(mode == Session::SESSION_TRANSACTED));

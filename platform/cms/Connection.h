@@ -59,7 +59,6 @@ class MessageConsumer {
 
   // Messages that arrived before a listener was set are delivered to it then.
   void setMessageListener(MessageListener* listener);
-  MessageListener* getMessageListener() const;
   void close();
 
   explicit MessageConsumer(std::shared_ptr<detail::ConsumerCore> core);
@@ -100,9 +99,7 @@ class Connection {
   void start();
   void close();
   void setExceptionListener(ExceptionListener* listener);
-  ExceptionListener* getExceptionListener() const;
   std::unique_ptr<Session> createSession(Session::AcknowledgeMode mode = Session::AUTO_ACKNOWLEDGE);
-  std::string getClientID() const;
 
   explicit Connection(std::shared_ptr<detail::ConnectionCore> core);
 

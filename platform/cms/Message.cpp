@@ -72,27 +72,11 @@ std::unique_ptr<Message> MakeMessage(openwire::MessageData data, std::size_t inf
   }
 }
 
-std::string MessageIdText(const openwire::MessageId& id) {
-  if (id.textView) return *id.textView;
-  if (!id.producerId) return {};
-  return id.producerId->connectionId + ":" + std::to_string(id.producerId->sessionId) + ":" +
-         std::to_string(id.producerId->value) + ":" + std::to_string(id.producerSequenceId);
-}
-
 }  // namespace detail
 
 Message::Message(std::shared_ptr<detail::MessageBody> body) : body_(std::move(body)) {}
 Message::~Message() = default;
 
-std::string Message::getCMSMessageID() const { return detail::MessageIdText(body_->data.messageId); }
-std::string Message::getCMSCorrelationID() const { return body_->data.correlationId.value_or(""); }
-std::string Message::getCMSType() const { return body_->data.jmsType.value_or(""); }
-std::int64_t Message::getCMSTimestamp() const { return body_->data.timestamp; }
-int Message::getCMSPriority() const { return body_->data.priority; }
-int Message::getRedeliveryCount() const { return body_->data.redeliveryCounter; }
-std::string Message::getDestinationName() const {
-  return body_->data.destination ? body_->data.destination->physicalName : std::string();
-}
 bool Message::isCompressed() const { return body_->data.compressed; }
 
 std::string MapMessage::getString(const std::string& name) const {
@@ -137,11 +121,6 @@ std::string TextMessage::getText() const {
 std::vector<unsigned char> BytesMessage::getBodyBytes() const {
   Decode(*body_);
   return *body_->bytes;
-}
-
-std::size_t BytesMessage::getBodyLength() const {
-  Decode(*body_);
-  return body_->bytes->size();
 }
 
 }  // namespace cms

@@ -21,13 +21,6 @@ class Message {
   Message(const Message&) = delete;
   Message& operator=(const Message&) = delete;
 
-  std::string getCMSMessageID() const;
-  std::string getCMSCorrelationID() const;
-  std::string getCMSType() const;
-  std::int64_t getCMSTimestamp() const;  // milliseconds since the epoch, as the producer set it
-  int getCMSPriority() const;
-  int getRedeliveryCount() const;
-  std::string getDestinationName() const;
   bool isCompressed() const;
 
   // For the library: the body a message was built from.
@@ -57,7 +50,6 @@ class BytesMessage : public Message {
  public:
   using Message::Message;
   std::vector<unsigned char> getBodyBytes() const;
-  std::size_t getBodyLength() const;
 };
 
 class MessageListener {

@@ -51,10 +51,33 @@ class CallText {
 
 Engine& E() { return Engine::Get(); }
 
-class LivePlayer final : public ILivePlayer {
+// What the two players share: the test card they draw into the window they are given.
+class CardPlayer {
  public:
-  explicit LivePlayer(std::string nickUtf8) : nick_(std::move(nickUtf8)) {}
-  ~LivePlayer() { HideCard(card_); }
+  const std::shared_ptr<CardState>& card() const { return card_; }
+
+ protected:
+  explicit CardPlayer(bool live) { card_->live = live; }
+  ~CardPlayer() { HideCard(card_); }
+  CardPlayer(const CardPlayer&) = delete;
+  CardPlayer& operator=(const CardPlayer&) = delete;
+
+  void ShowCardIn(HWND window) {
+    E().Record("SetVideoWindow", {std::to_string(static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(window)))});
+    ShowCard(window, card_);
+  }
+  void SetCardVolume(double level) {
+    E().Record("SetVolume", {Num(level)});
+    std::lock_guard<std::mutex> lock(card_->mutex);
+    card_->volume = level;
+  }
+
+  const std::shared_ptr<CardState> card_ = std::make_shared<CardState>();
+};
+
+class LivePlayer final : public ILivePlayer, public CardPlayer {
+ public:
+  explicit LivePlayer(std::string nickUtf8) : CardPlayer(true), nick_(std::move(nickUtf8)) {}
 
   void Join(ILivePlayerCallBack* callback, SdkWord, int32_t roomLength, const char* room, int32_t textLength,
             const char* text, int32_t passwordLength, const char* password) override {
@@ -129,17 +152,8 @@ class LivePlayer final : public ILivePlayer {
     card_->muted = mute != 0;
   }
   void Reserved4() override { E().Record("Reserved4", {}); }
-  void SetVideoWindow(HWND window) override {
-    E().Record("SetVideoWindow", {std::to_string(static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(window)))});
-    ShowCard(window, card_);
-  }
-  void SetVolume(double level) override {
-    E().Record("SetVolume", {Num(level)});
-    std::lock_guard<std::mutex> lock(card_->mutex);
-    card_->volume = level;
-  }
-
-  const std::shared_ptr<CardState>& card() const { return card_; }
+  void SetVideoWindow(HWND window) override { ShowCardIn(window); }
+  void SetVolume(double level) override { SetCardVolume(level); }
 
  private:
   ILivePlayerCallBack* CallbackFor(uint64_t gen) {
@@ -192,13 +206,11 @@ class LivePlayer final : public ILivePlayer {
   bool joined_ = false;
   uint64_t generation_ = 0;
   std::string nick_;
-  std::shared_ptr<CardState> card_ = std::make_shared<CardState>();
 };
 
-class VodPlayer final : public IVodPlayer {
+class VodPlayer final : public IVodPlayer, public CardPlayer {
  public:
-  VodPlayer() { card_->live = false; }
-  ~VodPlayer() { HideCard(card_); }
+  VodPlayer() : CardPlayer(false) {}
 
   void Play(int32_t textLength, const char* text, IVodPlayerCallBack* callback, SdkWord, int32_t vodLength,
             const char* vodId, int32_t text2Length, const char* text2, int32_t text3Length, const char* text3) override {
@@ -285,18 +297,9 @@ class VodPlayer final : public IVodPlayer {
     card_->position = position_;
   }
 
-  void SetVideoWindow(HWND window) override {
-    E().Record("SetVideoWindow", {std::to_string(static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(window)))});
-    ShowCard(window, card_);
-  }
+  void SetVideoWindow(HWND window) override { ShowCardIn(window); }
 
-  void SetVolume(double level) override {
-    E().Record("SetVolume", {Num(level)});
-    std::lock_guard<std::mutex> lock(card_->mutex);
-    card_->volume = level;
-  }
-
-  const std::shared_ptr<CardState>& card() const { return card_; }
+  void SetVolume(double level) override { SetCardVolume(level); }
 
  private:
   void SetCardPlaying(bool playing) {
@@ -341,7 +344,6 @@ class VodPlayer final : public IVodPlayer {
   bool opened_ = false, playing_ = false;
   int64_t position_ = 0, duration_ = 0, tick_ = 1000;
   uint64_t generation_ = 0, tickGeneration_ = 0;
-  std::shared_ptr<CardState> card_ = std::make_shared<CardState>();
 };
 
 std::mutex g_playersMutex;

@@ -163,11 +163,6 @@ int ProcessOfWindow(HWND hwnd) {
   return CoreOf(hwnd) ? static_cast<int>(::getpid()) : 0;
 }
 
-bool CanBeMaximised(HWND hwnd) {
-  if (ForeignWnd* f = ForeignByHandle(hwnd)) return detail::x11::Describe(f->id()).maximisable;
-  return false;
-}
-
 bool ForeignWindowExists(HWND hwnd) {
   ForeignWnd* f = ForeignByHandle(hwnd);
   return f && detail::x11::Describe(f->id()).id != 0;
@@ -205,21 +200,9 @@ void ReleaseEmbeddedWindow(HWND foreign, bool show) {
   detail::x11::Release(f->id(), w.id ? w.rect.topLeft() : QPoint(0, 0), show);
 }
 
-bool IsEmbeddedWindow(HWND foreign) {
-  ForeignWnd* f = ForeignByHandle(foreign);
-  return f && detail::x11::IsEmbedded(f->id());
-}
-
 void ShowForeignWindow(HWND foreign) {
   if (ForeignWnd* f = ForeignByHandle(foreign)) detail::x11::Map(f->id());
 }
-
-unsigned long NativeParentOf(HWND foreign) {
-  ForeignWnd* f = ForeignByHandle(foreign);
-  return f ? detail::x11::ParentOf(f->id()) : 0;
-}
-
-unsigned long NativeRootWindow() { return detail::x11::RootWindow(); }
 
 unsigned long ForeignNativeId(HWND foreign) {
   ForeignWnd* f = ForeignByHandle(foreign);

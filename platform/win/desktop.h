@@ -37,8 +37,6 @@ bool IsForeignWindow(HWND hwnd);
 // The process behind a window: this one for ours; for another program's, its _NET_WM_PID, else the
 // X resource extension's answer; 0 when unknown.
 int ProcessOfWindow(HWND hwnd);
-// Another program's window whose size hints leave it free to grow (what a maximise box says).
-bool CanBeMaximised(HWND hwnd);
 // Another program's window still exists on the display.
 bool ForeignWindowExists(HWND hwnd);
 
@@ -54,12 +52,8 @@ void FocusEmbeddedWindow(HWND foreign);
 // screen, shown unless `show` is false (a program about to be ended). Call before its host goes
 // (a host's end takes its children with it).
 void ReleaseEmbeddedWindow(HWND foreign, bool show = true);
-bool IsEmbeddedWindow(HWND foreign);
 // Maps (shows) another program's top-level window.
 void ShowForeignWindow(HWND foreign);
-// The native window another program's window is a child of (its root's id when top-level).
-unsigned long NativeParentOf(HWND foreign);
-unsigned long NativeRootWindow();
 unsigned long ForeignNativeId(HWND foreign);
 
 }  // namespace win

@@ -96,6 +96,4 @@ bool PrepareOpenGl() {
   return true;
 }
 
-bool OpenGlPrepared() { return g_prepared; }
-
 }  // namespace win

@@ -12,8 +12,6 @@ namespace win {
 // (ShaderCacheHasRoom). False without a GUI application or when no context could be made (the
 // offscreen platform without a display): surfaces then draw without sharing.
 bool PrepareOpenGl();
-// True once PrepareOpenGl has run.
-bool OpenGlPrepared();
 
 // The folder the GL driver (Mesa) keeps its shader cache in, from the environment as the driver
 // reads it; empty when the cache is off.

@@ -2,6 +2,6 @@
 // strip, the feedback form and the quote-program chooser.
 #pragma once
 
-#include "shell/ProgramParts.h"
+#include "session/ProgramParts.h"
 
 ProgramParts MakeProgramParts();

@@ -14,8 +14,8 @@
 #include "shell/ClientFolder.h"
 #include "shell/CvqClientApp.h"
 #include "shell/LoginStore.h"
-#include "shell/ProcessObjects.h"
-#include "shell/ShellSettings.h"
+#include "session/ProcessObjects.h"
+#include "session/ShellSettings.h"
 #include "shell/program/ModuleViews.h"
 #include "ui/SkinResources.h"
 

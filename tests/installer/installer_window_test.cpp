@@ -41,7 +41,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-vqtest::Xvfb g_xvfb;
 bool g_haveX = false;
 
 
@@ -364,14 +363,5 @@ TEST_F(InstallerWindow, FailedInstallationSaysWhatFailedAndStartsNothing) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  g_haveX = g_xvfb.Start("1024x768x24");
-  setenv("QT_QPA_PLATFORM", g_haveX ? "xcb" : "offscreen", 1);
-  int rc = 0;
-  {
-    QApplication app(argc, argv);
-    rc = RUN_ALL_TESTS();
-  }
-  g_xvfb.Stop();
-  return rc;
+  return vqtest::RunTestsOnXvfb(argc, argv, "1024x768x24", g_haveX);
 }

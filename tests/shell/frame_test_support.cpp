@@ -5,8 +5,8 @@
 #include "platform/win/docview/document.h"
 #include "platform/win/screen.h"
 #include "shell/CvqClientApp.h"
-#include "shell/ProgramParts.h"
-#include "shell/ShellMessages.h"
+#include "session/ProgramParts.h"
+#include "session/ShellMessages.h"
 #include "tests/support/pump.h"
 
 namespace shelltest {

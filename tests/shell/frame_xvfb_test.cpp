@@ -4,7 +4,7 @@
 // next moves reach the windows under it. Skips when Xvfb or the XTest library is missing.
 #include "tests/shell/frame_test_support.h"  // first: tbb names a member "emit"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
 #include <QElapsedTimer>
@@ -24,7 +24,6 @@
 namespace shelltest {
 namespace {
 
-vqtest::Xvfb g_xvfb;
 bool g_haveX = false;
 
 bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
@@ -96,14 +95,5 @@ TEST_F(FrameOnX, TheFirstWebPageKeepsTheFramesWindowAndTheClickInFlight) {
 }  // namespace shelltest
 
 int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  shelltest::g_haveX = shelltest::g_xvfb.Start("1400x900x24");
-  setenv("QT_QPA_PLATFORM", shelltest::g_haveX ? "xcb" : "offscreen", 1);
-  int rc = 0;
-  {
-    QApplication app(argc, argv);
-    rc = RUN_ALL_TESTS();
-  }
-  shelltest::g_xvfb.Stop();
-  return rc;
+  return vqtest::RunTestsOnXvfb(argc, argv, "1400x900x24", shelltest::g_haveX);
 }

@@ -15,9 +15,9 @@
 #include "shell/CvqClientApp.h"
 #include "shell/LoginFiles.h"
 #include "shell/LoginStore.h"
-#include "shell/ProcessObjects.h"
-#include "shell/ShellMessages.h"
-#include "shell/ShellSettings.h"
+#include "session/ProcessObjects.h"
+#include "session/ShellMessages.h"
+#include "session/ShellSettings.h"
 #include "tests/platform/win/windows/window_test_support.h"
 #include "tests/support/pump.h"
 

@@ -13,8 +13,8 @@
 #include "comm/web/WebRequestUrl.h"
 #include "platform/sys/shell_link.h"
 #include "shell/LoginLogic.h"
-#include "shell/SessionInfo.h"
-#include "shell/ShellSettings.h"
+#include "session/SessionInfo.h"
+#include "session/ShellSettings.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

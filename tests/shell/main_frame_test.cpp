@@ -18,8 +18,8 @@
 #include "shell/CLoginDlg.h"
 #include "shell/CvqClientApp.h"
 #include "shell/LoginFiles.h"
-#include "shell/ProgramParts.h"
-#include "shell/ShellMessages.h"
+#include "session/ProgramParts.h"
+#include "session/ShellMessages.h"
 #include "tests/platform/win/windows/window_test_support.h"
 #include "tests/support/pump.h"
 

@@ -8,19 +8,15 @@
 #include "shell/CLoginDlg.h"
 #include "shell/CvqClientApp.h"
 #include "shell/LoginStore.h"
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 #include "tests/support/pump.h"
+#include "tests/support/skin_environment.h"
 #include "ui/SkinResources.h"
 
 namespace shelltest {
 namespace {
 
-class SkinEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { CreateSkinResources(); }
-  void TearDown() override { DeleteSkinResources(); }
-};
-const auto* const kSkin = ::testing::AddGlobalTestEnvironment(new SkinEnvironment);
+const auto* const kSkin = ::testing::AddGlobalTestEnvironment(new vqtest::SkinEnvironment);
 
 }  // namespace
 

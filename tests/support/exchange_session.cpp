@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 #include "tests/support/pump.h"
 
 namespace vqtest {

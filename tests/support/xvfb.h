@@ -25,4 +25,9 @@ class Xvfb {
   std::string m_display;
 };
 
+// The whole main of a test program on a real X server: starts an Xvfb with `geometry`, sets `haveX`,
+// runs every test in a QApplication on xcb (on offscreen when no Xvfb would start), stops the server.
+// Links vq_test_xvfb_main.
+int RunTestsOnXvfb(int argc, char** argv, const std::string& geometry, bool& haveX);
+
 }  // namespace vqtest

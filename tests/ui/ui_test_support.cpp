@@ -1,3 +1,4 @@
+#include "tests/support/skin_environment.h"
 #include "tests/ui/ui_test_support.h"
 
 #include <QBuffer>
@@ -13,12 +14,7 @@ namespace uitest {
 namespace {
 
 // The skin exists for the whole program, as in the client.
-class SkinEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { CreateSkinResources(); }
-  void TearDown() override { DeleteSkinResources(); }
-};
-const auto* const kSkin = ::testing::AddGlobalTestEnvironment(new SkinEnvironment);
+const auto* const kSkin = ::testing::AddGlobalTestEnvironment(new vqtest::SkinEnvironment);
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 
 #include "comm/trading/TradeDate.h"
 #include "comm/util/ShanghaiClock.h"
+#include "comm/util/TextUtil.h"
 #include "market/trading/TradingFigures.h"
 #include "PictureIds.h"
 
@@ -28,18 +29,6 @@ int Fitting(int length, int offset, std::int32_t count, int size) {
   return static_cast<int>(std::min<std::int64_t>(count, (length - offset) / size));
 }
 
-std::string Format(const char* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
-
-std::string FormatInt(const char* format, int value) {
-  char text[32];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
-
 StatisticsFigure Signed(std::string text, double signValue) { return {std::move(text), SignOf(signValue, 0.0001)}; }
 
 }  // namespace
@@ -48,7 +37,7 @@ StatisticsFigure Signed(std::string text, double signValue) { return {std::move(
 
 std::string PositionRatioText(double marketValue, double totalAssets) {
   if (totalAssets < 0.1) return "0%";
-  return Format("%.2f%%", marketValue / totalAssets * 100.0);
+  return Printf("%.2f%%", marketValue / totalAssets * 100.0);
 }
 
 StatisticsFigures ComputeStatistics(const AccountBlock& block, const FundsSummary& funds, double marketValue) {
@@ -56,15 +45,15 @@ StatisticsFigures ComputeStatistics(const AccountBlock& block, const FundsSummar
   const bool haveBlock = block.status != 0;
   const double profit = haveBlock ? funds.totalAssets - block.initialCapital : 0.0;
   f.labels = {"初始资金 : ", "总资产 : ", "可用资金 : ", "股票市值 : ", "总盈亏 : ", "仓位 : "};
-  f.values[0] = Signed(Format("%.2f 元", block.initialCapital), 0);
-  f.values[1] = Signed(Format("%.2f 元", funds.totalAssets), profit);
-  f.values[2] = Signed(Format("%.2f 元", funds.availableCash), 0);
-  f.values[3] = Signed(Format("%.2f 元", marketValue), 0);
-  f.values[4] = Signed(Format("%.2f 元", profit), profit);
+  f.values[0] = Signed(Printf("%.2f 元", block.initialCapital), 0);
+  f.values[1] = Signed(Printf("%.2f 元", funds.totalAssets), profit);
+  f.values[2] = Signed(Printf("%.2f 元", funds.availableCash), 0);
+  f.values[3] = Signed(Printf("%.2f 元", marketValue), 0);
+  f.values[4] = Signed(Printf("%.2f 元", profit), profit);
   f.values[5] = Signed(PositionRatioText(marketValue, funds.totalAssets), 0);
   f.yieldLabels = {"总收益率", "日收益率", "本周收益率", "本月收益率"};
   const double yields[4] = {block.totalYield, block.dayYield, block.weekYield, block.monthYield};
-  for (int i = 0; i < 4; ++i) f.yields[i] = Signed(Format("%.2f %%", yields[i] * 100), yields[i]);
+  for (int i = 0; i < 4; ++i) f.yields[i] = Signed(Printf("%.2f %%", yields[i] * 100), yields[i]);
   return f;
 }
 
@@ -166,13 +155,13 @@ UINT RankPicture(int rank) {
 
 StatisticsFigure YieldFigure(double fraction) {
   StatisticsFigure f;
-  f.text = Format("%.2f%%", fraction * 100);
+  f.text = Printf("%.2f%%", fraction * 100);
   f.sign = SignOf(std::atof(f.text.c_str()), 0.0001);
   return f;
 }
 
 std::string HeaderChangeText(std::optional<int> change) {
-  return change ? FormatInt(*change >= 1 ? "+%d" : "%d", *change) : std::string();
+  return change ? Printf(*change >= 1 ? "+%d" : "%d", *change) : std::string();
 }
 
 // -- pager -----------------------------------------------------------------------------------
@@ -214,7 +203,7 @@ std::vector<PagerCell> LayOutPager(PagerState& s, int width, int height, int but
   for (int j = 1; j <= g; ++j) {
     const int n = s.first + j - 1;
     const int x = home + kEnd + kCell * (j - 1) + kGap * j;
-    const std::string number = FormatInt("%d", n + 1);
+    const std::string number = Printf("%d", n + 1);
     const bool ellipsis = (n == s.first && n != 0) || (n == s.last && n + 1 != s.pageCount);
     cells.push_back({ellipsis ? "..." : number, number, CRect(x, top, x + kCell, top + kCell), n == s.current});
     right = x + kCell;
@@ -248,7 +237,7 @@ DayMap ReadIndexDays(const char* body, int length) {
     if (!ShanghaiTime(Get<std::int32_t>(r, 32, 0), day)) continue;
     char key[16];
     std::strftime(key, sizeof key, "%Y-%m-%d", &day);
-    out[key] = Format("%f", Get<float>(r, 32, 16));
+    out[key] = Printf("%f", Get<float>(r, 32, 16));
   }
   return out;
 }
@@ -260,7 +249,7 @@ DayMap ReadAccountDays(const char* body, int length) {
     const char* r = body + 144 + 32 * i;
     const std::string key = AccountDateKey(Get<std::int32_t>(r, 32, 8));
     if (key.empty()) continue;
-    out[key] = Format("%f", Get<double>(r, 32, 0));
+    out[key] = Printf("%f", Get<double>(r, 32, 0));
   }
   return out;
 }
@@ -324,7 +313,7 @@ CurveScale ComputeCurveScale(const DayMap& index, const DayMap& account) {
   if (static_cast<int>(s.g) % 2 != 0) s.g += 1;
   if (s.g <= 0) s.g = 2;
   const int t = static_cast<int>(s.g);
-  s.labels = {FormatInt("%d%%", t), FormatInt("%d%%", t / 2), "0%", FormatInt("-%d%%", t / 2), FormatInt("-%d%%", t)};
+  s.labels = {Printf("%d%%", t), Printf("%d%%", t / 2), "0%", Printf("-%d%%", t / 2), Printf("-%d%%", t)};
   return s;
 }
 
@@ -393,7 +382,7 @@ CurveCrosshair ComputeCrosshair(const CurvePlot& p, const DayMap& index, const D
     const auto i = index.find(h.date);
     if (i != index.end()) {
       const double change = IndexChange(std::atof(i->second.c_str()), std::atof(index.begin()->second.c_str()));
-      if (Drawable(change)) h.indexChange = Format("%f", change);
+      if (Drawable(change)) h.indexChange = Printf("%f", change);
     }
   }
   return h;

@@ -8,7 +8,7 @@
 #include "market/trading/account/AccountMessages.h"
 #include "platform/win/gdi/CDC.h"
 #include "platform/win/message_core.h"
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 #include "ui/BufferedPaint.h"
 #include "ui/CMbDlg.h"
 #include "ui/SkinResources.h"

@@ -6,6 +6,7 @@
 
 #include "comm/trading/CNetAsk.h"
 #include "comm/util/ImageUtil.h"
+#include "comm/util/TextUtil.h"
 #include "comm/web/CThreadRequest.h"
 #include "comm/web/RequestTypes.h"
 #include "comm/web/WebMessages.h"
@@ -14,7 +15,7 @@
 #include "market/trading/account/AccountMessages.h"
 #include "platform/win/gdi/CDC.h"
 #include "platform/win/message_core.h"
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 #include "ui/SkinNames.h"
@@ -35,12 +36,6 @@ std::size_t RankPictureSlot(UINT picture) {
 constexpr const char* kColumns[8] = {"排名", "选手", "总收益率", "总资产(万)", "日收益率", "周收益率", "月收益率", "排名变化"};
 
 COLORREF SignColour(int sign) { return sign > 0 ? palette::rise : sign < 0 ? palette::fall : palette::black; }
-
-std::string Text(const char* format, int value) {
-  char text[48];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
 
 // The table's height for a page of that client height.
 int TableHeight(int clientHeight, int band) { return (clientHeight - 60) - (band + kHeaderStrip); }
@@ -308,7 +303,7 @@ void CMnClassRandDlg::DrawContent(int left, int top, int right, int bottom) {
 
   // The own rank and its change, or the week and month ranks.
   const int own = OwnRank();
-  const std::string ownText = Text("我的排名 : %d", own);
+  const std::string ownText = Printf("我的排名 : %d", own);
   const int ownWidth = dc.GetTextExtent(ownText).cx;
   CRect r(left + kTableLeft, strip.top, right, strip.bottom);
   dc.DrawText(ownText, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
@@ -331,10 +326,10 @@ void CMnClassRandDlg::DrawContent(int left, int top, int right, int bottom) {
   } else if (m_nMode == 2) {
     int x = left + kTableLeft + ownWidth + 10;
     r = CRect(x, strip.top, right, strip.bottom);
-    dc.DrawText(Text("本月排名:%d", m_classInfo.monthRank), &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    dc.DrawText(Printf("本月排名:%d", m_classInfo.monthRank), &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     x += ownWidth + 10;
     r = CRect(x, strip.top, right, strip.bottom);
-    dc.DrawText(Text("本周排名:%d", m_classInfo.weekRank), &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    dc.DrawText(Printf("本周排名:%d", m_classInfo.weekRank), &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
   }
 
   // The chooser's label, ending at the chooser.
@@ -371,7 +366,7 @@ void CMnClassRandDlg::DrawContent(int left, int top, int right, int bottom) {
       COLORREF colour = palette::black;
       switch (c) {
         case 0: {
-          text = Text("%d", row.rank);
+          text = Printf("%d", row.rank);
           const UINT picture = RankPicture(row.rank);
           if (picture != 0) {
             const CImage& image = m_rankPictures[RankPictureSlot(picture)];
@@ -392,7 +387,7 @@ void CMnClassRandDlg::DrawContent(int left, int top, int right, int bottom) {
         }
         case 7: {
           const std::optional<int> change = RankDifference(row.rank, row.previousRank);
-          if (change) text = Text("%d", *change);
+          if (change) text = Printf("%d", *change);
           break;
         }
         default: {

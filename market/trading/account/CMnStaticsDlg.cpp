@@ -7,7 +7,7 @@
 #include "market/trading/account/AccountMessages.h"
 #include "platform/win/gdi/CDC.h"
 #include "platform/win/message_core.h"
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 #include "ui/SkinNames.h"

@@ -162,11 +162,6 @@ void ConnectionCore::SetExceptionListener(ExceptionListener* listener) {
   listener_ = listener;
 }
 
-ExceptionListener* ConnectionCore::GetExceptionListener() {
-  std::lock_guard l(mu_);
-  return listener_;
-}
-
 void ConnectionCore::Send(ow::Bytes frame) {
   auto self = shared_from_this();
   asio::post(io_, [self, f = std::move(frame)]() mutable { self->QueueWrite(std::move(f)); });
@@ -666,11 +661,6 @@ void SessionCore::SetListener(ConsumerCore& consumer, MessageListener* listener)
     consumer.early.clear();
     cv_.notify_all();
   }
-}
-
-MessageListener* SessionCore::GetListener(const ConsumerCore& consumer) {
-  std::lock_guard l(mu_);
-  return consumer.listener;
 }
 
 void SessionCore::CloseConsumer(ConsumerCore& consumer) {

@@ -69,7 +69,6 @@ class ConnectionCore : public std::enable_shared_from_this<ConnectionCore> {
   void Start();
   void Close();
   void SetExceptionListener(ExceptionListener* listener);
-  ExceptionListener* GetExceptionListener();
   std::shared_ptr<SessionCore> CreateSession(bool transacted);
 
   const std::string& clientId() const { return clientId_; }
@@ -164,7 +163,6 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
 
   std::shared_ptr<ConsumerCore> CreateConsumer(const Destination& destination);
   void SetListener(ConsumerCore& consumer, MessageListener* listener);
-  MessageListener* GetListener(const ConsumerCore& consumer);
   void CloseConsumer(ConsumerCore& consumer);
   void Commit();
 

@@ -24,6 +24,4 @@ struct MessageBody {
 // A MapMessage, TextMessage or BytesMessage by the wire type, else a plain Message.
 std::unique_ptr<Message> MakeMessage(openwire::MessageData data, std::size_t inflateLimit);
 
-std::string MessageIdText(const openwire::MessageId& id);
-
 }  // namespace cms::detail

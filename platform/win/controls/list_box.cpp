@@ -114,11 +114,6 @@ int CListBox::GetText(int index, std::string& text) const {
   return static_cast<int>(text.size());
 }
 
-int CListBox::GetTextLen(int index) const {
-  std::string t;
-  return GetText(index, t);
-}
-
 int CListBox::SetItemData(int index, UINT_PTR data) {
   QListWidget* l = List(*this);
   if (!l || index < 0 || index >= l->count()) return LB_ERR;

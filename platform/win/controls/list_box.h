@@ -19,7 +19,6 @@ class CListBox : public CWnd {
   int GetCurSel() const;
   int SetCurSel(int index);
   int GetText(int index, std::string& text) const;
-  int GetTextLen(int index) const;
   int SetItemData(int index, UINT_PTR data);
   UINT_PTR GetItemData(int index) const;
   int FindStringExact(int startAfter, LPCSTR text) const;

@@ -53,16 +53,6 @@ UINT CMenu::CheckMenuItem(UINT id, UINT check) {
   return old;
 }
 
-UINT CMenu::EnableMenuItem(UINT id, UINT enable) {
-  Item* i = Find(id, enable);
-  if (!i) return 0xFFFFFFFF;
-  const UINT old = i->flags & (MF_GRAYED | MF_DISABLED);
-  i->flags = (i->flags & ~(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
-  return old;
-}
-
-int CMenu::GetMenuItemCount() const { return m_hMenu ? static_cast<int>(items_.size()) : -1; }
-
 UINT CMenu::GetMenuState(UINT id, UINT flags) const {
   const Item* i = const_cast<CMenu*>(this)->Find(id, flags);
   return i ? (i->flags & (MF_CHECKED | MF_GRAYED | MF_DISABLED | MF_SEPARATOR)) : 0xFFFFFFFF;

@@ -18,8 +18,6 @@ class CMenu {
   BOOL DestroyMenu();
   BOOL AppendMenu(UINT flags, UINT_PTR id = 0, LPCSTR text = nullptr);
   UINT CheckMenuItem(UINT id, UINT check);
-  UINT EnableMenuItem(UINT id, UINT enable);
-  int GetMenuItemCount() const;
   UINT GetMenuState(UINT id, UINT flags) const;
   // Blocks in the menu's own loop (timers and posted messages keep running); 0 when dismissed.
   BOOL TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT ignored = nullptr);

@@ -8,10 +8,8 @@ class CProgressCtrl : public CWnd {
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   void SetRange(short low, short high) { SetRange32(low, high); }
   void SetRange32(int low, int high);
-  void GetRange(int& low, int& high) const;
   int SetPos(int pos);
   int GetPos() const;
-  int OffsetPos(int delta);
   int SetStep(int step);
   int StepIt();
 

@@ -37,12 +37,6 @@ CView* CDocument::GetNextView(POSITION& pos) const {
   return v;
 }
 
-void CDocument::UpdateAllViews(CView* sender, LPARAM hint) {
-  const auto views = views_;
-  for (CView* v : views)
-    if (v != sender) v->OnUpdate(sender, hint);
-}
-
 CView* FindViewOfClass(const CDocument* doc, const CRuntimeClass* cls) {
   if (!doc || !cls) return nullptr;
   for (CView* v : doc->Views())

@@ -23,15 +23,10 @@ class CDocument : public CObject {
   POSITION GetFirstViewPosition() const;
   CView* GetNextView(POSITION& pos) const;
   const std::vector<CView*>& Views() const { return views_; }
-  void UpdateAllViews(CView* sender, LPARAM hint = 0);
-  CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
-  void SetTitle(LPCSTR title) { title_ = title ? title : ""; }
-  const std::string& GetTitle() const { return title_; }
   CDocTemplate* m_pDocTemplate = nullptr;
 
  private:
   std::vector<CView*> views_;
-  std::string title_;
 };
 
 // The first view of the document whose class is `cls` or derives from it, in view order.

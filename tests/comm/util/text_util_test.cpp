@@ -108,4 +108,18 @@ TEST(SplitString, FollowsTheSeparatorRules) {
   }
 }
 
+TEST(Printf, FormatsValuesAndIsNeverCut) {
+  EXPECT_EQ(Printf("%.2f%%", 12.346), "12.35%");
+  EXPECT_EQ(Printf("%06d", 600000), "600000");
+  EXPECT_EQ(Printf("%s%d", "rank ", 3), "rank 3");
+  EXPECT_EQ(Printf("%s", ""), "");
+  // A value read from a reply prints whole, however long (a fixed buffer would cut it).
+  const std::string huge = Printf("%f", 1e300);
+  EXPECT_EQ(huge.size(), 301u + 7u);
+  EXPECT_EQ(huge.substr(0, 2), "10");
+  EXPECT_EQ(huge.substr(huge.size() - 7), ".000000");
+  const std::string long_text(300, 'x');
+  EXPECT_EQ(Printf("<%s>", long_text.c_str()), "<" + long_text + ">");
+}
+
 }  // namespace

@@ -9,7 +9,7 @@
 #include "lessons/community/CVqQuanDlg.h"
 #include "lessons/community/FeedLayout.h"
 #include "lessons/community/FeedText.h"
-#include "tests/shell/CWebBroDlg/webbro_test_support.h"
+#include "tests/session/CWebBroDlg/webbro_test_support.h"
 
 #include <QColor>
 #include <QDir>

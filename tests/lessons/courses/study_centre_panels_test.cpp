@@ -11,7 +11,7 @@
 #include "lessons/courses/CVIPDownLoadDlg.h"
 #include "lessons/courses/CVipCourseIntroduceDlg.h"
 #include "lessons/courses/CVipCourseView.h"
-#include "tests/shell/CWebBroDlg/webbro_test_support.h"
+#include "tests/session/CWebBroDlg/webbro_test_support.h"
 
 #include <QColor>
 #include <QDir>

@@ -4,7 +4,7 @@
 
 // Before Qt's headers: tbb names a member "emit".
 #include "lessons/courses/CVipCourseView.h"
-#include "tests/shell/CWebBroDlg/webbro_test_support.h"
+#include "tests/session/CWebBroDlg/webbro_test_support.h"
 
 #include <QColor>
 #include <QDir>

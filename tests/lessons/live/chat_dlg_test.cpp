@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "lessons/live/CChatDlg.h"
-#include "tests/shell/CWebBroDlg/webbro_test_support.h"
+#include "tests/session/CWebBroDlg/webbro_test_support.h"
 
 #include <QDir>
 #include <QImage>

@@ -6,7 +6,7 @@
 
 #include "lessons/live/CChatContentDlg.h"
 #include "lessons/live/CLessonWebViews.h"
-#include "tests/shell/CWebBroDlg/webbro_test_support.h"
+#include "tests/session/CWebBroDlg/webbro_test_support.h"
 
 #include <QDir>
 #include <QImage>
@@ -21,7 +21,7 @@
 #include "comm/usage/UsageEvent.h"
 #include "comm/util/HttpUtil.h"
 #include "lessons/live/LiveMessages.h"
-#include "shell/ShellSettings.h"
+#include "session/ShellSettings.h"
 #include "tests/platform/web/web_test_support.h"
 #include "tests/support/pump.h"
 #include "ui/SkinResources.h"

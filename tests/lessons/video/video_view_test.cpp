@@ -6,7 +6,7 @@
 // Before Qt's headers: tbb names a member "emit".
 #include "lessons/video/CVideoView.h"
 #include "lessons/video/CVipVideoView.h"
-#include "tests/shell/CWebBroDlg/webbro_test_support.h"
+#include "tests/session/CWebBroDlg/webbro_test_support.h"
 
 #include <QDir>
 #include <QImage>
@@ -15,7 +15,7 @@
 
 #include "comm/usage/UsageEvent.h"
 #include "platform/sys/codepage.h"
-#include "shell/ShellMessages.h"
+#include "session/ShellMessages.h"
 #include "tests/platform/web/web_test_support.h"
 #include "tests/support/pump.h"
 

@@ -6,7 +6,7 @@
 // new windows still go to the default browser for web addresses only. Skips without Xvfb.
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QTest>
 #include <QWebEngineView>
 
@@ -35,7 +35,6 @@ namespace {
 using webtest::Eval;
 using webtest::WaitForPage;
 
-vqtest::Xvfb g_xvfb;
 bool g_haveX = false;
 std::string g_handOffs;  // the file the stand-in xdg-open appends its arguments to
 
@@ -184,7 +183,6 @@ TEST_F(BrowserOnX, NewWindowsGoToTheDefaultBrowserOnlyForWebAddresses) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
   // The stand-in desktop: an xdg-open first in PATH that writes its arguments down.
   vqtest::TempDir bin;
   g_handOffs = bin.File("hand-offs.txt");
@@ -194,14 +192,5 @@ int main(int argc, char** argv) {
   const char* path = std::getenv("PATH");
   setenv("PATH", (bin.path() + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
   unsetenv("BROWSER");
-
-  g_haveX = g_xvfb.Start("1280x1024x24");
-  setenv("QT_QPA_PLATFORM", g_haveX ? "xcb" : "offscreen", 1);
-  int rc = 0;
-  {
-    QApplication app(argc, argv);
-    rc = RUN_ALL_TESTS();
-  }
-  g_xvfb.Stop();
-  return rc;
+  return vqtest::RunTestsOnXvfb(argc, argv, "1280x1024x24", g_haveX);
 }

@@ -21,6 +21,7 @@
 #include "shell/CvqClientApp.h"
 #include "tests/platform/win/windows/window_test_support.h"
 #include "tests/support/pump.h"
+#include "tests/support/skin_environment.h"
 #include "tests/support/standin.h"
 #include "ui/CMbDlg.h"
 #include "ui/SkinResources.h"
@@ -28,12 +29,7 @@
 
 namespace {
 
-class SkinEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { CreateSkinResources(); }
-  void TearDown() override { DeleteSkinResources(); }
-};
-const auto* const kSkin = ::testing::AddGlobalTestEnvironment(new SkinEnvironment);
+const auto* const kSkin = ::testing::AddGlobalTestEnvironment(new vqtest::SkinEnvironment);
 
 std::string Repeat(const std::string& unit, int n) {
   std::string s;

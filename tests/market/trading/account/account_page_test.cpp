@@ -23,7 +23,7 @@
 #include "market/trading/TradingMessages.h"
 #include "market/trading/account/AccountMessages.h"
 #include "platform/win/message_core.h"
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 #include "tests/comm/trading/trading_support.h"
 #include "tests/platform/win/windows/window_test_support.h"
 #include "tests/support/exchange_session.h"

@@ -1,5 +1,5 @@
-// Anti-aliased drawing: alpha over the pixels beneath, smoothing, the half-pixel geometry,
-// gradients, paths, arcs and images.
+// Anti-aliased drawing: alpha over the pixels beneath, smoothing and the half-pixel geometry of a
+// filled polygon.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -50,8 +50,9 @@ TEST(PaintGdiplus, SmoothingDecidesWhetherEdgesBlend) {
     vqtest::MemSurface s(40, 40);
     Graphics g(s.dc.GetSafeHdc());
     g.SetSmoothingMode(mode);
-    Pen pen(Color(255, 0, 0, 0), 1.0f);
-    g.DrawLine(&pen, 2, 3, 37, 30);
+    SolidBrush black(Color(255, 0, 0, 0));
+    const Point slope[] = {{2, 3}, {37, 30}, {2, 30}};
+    EXPECT_EQ(g.FillPolygon(&black, slope, 3), Ok);
     int partial = 0;
     for (int y = 0; y < 40; ++y)
       for (int x = 0; x < 40; ++x) {
@@ -64,106 +65,31 @@ TEST(PaintGdiplus, SmoothingDecidesWhetherEdgesBlend) {
 }
 
 TEST(PaintGdiplus, PixelCentresLieOnIntegerCoordinates) {
-  struct Case {
-    PixelOffsetMode offset;
-    int leftEdge;   // expected red value at x = 0 (255 untouched, 0 fully covered)
-    int rightEdge;  // at x = 10
-  };
-  for (const Case c : {Case{PixelOffsetModeDefault, 127, 127}, Case{PixelOffsetModeHalf, 0, 255}}) {
-    vqtest::MemSurface s(14, 14);
-    Graphics g(s.dc.GetSafeHdc());
-    g.SetSmoothingMode(SmoothingModeAntiAlias);
-    g.SetPixelOffsetMode(c.offset);
-    SolidBrush black(Color(255, 0, 0, 0));
-    g.FillRectangle(&black, 0, 0, 10, 10);
-    EXPECT_EQ(GetRValue(s.At(5, 5)), 0);
-    EXPECT_NEAR(GetRValue(s.At(0, 5)), c.leftEdge, 3);
-    EXPECT_NEAR(GetRValue(s.At(10, 5)), c.rightEdge, 3);
-    EXPECT_EQ(s.At(12, 5), kWhite);
-  }
-}
-
-TEST(PaintGdiplus, VerticalGradientColumns) {
-  vqtest::MemSurface s(20, 100);
+  vqtest::MemSurface s(14, 14);
   Graphics g(s.dc.GetSafeHdc());
-  LinearGradientBrush brush(Rect(0, 0, 20, 100), Color(255, 0, 0, 0), Color(255, 0, 0, 250), LinearGradientModeVertical);
-  g.FillRectangle(&brush, Rect(0, 0, 20, 100));
-  int previous = -1;
-  for (int y = 1; y < 99; ++y) {
-    const int b = GetBValue(s.At(10, y));
-    EXPECT_GE(b, previous) << "row " << y;
-    previous = b;
-    for (int x : {1, 18}) EXPECT_EQ(s.At(x, y), s.At(10, y)) << x << "," << y;  // one colour per row
-  }
-  EXPECT_LT(GetBValue(s.At(10, 1)), 12);
-  EXPECT_GT(GetBValue(s.At(10, 98)), 235);
+  g.SetSmoothingMode(SmoothingModeAntiAlias);
+  SolidBrush black(Color(255, 0, 0, 0));
+  const Point square[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  g.FillPolygon(&black, square, 4);
+  // The edges at x = 0 and x = 10 run through pixel centres: both columns are half covered.
+  EXPECT_EQ(GetRValue(s.At(5, 5)), 0);
+  EXPECT_NEAR(GetRValue(s.At(0, 5)), 127, 3);
+  EXPECT_NEAR(GetRValue(s.At(10, 5)), 127, 3);
+  EXPECT_EQ(s.At(12, 5), kWhite);
 }
 
-TEST(PaintGdiplus, ArcsRunClockwiseFromTheXAxis) {
-  vqtest::MemSurface s(100, 100);
+TEST(PaintGdiplus, APolygonOfFewerThanThreePointsOrWithoutABrushDrawsNothing) {
+  vqtest::MemSurface s(10, 10);
   Graphics g(s.dc.GetSafeHdc());
-  Pen pen(Color(255, 0, 0, 0), 3.0f);
-  g.DrawArc(&pen, 0.0f, 0.0f, 99.0f, 99.0f, 0.0f, 90.0f);
-  auto inkNear = [&](int cx, int cy) {
-    for (int y = cy - 3; y <= cy + 3; ++y)
-      for (int x = cx - 3; x <= cx + 3; ++x)
-        if (s.At(x, y) != kWhite) return true;
-    return false;
-  };
-  EXPECT_TRUE(inkNear(84, 84));   // lower right quarter
-  EXPECT_FALSE(inkNear(84, 14));  // upper right quarter stays empty
-}
-
-TEST(PaintGdiplus, PathsJoinFiguresAndFill) {
-  GraphicsPath path;
-  path.AddLine(10, 10, 50, 10);
-  path.AddArc(30, 10, 40, 40, 270.0f, 180.0f);
-  path.AddLine(50, 50, 10, 50);
-  path.CloseFigure();
-  EXPECT_TRUE(path.IsVisible(30, 30));
-  EXPECT_TRUE(path.IsVisible(65, 30));
-  EXPECT_FALSE(path.IsVisible(75, 30));
-  vqtest::MemSurface s(80, 60);
-  Graphics g(s.dc.GetSafeHdc());
-  SolidBrush red(Color(255, 255, 0, 0));
-  g.FillPath(&red, &path);
-  EXPECT_EQ(s.At(30, 30), RGB(255, 0, 0));
-  EXPECT_EQ(s.At(75, 30), kWhite);
-}
-
-TEST(PaintGdiplus, ImagesDrawWithTheirAlpha) {
-  Bitmap picture(4, 4);
-  for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 4; ++x) picture.SetPixel(x, y, Color(x < 2 ? 255 : 128, 0, 0, 255));
-  vqtest::MemSurface s(20, 20);
-  Graphics g(s.dc.GetSafeHdc());
-  EXPECT_EQ(g.DrawImage(&picture, 2, 2), Ok);
-  EXPECT_EQ(s.At(2, 2), RGB(0, 0, 255));
-  ExpectNear(s.At(5, 2), 127, 127, 255);
-  EXPECT_EQ(s.At(6, 2), kWhite);
-  g.SetInterpolationMode(InterpolationModeNearestNeighbor);
-  g.DrawImage(&picture, 10, 10, 8, 8);
-  EXPECT_EQ(s.At(11, 11), RGB(0, 0, 255));
-  EXPECT_EQ(s.At(18, 18), kWhite);
-
-  Image missing(L"/no/such/picture.png");
-  EXPECT_EQ(missing.GetLastStatus(), FileNotFound);
-  EXPECT_EQ(g.DrawImage(&missing, 0, 0), InvalidParameter);
-}
-
-TEST(PaintGdiplus, GraphicsOnAnImageDrawsIntoIt) {
-  Bitmap canvas(10, 10);
-  {
-    Graphics g(&canvas);
-    SolidBrush green(Color(255, 0, 255, 0));
-    g.SetPixelOffsetMode(PixelOffsetModeHalf);
-    g.FillRectangle(&green, 0, 0, 5, 5);
-  }
-  Color c;
-  canvas.GetPixel(2, 2, &c);
-  EXPECT_EQ(c.GetValue(), Color(255, 0, 255, 0).GetValue());
-  canvas.GetPixel(7, 7, &c);
-  EXPECT_EQ(c.GetA(), 0);
+  SolidBrush black(Color(255, 0, 0, 0));
+  const Point line[] = {{0, 0}, {9, 9}};
+  EXPECT_EQ(g.FillPolygon(&black, line, 2), InvalidParameter);
+  EXPECT_EQ(g.FillPolygon(nullptr, line, 2), InvalidParameter);
+  Graphics nowhere(nullptr);
+  const Point triangle[] = {{0, 0}, {9, 0}, {0, 9}};
+  EXPECT_EQ(nowhere.FillPolygon(&black, triangle, 3), InvalidParameter);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) EXPECT_EQ(s.At(x, y), kWhite);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 // Xvfb or the XTest library is missing.
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QWindow>
 
@@ -27,7 +27,6 @@ extern char** environ;
 
 namespace {
 
-vqtest::Xvfb g_xvfb;
 bool g_haveX = false;
 constexpr unsigned long kShiftL = 0xFFE1;  // the X keysym
 
@@ -127,18 +126,5 @@ TEST(RealDisplay, ARecordListScrollsSidewaysByTheTiltedWheelAndShiftWheel) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  g_haveX = g_xvfb.Start("1280x1024x24");
-  int rc = 0;
-  if (g_haveX) {
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    QApplication app(argc, argv);
-    rc = RUN_ALL_TESTS();
-  } else {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    rc = RUN_ALL_TESTS();
-  }
-  g_xvfb.Stop();
-  return rc;
+  return vqtest::RunTestsOnXvfb(argc, argv, "1280x1024x24", g_haveX);
 }

@@ -12,7 +12,7 @@
 
 #include "comm/trading/CNetAsk.h"
 #include "comm/web/CThreadRequest.h"
-#include "shell/VideoPageRecord.h"
+#include "session/VideoPageRecord.h"
 #include "tests/platform/win/windows/window_test_support.h"
 #include "tests/support/standin.h"
 #include "tests/support/temp_dir.h"

@@ -1,4 +1,4 @@
-#include "shell/CWebBroDlg.h"
+#include "session/CWebBroDlg.h"
 
 #include <tbb/spin_rw_mutex.h>
 
@@ -13,7 +13,7 @@
 #include "platform/win/app.h"
 #include "platform/win/cursor.h"
 #include "platform/win/gdi/CDC.h"
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 #include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
 #include "ui/MeasureText.h"

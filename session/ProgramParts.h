@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/win/docview/view.h"
 #include "platform/win/wnd.h"
 
 struct ModuleView {
@@ -30,3 +31,7 @@ void SetProgramParts(ProgramParts parts);
 const ProgramParts& TheProgramParts();
 // The view class of a module id, nullptr for an id outside 1009 to 1016 or without a view.
 const CRuntimeClass* ModuleViewClass(int moduleId);
+
+// The first view of class `cls` (or derived) among the views of the document of the main window's
+// active MDI child; nullptr when there is none.
+CView* FindActiveViewOfClass(const CRuntimeClass* cls);

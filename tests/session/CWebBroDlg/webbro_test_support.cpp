@@ -1,4 +1,4 @@
-#include "tests/shell/CWebBroDlg/webbro_test_support.h"
+#include "tests/session/CWebBroDlg/webbro_test_support.h"
 
 #include <chrono>
 #include <thread>
@@ -6,7 +6,7 @@
 #include "comm/usage/CClientNClass.h"
 #include "platform/win/app.h"
 #include "shell/CvqClientApp.h"
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 #include "tests/support/pump.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"

@@ -1,14 +1,16 @@
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 
 #include <cassert>
 #include <mutex>
 #include <thread>
 
 #include "comm/web/InstalledPrograms.h"
+#include "platform/win/single_instance.h"
 
 namespace {
 CNetAsk* g_netAsk = nullptr;
 CThreadRequest* g_threadRequest = nullptr;
+win::SingleInstance* g_instanceLock = nullptr;
 }  // namespace
 
 CNetAsk& TheNetAsk() {
@@ -28,6 +30,11 @@ void InstallProcessObjects(CNetAsk* netAsk, CThreadRequest* threadRequest) {
   g_threadRequest = threadRequest;
 }
 
+void InstallInstanceLock(win::SingleInstance* lock) { g_instanceLock = lock; }
+
+void ReleaseInstanceLock() {
+  if (g_instanceLock) g_instanceLock->Release();
+}
 
 namespace {
 std::mutex g_scanMutex;

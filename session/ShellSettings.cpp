@@ -1,4 +1,4 @@
-#include "shell/ShellSettings.h"
+#include "session/ShellSettings.h"
 
 #include "comm/web/WebApiSettings.h"
 #include "platform/sys/profile.h"

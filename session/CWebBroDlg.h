@@ -11,7 +11,7 @@
 
 #include "comm/util/PaintUtil.h"
 #include "comm/web/WebPicture.h"
-#include "shell/VideoPageRecord.h"
+#include "session/VideoPageRecord.h"
 #include "platform/web/web_browser.h"
 #include "platform/win/dialog.h"
 #include "platform/win/image/CImage.h"

@@ -1,4 +1,4 @@
-#include "shell/VideoPlayers.h"
+#include "session/VideoPlayers.h"
 
 namespace {
 VideoPlayerHooks& Hooks() {

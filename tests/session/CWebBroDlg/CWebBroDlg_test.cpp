@@ -7,8 +7,8 @@
 // Before Qt's headers: tbb names a member "emit".
 #include "comm/usage/UsageEvent.h"
 #include "comm/web/CThreadRequest.h"
-#include "shell/CWebBroDlg.h"
-#include "tests/shell/CWebBroDlg/webbro_test_support.h"
+#include "session/CWebBroDlg.h"
+#include "tests/session/CWebBroDlg/webbro_test_support.h"
 
 #include <QApplication>
 #include <QMenu>

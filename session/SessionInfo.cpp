@@ -1,0 +1,3 @@
+#include "session/SessionInfo.h"
+
+BOOL g_bGuestSession = FALSE;
