@@ -25,6 +25,8 @@ path, or VALUE@TEXT to apply only to paths containing TEXT:
   drip_ms=N       send the body 16 bytes at a time, N milliseconds apart
   escape_unicode  write non-ASCII as \\u escapes (default: raw UTF-8)
   opinions=N      that many opinions in the feed
+  courses=N       the hot list holds N courses (the canned ones over and over, each with its own id
+                  and picture), the unknown category's course still among them
   lessons_at=MS[,MS...]  extra lessons beginning at these times (milliseconds), 45 minutes long
   live_now        today's list also holds a lesson that began 10 minutes ago and runs an hour (so a
                   live room is open whenever the demo or the walk runs); with this switch or the next
@@ -329,12 +331,16 @@ def question_history(code):
                        for i, (n, q, p) in enumerate(entries)]}
 
 
-def hot_courses(now, play_host=None):
+def hot_courses(now, play_host=None, count=None):
     """play_host: the host:port whose /web/course pages the play addresses name (default: the
-    outside video host)."""
+    outside video host); count: that many courses, the canned ones over and over."""
     result = []
     play = ("http://%s/web/course/" % play_host) if play_host else "http://vod.jilan.example/course/"
-    for i, (cat, teacher, name) in enumerate(COURSES):
+    listed = COURSES
+    if count:  # the repeats are named apart, as the courses of a long list are
+        listed = [(c, t, n if i < len(COURSES) else "%s（%d）" % (n, i // len(COURSES) + 1))
+                  for i, (c, t, n) in ((i, COURSES[i % len(COURSES)]) for i in range(count))]
+    for i, (cat, teacher, name) in enumerate(listed):
         cid, cname = CATEGORIES[cat]
         result.append({
             "courseId": "K%04d" % (i + 1), "classifyTypeId": cid,
@@ -668,7 +674,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                                             for t in TEACHERS]}
         if path == "/publicVod/hotLatest":
             own = self.own_host() if self.switch("course_pages") or self.switch("local_pages") else None
-            return hot_courses(now, own)
+            count = self.switch("courses")
+            return hot_courses(now, own, int(count) if count else None)
         if path == "/stock/clazz/getUserClazzes":
             known = any(a[1] == q.get("userId") for a in ACCOUNTS.values())
             return {"status": 1, "result": [{"classId": c, "className": n, "courseName": k} for c, n, k in CLASSES]

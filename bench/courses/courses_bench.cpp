@@ -24,8 +24,10 @@
 
 #include "bench/support/window_bench.h"
 #include "comm/util/PaintUtil.h"
+#include "comm/web/CThreadRequest.h"
 #include "comm/web/WebMessages.h"
 #include "platform/win/gdi/CDC.h"
+#include "shell/ProcessObjects.h"
 #include "tests/platform/win/windows/window_test_support.h"
 #include "tests/support/pump.h"
 #include "ui/SkinResources.h"
@@ -55,6 +57,48 @@ qint64 ThreadCpuNs() {
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<qint64>(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
+
+// The longest gap between the ticks of a 1 ms timer on the GUI thread from Start to Stop (what a
+// user waits for the window), when it ended, the most GUI-thread CPU time between two ticks (the
+// window's own longest piece of work), and the GUI thread's CPU time in all.
+class GuiStallWatch {
+ public:
+  GuiStallWatch() {
+    tick_.setInterval(1);
+    QObject::connect(&tick_, &QTimer::timeout, [this] { Tick(); });
+  }
+  void Start() {
+    clock_.start();
+    last_ = worst_ = worstAt_ = worstCpu_ = 0;
+    lastCpu_ = firstCpu_ = ThreadCpuNs();
+    tick_.start();
+  }
+  void Stop() {
+    Tick();
+    tick_.stop();
+    cpu_ = ThreadCpuNs() - firstCpu_;
+  }
+  double WorstMs() const { return worst_ / 1e6; }
+  double WorstAtMs() const { return worstAt_ / 1e6; }
+  double WorstCpuMs() const { return worstCpu_ / 1e6; }
+  double CpuMs() const { return cpu_ / 1e6; }
+  double ElapsedMs() const { return static_cast<double>(clock_.elapsed()); }
+
+ private:
+  void Tick() {
+    const qint64 now = clock_.nsecsElapsed(), cpu = ThreadCpuNs();
+    if (now - last_ > worst_) {
+      worst_ = now - last_;
+      worstAt_ = now;
+    }
+    worstCpu_ = std::max(worstCpu_, cpu - lastCpu_);
+    last_ = now;
+    lastCpu_ = cpu;
+  }
+  QTimer tick_;
+  QElapsedTimer clock_;
+  qint64 last_ = 0, worst_ = 0, worstAt_ = 0, worstCpu_ = 0, lastCpu_ = 0, firstCpu_ = 0, cpu_ = 0;
+};
 
 OpinionInfo FiftyPictures(const webbrotest::Session& s, int round) {
   OpinionInfo o;
@@ -98,37 +142,22 @@ void BM_FeedLongestGuiStallWhile50PicturesLoad(benchmark::State& state) {
     settle.start();
     vqtest::PumpUntilIdle(200);  // what showing the pane left to do
     state.counters["settle_ms"] = settle.elapsed();
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = clock.nsecsElapsed(), worst = 0, worstAt = 0;
-    qint64 lastCpu = ThreadCpuNs(), worstCpu = 0;
-    QTimer tick;
-    tick.setInterval(1);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-      const qint64 now = clock.nsecsElapsed(), cpu = ThreadCpuNs();
-      if (now - last > worst) {
-        worst = now - last;
-        worstAt = now;
-      }
-      worstCpu = std::max(worstCpu, cpu - lastCpu);
-      last = now;
-      lastCpu = cpu;
-    });
-    tick.start();
+    GuiStallWatch watch;
+    watch.Start();
     auto all = [&] {
       for (const OpinionImage& im : pane.m_opinion.images)
         if (!cache->Find(im.thumbnailUrl, nullptr)) return false;
       return true;
     };
-    while (!all() && clock.elapsed() < 60000)
+    while (!all() && watch.ElapsedMs() < 60000)
       QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    tick.stop();
-    if (worst / 1e6 > longest) {
-      longest = worst / 1e6;
-      longestAt = worstAt / 1e6;
+    watch.Stop();
+    if (watch.WorstMs() > longest) {
+      longest = watch.WorstMs();
+      longestAt = watch.WorstAtMs();
     }
-    longestCpu = std::max(longestCpu, worstCpu / 1e6);
-    total += clock.elapsed();
+    longestCpu = std::max(longestCpu, watch.WorstCpuMs());
+    total += watch.ElapsedMs();
     pane.DestroyWindow();
   }
   rig.session.web.Clear("slow_picture");
@@ -145,23 +174,12 @@ BENCHMARK(BM_FeedLongestGuiStallWhile50PicturesLoad)->Iterations(3)->Unit(benchm
 void BM_IdleEventLoopLongestGapBaseline(benchmark::State& state) {
   double longest = 0, longestCpu = 0;
   for (auto _ : state) {
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = clock.nsecsElapsed(), worst = 0;
-    qint64 lastCpu = ThreadCpuNs(), worstCpu = 0;
-    QTimer tick;
-    tick.setInterval(1);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-      const qint64 now = clock.nsecsElapsed(), cpu = ThreadCpuNs();
-      worst = std::max(worst, now - last);
-      worstCpu = std::max(worstCpu, cpu - lastCpu);
-      last = now;
-      lastCpu = cpu;
-    });
-    tick.start();
-    while (clock.elapsed() < 7000) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    longest = std::max(longest, worst / 1e6);
-    longestCpu = std::max(longestCpu, worstCpu / 1e6);
+    GuiStallWatch watch;
+    watch.Start();
+    while (watch.ElapsedMs() < 7000) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    watch.Stop();
+    longest = std::max(longest, watch.WorstMs());
+    longestCpu = std::max(longestCpu, watch.WorstCpuMs());
   }
   state.counters["longest_stall_ms"] = longest;
   state.counters["longest_busy_cpu_ms"] = longestCpu;
@@ -194,6 +212,90 @@ void BM_PaintFullCourseGrid1920x1080(benchmark::State& state) {
   state.counters["height"] = rc.Height();
 }
 BENCHMARK(BM_PaintFullCourseGrid1920x1080)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A hot list of N courses fetched while the grid is shown, by a web client of its own (a new
+// picture folder each repetition, so every picture is downloaded and decoded anew): it posts
+// WM_COURSES_READY to the main window for every course and every picture, the main window relays
+// a burst as one notice (as the main frame does) and the grid reads the courses and repaints. From
+// the request until the grid holds every course with its picture: the longest GUI stall, the
+// longest piece of GUI work, and the GUI thread's CPU time in all (and per course: linear when it
+// stays flat from 750 to 1,500).
+void BM_GridWhileCoursesAndPicturesArrive(benchmark::State& state) {
+  Rig& rig = vqbench::TheRig<Rig>();
+  CMfkView& view = TheGrid();
+  CMfkViewDlg& grid = view.m_gridDlg;
+  const int count = static_cast<int>(state.range(0));
+  constexpr UINT kRelay = WM_APP + 0x3a7;
+  wintest::Recorder main;
+  main.CreateTop(0, 0, 100, 100, WS_POPUP);
+  bool relayPending = false;
+  int notices = 0, relayed = 0;
+  main.answer = [&](UINT msg, WPARAM, LPARAM, LRESULT& result) {
+    if (msg == WM_COURSES_READY) {
+      ++notices;
+      if (!relayPending) relayPending = main.PostMessage(kRelay, 0, 0) != FALSE;
+    } else if (msg == kRelay) {
+      relayPending = false;
+      ++relayed;
+      view.SendMessage(WM_COURSES_READY, 0, 0);
+    } else {
+      return false;
+    }
+    result = 0;
+    return true;
+  };
+  auto shown = [&] {
+    int cells = 0;
+    for (const auto& cat : grid.m_categories)
+      for (const auto& cell : cat.courses) cells += cell.picture != nullptr || !cell.hasPicturePath;
+    return cells;
+  };
+  WebApiSettings settings;
+  settings.webHost = settings.courseHost = settings.communityHost = settings.openApiHost = settings.messageHost =
+      settings.pictureHost = "127.0.0.1:" + std::to_string(rig.session.web.port());
+  settings.timeoutMs = 3000;
+  double longest = 0, longestCpu = 0, cpu = 0, elapsed = 0;
+  int least = count;
+  rig.session.web.Set("courses", std::to_string(count));
+  static int round = 0;
+  for (auto _ : state) {
+    const std::string folder = rig.session.dir.File("courses" + std::to_string(++round));
+    std::filesystem::create_directories(folder);
+    WebApiHooks hooks;
+    hooks.currentFolder = [folder] { return folder; };
+    hooks.mainWindow = [&main] { return main.m_hWnd; };
+    CThreadRequest request(settings, hooks);
+    InstallProcessObjects(rig.session.netAsk.get(), &request);
+    notices = relayed = 0;
+    GuiStallWatch watch;
+    watch.Start();
+    request.RequestHotCourses(nullptr);
+    while (shown() < count && watch.ElapsedMs() < 120000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    vqtest::PumpUntilIdle(100);
+    watch.Stop();
+    least = std::min(least, shown());
+    longest = std::max(longest, watch.WorstMs());
+    longestCpu = std::max(longestCpu, watch.WorstCpuMs());
+    cpu += watch.CpuMs();
+    elapsed += watch.ElapsedMs();
+    // The rig's own client and courses back before this one goes.
+    InstallProcessObjects(rig.session.netAsk.get(), rig.session.request.get());
+    view.SendMessage(WM_COURSES_READY, 0, 0);
+  }
+  rig.session.web.Clear("courses");
+  main.DestroyWindow();
+  if (least < count) state.SkipWithError("not every course reached the grid with its picture");
+  const double n = static_cast<double>(std::max<int64_t>(1, state.iterations()));
+  state.counters["longest_stall_ms"] = longest;
+  state.counters["longest_busy_cpu_ms"] = longestCpu;
+  state.counters["gui_cpu_ms"] = cpu / n;
+  state.counters["gui_cpu_us_per_course"] = cpu / n * 1000 / count;
+  state.counters["all_shown_ms"] = elapsed / n;
+  state.counters["notices"] = notices;
+  state.counters["relayed"] = relayed;
+}
+BENCHMARK(BM_GridWhileCoursesAndPicturesArrive)->Arg(750)->Arg(1500)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same scene with a bare QPainter: the background, each row's banner, each visible course's
 // picture scaled into its cell, the translucent band, the text band and its three texts.

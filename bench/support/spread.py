@@ -48,6 +48,9 @@ def main():
         cpu = [r["cpu_time"] for r in rs]
         fmt = lambda v: "%.3g / %.3g / %.3g %s" % (min(v), statistics.median(v), max(v), unit)
         print("%-60s %-30s %-30s" % (name, fmt(real), fmt(cpu)))
+        for r in rs:
+            if r.get("error_occurred"):
+                print("    error: %s" % r.get("error_message"))
         counters = sorted(k for k in rs[0] if k not in (
             "name", "run_name", "run_type", "repetitions", "repetition_index", "threads", "iterations",
             "real_time", "cpu_time", "time_unit", "family_index", "per_family_instance_index",

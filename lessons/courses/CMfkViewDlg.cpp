@@ -99,15 +99,25 @@ const CMfkViewDlg::Decoded* CMfkViewDlg::Decode(const WebPictureRef& picture) {
   return &m_decoded.emplace(picture.get(), std::move(d)).first->second;
 }
 
-void CMfkViewDlg::Measure(CellData& cell) const {
+CSize CMfkViewDlg::TextSize(const CFont& font, const std::string& text) {
+  if (font.GetSafeHandle() != m_sizesFont) {
+    m_textSizes.clear();
+    m_sizesFont = font.GetSafeHandle();
+  }
+  const auto [at, added] = m_textSizes.try_emplace(text);
+  if (added) at->second = MeasureText(font, text);
+  return at->second;
+}
+
+void CMfkViewDlg::Measure(CellData& cell) {
   const CoursesStyle& s = Look();
   const CFont& font = *SkinFontOf(SkinFont::text);
-  cell.watchX = s.textInset + MeasureText(font, "播放").cx + 1;
+  cell.watchX = s.textInset + TextSize(font, "播放").cx + 1;
   const int right = s.cellWidth - s.textInset;
-  const int countWidth = MeasureText(font, cell.collect).cx;
+  const int countWidth = TextSize(font, cell.collect).cx;
   cell.collectX = right - countWidth;
-  cell.collectLabelX = right - countWidth - 1 - MeasureText(font, "收藏").cx;
-  const CSize title = MeasureText(font, FieldText(cell.record.title));
+  cell.collectLabelX = right - countWidth - 1 - TextSize(font, "收藏").cx;
+  const CSize title = TextSize(font, FieldText(cell.record.title));
   cell.titleFits = title.cx <= s.cellWidth - 2 * s.textInset;
   cell.titleHeight = title.cy;
 }

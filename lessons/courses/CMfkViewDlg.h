@@ -5,9 +5,10 @@
 #pragma once
 
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "comm/util/PaintUtil.h"
@@ -84,7 +85,8 @@ class CMfkViewDlg : public CDialogEx {
     std::shared_ptr<const CImage> picture, scaled;
   };
   const Decoded* Decode(const WebPictureRef& picture);
-  void Measure(CellData& cell) const;
+  void Measure(CellData& cell);
+  CSize TextSize(const CFont& font, const std::string& text);
 
   // The paint surface, kept from paint to paint while the size stays (a whole-window bitmap made
   // and cleared at every paint was most of a paint's time).
@@ -94,5 +96,9 @@ class CMfkViewDlg : public CDialogEx {
   // null here and is not tried again.
   std::map<const WebPicture*, Decoded> m_decoded;
   int m_nTextHeight = 0;  // of the cells' font
+  // Text sizes by text, in the font they were measured in: the courses are read again at every
+  // notice of a download burst, and measuring is text shaping, so each text is measured once.
+  HGDIOBJ m_sizesFont = nullptr;
+  std::unordered_map<std::string, CSize> m_textSizes;
   std::set<const WebPicture*> m_seriesPictures;  // what the series cells use, kept when the courses change
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "comm/util/HttpUtil.h"
@@ -145,21 +146,33 @@ const CImage* CChatContentDlg::PictureOf(const ChatLine& line) const {
   return &m_imgBanner;
 }
 
-void CChatContentDlg::MeasureLines(CDC& dc) {
+long long CChatContentDlg::MeasureLines(CDC& dc, int wrap) {
   if (m_measured.size() > m_lines.size()) m_measured.resize(m_lines.size());
+  long long rows = 0;
   for (size_t k = 0; k < m_lines.size(); ++k) {
     const ChatLine& line = m_lines[k];
-    if (k < m_measured.size() && m_measured[k].text == line.text && m_measured[k].name == line.name) continue;
-    Measured m;
-    m.text = line.text;
-    m.name = line.name;
-    for (const std::string& p : Pieces(line.text)) m.pieces.push_back(dc.GetTextExtent(p).cx);
-    m.nameWidth = dc.GetTextExtent(line.name).cx;
-    if (k < m_measured.size())
-      m_measured[k] = std::move(m);
-    else
-      m_measured.push_back(std::move(m));
+    if (k >= m_measured.size() || m_measured[k].flag != line.flag || m_measured[k].text != line.text ||
+        m_measured[k].name != line.name) {
+      Measured m;
+      m.text = line.text;
+      m.name = line.name;
+      m.flag = line.flag;
+      for (const std::string& p : Pieces(line.text)) m.pieces.push_back(dc.GetTextExtent(p).cx);
+      m.nameWidth = dc.GetTextExtent(line.name).cx;
+      m.picture = PictureOf(line);
+      if (k < m_measured.size())
+        m_measured[k] = std::move(m);
+      else
+        m_measured.push_back(std::move(m));
+    }
+    Measured& m = m_measured[k];
+    if (m.wrap != wrap) {
+      m.rows = ChatTextRows(m.pieces, wrap);
+      m.wrap = wrap;
+    }
+    rows += m.rows;
   }
+  return rows;
 }
 
 void CChatContentDlg::OnPaint() {
@@ -172,18 +185,23 @@ void CChatContentDlg::OnPaint() {
   dc.FillSolidRect(&client, s.back);
   dc.SelectObject(&m_font);
   dc.SetBkMode(TRANSPARENT);
-  MeasureLines(dc);
   const int wrap = client.Width() - 25;
+  const long long allRows = MeasureLines(dc, wrap);
   const int fontHeight = dc.GetTextExtent("国").cy;
   int y = client.bottom + m_nScrollOffset - 10;
-  int content = 0;
+  int tallest = 0;
+  for (const CImage* p : {&m_imgBanner, &m_imgSystem, &m_imgTourist})
+    if (!p->IsNull()) tallest = std::max(tallest, p->GetHeight());
+  for (const CImage& p : m_imgTeachers)
+    if (!p.IsNull()) tallest = std::max(tallest, p.GetHeight());
+  const int reach = 7 + (tallest + 1) / 2;
   for (size_t k = m_lines.size(); k-- > 0;) {
     const ChatLine& line = m_lines[k];
     const Measured& measured = m_measured[k];
-    const int rows = ChatTextRows(measured.pieces, wrap);
+    const int rows = measured.rows;
     CRect box(client.left + 15, y - rows * fontHeight, client.left + wrap + 10, y);
     const int top = box.top;
-    const CImage* picture = PictureOf(line);
+    const CImage* picture = measured.picture;
     if (picture && picture->IsNull()) picture = nullptr;
     // Label and picture above the text, the separator below it; a line wholly outside the
     // client would draw nothing.
@@ -209,11 +227,14 @@ void CChatContentDlg::OnPaint() {
       dc.SetTextColor(s.labelText);
       dc.DrawText(line.name, &label, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
     }
-    const int step = (y - top) + 60;
-    y -= step;
-    content += step;
+    y -= (y - top) + 60;
+    // The older lines lie above: none reaches lower than its own y + 7 or half its picture
+    // below y. Once that is above the client, nothing more is drawn.
+    if (y + reach <= client.top) break;
   }
-  SetContentHeight(content, client.Height());
+  // Each line takes its rows and 60 pixels (label above, gap below).
+  const long long content = allRows * fontHeight + 60LL * static_cast<long long>(m_lines.size());
+  SetContentHeight(static_cast<int>(std::min<long long>(content, std::numeric_limits<int>::max())), client.Height());
 }
 
 std::string TakeTypedQuestion(CEdit& edit, CChatContentDlg& list) {

@@ -45,15 +45,21 @@ class CChatContentDlg : public CScrolledLinesDlg {
 
  private:
   // What a paint needs of a line that stays while the font does: the widths of the text's pieces
-  // and of the name, with the texts they were measured from (a line changed in place is measured
-  // again). The list has no limit and measuring is text shaping, so each line is measured once and
-  // only the lines in view are drawn; otherwise every new line would cost a pass over all before it.
+  // and of the name, its picture and its rows at the last wrap width, with the texts they were
+  // measured from (a line changed in place is measured again). The list has no limit and measuring
+  // is text shaping, so each line is measured once, and a paint walks the lines in view only (the
+  // height of all comes from the rows kept here); otherwise every new line would cost a pass over
+  // all before it.
   struct Measured {
     std::string text, name;
+    int flag = 0;
     std::vector<int> pieces;
     int nameWidth = 0;
+    const CImage* picture = nullptr;
+    int wrap = -1, rows = 1;  // ChatTextRows(pieces, wrap)
   };
-  void MeasureLines(CDC& dc);
+  // Measures what is new or changed; returns the rows of all lines at `wrap`.
+  long long MeasureLines(CDC& dc, int wrap);
   const CImage* PictureOf(const ChatLine& line) const;
   CFont m_font;
   MemDC m_memDC;
