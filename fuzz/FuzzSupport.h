@@ -57,8 +57,8 @@ ReplyInput SplitReply(const std::uint8_t* data, std::size_t size, Bound bound) {
 // Made once per process, in /dev/shm when there is one (files there never touch a disk).
 inline const std::string& ScratchFolder() {
   static const std::string folder = [] {
-    std::string pattern = (access("/dev/shm", W_OK) == 0 ? std::string("/dev/shm") : std::string("/tmp")) +
-                          "/vq_fuzz_XXXXXX";
+    std::string pattern =
+        (access("/dev/shm", W_OK) == 0 ? std::string("/dev/shm") : std::string("/tmp")) + "/vq_fuzz_XXXXXX";
     if (!mkdtemp(pattern.data())) std::abort();
     return pattern;
   }();

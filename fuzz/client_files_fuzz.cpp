@@ -99,8 +99,7 @@ void InstallRecordFile(std::string_view bytes) {
   if (!record.Load(path)) return;
   for (const std::string& entry : record.entries) Check(entry.front() == '/', "an entry is an absolute path");
   for (const auto* list : {&record.files, &record.folders})
-    for (const std::string& f : *list)
-      Check(InsideFolder(f), "a manifest path stays in the folder");
+    for (const std::string& f : *list) Check(InsideFolder(f), "a manifest path stays in the folder");
   Check(record.Save(path), "save the record");
   InstallRecord again;
   Check(again.Load(path), "a saved record reads");

@@ -26,8 +26,7 @@ void NamesOf(const std::string& text, std::vector<std::string>& sections, std::v
     const std::string line = text.substr(start, end - start);
     if (line.size() > 2 && line[0] == '[' && line.find(']') != std::string::npos)
       sections.push_back(line.substr(1, line.find(']') - 1));
-    else if (line.find('=') != std::string::npos && line.find('=') > 0)
-      keys.push_back(line.substr(0, line.find('=')));
+    else if (line.find('=') != std::string::npos && line.find('=') > 0) keys.push_back(line.substr(0, line.find('=')));
     start = end + 1;
   }
 }
@@ -48,7 +47,8 @@ void Ini(const std::string& text) {
   char buffer[64];
   for (const auto& s : sections)
     for (const auto& k : keys) {
-      const std::uint32_t n = GetPrivateProfileStringA(s.c_str(), k.c_str(), "dflt", buffer, sizeof buffer, path.c_str());
+      const std::uint32_t n =
+          GetPrivateProfileStringA(s.c_str(), k.c_str(), "dflt", buffer, sizeof buffer, path.c_str());
       fuzz::Check(n < sizeof buffer && buffer[n] == '\0', "value cut to the buffer");
       GetPrivateProfileIntA(s.c_str(), k.c_str(), 7, path.c_str());
     }
@@ -97,9 +97,7 @@ void Registry(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0 || size > 65536) return 0;
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-  if (data[0] & 1)
-    Registry(text);
-  else
-    Ini(text);
+  if (data[0] & 1) Registry(text);
+  else Ini(text);
   return 0;
 }

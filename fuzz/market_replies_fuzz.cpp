@@ -53,7 +53,9 @@ void Ranking(const char* body, int length) {
     Check(size >= 0, "page size");
     const int pages = RankPageCount(rank.total, size);
     Check(pages >= 1, "at least one page");
-    for (int page : {0, pages - 1, pages}) Check(SliceRows(list, page, size).size() <= static_cast<std::size_t>(std::max(size, 0)), "a page holds at most its size");
+    for (int page : {0, pages - 1, pages})
+      Check(SliceRows(list, page, size).size() <= static_cast<std::size_t>(std::max(size, 0)),
+            "a page holds at most its size");
     PagerState pager;
     pager.pageCount = pages;
     pager.current = std::min(pages - 1, rank.total < 0 ? 0 : rank.total % pages);

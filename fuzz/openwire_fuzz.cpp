@@ -52,8 +52,7 @@ void Decode(const std::uint8_t* data, std::size_t size, bool stackTraces) {
   if (auto* info = std::get_if<ow::WireFormatInfo>(&cmd.body)) {
     try {
       ow::NegotiateOptions(ow::WireOptions{}, *info);
-    } catch (const ow::WireError&) {
-    }
+    } catch (const ow::WireError&) {}
     // What was read writes back, and reads again to the same bytes.
     const ow::Bytes once = ow::MarshalPrimitiveMap(info->properties);
     ow::Reader in(once);
@@ -77,8 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ow::Bytes body(data, data + size);
     try {
       ow::DecodeMapBody(&body, (mode & 4) != 0, kLimit);
-    } catch (const ow::WireError&) {
-    }
+    } catch (const ow::WireError&) {}
     return 0;
   }
   Decode(data, size, (mode & 1) != 0);

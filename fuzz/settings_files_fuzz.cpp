@@ -44,9 +44,9 @@ void ConfigIni(const std::string& text) {
   ShellSettings shell;
   WebApiSettings web;
   LoadProgramSettings(path, shell, web);
-  for (const std::string* v : {&shell.guestUserId, &shell.servicePhone, &shell.customerServiceChatUrl,
-                               &shell.defaultServer, &web.webHost, &web.courseHost, &web.communityHost,
-                               &web.openApiHost, &web.messageHost, &web.pictureHost})
+  for (const std::string* v :
+       {&shell.guestUserId, &shell.servicePhone, &shell.customerServiceChatUrl, &shell.defaultServer, &web.webHost,
+        &web.courseHost, &web.communityHost, &web.openApiHost, &web.messageHost, &web.pictureHost})
     Check(v->size() < 512, "a setting within its 512-byte field");
 
   const BrokerSettings broker = BrokerSettings::Load(path);
@@ -87,9 +87,7 @@ void HqConfigIni(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0 || size > 65536) return 0;
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-  if (data[0] & 1)
-    HqConfigIni(text);
-  else
-    ConfigIni(text);
+  if (data[0] & 1) HqConfigIni(text);
+  else ConfigIni(text);
   return 0;
 }

@@ -13,7 +13,8 @@ using fuzz::Check;
 
 template <class T>
 void CheckFit(const std::vector<T>& records, int length, int offset) {
-  Check(records.empty() || static_cast<std::int64_t>(records.size()) * sizeof(T) <= static_cast<std::size_t>(length - offset));
+  Check(records.empty() ||
+        static_cast<std::int64_t>(records.size()) * sizeof(T) <= static_cast<std::size_t>(length - offset));
 }
 
 }  // namespace

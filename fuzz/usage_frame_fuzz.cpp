@@ -75,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string plain(head.uncompressedLength, '\0');
     uLongf produced = head.uncompressedLength;
     if (uncompress(reinterpret_cast<Bytef*>(plain.data()), &produced, reinterpret_cast<const Bytef*>(payload.data()),
-                   static_cast<uLong>(payload.size())) != Z_OK || produced != head.uncompressedLength)
+                   static_cast<uLong>(payload.size())) != Z_OK ||
+        produced != head.uncompressedLength)
       return 0;
     payload = std::move(plain);
   }

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& entry : fs::directory_iterator(sandbox))
     if (entry.path().filename() != "install") std::abort();
   for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
-    struct stat st{};
+    struct stat st {};
     if (::lstat(it->path().c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) std::abort();
     // Folders stay usable by the installer, whatever the archive asks.
     if (S_ISDIR(st.st_mode)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "PictureIds.h"
 #include "comm/trading/CNetAsk.h"
 #include "comm/usage/UsageEnvelope.h"
 #include "comm/usage/UsageEvent.h"
@@ -17,10 +18,9 @@
 #include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
 #include "ui/MeasureText.h"
+#include "ui/SkinNames.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
-#include "ui/SkinNames.h"
-#include "PictureIds.h"
 
 // Template 393: a child dialog without controls; the browser (1020) is made at initialisation.
 static const bool kTemplate393 =
@@ -89,7 +89,8 @@ struct CWebBroDlg::PageInfoLock {
   tbb::spin_rw_mutex mutex;
 };
 
-CWebBroDlg::CWebBroDlg(CWnd* parent) : CDialogEx(kTemplateId, parent), m_pPageInfoLock(std::make_unique<PageInfoLock>()) {}
+CWebBroDlg::CWebBroDlg(CWnd* parent)
+    : CDialogEx(kTemplateId, parent), m_pPageInfoLock(std::make_unique<PageInfoLock>()) {}
 
 CWebBroDlg::~CWebBroDlg() {
   if (m_hWnd) DestroyWindow();
@@ -273,7 +274,8 @@ BOOL CWebBroDlg::PreTranslateMessage(MSG* msg) {
 
 void CWebBroDlg::OnSize(UINT type, int cx, int cy) {
   CDialogEx::OnSize(type, cx, cy);
-  if (m_browser.m_hWnd) m_browser.MoveWindow(LayOutWebBro(CSize(cx, cy), m_bCoursePage, m_nStripWidth, m_nBarHeight).browser);
+  if (m_browser.m_hWnd)
+    m_browser.MoveWindow(LayOutWebBro(CSize(cx, cy), m_bCoursePage, m_nStripWidth, m_nBarHeight).browser);
   PlaceRows();
   Invalidate(FALSE);
 }

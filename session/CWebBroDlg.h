@@ -11,10 +11,10 @@
 
 #include "comm/util/PaintUtil.h"
 #include "comm/web/WebPicture.h"
-#include "session/VideoPageRecord.h"
 #include "platform/web/web_browser.h"
 #include "platform/win/dialog.h"
 #include "platform/win/image/CImage.h"
+#include "session/VideoPageRecord.h"
 
 // The document host handler of the dialog's pages: no context menu, no 3-D border, no scroll bars.
 class TDocHostUIHandlerImpl : public IDocHostUIHandler {
@@ -35,15 +35,15 @@ WebBroLayout LayOutWebBro(CSize client, bool coursePage, int stripWidth, int bar
 // One row of the related-courses strip, built when the lists are loaded and kept until the next
 // load: painting and clicks read it, nothing rebuilds it in between.
 struct RelatedCourseRow {
-  bool fromSeries = false;      // the second list (series recommendations)
-  int row = 0;                  // row within its list
-  CRect picture;                // 80 x 60
-  CRect title;                  // the clickable title
-  std::string name;             // GBK
+  bool fromSeries = false;  // the second list (series recommendations)
+  int row = 0;              // row within its list
+  CRect picture;            // 80 x 60
+  CRect title;              // the clickable title
+  std::string name;         // GBK
   std::string picturePath;
   std::shared_ptr<CImage> image;  // the course's own picture when loaded
   bool highlighted = false;
-  VideoPageRecord record;       // what a click opens (by value)
+  VideoPageRecord record;  // what a click opens (by value)
 };
 
 class CWebBroDlg : public CDialogEx {

@@ -1,6 +1,6 @@
-// The process-wide trading session and web API client, and the single-instance lock. main builds them at its start, in start-up
-// order (skin, web API client, trading session, application object), installs them here for the
-// run and takes them down after the message loop; a test installs its own.
+// The process-wide trading session and web API client, and the single-instance lock. main builds them at its start, in
+// start-up order (skin, web API client, trading session, application object), installs them here for the run and takes
+// them down after the message loop; a test installs its own.
 #pragma once
 
 class CNetAsk;

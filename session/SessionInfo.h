@@ -4,13 +4,13 @@
 #include "platform/win/types.h"
 
 struct SessionInfo {
-  char m_szNickName[64] = {};      // live-room nickname
-  char m_szDisplayName[64] = {};   // display name; the typed name for guests
-  char m_szUserId[64] = {};        // user id; the guest id setting for guests
+  char m_szNickName[64] = {};     // live-room nickname
+  char m_szDisplayName[64] = {};  // display name; the typed name for guests
+  char m_szUserId[64] = {};       // user id; the guest id setting for guests
   char m_szQQGroupLink[512] = {};
-  int m_bAutoStart = 0;            // started with "-auto"
-  int m_bLoggedIn = 0;             // the login's fetch chain reached its hot-course step
-  char m_szVersion[32] = {};       // first 32 bytes of version.data
+  int m_bAutoStart = 0;       // started with "-auto"
+  int m_bLoggedIn = 0;        // the login's fetch chain reached its hot-course step
+  char m_szVersion[32] = {};  // first 32 bytes of version.data
   char m_szLocalIp[32] = {};
   char m_szMacAddress[512] = {};
 };

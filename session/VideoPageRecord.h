@@ -9,11 +9,11 @@
 #include <string_view>
 
 struct VideoPageRecord {
-  char group[512] = {};    // the course's category or series: the related-courses key
-  char id[512] = {};       // the course's or video's id: page-kind report, related-courses key
-  char pageUrl[512] = {};  // the address to open
-  char title[512] = {};    // the tab title and the browser dialog's title
-  char replayId[512] = {}; // the course's replay video id, or empty
+  char group[512] = {};     // the course's category or series: the related-courses key
+  char id[512] = {};        // the course's or video's id: page-kind report, related-courses key
+  char pageUrl[512] = {};   // the address to open
+  char title[512] = {};     // the tab title and the browser dialog's title
+  char replayId[512] = {};  // the course's replay video id, or empty
 };
 static_assert(sizeof(VideoPageRecord) == 2560);
 static_assert(offsetof(VideoPageRecord, id) == 512 && offsetof(VideoPageRecord, pageUrl) == 1024 &&

@@ -8,7 +8,7 @@
 struct VideoPlayerHooks {
   std::function<void(const std::string& nickName)> create;  // both players
   std::function<void()> leaveLiveRoom;
-  std::function<void()> destroy;                            // both players
+  std::function<void()> destroy;  // both players
 };
 
 void SetVideoPlayerHooks(VideoPlayerHooks hooks);

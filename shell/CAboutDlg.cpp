@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "PictureIds.h"
 #include "comm/web/CThreadRequest.h"
 #include "platform/win/cursor.h"
 #include "platform/win/gdi/CDC.h"
@@ -10,9 +11,8 @@
 #include "session/ProcessObjects.h"
 #include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
-#include "ui/SkinResources.h"
 #include "ui/SkinNames.h"
-#include "PictureIds.h"
+#include "ui/SkinResources.h"
 
 namespace {
 struct AboutLook {
@@ -71,9 +71,10 @@ BOOL CAboutDlg::OnInitDialog() {
   if (!m_pCloseBtn) {
     m_pCloseBtn = std::make_unique<CPngButton>(Look().ok, 0, Look().okCaption);
     const CSize s = m_pCloseBtn->m_sizeNormal;
-    m_pCloseBtn->Create("确定", WS_CHILD | WS_VISIBLE,
-                        CRect(client.right - 20 - s.cx, client.bottom - 25 - s.cy, client.right - 20, client.bottom - 25),
-                        this, kCloseId);
+    m_pCloseBtn->Create(
+        "确定", WS_CHILD | WS_VISIBLE,
+        CRect(client.right - 20 - s.cx, client.bottom - 25 - s.cy, client.right - 20, client.bottom - 25), this,
+        kCloseId);
   }
   char version[32];
   const std::string text = ReadVersionText("version.data", version) ? std::string(version) : std::string("1.0");

@@ -1,19 +1,19 @@
 #include "shell/CDownTabDlg.h"
 
+#include "PictureIds.h"
 #include "platform/win/app.h"
 #include "platform/win/cursor.h"
 #include "platform/win/gdi/CDC.h"
 #include "platform/win/shell_execute.h"
-#include "shell/ModuleTitle.h"
 #include "session/ProgramParts.h"
 #include "session/ShellMessages.h"
 #include "session/ShellSettings.h"
+#include "shell/ModuleTitle.h"
 #include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
 #include "ui/MeasureText.h"
-#include "ui/SkinResources.h"
 #include "ui/SkinNames.h"
-#include "PictureIds.h"
+#include "ui/SkinResources.h"
 
 static const bool kTemplate499 =
     RegisterKitTemplate(CDownTabDlg::kTemplateId, RECT{0, 0, 400, 18}, WS_CHILD | WS_VISIBLE);

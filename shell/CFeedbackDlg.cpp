@@ -14,14 +14,14 @@
 #include "platform/inet/http_client.h"
 #include "platform/sys/codepage.h"
 #include "platform/win/gdi/CDC.h"
-#include "shell/CvqClientApp.h"
 #include "session/ProcessObjects.h"
+#include "shell/CvqClientApp.h"
 #include "ui/BufferedPaint.h"
 #include "ui/CMbDlg.h"
 #include "ui/MeasureText.h"
+#include "ui/SkinNames.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
-#include "ui/SkinNames.h"
 
 const char* const CFeedbackDlg::kHint = "欢迎您给霁岚客户端提出意见与建议，我们会更多参与您的意见，并及时改进！";
 
@@ -219,7 +219,9 @@ void CFeedbackDlg::Submit() {
     Message("字数不能超过800");
     return;
   }
-  const FeedbackRequest request = BuildFeedbackRequest(text, std::string(theApp.m_szUserId, strnlen(theApp.m_szUserId, sizeof theApp.m_szUserId)), m_settings.secret180666);
+  const FeedbackRequest request =
+      BuildFeedbackRequest(text, std::string(theApp.m_szUserId, strnlen(theApp.m_szUserId, sizeof theApp.m_szUserId)),
+                           m_settings.secret180666);
   SetSending(true);
   // The post runs on its own thread with copies; its answer comes back as a message, which a
   // form closed in the meantime never gets.

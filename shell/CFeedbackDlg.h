@@ -59,7 +59,10 @@ class CFeedbackDlg : public CDialogEx {
   const std::string& LastMessage() const { return m_strLastMessage; }
 
   // Where the form posts; by default the web API client's community host and secret.
-  void SetSettings(const WebApiSettings& settings) { m_settings = settings; m_bOwnSettings = true; }
+  void SetSettings(const WebApiSettings& settings) {
+    m_settings = settings;
+    m_bOwnSettings = true;
+  }
 
   std::unique_ptr<CPngButton> m_pCloseBtn;
   CRect m_rcBand;

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "PictureIds.h"
 #include "comm/trading/CNetAsk.h"
 #include "comm/util/ImageUtil.h"
 #include "comm/util/LogFile.h"
@@ -14,22 +15,21 @@
 #include "platform/win/cursor.h"
 #include "platform/win/gdi/CDC.h"
 #include "platform/win/shell_execute.h"
-#include "shell/ClientFolder.h"
-#include "shell/CvqClientApp.h"
-#include "shell/LoginFiles.h"
-#include "shell/LoginLogic.h"
-#include "shell/LoginStore.h"
 #include "session/ProcessObjects.h"
 #include "session/ProgramParts.h"
 #include "session/ShellMessages.h"
 #include "session/ShellSettings.h"
 #include "session/VideoPlayers.h"
+#include "shell/ClientFolder.h"
+#include "shell/CvqClientApp.h"
+#include "shell/LoginFiles.h"
+#include "shell/LoginLogic.h"
+#include "shell/LoginStore.h"
 #include "ui/BufferedPaint.h"
 #include "ui/CMbDlg.h"
 #include "ui/KitTemplates.h"
-#include "ui/SkinResources.h"
 #include "ui/SkinNames.h"
-#include "PictureIds.h"
+#include "ui/SkinResources.h"
 
 static const bool kTemplate375 = RegisterKitTemplate(CLoginDlg::kTemplateId, RECT{0, 0, 527, 230}, WS_POPUP);
 static const bool kTemplate592 = RegisterKitTemplate(CQuickRegisterDlg::kTemplateId, RECT{0, 0, 316, 183}, WS_POPUP);
@@ -43,8 +43,8 @@ struct LoginLook {
   COLORREF back = palette::white, band = palette::darkBand, bandText = palette::white;
   COLORREF editFrame = palette::editGrey;
   COLORREF text = palette::black;
-  EditStyle edit{.back = palette::white, .text = palette::black, .cueText = palette::cueGrey,
-                 .font = SkinFontOf(SkinFont::text)};
+  EditStyle edit{
+      .back = palette::white, .text = palette::black, .cueText = palette::cueGrey, .font = SkinFontOf(SkinFont::text)};
   COLORREF loginFace = palette::submitBlue, registerFace = palette::registerOrange;
   COLORREF quickRegisterFace = palette::azure, buttonText = palette::white;
   CFont* font = SkinFontOf(SkinFont::text);
@@ -342,7 +342,8 @@ void CLoginDlg::AcceptLogin(const LoginReply& reply) {
 
   const std::string webHost = TheThreadRequest().settings().webHost;
   const std::string url = webHost.find("://") == std::string::npos ? "http://" + webHost : webHost;
-  for (const std::string& cookie : SessionCookies(theApp, reply.latestLoginMills, CookieDomain(webHost), std::time(nullptr)))
+  for (const std::string& cookie :
+       SessionCookies(theApp, reply.latestLoginMills, CookieDomain(webHost), std::time(nullptr)))
     SetWebCookie(url, cookie);
 
   WriteRememberedLogin("user.dat", m_checkRemember.GetCheck() == BST_CHECKED ? 1 : 0, m_strUser, m_strPassword);

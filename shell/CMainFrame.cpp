@@ -2,9 +2,11 @@
 
 #include <cstring>
 
+#include "PictureIds.h"
 #include "comm/trading/CNetAsk.h"
 #include "comm/web/CThreadRequest.h"
 #include "comm/web/LiveInfo.h"
+#include "comm/web/WebMessages.h"
 #include "platform/win/app.h"
 #include "platform/win/controls/menu.h"
 #include "platform/win/cursor.h"
@@ -12,17 +14,15 @@
 #include "platform/win/docview/doc_template.h"
 #include "platform/win/resource/resource.h"
 #include "platform/win/screen.h"
+#include "session/ProcessObjects.h"
+#include "session/ProgramParts.h"
+#include "session/ShellMessages.h"
+#include "session/VideoPageRecord.h"
 #include "shell/CLoginDlg.h"
 #include "shell/CvqClientApp.h"
 #include "shell/LoginFiles.h"
 #include "shell/MainFrameLayout.h"
 #include "shell/ModuleTitle.h"
-#include "session/ProcessObjects.h"
-#include "session/ProgramParts.h"
-#include "session/ShellMessages.h"
-#include "session/VideoPageRecord.h"
-#include "comm/web/WebMessages.h"
-#include "PictureIds.h"
 
 int CMainFrame::s_nShown = 0;
 int CMainFrame::s_nHidden = 0;
@@ -168,9 +168,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LOGIN_CHANGED:
       if (m_wndTitle.m_hWnd) m_wndTitle.PostMessage(WM_LOGIN_CHANGED, 0, 0);
       return 0;
-    case WM_SWITCH_MODULE:
-      OnCloseModule(static_cast<int>(wParam));
-      return OnOpenModule(static_cast<int>(lParam), 0);
+    case WM_SWITCH_MODULE: OnCloseModule(static_cast<int>(wParam)); return OnOpenModule(static_cast<int>(lParam), 0);
     case WM_CLOSE_MAIN: SendMessage(WM_CLOSE, 0, 0); return 0;
     case kApplyHideRule: ApplyHideRule(); return 0;
     default: return CMDIFrameWndEx::WindowProc(message, wParam, lParam);
@@ -303,7 +301,8 @@ void CMainFrame::OnShowWindow(BOOL show, UINT status) {
     SendUsage(USAGE_EVENT, 12, "");
   }
   if (const CRuntimeClass* live = ModuleViewClass(ID_MODULE_LIVE))
-    if (CView* view = FindActiveViewOfClass(live)) view->PostMessage(show ? WM_REFRESH_SCHEDULE : WM_STOP_PLAYERS, 0, 0);
+    if (CView* view = FindActiveViewOfClass(live))
+      view->PostMessage(show ? WM_REFRESH_SCHEDULE : WM_STOP_PLAYERS, 0, 0);
 }
 
 void CMainFrame::OnDestroy() {

@@ -1,5 +1,6 @@
 #include "shell/CTitleDlg.h"
 
+#include "PictureIds.h"
 #include "comm/trading/CNetAsk.h"
 #include "comm/util/ImageUtil.h"
 #include "comm/web/CThreadRequest.h"
@@ -11,19 +12,18 @@
 #include "platform/win/gdi/CDC.h"
 #include "platform/win/shell_execute.h"
 #include "platform/win/tray.h"
-#include "shell/CMainFrame.h"
-#include "shell/CvqClientApp.h"
 #include "session/ProcessObjects.h"
 #include "session/ProgramParts.h"
 #include "session/ShellMessages.h"
 #include "session/ShellSettings.h"
+#include "shell/CMainFrame.h"
+#include "shell/CvqClientApp.h"
 #include "ui/BufferedPaint.h"
 #include "ui/InvalidateInParent.h"
 #include "ui/KitTemplates.h"
 #include "ui/MeasureText.h"
-#include "ui/SkinResources.h"
 #include "ui/SkinNames.h"
-#include "PictureIds.h"
+#include "ui/SkinResources.h"
 
 static const bool kTemplate310 =
     RegisterKitTemplate(CTitleDlg::kTemplateId, RECT{0, 0, 400, 63}, WS_CHILD | WS_VISIBLE);
@@ -282,15 +282,11 @@ void CTitleDlg::OnLButtonDblClk(UINT, CPoint) {
 
 LRESULT CTitleDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_BUTTON_NOTIFY:
-      OnButton(static_cast<UINT>(lParam));
-      return 0;
+    case WM_BUTTON_NOTIFY: OnButton(static_cast<UINT>(lParam)); return 0;
     case WM_CLEAR_MODULE_SELECTION:
       for (auto& [id, b] : m_moduleButtons) Uncheck(*b);
       return 0;
-    case WM_LOGIN_CHANGED:
-      Invalidate();
-      return 0;
+    case WM_LOGIN_CHANGED: Invalidate(); return 0;
     default: return CDialogEx::WindowProc(message, wParam, lParam);
   }
 }

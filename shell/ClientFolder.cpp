@@ -16,7 +16,8 @@ std::string FolderOf(const std::string& programPath) {
 
 bool IsAutoStartCommandLine(const std::string& commandLine) {
   const std::string flag = "-auto";
-  return commandLine.size() >= flag.size() && commandLine.compare(commandLine.size() - flag.size(), flag.size(), flag) == 0;
+  return commandLine.size() >= flag.size() &&
+         commandLine.compare(commandLine.size() - flag.size(), flag.size(), flag) == 0;
 }
 
 bool EnterFolder(const std::string& folder) {

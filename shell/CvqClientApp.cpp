@@ -15,16 +15,16 @@
 #include "platform/win/docview/document.h"
 #include "platform/win/docview/frame.h"
 #include "platform/win/single_instance.h"
-#include "shell/CChildFrame.h"
-#include "shell/CLoginDlg.h"
-#include "shell/CMainFrame.h"
-#include "shell/ClientFolder.h"
-#include "shell/CvqClientDoc.h"
 #include "session/ProcessObjects.h"
 #include "session/ProgramParts.h"
 #include "session/ShellMessages.h"
 #include "session/ShellSettings.h"
 #include "session/VideoPlayers.h"
+#include "shell/CChildFrame.h"
+#include "shell/CLoginDlg.h"
+#include "shell/CMainFrame.h"
+#include "shell/ClientFolder.h"
+#include "shell/CvqClientDoc.h"
 
 CvqClientApp theApp;
 
@@ -213,4 +213,3 @@ CDocTemplate* CvqClientApp::TemplateOf(int moduleId) const {
 }
 
 void CvqClientApp::ShowAbout() { m_dlgAbout.Show(); }
-

@@ -7,8 +7,8 @@
 #include "platform/win/app.h"
 #include "platform/win/docview/doc_template.h"
 #include "platform/win/docview/view.h"
-#include "shell/CAboutDlg.h"
 #include "session/SessionInfo.h"
+#include "shell/CAboutDlg.h"
 
 class HelloWorldConsumer;
 namespace win {

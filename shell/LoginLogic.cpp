@@ -7,8 +7,8 @@
 #include "comm/web/JsonReply.h"
 #include "comm/web/WebRequestUrl.h"
 #include "platform/sys/shell_link.h"
-#include "shell/LoginFiles.h"
 #include "session/SessionInfo.h"
+#include "shell/LoginFiles.h"
 
 std::string CheckTypedAccount(const std::string& userName, const std::string& password, const std::string& userCue,
                               const std::string& passwordCue) {
@@ -103,7 +103,8 @@ std::string AutoStartCommand(const std::string& programPath) {
   return sys::QuotedCommandLineWord(folder + "vqUpdate") + " -auto";
 }
 
-LocalAccountMatch MatchLocalAccount(const std::string& folder, const std::string& userName, const std::string& password) {
+LocalAccountMatch MatchLocalAccount(const std::string& folder, const std::string& userName,
+                                    const std::string& password) {
   std::string name, stored;
   if (!ReadQuickAccount(folder, name, stored) || name != userName) return LocalAccountMatch::kNone;
   return stored == password ? LocalAccountMatch::kSameNameAndPassword : LocalAccountMatch::kSameName;

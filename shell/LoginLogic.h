@@ -11,8 +11,8 @@ struct WebApiSettings;
 struct SessionInfo;
 
 // The message for a typed account that cannot be sent, or "" when it can.
-std::string CheckTypedAccount(const std::string& userName, const std::string& password,
-                              const std::string& userCue, const std::string& passwordCue);
+std::string CheckTypedAccount(const std::string& userName, const std::string& password, const std::string& userCue,
+                              const std::string& passwordCue);
 
 // Base64 without "=" padding.
 std::string LoginBase64(const std::string& text);
@@ -50,4 +50,5 @@ std::string AutoStartCommand(const std::string& programPath);
 
 // The quick-registration account matches the typed one.
 enum class LocalAccountMatch { kNone, kSameName, kSameNameAndPassword };
-LocalAccountMatch MatchLocalAccount(const std::string& folder, const std::string& userName, const std::string& password);
+LocalAccountMatch MatchLocalAccount(const std::string& folder, const std::string& userName,
+                                    const std::string& password);

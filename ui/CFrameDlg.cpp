@@ -32,7 +32,8 @@ void CFrameDlg::DrawBand(CDC& dc) {
   CBitmap* old = source.SelectObject(&bitmap);
   // The bitmap's first column stretched over the whole band in one blit: its gradient at any
   // width (a one-column source gives every column the same pixels).
-  dc.StretchBlt(m_rcBand.left, m_rcBand.top, m_rcBand.Width(), m_rcBand.Height(), &source, 0, 0, 1, info.bmHeight, SRCCOPY);
+  dc.StretchBlt(m_rcBand.left, m_rcBand.top, m_rcBand.Width(), m_rcBand.Height(), &source, 0, 0, 1, info.bmHeight,
+                SRCCOPY);
   source.SelectObject(old);
 }
 
@@ -43,7 +44,8 @@ void CFrameDlg::DrawTag(CDC& dc, const CRect& panel) {
   {
     Gdiplus::Graphics graphics(dc.GetSafeHdc());
     graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-    Gdiplus::SolidBrush brush(Gdiplus::Color(255, GetRValue(m_style.tag), GetGValue(m_style.tag), GetBValue(m_style.tag)));
+    Gdiplus::SolidBrush brush(
+        Gdiplus::Color(255, GetRValue(m_style.tag), GetGValue(m_style.tag), GetBValue(m_style.tag)));
     const Gdiplus::Point corners[] = {{R - w - 20, T}, {R, T}, {R, B}, {R - w - 30, B}};
     graphics.FillPolygon(&brush, corners, 4);
   }
@@ -55,7 +57,8 @@ void CFrameDlg::OnPaint() {
   CRect client;
   GetClientRect(&client);
   // The bottom is not inset; no panel changes the insets, so the image lands at the origin.
-  const CRect panel(client.left + m_style.leftInset, client.top + m_style.topInset, client.right - m_style.rightInset, client.bottom);
+  const CRect panel(client.left + m_style.leftInset, client.top + m_style.topInset, client.right - m_style.rightInset,
+                    client.bottom);
   BufferedPaint paint(*this, m_memDC, panel);
   if (!paint) return;
   CDC& dc = paint.dc();

@@ -5,10 +5,10 @@
 
 #include <string>
 
+#include "PictureIds.h"
 #include "comm/util/PaintUtil.h"
 #include "platform/win/dialog.h"
 #include "ui/SkinNames.h"
-#include "PictureIds.h"
 
 // How a framed panel looks; each panel kind passes its own to the constructor.
 struct FrameStyle {

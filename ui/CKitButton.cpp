@@ -36,8 +36,7 @@ BOOL CKitButton::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
 }
 
 void CKitButton::PostNotify() {
-  if (CWnd* parent = GetParent())
-    parent->PostMessage(WM_BUTTON_NOTIFY, 0, static_cast<LPARAM>(GetDlgCtrlID()));
+  if (CWnd* parent = GetParent()) parent->PostMessage(WM_BUTTON_NOTIFY, 0, static_cast<LPARAM>(GetDlgCtrlID()));
 }
 
 void CKitButton::TrackHover() {

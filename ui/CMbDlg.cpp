@@ -70,8 +70,8 @@ void CMbDlg::CreateButtons() {
     m_pCloseBtn = std::make_unique<CPngButton>(m_style.close, 0);
     const CSize size = m_pCloseBtn->m_sizeNormal;
     const int top = (m_nBandHeight - size.cy) / 2;
-    m_pCloseBtn->Create("", WS_CHILD | WS_VISIBLE,
-                        CRect(client.right - size.cx, top, client.right, top + size.cy), this, kCloseId);
+    m_pCloseBtn->Create("", WS_CHILD | WS_VISIBLE, CRect(client.right - size.cx, top, client.right, top + size.cy),
+                        this, kCloseId);
   }
   const int top = client.bottom - kRowGap, bottom = top + 30;
   m_pOkBtn = std::make_unique<CArcBtn>();

@@ -14,8 +14,8 @@
 
 struct MessageBoxStyle {
   COLORREF back = palette::white, band = palette::darkBand, caption = palette::white;
-  COLORREF runText = palette::black;  // the lines SetText adds
-  COLORREF okFace = palette::buttonBlue, okPressedFace = palette::accentBlue;  // OK alone
+  COLORREF runText = palette::black;                                               // the lines SetText adds
+  COLORREF okFace = palette::buttonBlue, okPressedFace = palette::accentBlue;      // OK alone
   COLORREF confirmFace = palette::accentBlue, cancelFace = palette::disabledGrey;  // OK and Cancel
   CFont* font = SkinFontOf(SkinFont::text);
   CFont* titleFont = SkinFontOf(SkinFont::large);

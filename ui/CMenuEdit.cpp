@@ -3,9 +3,7 @@
 #include "platform/win/gdi/CDC.h"
 #include "ui/MeasureText.h"
 
-CMenuEdit::CMenuEdit(const EditStyle& style) : m_style(style) {
-  RefreshBrush();
-}
+CMenuEdit::CMenuEdit(const EditStyle& style) : m_style(style) { RefreshBrush(); }
 
 bool CMenuEdit::ShowsCue() const { return GetWindowTextString() == m_strCue; }
 

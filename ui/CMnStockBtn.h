@@ -16,8 +16,8 @@ class CMnStockBtn : public CKitButton {
  public:
   CMnStockBtn(UINT normalId, UINT hoverId, UINT pressedId, UINT checkedId, const StockButtonStyle& style = {});
 
-  int m_nTextOffset = 0;  // caption x from the button's left edge
-  int m_nGap = 10;        // between picture and caption
+  int m_nTextOffset = 0;                                       // caption x from the button's left edge
+  int m_nGap = 10;                                             // between picture and caption
   CImage m_imgNormal, m_imgHover, m_imgPressed, m_imgChecked;  // only normal and checked are drawn
   StockButtonStyle m_style;
 

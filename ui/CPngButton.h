@@ -2,10 +2,10 @@
 // caption, push (mode 0) or sticky (mode 1). Reports WM_BUTTON_NOTIFY on a mouse-up inside it.
 #pragma once
 
+#include "PictureIds.h"
 #include "platform/win/image/CImage.h"
 #include "ui/CKitButton.h"
 #include "ui/SkinNames.h"
-#include "PictureIds.h"
 
 // A picture button's PNG resources by state; 0 leaves that state without a picture.
 struct ButtonPictures {
@@ -31,7 +31,8 @@ class CPngButton : public CKitButton {
   // push mode.
   CPngButton();
   // Each non-zero id is a "PNG" resource; 0 leaves that picture out.
-  CPngButton(UINT normalId, UINT hoverId, UINT pressedId, UINT checkedId, int mode, const PictureButtonStyle& style = {});
+  CPngButton(UINT normalId, UINT hoverId, UINT pressedId, UINT checkedId, int mode,
+             const PictureButtonStyle& style = {});
   CPngButton(const ButtonPictures& pictures, int mode, const PictureButtonStyle& style = {})
       : CPngButton(pictures.normal, pictures.hover, pictures.pressed, pictures.checked, mode, style) {}
 

@@ -86,7 +86,8 @@ void CTGraphics::DrawEllipse(HDC dc, int left, int top, int right, int bottom, C
   }
   // Rows near the horizontal axis, where the outline is steep; a flat ellipse has none.
   const float fry = static_cast<float>(ry);
-  const int k = ry == 0 ? 0 : Trunc(fry / (std::sqrt(static_cast<float>(rx) * static_cast<float>(rx) + fry * fry) / fry));
+  const int k =
+      ry == 0 ? 0 : Trunc(fry / (std::sqrt(static_cast<float>(rx) * static_cast<float>(rx) + fry * fry) / fry));
   for (int j = -k; j <= k; ++j) {
     const float X = static_cast<float>(rx) * Root(j, ry);
     const int xo = Trunc(X);

@@ -54,35 +54,35 @@ inline constexpr COLORREF disabledGrey = 0x606060;  // slot 36, RGB(96,96,96)
 
 // The slots in slot order, as the skin stores them.
 inline constexpr auto kSlots = std::to_array<COLORREF>({
-    tealBlue, darkGreen, fall,       white,     buttonBlue, rise,      black,     cueGrey,     silver,   dividerGrey,
-    denim,    paleBlue,  nearBlack,  charcoal,  menuGrey,   deepBlue,  panelDark, paleGrey,    editGrey, accentBlue,
-    azure,    lightSilver, royalBlue, orange,   gunmetal,   slate,     darkSlate, rust,        midGrey,  trackGrey,
-    dimGrey,  cerulean,  yellow,     pageGrey,  listGrey,   viewGrey,  disabledGrey,
+    tealBlue, darkGreen,   fall,      white,    buttonBlue, rise,     black,        cueGrey,  silver,   dividerGrey,
+    denim,    paleBlue,    nearBlack, charcoal, menuGrey,   deepBlue, panelDark,    paleGrey, editGrey, accentBlue,
+    azure,    lightSilver, royalBlue, orange,   gunmetal,   slate,    darkSlate,    rust,     midGrey,  trackGrey,
+    dimGrey,  cerulean,    yellow,    pageGrey, listGrey,   viewGrey, disabledGrey,
 });
 static_assert(kSlots.size() == 37);
 
 // Colours of the skin's brushes that are no slot.
-inline constexpr COLORREF frameGrey = RGB(41, 41, 41);     // brush 5
+inline constexpr COLORREF frameGrey = RGB(41, 41, 41);      // brush 5
 inline constexpr COLORREF lightFrame = RGB(218, 218, 218);  // brush 7
 
 // Colours the windows give beyond the slots.
 inline constexpr COLORREF checkedTab = RGB(40, 40, 40);
-inline constexpr COLORREF darkBand = RGB(52, 52, 52);  // the message box's band, the chat's edit, the login band
+inline constexpr COLORREF darkBand = RGB(52, 52, 52);       // the message box's band, the chat's edit, the login band
 inline constexpr COLORREF currentRow = RGB(255, 232, 188);  // the drop-down list's current row
 inline constexpr COLORREF comboLines = RGB(168, 168, 168);
-inline constexpr COLORREF liveBand = 0x995C20;  // RGB(32,92,153), a step from slot 10
-inline constexpr COLORREF liveTag = 0xB97820;   // RGB(32,120,185), a step from slot 31
-inline constexpr COLORREF liveViewBack = 0x35231C;      // RGB(28,35,53)
+inline constexpr COLORREF liveBand = 0x995C20;      // RGB(32,92,153), a step from slot 10
+inline constexpr COLORREF liveTag = 0xB97820;       // RGB(32,120,185), a step from slot 31
+inline constexpr COLORREF liveViewBack = 0x35231C;  // RGB(28,35,53)
 inline constexpr COLORREF volumeBack = RGB(26, 26, 26);
-inline constexpr COLORREF playBlue = 0xFFA438;          // RGB(56,164,255): the replay's elapsed time
-inline constexpr COLORREF knobGrey = 0xB3B3B3;          // RGB(179,179,179)
-inline constexpr COLORREF replayBar = 0x3A3332;         // RGB(50,51,58)
-inline constexpr COLORREF liveTitle = 0x1A64E9;         // RGB(233,100,26)
-inline constexpr COLORREF progressGrey = 0x646464;      // RGB(100,100,100)
-inline constexpr COLORREF chatSeparator = 0x282828;     // RGB(40,40,40)
-inline constexpr COLORREF timeGrey = 0x8F8F8F;          // RGB(143,143,143)
-inline constexpr COLORREF guestLabel = 0x2970DF;        // RGB(223,112,41)
-inline constexpr COLORREF tabDark = 0x262626;           // RGB(38,38,38)
+inline constexpr COLORREF playBlue = 0xFFA438;       // RGB(56,164,255): the replay's elapsed time
+inline constexpr COLORREF knobGrey = 0xB3B3B3;       // RGB(179,179,179)
+inline constexpr COLORREF replayBar = 0x3A3332;      // RGB(50,51,58)
+inline constexpr COLORREF liveTitle = 0x1A64E9;      // RGB(233,100,26)
+inline constexpr COLORREF progressGrey = 0x646464;   // RGB(100,100,100)
+inline constexpr COLORREF chatSeparator = 0x282828;  // RGB(40,40,40)
+inline constexpr COLORREF timeGrey = 0x8F8F8F;       // RGB(143,143,143)
+inline constexpr COLORREF guestLabel = 0x2970DF;     // RGB(223,112,41)
+inline constexpr COLORREF tabDark = 0x262626;        // RGB(38,38,38)
 inline constexpr COLORREF tabText = RGB(170, 170, 170);
 inline constexpr COLORREF rowLine = 0x202020;           // RGB(32,32,32)
 inline constexpr COLORREF scheduleBlue = 0xD68D3E;      // RGB(62,141,214)

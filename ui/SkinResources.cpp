@@ -20,10 +20,9 @@ struct FontSpec {
 
 // Font 7 has the same size in both faces; font 6 asks for weight 1500 on purpose.
 constexpr FontSpec kFonts[kSkinFontCount] = {
-    {13, 17, 300, false}, {14, 19, 300, false}, {17, 19, 300, true}, {18, 23, 500, false},
+    {13, 17, 300, false}, {14, 19, 300, false}, {17, 19, 300, true},   {18, 23, 500, false},
     {35, 40, 500, false}, {28, 30, 500, false}, {25, 30, 1500, false}, {19, 19, 700, false},
 };
-
 
 int CollectFamily(const LOGFONT* lf, const TEXTMETRIC*, DWORD, LPARAM param) {
   const auto* elf = reinterpret_cast<const ENUMLOGFONTEX*>(lf);
@@ -45,16 +44,16 @@ void BuildSkin(SkinResources& skin, const std::string& face) {
   const bool yaHei = face == kYaHei;
   for (int i = 0; i < kSkinFontCount; ++i) {
     const FontSpec& f = kFonts[i];
-    skin.fonts[i].CreateFont(yaHei ? f.heightYaHei : f.heightSimSun, 0, 0, 0, f.weight, FALSE, f.underline ? TRUE : FALSE,
-                             FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS,
-                             face.c_str());
+    skin.fonts[i].CreateFont(yaHei ? f.heightYaHei : f.heightSimSun, 0, 0, 0, f.weight, FALSE,
+                             f.underline ? TRUE : FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                             DEFAULT_QUALITY, FF_SWISS, face.c_str());
   }
   static_assert(palette::kSlots.size() == kSkinColorCount);
   for (int i = 0; i < kSkinColorCount; ++i) skin.colors[i] = palette::kSlots[i];
   // Brushes and pens take the slots' values now; nothing changes a slot later.
   using namespace palette;
-  const COLORREF brushColors[kSkinBrushCount] = {tealBlue, nearBlack, menuGrey, deepBlue,
-                                                 royalBlue, frameGrey, white, lightFrame};
+  const COLORREF brushColors[kSkinBrushCount] = {tealBlue,  nearBlack, menuGrey, deepBlue,
+                                                 royalBlue, frameGrey, white,    lightFrame};
   for (int i = 0; i < kSkinBrushCount; ++i) skin.brushes[i].CreateSolidBrush(brushColors[i]);
   const COLORREF penColors[kSkinPenCount] = {rise, dividerGrey, paleGrey};
   for (int i = 0; i < kSkinPenCount; ++i) skin.pens[i].CreatePen(PS_SOLID, 1, penColors[i]);

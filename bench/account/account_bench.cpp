@@ -161,10 +161,10 @@ struct BareCurve {
   }
   QFont font{QStringLiteral("Noto Sans CJK SC")};
   DayMap index, account;
-  const QString labels[11] = {QStringLiteral("4%"), QStringLiteral("2%"), QStringLiteral("0%"), QStringLiteral("-2%"),
-                              QStringLiteral("-4%"), QStringLiteral("2026-05-01"), QStringLiteral("2026-09-01"),
-                              QStringLiteral("2026-12-31"), QStringLiteral("盈亏曲线"), QStringLiteral("沪深300指数"),
-                              QStringLiteral("用户收益率")};
+  const QString labels[11] = {QStringLiteral("4%"),          QStringLiteral("2%"),         QStringLiteral("0%"),
+                              QStringLiteral("-2%"),         QStringLiteral("-4%"),        QStringLiteral("2026-05-01"),
+                              QStringLiteral("2026-09-01"),  QStringLiteral("2026-12-31"), QStringLiteral("盈亏曲线"),
+                              QStringLiteral("沪深300指数"), QStringLiteral("用户收益率")};
 };
 
 // After new data, beside BM_CurvePanelDrawAfterReply: the points taken from the days and

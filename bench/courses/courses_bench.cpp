@@ -37,12 +37,14 @@ namespace {
 struct Rig {
   Rig() {
     session.LoadCourses();
-    vqtest::PumpUntil([&] {
-      for (const auto& [key, list] : session.request->GetCourseMap())
-        for (const CourseInfo& c : list)
-          if (c.picturePath[0] && !c.picture) return false;
-      return true;
-    }, 15000);
+    vqtest::PumpUntil(
+        [&] {
+          for (const auto& [key, list] : session.request->GetCourseMap())
+            for (const CourseInfo& c : list)
+              if (c.picturePath[0] && !c.picture) return false;
+          return true;
+        },
+        15000);
     frame.CreateTop(0, 0, 1920, 1080, WS_POPUP | WS_VISIBLE);
     frame.ShowWindow(SW_SHOW);
   }
@@ -176,7 +178,8 @@ void BM_IdleEventLoopLongestGapBaseline(benchmark::State& state) {
   for (auto _ : state) {
     GuiStallWatch watch;
     watch.Start();
-    while (watch.ElapsedMs() < 7000) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    while (watch.ElapsedMs() < 7000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     watch.Stop();
     longest = std::max(longest, watch.WorstMs());
     longestCpu = std::max(longestCpu, watch.WorstCpuMs());
@@ -295,7 +298,12 @@ void BM_GridWhileCoursesAndPicturesArrive(benchmark::State& state) {
   state.counters["notices"] = notices;
   state.counters["relayed"] = relayed;
 }
-BENCHMARK(BM_GridWhileCoursesAndPicturesArrive)->Arg(750)->Arg(1500)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GridWhileCoursesAndPicturesArrive)
+    ->Arg(750)
+    ->Arg(1500)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The same scene with a bare QPainter: the background, each row's banner, each visible course's
 // picture scaled into its cell, the translucent band, the text band and its three texts.
@@ -313,7 +321,8 @@ struct BareScene {
     columns = grid.m_nColumns;
     margin = grid.m_nMargin;
     rows = std::min<int>(static_cast<int>(grid.m_categories.size()), rc.Height() / 258 + 1);
-    for (int r = 0; r < rows; ++r) perRow.push_back(std::min<int>(columns - 1, static_cast<int>(grid.m_categories[r].courses.size())));
+    for (int r = 0; r < rows; ++r)
+      perRow.push_back(std::min<int>(columns - 1, static_cast<int>(grid.m_categories[r].courses.size())));
   }
   void Draw(QPainter& p) const {
     p.setFont(font);
@@ -337,7 +346,8 @@ struct BareScene {
   CRect rc;
   QImage picture, banner;
   QFont font;
-  const QString texts[3] = {QStringLiteral("K线组合：早晨之星与黄昏之星"), QStringLiteral("赵铭"), QStringLiteral("1200")};
+  const QString texts[3] = {QStringLiteral("K线组合：早晨之星与黄昏之星"), QStringLiteral("赵铭"),
+                            QStringLiteral("1200")};
   int columns = 0, margin = 0, rows = 0;
   std::vector<int> perRow;
 };

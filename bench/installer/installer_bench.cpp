@@ -51,9 +51,11 @@ struct Fixture {
     write(tree / "vq_Uninstall", text(1 << 20)), ++n;
     write(tree / "config.ini", text(400)), ++n;
     write(tree / "version.data", "1.0.0"), ++n;
-    for (int i = 0; i < 24; ++i, ++n) write(tree / "lib" / ("lib" + std::to_string(i) + ".so"), text(300 << 10) + noise(100 << 10));
+    for (int i = 0; i < 24; ++i, ++n)
+      write(tree / "lib" / ("lib" + std::to_string(i) + ".so"), text(300 << 10) + noise(100 << 10));
     for (int i = 0; i < 400; ++i, ++n)
-      write(tree / "videoPicture" / std::to_string(i % 20) / ("p" + std::to_string(i) + ".png"), noise(6000 + rng() % 30000));
+      write(tree / "videoPicture" / std::to_string(i % 20) / ("p" + std::to_string(i) + ".png"),
+            noise(6000 + rng() % 30000));
     while (n < 1374) {
       write(tree / "datafile" / std::to_string(n % 40) / ("d" + std::to_string(n) + ".dat"), text(500 + rng() % 12000));
       ++n;
@@ -76,15 +78,16 @@ Fixture& Data() {
 int Extract(const char* zip, const char* out) {
   std::ifstream in(zip, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const InstallOutcome o = InstallPackage(out, std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
+  const InstallOutcome o =
+      InstallPackage(out, std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
   return o.ok() ? 0 : 1;
 }
 
 void BM_InstallPackage(benchmark::State& state) {
   Fixture& f = Data();
   const fs::path out = f.root / "out";
-  const std::string cmd = "'" + fs::read_symlink("/proc/self/exe").string() + "' --extract '" + f.zip.string() + "' '" +
-                          out.string() + "'";
+  const std::string cmd =
+      "'" + fs::read_symlink("/proc/self/exe").string() + "' --extract '" + f.zip.string() + "' '" + out.string() + "'";
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove_all(out);

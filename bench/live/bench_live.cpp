@@ -47,7 +47,9 @@ std::atomic<int64_t> g_paintStartAt{0};
 std::atomic<int> g_handled{0};
 std::atomic<int> g_paints{0};
 
-int64_t NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
+int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
 
 void Handled() {
   g_handledAt.store(NowNs(), std::memory_order_release);
@@ -157,7 +159,8 @@ std::vector<std::vector<Sample>> Measure(const std::vector<Send>& senders, bool 
         const int paintsBefore = g_paints.load(std::memory_order_acquire);
         std::atomic<int64_t> start{0};
         senders[k](i, start);
-        for (int h = handledBefore; h == handledBefore; h = g_handled.load(std::memory_order_acquire)) g_handled.wait(h);
+        for (int h = handledBefore; h == handledBefore; h = g_handled.load(std::memory_order_acquire))
+          g_handled.wait(h);
         if (painted)
           for (int n = paintsBefore; n == paintsBefore; n = g_paints.load(std::memory_order_acquire)) g_paints.wait(n);
         const int64_t handled = g_handledAt.load(std::memory_order_acquire);
@@ -228,9 +231,9 @@ void MarshalRun(benchmark::State& state) {
   std::vector<Sample> all;
   for (auto _ : state) {
     std::vector<std::vector<Sample>> s = Measure({[](int, std::atomic<int64_t>& start) {
-                                                    start = NowNs();
-                                                    SdkMarshal::Get().Run([] { Handled(); });
-                                                  }},
+                                                   start = NowNs();
+                                                   SdkMarshal::Get().Run([] { Handled(); });
+                                                 }},
                                                  false);
     all.insert(all.end(), s[0].begin(), s[0].end());
   }

@@ -63,7 +63,12 @@ void BM_StockListFillAndFirstPaint(benchmark::State& state) {
     benchmark::DoNotOptimize(wintest::Grab(rig.list));
   }
 }
-BENCHMARK(BM_StockListFillAndFirstPaint)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_StockListFillAndFirstPaint)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 // The two halves apart: the fill alone (rows built and inserted, redraw off), and a repaint alone.
 void BM_StockListFillOnly(benchmark::State& state) {
@@ -122,8 +127,10 @@ void BM_BareQPainterSameCells(benchmark::State& state) {
       p.fillRect(0, y, 800, 35, r % 2 ? QColor(181, 181, 181) : QColor(204, 204, 204));
       const QString cells[] = {QString::asprintf("%06d", static_cast<int>(StockCode(o.key))),
                                QString::fromStdString(sys::GbkToUtf8(Name(static_cast<int>(StockCode(o.key))))),
-                               QStringLiteral("买入"), QString::asprintf("%.2f", o.price),
-                               QString::asprintf("%d", o.quantity), QStringLiteral("2026-12-16 13:31:00"),
+                               QStringLiteral("买入"),
+                               QString::asprintf("%.2f", o.price),
+                               QString::asprintf("%d", o.quantity),
+                               QStringLiteral("2026-12-16 13:31:00"),
                                QStringLiteral("已报")};
       x = 0;
       for (int c = 0; c < 7; ++c) {

@@ -36,7 +36,10 @@ struct Rig {
     NetAskSettings s;
     s.channel.heartbeat = 60s;
     s.stockNamePath = "/tmp/market_bench_stockname.data";
-    s.httpGet = [](const std::string&, std::string& r) { r = "{}"; return true; };
+    s.httpGet = [](const std::string&, std::string& r) {
+      r = "{}";
+      return true;
+    };
     s.writeLog = [](const std::string&) {};
     ask = std::make_unique<CNetAsk>(s);
     ask->SetClassAccount(1, 800500);
@@ -44,10 +47,12 @@ struct Rig {
     ask->AddRecordServer("127.0.0.1", static_cast<std::uint16_t>(record->port()));
     InstallProcessObjects(ask.get(), &web);
     trade->Set("cash", "800500,1000000000000");
-    vqtest::PumpUntil([&] {
-      StockNameRecord r;
-      return ask->FindStockName(r, 600000);
-    }, 10000);
+    vqtest::PumpUntil(
+        [&] {
+          StockNameRecord r;
+          return ask->FindStockName(r, 600000);
+        },
+        10000);
     frame.CreateTop(0, 0, 1920, 1080);
     frame.ShowWindow(SW_SHOW);
     view.Create(nullptr, "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 1920, 1080}, &frame, AFX_IDW_PANE_FIRST);
@@ -139,7 +144,7 @@ BENCHMARK(BM_RepaintOneWindow)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 void BM_BareQPainterSameScene(benchmark::State& state) {
   QFont font(QStringLiteral("Noto Sans CJK SC"));
   font.setPixelSize(14);
-  const QString texts[] = {QStringLiteral("卖五"), QStringLiteral("10.05"), QStringLiteral("5900"),
+  const QString texts[] = {QStringLiteral("卖五"),        QStringLiteral("10.05"),      QStringLiteral("5900"),
                            QStringLiteral("初始资金 : "), QStringLiteral("1000000.00"), QStringLiteral("最新： 10.00")};
   QImage image(1920, 1080, QImage::Format_RGB32);
   for (auto _ : state) {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/sys/codepage.h"
-#include "platform/win/gdi/detail/gdi_state.h"
 #include "platform/win/gdi/CDC.h"
+#include "platform/win/gdi/detail/gdi_state.h"
 #include "platform/win/image/CImage.h"
 #include "platform/win/resource/resource.h"
 
@@ -36,9 +36,11 @@ struct Scene {
           for (int c = 0; c < 3; ++c) p[c] = static_cast<BYTE>(p[c] * p[3] / 255);
         }
       const auto b = win::resource::Find("PNG", id);
-      qpictures.push_back(QImage::fromData(b.data(), static_cast<int>(b.size())).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+      qpictures.push_back(
+          QImage::fromData(b.data(), static_cast<int>(b.size())).convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
-    qband = QImage::fromData(win::resource::Find("BITMAP", 477).data(), static_cast<int>(win::resource::Find("BITMAP", 477).size()))
+    qband = QImage::fromData(win::resource::Find("BITMAP", 477).data(),
+                             static_cast<int>(win::resource::Find("BITMAP", 477).size()))
                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     qfont = QFont(QStringLiteral("Noto Sans CJK SC"));
     qfont.setPixelSize(14);
@@ -111,8 +113,7 @@ void BM_GdiBandColumns(benchmark::State& state) {
   for (auto _ : state) {
     if (columns)
       for (int x = 0; x < W; ++x) mem.StretchBlt(x, 0, 1, 102, &bandDc, 0, 0, 1, 102, SRCCOPY);
-    else
-      mem.StretchBlt(0, 0, W, 102, &bandDc, 0, 0, 1, 102, SRCCOPY);
+    else mem.StretchBlt(0, 0, W, 102, &bandDc, 0, 0, 1, 102, SRCCOPY);
   }
   bandDc.SelectObject(oldBand);
   mem.SelectObject(old);

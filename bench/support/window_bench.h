@@ -34,7 +34,8 @@ Rig& TheRig() {
 
 // A benchmark program's whole main.
 inline int RunWindowBenchmarks(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+  qputenv("QT_QPA_PLATFORM",
+          qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
   CreateSkinResources();
   benchmark::Initialize(&argc, argv);

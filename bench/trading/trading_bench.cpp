@@ -155,7 +155,8 @@ struct Channel {
   // the caller only at the count it waits for, as the raw reader thread does.
   void WaitFor(long n) {
     target.store(n, std::memory_order_release);
-    for (long seen = replies.load(std::memory_order_acquire); seen < n; seen = replies.load(std::memory_order_acquire)) {
+    for (long seen = replies.load(std::memory_order_acquire); seen < n;
+         seen = replies.load(std::memory_order_acquire)) {
       replies.wait(seen, std::memory_order_acquire);
     }
   }
@@ -165,12 +166,11 @@ struct Channel {
   std::atomic<long> replies{0};
   std::atomic<long> target{0};
   long expected = 0;
-  NetReplyHandler handler{NetReplyHandler::Function(
-      [this](_tag_pag_NET_HEAD*, char*, int) {
-        if (replies.fetch_add(1, std::memory_order_acq_rel) + 1 >= target.load(std::memory_order_acquire)) {
-          replies.notify_one();
-        }
-      })};
+  NetReplyHandler handler{NetReplyHandler::Function([this](_tag_pag_NET_HEAD*, char*, int) {
+    if (replies.fetch_add(1, std::memory_order_acq_rel) + 1 >= target.load(std::memory_order_acquire)) {
+      replies.notify_one();
+    }
+  })};
 };
 
 // A plain blocking asio client writing the same frames.

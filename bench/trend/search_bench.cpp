@@ -74,7 +74,7 @@ StockNameMap MarketNames(std::size_t n) {
     std::uint32_t market, code;
     const char* name;
   } known[] = {{1, 600000, "浦发银行"}, {1, 601988, "中国银行"}, {1, 600519, "贵州茅台"},
-               {2, 1, "平安银行"},      {2, 300750, "宁德时代"},  {2, 159915, "创业板ETF"}};
+               {2, 1, "平安银行"},      {2, 300750, "宁德时代"}, {2, 159915, "创业板ETF"}};
   for (const auto& k : known) {
     StockNameRecord r;
     r.key = MakeStockKey(k.market, k.code);
@@ -109,8 +109,8 @@ std::vector<std::string> Keystrokes(const std::string& text) {
 
 void SetCounters(benchmark::State& state, std::size_t keystrokes, std::size_t rows) {
   // Time per keystroke: the iteration's time spread over its keystrokes.
-  state.counters["per_key"] = benchmark::Counter(static_cast<double>(keystrokes),
-                                                 benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_key"] = benchmark::Counter(
+      static_cast<double>(keystrokes), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["rows"] = static_cast<double>(rows);
 }
 
@@ -140,7 +140,9 @@ void BM_SearchIndexTyping(benchmark::State& state) {
       },
       [&] { index.Search(""); });  // the box closes; the next iteration types afresh
 }
-BENCHMARK(BM_SearchIndexTyping)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {5000, 50000}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SearchIndexTyping)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {5000, 50000}})
+    ->Unit(benchmark::kMicrosecond);
 
 // Baseline: the same keystrokes as a walk of every kept name with MatchStockInput (rows' keys
 // only, as the index gives positions).
@@ -164,7 +166,9 @@ void BM_SearchWalkTyping(benchmark::State& state) {
       },
       [] {});
 }
-BENCHMARK(BM_SearchWalkTyping)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {5000, 50000}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SearchWalkTyping)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {5000, 50000}})
+    ->Unit(benchmark::kMicrosecond);
 
 // One keystroke of a text on its own: the k-th, after the k - 1 before it (not timed) narrowed.
 void BM_SearchIndexKeystroke(benchmark::State& state) {
@@ -185,8 +189,16 @@ void BM_SearchIndexKeystroke(benchmark::State& state) {
 }
 // The first keystrokes, where the most names are left, of the texts above at 50000 names.
 BENCHMARK(BM_SearchIndexKeystroke)
-    ->Args({7, 1, 50000})->Args({7, 2, 50000})->Args({1, 1, 50000})->Args({1, 2, 50000})->Args({1, 3, 50000})
-    ->Args({6, 2, 50000})->Args({3, 2, 50000})->Args({3, 3, 50000})->Args({2, 2, 50000})->Args({8, 1, 50000})
+    ->Args({7, 1, 50000})
+    ->Args({7, 2, 50000})
+    ->Args({1, 1, 50000})
+    ->Args({1, 2, 50000})
+    ->Args({1, 3, 50000})
+    ->Args({6, 2, 50000})
+    ->Args({3, 2, 50000})
+    ->Args({3, 3, 50000})
+    ->Args({2, 2, 50000})
+    ->Args({8, 1, 50000})
     ->Unit(benchmark::kMicrosecond);
 
 // The index of a table, made once per table (the box's first keystroke after the table changed).

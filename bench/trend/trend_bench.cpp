@@ -33,15 +33,20 @@ struct Rig {
     NetAskSettings s;
     s.channel.heartbeat = 60s;
     s.stockNamePath = "/tmp/trend_bench_stockname.data";
-    s.httpGet = [](const std::string&, std::string& r) { r = "{}"; return true; };
+    s.httpGet = [](const std::string&, std::string& r) {
+      r = "{}";
+      return true;
+    };
     s.writeLog = [](const std::string&) {};
     ask = std::make_unique<CNetAsk>(s);
     ask->AddTradeServer("127.0.0.1", static_cast<std::uint16_t>(trade->port()));
     InstallProcessObjects(ask.get(), &web);
-    vqtest::PumpUntil([&] {
-      StockNameRecord r;
-      return ask->FindStockName(r, 600000);
-    }, 10000);
+    vqtest::PumpUntil(
+        [&] {
+          StockNameRecord r;
+          return ask->FindStockName(r, 600000);
+        },
+        10000);
     frame.CreateTop(0, 0, kWidth, kHeight);
     frame.ShowWindow(SW_SHOW);
     chart.Create(CTrendLineDlg::IDD, &frame);
@@ -49,7 +54,8 @@ struct Rig {
     vqtest::PumpUntil([&] { return chart.Data().rows.size() == 241; }, 10000);
     wintest::Grab(chart);  // the first paint lays out the list and the geometry
     const TrendGeometry g = chart.Geometry();
-    wintest::Mouse(frame, QEvent::MouseMove, wintest::ScreenOf(chart, TrendRowX(g, 120), g.plot.top + 100), Qt::NoButton);
+    wintest::Mouse(frame, QEvent::MouseMove, wintest::ScreenOf(chart, TrendRowX(g, 120), g.plot.top + 100),
+                   Qt::NoButton);
     vqtest::PumpUntilIdle(200);
   }
   ~Rig() {
@@ -105,7 +111,8 @@ BENCHMARK(BM_PaintAndGrabTrendChart)->Unit(benchmark::kMicrosecond)->MinTime(2.0
 // What moves over the data's picture: the header's text and the crosshair.
 void DrawBareOverlay(QPainter& p, const QRect& plot) {
   p.setPen(Qt::black);
-  p.drawText(20, 20, 300, 30, Qt::AlignVCenter, QStringLiteral("3000.00  +1.00 (+0.03%)  今日已提示节点：高点3次;低点4次"));
+  p.drawText(20, 20, 300, 30, Qt::AlignVCenter,
+             QStringLiteral("3000.00  +1.00 (+0.03%)  今日已提示节点：高点3次;低点4次"));
   p.drawLine(plot.left(), 300, plot.right(), 300);
   p.drawLine(600, plot.top(), 600, plot.bottom());
 }
@@ -120,7 +127,8 @@ void BM_BareQPainterSameChart(benchmark::State& state) {
   QPolygon line;
   const double pc = std::strtod(d.previousClose.c_str(), nullptr), top = std::strtod(d.priceLabels[0].c_str(), nullptr);
   for (std::size_t i = 0; i < d.rows.size(); ++i)
-    line << QPoint(TrendRowX(g, static_cast<int>(i)), TrendPriceY(g, std::strtod(d.rows[i].price.c_str(), nullptr), pc, top));
+    line << QPoint(TrendRowX(g, static_cast<int>(i)),
+                   TrendPriceY(g, std::strtod(d.rows[i].price.c_str(), nullptr), pc, top));
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
   const QRect plot(g.plot.left, g.plot.top, g.plot.Width(), g.plot.Height());
   for (auto _ : state) {
@@ -133,7 +141,8 @@ void BM_BareQPainterSameChart(benchmark::State& state) {
     for (int i = 0; i < 9; ++i) {
       const int y = TrendGridY(g, i);
       p.drawLine(plot.left(), y, plot.right(), y);
-      p.drawText(plot.left() - 60, y - 8, 50, 16, Qt::AlignRight | Qt::AlignVCenter, QString::fromLatin1(d.priceLabels[i].c_str()));
+      p.drawText(plot.left() - 60, y - 8, 50, 16, Qt::AlignRight | Qt::AlignVCenter,
+                 QString::fromLatin1(d.priceLabels[i].c_str()));
       p.drawText(plot.right() + 10, y - 8, 60, 16, Qt::AlignVCenter, QStringLiteral("1.00%"));
       const int x = TrendTimeX(g, i);
       p.drawLine(x, plot.top(), x, plot.bottom());

@@ -57,7 +57,8 @@ void BM_DuplicateCheck(benchmark::State& state) {
   boost::asio::io_context io;
   CClientNClass session(io);
   const int waiting = static_cast<int>(state.range(0));
-  for (int i = 0; i < waiting; ++i) RequestUsageEvent(session, CMD_USAGE_EVENT, USAGE_KIND_MODULE, std::to_string(i), "", kTexts);
+  for (int i = 0; i < waiting; ++i)
+    RequestUsageEvent(session, CMD_USAGE_EVENT, USAGE_KIND_MODULE, std::to_string(i), "", kTexts);
   const CNetPack last = BuildUsageEventBody(USAGE_KIND_MODULE, std::to_string(waiting - 1), "", kTexts);
   for (auto _ : state) benchmark::DoNotOptimize(session.Request(CMD_USAGE_EVENT, 0, true, last));
 }

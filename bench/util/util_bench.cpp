@@ -63,8 +63,9 @@ void BM_ProfileRead(benchmark::State& state) {
   char path[] = "/tmp/util_bench_XXXXXX";
   const int fd = mkstemp(path);
   close(fd);
-  std::ofstream(path) << "[TRADE]\nIP=1.2.3.4\nPORT=3800\n[RECORD]\nIP=1.2.3.5\nPORT=4000\n[log]\nIP=1.2.3.6\nPORT=6666\n"
-                         "[arp]\nhost=b\nport=62622\ncontext_path=vq\n[update]\nupdatehost=u\n[HQ]\nexe=TdxW.exe,dzh.exe\n";
+  std::ofstream(path)
+      << "[TRADE]\nIP=1.2.3.4\nPORT=3800\n[RECORD]\nIP=1.2.3.5\nPORT=4000\n[log]\nIP=1.2.3.6\nPORT=6666\n"
+         "[arp]\nhost=b\nport=62622\ncontext_path=vq\n[update]\nupdatehost=u\n[HQ]\nexe=TdxW.exe,dzh.exe\n";
   char buffer[64];
   for (auto _ : state) benchmark::DoNotOptimize(GetPrivateProfileStringA("HQ", "exe", "", buffer, sizeof buffer, path));
   std::remove(path);

@@ -21,8 +21,8 @@ std::string Week() {
       out += std::string(n ? "," : "") + R"({"liveId":")" + id + R"(","appJoinVideoId":"room)" + id +
              R"(","appVodVideoId":"vod)" + id + R"(","teacherId":"T100)" + std::to_string(n) +
              R"(","teacherName":"\u738b\u7267\u4e4b","title":"\u9996\u5e2d\u6295\u987e","descShort":")" + kTitle +
-             R"(\\r\\n)" + kTitle + R"(","liveTitle":")" + kTitle + R"(","liveCode":"c)" + id +
-             R"(","beginTime":)" + std::to_string(1772413200000LL + d * 86400000LL + n * 3600000LL) +
+             R"(\\r\\n)" + kTitle + R"(","liveTitle":")" + kTitle + R"(","liveCode":"c)" + id + R"(","beginTime":)" +
+             std::to_string(1772413200000LL + d * 86400000LL + n * 3600000LL) +
              R"(,"endTime":1772415000000,"liveStatus":5,"vodUrl":"http://vod.jilan.example/replay/)" + id +
              R"(","vodsecretkey":"vk)" + id + R"(","liveUrl":"http://live.jilan.example/r","livesecretkey":"lk"})";
     }
@@ -34,8 +34,11 @@ std::string Week() {
 std::string Opinions() {
   std::string out = R"({"status":1,"result":{"createdOpinions":[)";
   for (int i = 0; i < 100; ++i)
-    out += std::string(i ? "," : "") + R"({"publishTime":1772413200000,"userNickname":"\u5c0f\u6563\u65e5\u8bb0",)"
-           R"("content":")" + kTitle + kTitle + kTitle + R"(","userHeadPhotoUrl":"head/user_01.png","latestImages":[)"
+    out += std::string(i ? "," : "") +
+           R"({"publishTime":1772413200000,"userNickname":"\u5c0f\u6563\u65e5\u8bb0",)"
+           R"("content":")" +
+           kTitle + kTitle + kTitle +
+           R"(","userHeadPhotoUrl":"head/user_01.png","latestImages":[)"
            R"({"thumbnailImageUrl":"opinion/thumb_1.png","bigImageUrl":"opinion/big_1.png"},)"
            R"({"thumbnailImageUrl":"opinion/thumb_2.png","bigImageUrl":"opinion/big_2.png"}]})";
   return out + "]}}";

@@ -109,7 +109,8 @@ void RegisterThirty() {
   for (int i = 0; i < 30; ++i) {
     const char* cls = i % 3 == 0 ? "EDIT" : i % 3 == 1 ? "BUTTON" : "STATIC";
     const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i % 3 == 1 ? BS_AUTOCHECKBOX : 0);
-    t.items.push_back({cls, "item", 1000 + i, style, 0, RECT{5 + (i % 5) * 55, 5 + (i / 5) * 30, 55 + (i % 5) * 55, 25 + (i / 5) * 30}});
+    t.items.push_back({cls, "item", 1000 + i, style, 0,
+                       RECT{5 + (i % 5) * 55, 5 + (i / 5) * 30, 55 + (i % 5) * 55, 25 + (i / 5) * 30}});
   }
   win::RegisterDialogTemplate(kThirty, t);
 }

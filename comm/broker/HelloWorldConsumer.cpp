@@ -23,8 +23,7 @@ std::string MapText(const cms::MapMessage& map, const char* key) {
   if (map.itemExists(key)) {  // throws when the body itself cannot be read: then nothing is posted
     try {
       text = map.getString(key);
-    } catch (const cms::CMSException&) {
-    }
+    } catch (const cms::CMSException&) {}
   }
   std::vector<char> buffer(text.begin(), text.end());
   buffer.push_back('\0');
@@ -42,8 +41,7 @@ void CopyField(char (&field)[N], const std::string& gbk) {
 
 }  // namespace
 
-HelloWorldConsumer::HelloWorldConsumer(bool transacted)
-    : HelloWorldConsumer(transacted, BrokerSettings::Load()) {}
+HelloWorldConsumer::HelloWorldConsumer(bool transacted) : HelloWorldConsumer(transacted, BrokerSettings::Load()) {}
 
 HelloWorldConsumer::HelloWorldConsumer(bool transacted, BrokerSettings settings)
     : settings_(std::move(settings)), sessionTransacted_(transacted) {

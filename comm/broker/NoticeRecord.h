@@ -11,7 +11,7 @@
 // One line of notice text (GBK).
 struct TextRun {
   std::string text;
-  int style = 0;       // 3 title line, 1 body line, 2 a line of the message box
+  int style = 0;        // 3 title line, 1 body line, 2 a line of the message box
   COLORREF colour = 0;  // 0x0000FF red for a title, 0 black for a body line
 };
 

@@ -50,8 +50,8 @@ inline void CopyText(char* out, const char* in, std::size_t width) {
   std::memcpy(out, in, n);
 }
 
-inline FrameHeader MakeFrameHeader(const char (&magic)[8], std::uint32_t payloadLength,
-                                   std::uint32_t flags = 0, std::uint32_t uncompressedLength = 0) {
+inline FrameHeader MakeFrameHeader(const char (&magic)[8], std::uint32_t payloadLength, std::uint32_t flags = 0,
+                                   std::uint32_t uncompressedLength = 0) {
   FrameHeader h{};
   std::memcpy(h.magic, magic, sizeof h.magic);
   h.flags = flags;

@@ -9,11 +9,11 @@
 
 // Transport header in front of every TCP payload.
 struct FrameHeader {
-  char magic[8];                  // "kfb60834" (trading) or "qzt2015\0" (usage events, installer)
-  std::uint32_t flags;            // bits 24-27: compression, 0 none, 1 zlib
+  char magic[8];        // "kfb60834" (trading) or "qzt2015\0" (usage events, installer)
+  std::uint32_t flags;  // bits 24-27: compression, 0 none, 1 zlib
   std::uint32_t reserved1;
   std::uint32_t reserved2;
-  std::uint32_t payloadLength;    // bytes on the wire after this header
+  std::uint32_t payloadLength;       // bytes on the wire after this header
   std::uint32_t uncompressedLength;  // only when compressed
 };
 

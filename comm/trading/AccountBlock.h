@@ -11,12 +11,12 @@ struct AccountBlock {
   char message[128] = {};
   double initialCapital = 0;
   double reserved1 = 0;
-  double totalYield = 0;   // fraction
-  double reserved2 = 0;    // only its sign is used
+  double totalYield = 0;  // fraction
+  double reserved2 = 0;   // only its sign is used
   double dayYield = 0;
   double reserved3 = 0;
   double weekYield = 0;
-  double reserved4 = 0;    // only its sign is used
+  double reserved4 = 0;  // only its sign is used
   double monthYield = 0;
   std::int32_t previousRank = 0;
   std::int32_t rank = 0;

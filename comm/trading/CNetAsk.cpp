@@ -16,7 +16,7 @@
 namespace {
 constexpr int kLoginResends = 5;
 constexpr int kBindTries = 5;
-constexpr int kIdentityGroup = kReplyRecords;       // group of an identity in a reply
+constexpr int kIdentityGroup = kReplyRecords;         // group of an identity in a reply
 constexpr int kIdentityAccount = kReplyRecords + 12;  // its account
 constexpr int kIdentityEnd = kIdentityAccount + 4;
 constexpr WPARAM kLoginOk = 1;
@@ -280,7 +280,8 @@ void CNetAsk::OnStockNamesReply(const char* body, int length) {
 
 void CNetAsk::OnReply(_tag_pag_NET_HEAD* head, char* body, int length) {
   if (head == nullptr) return;
-  const int command = wire::Get<std::int32_t>(reinterpret_cast<const char*>(head) + offsetof(_tag_pag_NET_HEAD, command));
+  const int command =
+      wire::Get<std::int32_t>(reinterpret_cast<const char*>(head) + offsetof(_tag_pag_NET_HEAD, command));
   if (command == CMD_QUERY_STOCK_NAMES) {
     OnStockNamesReply(body, length);
     return;
@@ -289,9 +290,7 @@ void CNetAsk::OnReply(_tag_pag_NET_HEAD* head, char* body, int length) {
   if (length < 4) return;
   const int status = wire::Get<std::int32_t>(body);
   switch (command) {
-    case CMD_TRADE_LOGIN:
-      OnLoginReply(body, length);
-      break;
+    case CMD_TRADE_LOGIN: OnLoginReply(body, length); break;
     case CMD_CREATE_ACCOUNT:
       if (status == kReplyOk && length >= kIdentityEnd) OnCreateReply(body, length);
       break;
@@ -325,8 +324,7 @@ void CNetAsk::OnReply(_tag_pag_NET_HEAD* head, char* body, int length) {
         contest_ = {wire::Get<std::int32_t>(body + kIdentityGroup), wire::Get<std::int32_t>(body + kIdentityAccount)};
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -367,8 +365,7 @@ void CNetAsk::BindStockAccount() {
   const std::string userId = GetUserId();
   // The id comes from the web login: encoded, so it cannot add or change query parameters.
   std::string url = settings_.messageHost + "/stock/account/bind?userId=" + UrlEncode(userId.c_str()) +
-                    "&&stkAccount=" + std::to_string(id.account) +
-                    "&&stkAccountGroup=" + std::to_string(id.group);
+                    "&&stkAccount=" + std::to_string(id.account) + "&&stkAccountGroup=" + std::to_string(id.group);
   for (int attempt = 0; attempt < kBindTries; ++attempt) {
     std::string received;
     if (settings_.httpGet(url, received)) return;

@@ -28,8 +28,8 @@
 #include "comm/trading/TradeCommands.h"
 #include "comm/trading/TradingSettings.h"
 #include "comm/usage/CClientNClass.h"
-#include "platform/win/types.h"
 #include "platform/win/messages.h"
+#include "platform/win/types.h"
 
 // Posted to the notify window of SetMode: wParam 1 logged in, 2 failed; lParam 0.
 constexpr UINT WM_TRADE_LOGIN_RESULT = WM_USER + 21;

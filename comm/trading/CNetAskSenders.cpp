@@ -56,8 +56,7 @@ void CNetAsk::QueryTodayDeals(NetReplyHandler handler) {
 }
 
 void CNetAsk::QueryFunds(NetReplyHandler handler) {
-  SendA(CMD_QUERY_FUNDS, Body(4).At<std::int32_t>(0, GetCurrentAccount().account).bytes(), true,
-        std::move(handler));
+  SendA(CMD_QUERY_FUNDS, Body(4).At<std::int32_t>(0, GetCurrentAccount().account).bytes(), true, std::move(handler));
 }
 
 SendOutcome CNetAsk::PlaceOrder(int code, int quantity, int orderKind, NetReplyHandler handler, double price) {
@@ -87,8 +86,9 @@ void CNetAsk::QueryQuotes(NetReplyHandler handler, const std::vector<StockKey>& 
 }
 
 void CNetAsk::QueryIndexKLine(int fromDate, int toDate, NetReplyHandler handler) {
-  SendA(CMD_QUERY_INDEX_KLINE, Body(12).At<StockKey>(0, kCsi300).At<std::int32_t>(4, fromDate).At<std::int32_t>(8, toDate).bytes(),
-        true, std::move(handler));
+  SendA(CMD_QUERY_INDEX_KLINE,
+        Body(12).At<StockKey>(0, kCsi300).At<std::int32_t>(4, fromDate).At<std::int32_t>(8, toDate).bytes(), true,
+        std::move(handler));
 }
 
 void CNetAsk::QueryTrend(StockKey key, NetReplyHandler handler) {
@@ -112,7 +112,10 @@ void CNetAsk::QueryProfitCurve(int fromDate, int toDate, NetReplyHandler handler
 namespace {
 Body DatedAccountBody(const AccountIdentity& id, int fromDate, int toDate) {
   Body body(16);
-  body.At<std::int32_t>(0, id.account).At<std::int32_t>(4, id.group).At<std::int32_t>(8, fromDate).At<std::int32_t>(12, toDate);
+  body.At<std::int32_t>(0, id.account)
+      .At<std::int32_t>(4, id.group)
+      .At<std::int32_t>(8, fromDate)
+      .At<std::int32_t>(12, toDate);
   return body;
 }
 }  // namespace

@@ -57,7 +57,8 @@ CNetManage::Request CNetManage::MakeRequest(const std::vector<char>& body, int c
   request->deduplicate = deduplicate;
   request->handler = std::move(handler);
   if (Checked(*request)) {
-    request->keyHash = std::hash<std::string_view>{}(request->Key()) ^ (request->handler.MatchHash() * 0x9E3779B97F4A7C15ull);
+    request->keyHash =
+        std::hash<std::string_view>{}(request->Key()) ^ (request->handler.MatchHash() * 0x9E3779B97F4A7C15ull);
   }
   return request;
 }
@@ -78,8 +79,7 @@ void CNetManage::AddServer(const std::string& host, std::uint16_t port) {
     heartbeat_ = std::move(heartbeat);
     socket_ = std::make_unique<CNetSocket>(
         pool_.Next(), [this](char* p, int n) { OnData(p, n); },
-        [this](bool up, unsigned generation) { OnState(up, generation); }, [this] { OnClose(); },
-        settings_.maxPayload);
+        [this](bool up, unsigned generation) { OnState(up, generation); }, [this] { OnClose(); }, settings_.maxPayload);
     serverIndex_ = 0;
   }
   // The socket is made once and kept until the channel goes, so it is used outside the lock.

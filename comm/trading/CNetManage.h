@@ -32,8 +32,8 @@
 
 // What became of a request handed to the channel.
 enum class SendOutcome {
-  kSent,        // queued or written
-  kDuplicate,   // dropped: an equal request of the same handler waits for its answer
+  kSent,       // queued or written
+  kDuplicate,  // dropped: an equal request of the same handler waits for its answer
   // Sent, and an equal earlier request had gone unanswered past the reply time or across a
   // reconnect: it no longer holds this one back (its answer, should it come, is still delivered).
   kSentPastUnanswered,
@@ -103,7 +103,7 @@ class CNetManage {
   std::unordered_multimap<std::size_t, NetRequest*> index_;
   // The connection taken in by OnState, 0 while down. Cleared by OnClose without the lock.
   std::atomic<unsigned> upGeneration_{0};
-  bool writing_ = false;       // a write is in flight (or being started) on that connection
+  bool writing_ = false;  // a write is in flight (or being started) on that connection
   Request heartbeat_;
   Request login_;
   boost::asio::io_context::strand strand_;

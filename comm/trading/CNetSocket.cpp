@@ -24,9 +24,7 @@ CNetSocket::CNetSocket(boost::asio::io_context& io, OnData onData, OnState onSta
       socket_(io),
       maxPayload_(maxPayload) {}
 
-bool CNetSocket::CheckMagic(const char* header) {
-  return std::memcmp(header, kTradeMagic, sizeof kTradeMagic) == 0;
-}
+bool CNetSocket::CheckMagic(const char* header) { return std::memcmp(header, kTradeMagic, sizeof kTradeMagic) == 0; }
 
 bool CNetSocket::connected() const {
   Lock lock(lock_);
@@ -52,9 +50,8 @@ void CNetSocket::Connect(const std::string& host, std::uint16_t port) {
     if (ec) {
       failed = true;
     } else {
-      socket_.async_connect(tcp::endpoint(address, port), [this, generation](const boost::system::error_code& e) {
-        OnConnected(generation, e);
-      });
+      socket_.async_connect(tcp::endpoint(address, port),
+                            [this, generation](const boost::system::error_code& e) { OnConnected(generation, e); });
     }
   }
   if (failed) {
@@ -86,10 +83,9 @@ void CNetSocket::OnConnected(unsigned generation, const boost::system::error_cod
 }
 
 void CNetSocket::StartRead(unsigned generation) {
-  socket_.async_read_some(boost::asio::buffer(recvBuffer_.data() + recvHeld_, recvBuffer_.size() - recvHeld_),
-                          [this, generation](const boost::system::error_code& e, std::size_t n) {
-                            OnRead(generation, e, n);
-                          });
+  socket_.async_read_some(
+      boost::asio::buffer(recvBuffer_.data() + recvHeld_, recvBuffer_.size() - recvHeld_),
+      [this, generation](const boost::system::error_code& e, std::size_t n) { OnRead(generation, e, n); });
 }
 
 // Hands on every whole frame the read completed, keeps a partial one for the next read. A wrong
@@ -161,10 +157,9 @@ bool CNetSocket::Send(std::span<const std::span<const char>> payloads, unsigned 
     std::memcpy(out + kFrameHead, p.data(), p.size());
     out += kFrameHead + p.size();
   }
-  boost::asio::async_write(socket_, boost::asio::buffer(sendBuffer_),
-                           [this, generation](const boost::system::error_code& e, std::size_t) {
-                             OnWritten(generation, e);
-                           });
+  boost::asio::async_write(
+      socket_, boost::asio::buffer(sendBuffer_),
+      [this, generation](const boost::system::error_code& e, std::size_t) { OnWritten(generation, e); });
   return true;
 }
 

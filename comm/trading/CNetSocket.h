@@ -24,8 +24,7 @@ class CNetSocket {
   using OnState = std::function<void(bool connected, unsigned generation)>;
   using OnClose = std::function<void()>;
 
-  CNetSocket(boost::asio::io_context& io, OnData onData, OnState onState, OnClose onClose,
-             std::size_t maxPayload);
+  CNetSocket(boost::asio::io_context& io, OnData onData, OnState onState, OnClose onClose, std::size_t maxPayload);
   CNetSocket(const CNetSocket&) = delete;
   CNetSocket& operator=(const CNetSocket&) = delete;
 

@@ -83,8 +83,7 @@ class NetReplyHandler {
   // receiver object. Two empty handlers are the same; free callables never are.
   bool SameAs(const NetReplyHandler& other) const {
     if (empty() || other.empty()) return empty() && other.empty();
-    return receiver_ != nullptr && receiver_ == other.receiver_ && *type_ == *other.type_ &&
-           method_ == other.method_;
+    return receiver_ != nullptr && receiver_ == other.receiver_ && *type_ == *other.type_ && method_ == other.method_;
   }
 
   // Whether SameAs can hold against any other handler: an empty handler or a bound member

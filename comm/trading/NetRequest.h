@@ -32,8 +32,6 @@ struct NetRequest {
   // The de-duplication key is the request bytes with the sequence number (bytes 0-7) zeroed:
   // flags, command, length and body. Comparing from byte 8 is the same test without a copy.
   std::string_view Key() const { return {bytes.data() + kKeyStart, bytes.size() - kKeyStart}; }
-  bool SameKey(const NetRequest& other) const {
-    return Key() == other.Key();
-  }
+  bool SameKey(const NetRequest& other) const { return Key() == other.Key(); }
   static constexpr std::size_t kKeyStart = 8;
 };

@@ -43,11 +43,7 @@ auto Guard(std::shared_ptr<Life> life, F f) {
 }  // namespace
 
 CClientNClass::CClientNClass(asio::io_context& io, const ClientNClassSettings& settings)
-    : m_io(io),
-      m_settings(settings),
-      m_heartbeatTimer(io),
-      m_reconnectTimer(io),
-      m_life(std::make_shared<Lifeline>()) {
+    : m_io(io), m_settings(settings), m_heartbeatTimer(io), m_reconnectTimer(io), m_life(std::make_shared<Lifeline>()) {
   // The session's first request: sequence 0, resent unchanged, never pending.
   BuildRequest(CMD_HEARTBEAT, 0, true, CNetPack(), {}, m_heartbeat);
 }
@@ -110,8 +106,7 @@ bool CClientNClass::Request(int command, int callerValue, bool oneWay, const CNe
   // Straight to the socket only behind an empty queue, so requests leave in their order.
   if (m_sendQueue.empty() && m_net && m_net->Send(request.packet.data(), request.packet.size()))
     m_pending.push_back(std::move(request));
-  else
-    m_sendQueue.push_back(std::move(request));
+  else m_sendQueue.push_back(std::move(request));
   return true;
 }
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include <tbb/spin_rw_mutex.h>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <tbb/spin_rw_mutex.h>
 
 #include "comm/usage/CClientNet.h"
 #include "comm/usage/CNetPack.h"

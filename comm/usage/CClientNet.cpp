@@ -4,11 +4,11 @@
 #include <cstring>
 #include <mutex>
 
+#include <zlib.h>
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
-#include <zlib.h>
 
 namespace asio = boost::asio;
 
@@ -72,10 +72,9 @@ void CClientNet::OnConnect(const boost::system::error_code& ec) {
 }
 
 void CClientNet::ReadHeader() {
-  asio::async_read(m_socket, asio::buffer(&m_recvHead, sizeof m_recvHead),
-                   [self = shared_from_this()](const boost::system::error_code& ec, std::size_t n) {
-                     self->OnHeader(ec, n);
-                   });
+  asio::async_read(
+      m_socket, asio::buffer(&m_recvHead, sizeof m_recvHead),
+      [self = shared_from_this()](const boost::system::error_code& ec, std::size_t n) { self->OnHeader(ec, n); });
 }
 
 void CClientNet::OnHeader(const boost::system::error_code& ec, std::size_t n) {
@@ -88,17 +87,15 @@ void CClientNet::OnHeader(const boost::system::error_code& ec, std::size_t n) {
     return;
   }
   m_recvBuf.resize(length);
-  asio::async_read(m_socket, asio::buffer(m_recvBuf),
-                   [self = shared_from_this()](const boost::system::error_code& ec, std::size_t n) {
-                     self->OnPayload(ec, n);
-                   });
+  asio::async_read(
+      m_socket, asio::buffer(m_recvBuf),
+      [self = shared_from_this()](const boost::system::error_code& ec, std::size_t n) { self->OnPayload(ec, n); });
   ArmTimer(m_settings.idleTimeout);
 }
 
 bool CClientNet::Deliver() {
   switch (CompressionOf(m_recvHead)) {
-    case 0:
-      return m_onData(m_recvBuf.data(), m_recvBuf.size());
+    case 0: return m_onData(m_recvBuf.data(), m_recvBuf.size());
     case 1: {
       // The inflated size must be the announced one; anything else is dropped.
       const std::uint32_t expected = m_recvHead.uncompressedLength;
@@ -111,8 +108,7 @@ bool CClientNet::Deliver() {
         return true;
       return m_onData(m_inflated.data(), produced);
     }
-    default:
-      return true;  // unknown method: dropped
+    default: return true;  // unknown method: dropped
   }
 }
 
@@ -131,8 +127,7 @@ void CClientNet::OnPayload(const boost::system::error_code& ec, std::size_t n) {
 bool CClientNet::Send(const char* payload, std::size_t length) {
   {
     WriteLock lock(m_lock, true);
-    if (!m_connected || m_closed || m_sending || payload == nullptr || length == 0 || length > UINT32_MAX)
-      return false;
+    if (!m_connected || m_closed || m_sending || payload == nullptr || length == 0 || length > UINT32_MAX) return false;
     m_sendHead = FillHeader(static_cast<std::uint32_t>(length));
     bool compressed = false;
     if (length >= kCompressFrom) {

@@ -13,11 +13,11 @@
 #include <memory>
 #include <vector>
 
+#include <tbb/spin_rw_mutex.h>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
-#include <tbb/spin_rw_mutex.h>
 
 #include "comm/protocol/WireHeaders.h"
 
@@ -37,8 +37,7 @@ class CClientNet : public std::enable_shared_from_this<CClientNet> {
   static constexpr std::size_t kCompressFrom = 1000;
 
   CClientNet(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint, std::uint64_t generation,
-             DataCallback onData, StateCallback onState, CloseCallback onClose,
-             const ClientNetSettings& settings = {});
+             DataCallback onData, StateCallback onState, CloseCallback onClose, const ClientNetSettings& settings = {});
   CClientNet(const CClientNet&) = delete;
   CClientNet& operator=(const CClientNet&) = delete;
 

@@ -236,8 +236,8 @@ bool CNetPack::Load(const void* bytes, std::size_t length) {
   const std::uint64_t rows = ReadU32(p + 4);
   const std::uint64_t count = ReadU32(p + 8);
   const std::uint64_t available = length - kHeaderSize;
-  if (count > available / kColumnSize || rowSize * rows != available - kColumnSize * count ||
-      rowSize > INT_MAX || rows > INT_MAX)
+  if (count > available / kColumnSize || rowSize * rows != available - kColumnSize * count || rowSize > INT_MAX ||
+      rows > INT_MAX)
     return Fail("load length error");
 
   std::vector<ColumnDesc> columns;

@@ -37,9 +37,8 @@ CNetPack BuildUsageEventBody(int kind, std::string_view text1, std::string_view 
   return body;
 }
 
-bool RequestUsageEvent(CClientNClass& session, int command, int kind, std::string_view text1,
-                       std::string_view text2, const UsageSessionTexts& texts, UsageReplyHandler handler) {
+bool RequestUsageEvent(CClientNClass& session, int command, int kind, std::string_view text1, std::string_view text2,
+                       const UsageSessionTexts& texts, UsageReplyHandler handler) {
   if (texts.userId.empty()) return false;
-  return session.Request(command, 0, true, BuildUsageEventBody(kind, text1, text2, texts),
-                         std::move(handler));
+  return session.Request(command, 0, true, BuildUsageEventBody(kind, text1, text2, texts), std::move(handler));
 }

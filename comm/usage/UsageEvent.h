@@ -53,5 +53,5 @@ CNetPack BuildUsageEventBody(int kind, std::string_view text1, std::string_view 
 
 // Sends one event, one-way with caller value 0; nothing at all while the user id is empty.
 // False when nothing was sent (no user id, or an equal event is still waiting).
-bool RequestUsageEvent(CClientNClass& session, int command, int kind, std::string_view text1,
-                       std::string_view text2, const UsageSessionTexts& texts, UsageReplyHandler handler = {});
+bool RequestUsageEvent(CClientNClass& session, int command, int kind, std::string_view text1, std::string_view text2,
+                       const UsageSessionTexts& texts, UsageReplyHandler handler = {});

@@ -23,7 +23,8 @@ void GetMacAndIp(const std::vector<sys::NetworkAdapter>& adapters, char* mac, in
   for (const auto& adapter : adapters) {
     if (adapter.loopback || !IsRealHardwareAddress(adapter.hardwareAddress)) continue;
     const auto& m = adapter.hardwareAddress;
-    if (mac && macSize > 0) std::snprintf(mac, static_cast<size_t>(macSize), "%02X%02X%02X%02X%02X%02X", m[0], m[1], m[2], m[3], m[4], m[5]);
+    if (mac && macSize > 0)
+      std::snprintf(mac, static_cast<size_t>(macSize), "%02X%02X%02X%02X%02X%02X", m[0], m[1], m[2], m[3], m[4], m[5]);
     // An adapter without an address lists "0.0.0.0", as the system's adapter list does.
     for (const auto& address : adapter.ipv4.empty() ? kNoAddress : adapter.ipv4) {
       if (ip) std::snprintf(ip, kIpSize, "%s", address.c_str());

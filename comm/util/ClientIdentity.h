@@ -12,7 +12,7 @@ struct ClientIdentity {
   char contextPath[512];  // config.ini [arp] context_path, with "/" appended when not empty
   int clientType;         // always 4
   char ip[32];
-  char mac[32];           // 12 upper-case hex digits
+  char mac[32];  // 12 upper-case hex digits
 };
 
 // Fills the identity from .\config.ini of the current folder and the machine's adapters;

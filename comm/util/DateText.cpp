@@ -19,14 +19,14 @@ std::string WeekdayName(int date) {
   t.tm_mday = day;
   t.tm_isdst = -1;  // daylight saving decided by the system
   // mktime moves 31 February on to 3 March: a date it changed did not exist.
-  if (std::mktime(&t) == static_cast<std::time_t>(-1) || t.tm_wday < 0 || t.tm_wday > 6 ||
-      t.tm_mday != day || t.tm_mon != month - 1 || t.tm_year != year - 1900)
+  if (std::mktime(&t) == static_cast<std::time_t>(-1) || t.tm_wday < 0 || t.tm_wday > 6 || t.tm_mday != day ||
+      t.tm_mon != month - 1 || t.tm_year != year - 1900)
     return "星期几";
   return kNames[t.tm_wday];
 }
 
 std::string MonthName(int date) {
-  static const char* const kNames[] = {"一月", "二月", "三月", "四月", "五月", "六月",
+  static const char* const kNames[] = {"一月", "二月", "三月", "四月", "五月",   "六月",
                                        "七月", "八月", "九月", "十月", "十一月", "十二月"};
   const int month = (date % 10000) / 100;
   return month >= 1 && month <= 12 ? kNames[month - 1] : "几月";

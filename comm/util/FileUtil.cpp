@@ -22,7 +22,8 @@ void Walk(const std::string& folder, std::vector<FileRecord>& list) {
   std::sort(names.begin(), names.end());
   for (const auto& name : names) {
     const std::string path = folder + "/" + name;
-    struct stat link {}, target {};
+    struct stat link {
+    }, target{};
     if (lstat(path.c_str(), &link) != 0) continue;
     if (S_ISDIR(link.st_mode)) {
       Walk(path, list);

@@ -6,8 +6,8 @@
 #include <vector>
 
 struct FileRecord {
-  char path[260];              // "/" separated, zero-padded; a longer path is cut to 259 characters
-  std::uint8_t modified[8];    // the 64-bit time of version.data's records (at byte 260), left at 0
+  char path[260];            // "/" separated, zero-padded; a longer path is cut to 259 characters
+  std::uint8_t modified[8];  // the 64-bit time of version.data's records (at byte 260), left at 0
 };
 static_assert(sizeof(FileRecord) == 268, "the per-file record of version.data");
 

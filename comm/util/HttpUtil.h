@@ -52,8 +52,7 @@ int HttpPostForm(const std::string& host, const std::string& path, const std::st
 // A path that would leave its folder ("..") is refused with sys::kErrorInvalidName. A reply past
 // the rules' size or deadline fails (inet::kErrorReplyTooLarge, inet::kErrorTimeout) as a cut
 // transfer does.
-int DownloadFile(const std::string& url, const std::string& folder, std::string& path,
-                 const DownloadRules& rules = {});
+int DownloadFile(const std::string& url, const std::string& folder, std::string& path, const DownloadRules& rules = {});
 
 // Appends "&sign=" and the 32 upper-case hex digits of the MD5 of `signString` to `url`.
 void AppendSign(const std::string& signString, std::string& url);

@@ -34,7 +34,8 @@ void ShellLinkReader::Release() {
 void ScanShortcuts(std::vector<QuoteProgramEntry>& list) {
   list.clear();
   std::vector<FileRecord> files;
-  for (const int csidl : {sys::kCsidlDesktop, sys::kCsidlCommonDesktopDirectory, sys::kCsidlCommonPrograms, sys::kCsidlPrograms})
+  for (const int csidl :
+       {sys::kCsidlDesktop, sys::kCsidlCommonDesktopDirectory, sys::kCsidlCommonPrograms, sys::kCsidlPrograms})
     for (const auto& folder : sys::SpecialFolderPaths(csidl)) ListFilesRecursive(folder, files);
 
   const std::string ext = sys::kShortcutExtension;
@@ -60,9 +61,8 @@ void ScanShortcuts(std::vector<QuoteProgramEntry>& list) {
     QuoteProgramEntry entry{};
     CopyCut(entry.name, name);
     CopyCut(entry.target, target);
-    const bool known = std::any_of(list.begin(), list.end(), [&](const QuoteProgramEntry& e) {
-      return std::strcmp(e.target, entry.target) == 0;
-    });
+    const bool known = std::any_of(
+        list.begin(), list.end(), [&](const QuoteProgramEntry& e) { return std::strcmp(e.target, entry.target) == 0; });
     if (known) continue;
     list.push_back(entry);
   }

@@ -1,8 +1,8 @@
 #include "comm/util/TextUtil.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cctype>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 

@@ -2,6 +2,7 @@
 
 #include <boost/asio/steady_timer.hpp>
 
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -10,7 +11,6 @@
 #include <shared_mutex>
 #include <system_error>
 #include <thread>
-#include <unistd.h>
 
 #include "comm/util/LogFile.h"
 #include "comm/web/ClazzReply.h"
@@ -23,8 +23,8 @@
 #include "comm/web/WebFileName.h"
 #include "comm/web/WebRequestUrl.h"
 #include "comm/web/WebTimerPool.h"
-#include "platform/sys/codepage.h"
 #include "platform/inet/http_client.h"
+#include "platform/sys/codepage.h"
 #include "platform/sys/debug_output.h"
 #include "platform/win/message_core.h"
 
@@ -79,10 +79,10 @@ struct CThreadRequest::State : std::enable_shared_from_this<CThreadRequest::Stat
   std::map<int32_t, StockAccountInfo> accountNames;
   // course group
   std::vector<TeacherInfo> teachers;
-  CourseMap courses;                     // also courseMapLock
-  PicturePathMap picturePaths;           // pictureLock
+  CourseMap courses;                       // also courseMapLock
+  PicturePathMap picturePaths;             // pictureLock
   std::vector<SeriesCategory> seriesList;  // also seriesListLock
-  SeriesMap series;                      // also seriesMapLock
+  SeriesMap series;                        // also seriesMapLock
   // opinions group
   std::vector<OpinionInfo> opinions;
   // program-list lock
@@ -110,15 +110,11 @@ struct CThreadRequest::State : std::enable_shared_from_this<CThreadRequest::Stat
   static Group GroupOf(int type) {
     switch (type) {
       case REQ_USER_CLAZZES:
-      case REQ_STOCK_ACCOUNTS:
-        return kClazz;
+      case REQ_STOCK_ACCOUNTS: return kClazz;
       case REQ_TEACHERS:
-      case REQ_HOT_COURSES:
-        return kCourse;
-      case REQ_OPINIONS:
-        return kOpinions;
-      default:
-        return kSchedule;
+      case REQ_HOT_COURSES: return kCourse;
+      case REQ_OPINIONS: return kOpinions;
+      default: return kSchedule;
     }
   }
   Lock& GroupLock(int type) {
@@ -249,34 +245,19 @@ struct CThreadRequest::State : std::enable_shared_from_this<CThreadRequest::Stat
   void OnRequestDone(int type) {
     switch (type) {
       case REQ_LOGIN:
-      case REQ_GUEST_NUMBER:
-        Post(replyWindow, WM_WEBDATA_READY, type, 0);
-        break;
-      case REQ_LIVE_SCHEDULE:
-        ScheduleDone();
-        break;
-      case REQ_TEACHERS:
-        TeachersDone();
-        break;
-      case REQ_USER_CLAZZES:
-        ClazzesDone();
-        break;
+      case REQ_GUEST_NUMBER: Post(replyWindow, WM_WEBDATA_READY, type, 0); break;
+      case REQ_LIVE_SCHEDULE: ScheduleDone(); break;
+      case REQ_TEACHERS: TeachersDone(); break;
+      case REQ_USER_CLAZZES: ClazzesDone(); break;
       case REQ_CLAZZ_ACCOUNTS:
         clazzAccounts.clear();
         web::ParseClazzAccounts(reply[type], clazzAccounts);
         Post(clazzAccountsWindow, WM_WEBDATA_READY, REQ_CLAZZ_ACCOUNTS, 0);
         break;
-      case REQ_STOCK_ACCOUNTS:
-        StockAccountsDone();
-        break;
-      case REQ_OPINIONS:
-        OpinionsDone();
-        break;
-      case REQ_VIDEO_LIST:
-        VideoListDone();
-        break;
-      default:
-        break;
+      case REQ_STOCK_ACCOUNTS: StockAccountsDone(); break;
+      case REQ_OPINIONS: OpinionsDone(); break;
+      case REQ_VIDEO_LIST: VideoListDone(); break;
+      default: break;
     }
   }
 
@@ -598,10 +579,8 @@ void CThreadRequest::ScanInstalledPrograms() {
   State& s = *state_;
   WriteLock group(s.programLock);
   std::vector<QuoteProgramEntry> list;
-  if (s.hooks.scanShortcuts)
-    s.hooks.scanShortcuts(list);
-  else
-    ScanShortcuts(list);
+  if (s.hooks.scanShortcuts) s.hooks.scanShortcuts(list);
+  else ScanShortcuts(list);
   web::FixProgramFilesPaths(list);
   s.programs = std::move(list);
 }

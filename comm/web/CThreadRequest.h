@@ -48,16 +48,16 @@ using VideoMap = std::map<std::string, VideoInfo>;
 
 // What the web API client asks of the rest of the program. Every hook may be left empty.
 struct WebApiHooks {
-  std::function<std::string()> nickName;  // the session's live-room nickname (GBK)
-  std::function<std::string()> userId;    // the session's user id
-  std::function<HWND()> mainWindow;       // the application's main window, null while none
-  std::function<int64_t()> now;           // seconds since 1970; the system clock when empty
+  std::function<std::string()> nickName;       // the session's live-room nickname (GBK)
+  std::function<std::string()> userId;         // the session's user id
+  std::function<HWND()> mainWindow;            // the application's main window, null while none
+  std::function<int64_t()> now;                // seconds since 1970; the system clock when empty
   std::function<std::string()> currentFolder;  // picture and data folder; the working folder when empty
   // The timer pool's next io_service (the trading session's GetTimerIoService). When empty the
   // client runs a two-thread pool of its own, started with the first timer.
   std::function<boost::asio::io_context&()> timerIoService;
-  WebFetcher fetch;         // the HTTP GET; over the platform's HTTP client when empty
-  WebDownloader download;   // picture downloads; over the platform's HTTP client when empty
+  WebFetcher fetch;        // the HTTP GET; over the platform's HTTP client when empty
+  WebDownloader download;  // picture downloads; over the platform's HTTP client when empty
   std::function<void(std::vector<QuoteProgramEntry>&)> scanShortcuts;  // ScanShortcuts when empty
 };
 

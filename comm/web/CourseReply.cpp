@@ -25,7 +25,8 @@ std::string TeacherName(const std::vector<TeacherInfo>& teachers, const std::str
 // Decimal text of a count plus its base, saturating instead of overflowing.
 std::string CountText(const Json::Value& e, const char* count, const char* base) {
   int64_t sum = 0;
-  if (__builtin_add_overflow(Int64Of(e, count), Int64Of(e, base), &sum)) sum = Int64Of(e, count) < 0 ? INT64_MIN : INT64_MAX;
+  if (__builtin_add_overflow(Int64Of(e, count), Int64Of(e, base), &sum))
+    sum = Int64Of(e, count) < 0 ? INT64_MIN : INT64_MAX;
   return std::to_string(sum);
 }
 

@@ -18,10 +18,10 @@ bool ParseTeachers(std::string_view utf8, std::vector<TeacherInfo>& teachers);
 
 // One course of the hot-course reply and where its photo comes from.
 struct HotCourse {
-  int position = 0;        // index of the element in "result"
-  CourseInfo course;       // picture none
-  std::string photoUrl;    // picture host address + "/" + photoUrl
-  std::string photoPath;   // "/latestCoursePic/" + file name of photoUrl; empty without a name
+  int position = 0;       // index of the element in "result"
+  CourseInfo course;      // picture none
+  std::string photoUrl;   // picture host address + "/" + photoUrl
+  std::string photoPath;  // "/latestCoursePic/" + file name of photoUrl; empty without a name
 };
 
 // {"result": [...]}: the courses of known categories, in reply order. `folder` is the current

@@ -1,7 +1,7 @@
 #include "comm/web/LessonReminder.h"
 
-#include "comm/web/FixedText.h"
 #include "comm/util/DateText.h"
+#include "comm/web/FixedText.h"
 
 namespace web {
 

@@ -37,7 +37,8 @@ bool ParseOpinions(std::string_view utf8, const std::string& pictureHostAddress,
     o.headPhotoPath = PathInFolder(kPictureFolder, head);
     o.content = GbkText(e, "content");
     o.userNickname = GbkText(e, "userNickname");
-    for (const Json::Value& image : ArrayMember(e, "latestImages")) o.images.push_back(ImageOf(image, pictureHostAddress));
+    for (const Json::Value& image : ArrayMember(e, "latestImages"))
+      o.images.push_back(ImageOf(image, pictureHostAddress));
     parsed.push_back(std::move(o));
   }
   opinions = std::move(parsed);

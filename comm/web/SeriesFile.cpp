@@ -51,14 +51,15 @@ SeriesInfo SeriesOf(const Json::Value& e, const std::string& className, const st
   CopyText(s.collect, GbkText(e, "collect"));
   CopyText(s.playUrl, PlayerAddressFor(playerAddress, TextOf(s.videoId)));
   SetPicture(s, folder, "/videoPicture/serisesPicture/", e);
-  for (const Json::Value& r : ArrayMember(e, "recommend")) s.recommends.push_back(RecommendOf(r, folder, playerAddress));
+  for (const Json::Value& r : ArrayMember(e, "recommend"))
+    s.recommends.push_back(RecommendOf(r, folder, playerAddress));
   return s;
 }
 
 }  // namespace
 
-bool ReadSeriesFile(const std::string& folder, const std::string& playerAddress, std::vector<SeriesCategory>& categories,
-                    SeriesMap& series) {
+bool ReadSeriesFile(const std::string& folder, const std::string& playerAddress,
+                    std::vector<SeriesCategory>& categories, SeriesMap& series) {
   categories.clear();
   series.clear();
   std::string text;
@@ -68,7 +69,8 @@ bool ReadSeriesFile(const std::string& folder, const std::string& playerAddress,
   for (const Json::Value& boutique : ArrayMember(root, "boutique")) {
     const std::string className = GbkText(boutique, "className");
     auto& list = series[className];
-    for (const Json::Value& e : ArrayMember(boutique, "classList")) list.push_back(SeriesOf(e, className, folder, playerAddress));
+    for (const Json::Value& e : ArrayMember(boutique, "classList"))
+      list.push_back(SeriesOf(e, className, folder, playerAddress));
     SeriesCategory category;
     category.id = kFirstSeriesId + position++;
     CopyText(category.className, className);

@@ -19,7 +19,7 @@ constexpr int kFirstSeriesId = 1050;
 // Reads `folder`/datafile/seriesData.json. Picture paths are made absolute under `folder` and the
 // pictures loaded when their files exist. False (both outputs empty) when the file is missing or
 // does not parse.
-bool ReadSeriesFile(const std::string& folder, const std::string& playerAddress, std::vector<SeriesCategory>& categories,
-                    SeriesMap& series);
+bool ReadSeriesFile(const std::string& folder, const std::string& playerAddress,
+                    std::vector<SeriesCategory>& categories, SeriesMap& series);
 
 }  // namespace web

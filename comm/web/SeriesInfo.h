@@ -12,7 +12,7 @@ struct SeriesRecommend {
   char picturePath[512] = {};  // <folder>/videoPicture/recomCoursePicture/<picName>
   char videoId[512] = {};
   char playUrl[512] = {};
-  WebPictureRef bitmap;        // none when the picture file is missing
+  WebPictureRef bitmap;  // none when the picture file is missing
 };
 
 struct SeriesInfo {
@@ -29,6 +29,6 @@ struct SeriesInfo {
 };
 
 struct SeriesCategory {
-  int id = 0;                  // 1050 + position in "boutique"
+  int id = 0;  // 1050 + position in "boutique"
   char className[512] = {};
 };

@@ -11,12 +11,12 @@
 #include "platform/win/types.h"
 
 struct WebApiSettings {
-  std::string webHost = "www.jilan.example";        // weekly schedule
-  std::string courseHost = "course.jilan.example";  // login, teachers, hot courses
-  std::string communityHost = "quan.jilan.example"; // opinions, short videos
-  std::string openApiHost = "open.jilan.example";   // guest number
-  std::string messageHost = "msg.jilan.example";    // classes, class and stock accounts
-  std::string pictureHost = "img.jilan.example";    // course photos, opinion images
+  std::string webHost = "www.jilan.example";         // weekly schedule
+  std::string courseHost = "course.jilan.example";   // login, teachers, hot courses
+  std::string communityHost = "quan.jilan.example";  // opinions, short videos
+  std::string openApiHost = "open.jilan.example";    // guest number
+  std::string messageHost = "msg.jilan.example";     // classes, class and stock accounts
+  std::string pictureHost = "img.jilan.example";     // course photos, opinion images
 
   // The signing secrets and the guest-number key: see LoadWebApiSecrets.
   std::string secret140000 = "6f1d2c9a8b7e4d3c2b1a0f9e8d7c6b5a";

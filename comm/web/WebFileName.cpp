@@ -9,7 +9,8 @@ std::string SafeFileName(std::string_view pathOrAddress) {
   std::string path(pathOrAddress);
   sys::NormalizeSeparators(path);
   const auto slash = path.find_last_of('/');
-  std::string_view name = slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+  std::string_view name =
+      slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
   if (name == "." || name == ".." || name.find('\0') != std::string_view::npos) return {};
   return std::string(name);
 }

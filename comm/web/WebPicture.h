@@ -10,8 +10,8 @@
 #include <vector>
 
 struct WebPicture {
-  std::string path;                 // the file it was loaded from
-  std::vector<unsigned char> bytes; // PNG, JPEG, BMP or GIF data
+  std::string path;                  // the file it was loaded from
+  std::vector<unsigned char> bytes;  // PNG, JPEG, BMP or GIF data
 };
 
 using WebPictureRef = std::shared_ptr<const WebPicture>;

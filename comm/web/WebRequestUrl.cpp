@@ -20,17 +20,22 @@ struct RequestRoute {
 constexpr RequestRoute kRequests[] = {
     {REQ_LOGIN, &WebApiSettings::courseHost, "/acct/dl?mya=%s&ppp=%s&appId=140000&clientType=4", false},
     {REQ_LIVE_SCHEDULE, &WebApiSettings::webHost, "/live/currentWeekLives", true},
-    {REQ_TEACHERS, &WebApiSettings::courseHost, "/publicVod/listShortTeachers?teacherType=1&clientType=4&appId=140000", true},
-    {REQ_HOT_COURSES, &WebApiSettings::courseHost, "/publicVod/hotLatest?latestMills=0&clientType=4&appId=140000", true},
-    {REQ_USER_CLAZZES, &WebApiSettings::messageHost, "/stock/clazz/getUserClazzes?userId=%s&clientType=4&appId=140000", true},
+    {REQ_TEACHERS, &WebApiSettings::courseHost, "/publicVod/listShortTeachers?teacherType=1&clientType=4&appId=140000",
+     true},
+    {REQ_HOT_COURSES, &WebApiSettings::courseHost, "/publicVod/hotLatest?latestMills=0&clientType=4&appId=140000",
+     true},
+    {REQ_USER_CLAZZES, &WebApiSettings::messageHost, "/stock/clazz/getUserClazzes?userId=%s&clientType=4&appId=140000",
+     true},
     {REQ_CLAZZ_ACCOUNTS, &WebApiSettings::messageHost,
      "/stock/clazz/getClazzAllStockAccounts?clazzId=%s&clientType=4&appId=140000", true},
     {REQ_STOCK_ACCOUNTS, &WebApiSettings::messageHost,
      "/v2/stock/clazz/getStockAccountsByStkAccounts?clientType=4&appId=140000&stkAccounts=%s", true},
     {REQ_OPINIONS, &WebApiSettings::communityHost,
-     "/opinion/findLatestOpinions?latestPublishMills=0&latestUpdateMills=0&refreshType=1&clientType=4&appId=180666", true},
+     "/opinion/findLatestOpinions?latestPublishMills=0&latestUpdateMills=0&refreshType=1&clientType=4&appId=180666",
+     true},
     {REQ_GUEST_NUMBER, &WebApiSettings::openApiHost, "/v1/user/ykno.shtml?SecretId=%s", true},
-    {REQ_VIDEO_LIST, &WebApiSettings::communityHost, "/video/qVideo/findByVideoByPageNo?pageNo=1&clientType=1&appId=180666", true},
+    {REQ_VIDEO_LIST, &WebApiSettings::communityHost,
+     "/video/qVideo/findByVideoByPageNo?pageNo=1&clientType=1&appId=180666", true},
 };
 
 const RequestRoute* FindRoute(WebRequestType type) {
@@ -57,8 +62,8 @@ std::string EncodeValue(std::string_view value) {
 }
 
 // Path and query with the values filled in; false when a slot has no value.
-bool FillSlots(const RequestRoute& route, const WebApiSettings& settings, std::initializer_list<std::string_view> values,
-               std::string& out) {
+bool FillSlots(const RequestRoute& route, const WebApiSettings& settings,
+               std::initializer_list<std::string_view> values, std::string& out) {
   std::vector<std::string_view> given(values);
   std::string guestId;
   if (route.type == REQ_GUEST_NUMBER) {
@@ -92,10 +97,8 @@ std::string SignString(std::string_view query, std::string_view secret) {
     const auto amp = query.find('&');
     const std::string_view item = query.substr(0, amp);
     const auto eq = item.find('=');
-    if (eq == std::string_view::npos)
-      params.emplace_back(item, std::string_view());
-    else
-      params.emplace_back(item.substr(0, eq), item.substr(eq + 1));
+    if (eq == std::string_view::npos) params.emplace_back(item, std::string_view());
+    else params.emplace_back(item.substr(0, eq), item.substr(eq + 1));
     if (amp == std::string_view::npos) break;
     query.remove_prefix(amp + 1);
   }
@@ -115,15 +118,11 @@ std::string SecretFor(const WebApiSettings& settings, WebRequestType type) {
     case REQ_TEACHERS:
     case REQ_HOT_COURSES:
     case REQ_USER_CLAZZES:
-    case REQ_CLAZZ_ACCOUNTS:
-      return settings.secret140000;
+    case REQ_CLAZZ_ACCOUNTS: return settings.secret140000;
     case REQ_OPINIONS:
-    case REQ_VIDEO_LIST:
-      return settings.secret180666;
-    case REQ_GUEST_NUMBER:
-      return settings.guestKey;
-    default:
-      return {};
+    case REQ_VIDEO_LIST: return settings.secret180666;
+    case REQ_GUEST_NUMBER: return settings.guestKey;
+    default: return {};
   }
 }
 

@@ -4,12 +4,12 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <string_view>
 #include <set>
+#include <string_view>
 #include <system_error>
 
-#include "installer/lib/ZipArchive.h"
 #include "installer/lib/InstallerTexts.h"
+#include "installer/lib/ZipArchive.h"
 #include "platform/sys/codepage.h"
 #include "platform/sys/xdg_paths.h"
 #include "platform/win/resource/resource.h"

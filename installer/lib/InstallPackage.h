@@ -17,7 +17,7 @@ struct InstallOutcome {
   std::vector<std::string> files;    // written, relative to the folder, in archive order
   std::vector<std::string> folders;  // every folder the entries lie in or name, relative, parents first
   std::vector<InstallFailure> failures;
-  int lastResult = 0;                // the last entry's result code, as the extractor keeps it
+  int lastResult = 0;  // the last entry's result code, as the extractor keeps it
   bool ok() const { return failures.empty(); }
 };
 

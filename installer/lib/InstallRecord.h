@@ -12,9 +12,9 @@ inline constexpr char kInstallRecordFile[] = "install-record.ini";
 
 struct InstallRecord {
   std::vector<std::pair<std::string, std::string>> values;  // in the order set, UTF-8
-  std::vector<std::string> files;    // relative to the folder
-  std::vector<std::string> folders;  // relative to the folder, parents first
-  std::vector<std::string> entries;  // absolute paths of desktop entries
+  std::vector<std::string> files;                           // relative to the folder
+  std::vector<std::string> folders;                         // relative to the folder, parents first
+  std::vector<std::string> entries;                         // absolute paths of desktop entries
   // Absolute paths of the folders outside the installation folder that the installation made
   // (the applications folder, the product's menu folder, the desktop folder), parents first.
   std::vector<std::string> created;

@@ -49,6 +49,7 @@ int RunAutoInstall() {
   ReadInstallerConfig(job.identity, job.downloadSource);
   job.payload = InstallerPayload();
   const InstallResult result = RunInstallation(job);
-  for (const std::string& line : result.Problems()) std::fprintf(stderr, "vq_Install: %s\n", sys::GbkToUtf8(line).c_str());
+  for (const std::string& line : result.Problems())
+    std::fprintf(stderr, "vq_Install: %s\n", sys::GbkToUtf8(line).c_str());
   return result.ok() ? 0 : 1;
 }

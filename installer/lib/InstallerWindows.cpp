@@ -14,8 +14,8 @@
 #include "platform/win/resource/resource.h"
 #include "ui/BufferedPaint.h"
 #include "ui/CMbDlg.h"
-#include "ui/SkinResources.h"
 #include "ui/SkinNames.h"
+#include "ui/SkinResources.h"
 
 namespace {
 
@@ -52,10 +52,11 @@ bool RegisterTemplates() {
   win::DialogTemplate folder;
   folder.rect = RECT{0, 0, 459, 198};
   folder.style = WS_CHILD;
-  folder.items = {Item("BUTTON", "创建桌面图标", IDC_DESKTOP_ICON, BS_AUTOCHECKBOX | WS_TABSTOP, RECT{20, 156, 100, 168}),
-                  Item("STATIC", "安装位置:", IDC_FOLDER_LABEL, SS_LEFT, RECT{20, 119, 87, 131}),
-                  Item("EDIT", "", IDC_INSTALL_FOLDER, ES_AUTOHSCROLL | WS_TABSTOP, RECT{20, 131, 360, 153}),
-                  Item("BUTTON", "运行软件", IDC_RUN_AFTER, BS_AUTOCHECKBOX | WS_TABSTOP, RECT{113, 156, 193, 168})};
+  folder.items = {
+      Item("BUTTON", "创建桌面图标", IDC_DESKTOP_ICON, BS_AUTOCHECKBOX | WS_TABSTOP, RECT{20, 156, 100, 168}),
+      Item("STATIC", "安装位置:", IDC_FOLDER_LABEL, SS_LEFT, RECT{20, 119, 87, 131}),
+      Item("EDIT", "", IDC_INSTALL_FOLDER, ES_AUTOHSCROLL | WS_TABSTOP, RECT{20, 131, 360, 153}),
+      Item("BUTTON", "运行软件", IDC_RUN_AFTER, BS_AUTOCHECKBOX | WS_TABSTOP, RECT{113, 156, 193, 168})};
   win::RegisterDialogTemplate(kTemplateFolderPage, folder);
 
   win::DialogTemplate progress;
@@ -358,7 +359,9 @@ BOOL Cvq_InstallDlg::OnInitDialog() {
   const CRect page(0, m_nBandHeight, client.Width(), client.Height());
   for (CDialog* p : {static_cast<CDialog*>(&m_dlgSelDir), static_cast<CDialog*>(&m_dlgProgress),
                      static_cast<CDialog*>(&m_dlgFinish)}) {
-    p->Create(p == &m_dlgSelDir ? kTemplateFolderPage : p == &m_dlgProgress ? kTemplateProgressPage : kTemplateFinishPage,
+    p->Create(p == &m_dlgSelDir     ? kTemplateFolderPage
+              : p == &m_dlgProgress ? kTemplateProgressPage
+                                    : kTemplateFinishPage,
               this);
     p->MoveWindow(page.left, page.top, page.Width(), page.Height());
   }
@@ -369,7 +372,8 @@ BOOL Cvq_InstallDlg::OnInitDialog() {
   m_pCloseBtn = std::make_unique<CPngButton>();
   const CSize size = m_pCloseBtn->m_sizeNormal;
   const int left = client.Width() - 13 - size.cx, top = (m_nBandHeight - size.cy) / 2;
-  m_pCloseBtn->Create("", WS_CHILD | WS_VISIBLE, CRect(left, top, left + size.cx, top + size.cy), this, IDC_CLOSE_BUTTON);
+  m_pCloseBtn->Create("", WS_CHILD | WS_VISIBLE, CRect(left, top, left + size.cx, top + size.cy), this,
+                      IDC_CLOSE_BUTTON);
   titleFont_.CreateFont(20, 0, 0, 0, FW_MEDIUM, FALSE, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0, FF_SWISS, "微软雅黑");
   if (m_state.m_bAutoMode) {
     m_state.m_szInstallFolder = ShownFolder(DefaultInstallFolder());

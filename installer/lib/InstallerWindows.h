@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "PictureIds.h"
 #include "comm/util/PaintUtil.h"
 #include "installer/lib/RunInstallation.h"
 #include "platform/win/controls/progress.h"
@@ -16,7 +17,6 @@
 #include "ui/CArcBtn.h"
 #include "ui/CMenuEdit.h"
 #include "ui/CPngButton.h"
-#include "PictureIds.h"
 
 // What the application holds of the user's choice.
 struct InstallState {

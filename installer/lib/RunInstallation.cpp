@@ -1,9 +1,9 @@
 #include "installer/lib/RunInstallation.h"
 
 #include <spawn.h>
-#include <algorithm>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include "installer/lib/InstallerSettings.h"
 #include "installer/lib/InstallerTexts.h"
@@ -62,7 +62,8 @@ InstallResult RunInstallation(const InstallJob& job, const InstallProgress& prog
   r.tcpReported = ReportSetupBySocket(job.folder, job.identity);
   const ShellLinks links = PrepareShellLinks(job.folder);
   std::vector<std::string> created;
-  for (auto [kind, name] : {std::pair{LinkKind::kRun, kRunLinkFile}, std::pair{LinkKind::kUninstall, kUninstallLinkFile}}) {
+  for (auto [kind, name] :
+       {std::pair{LinkKind::kRun, kRunLinkFile}, std::pair{LinkKind::kUninstall, kUninstallLinkFile}}) {
     const std::string path = CreateShortcut(sys::kCsidlPrograms, links, kind, name, true, job.system, &created);
     if (!path.empty()) r.links.push_back(path);
   }

@@ -13,7 +13,7 @@
 #include "installer/lib/InstallRecord.h"
 
 struct InstallJob {
-  std::string folder;          // prepared (PrepareInstallFolder), UTF-8
+  std::string folder;  // prepared (PrepareInstallFolder), UTF-8
   bool desktopIcon = true;
   bool system = false;         // a root install: system menu, no desktop entry
   ClientIdentity identity{};   // of the installer's own folder

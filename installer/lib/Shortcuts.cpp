@@ -73,7 +73,8 @@ std::string CreateShortcut(int csidl, const ShellLinks& links, LinkKind kind, co
 std::vector<std::string> ShortcutFolders() {
   std::vector<std::string> folders;
   for (const int menu : {sys::kCsidlPrograms, sys::kCsidlCommonPrograms})
-    for (const std::string& f : sys::SpecialFolderPaths(menu)) folders.push_back(f + "/" + sys::GbkToUtf8(kProductName));
+    for (const std::string& f : sys::SpecialFolderPaths(menu))
+      folders.push_back(f + "/" + sys::GbkToUtf8(kProductName));
   for (const std::string& f : sys::SpecialFolderPaths(sys::kCsidlDesktopDirectory)) folders.push_back(f);
   return folders;
 }

@@ -59,7 +59,7 @@ Folder OpenBelow(const Folder& dir, std::string_view relative) {
 // `name` in `dir`: removed when it is a file or a link (never followed); a folder in its place
 // is left alone and reported.
 void RemoveFileAt(const Folder& dir, const std::string& name, const std::string& shown, UninstallReport& report) {
-  struct stat st{};
+  struct stat st {};
   if (!dir.ok() || ::fstatat(dir.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;  // already gone
   if (S_ISDIR(st.st_mode) || ::unlinkat(dir.fd(), name.c_str(), 0) != 0) report.failed.push_back(shown);
   else report.removed.push_back(shown);
@@ -76,7 +76,7 @@ void RemoveFolderAt(const Folder& root, const std::string& relative, const std::
                     UninstallReport& report) {
   const auto [parentPath, name] = SplitLast(relative);
   const Folder parent = OpenBelow(root, parentPath);
-  struct stat st{};
+  struct stat st {};
   if (!parent.ok() || ::fstatat(parent.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
   const int flags = S_ISDIR(st.st_mode) ? AT_REMOVEDIR : S_ISLNK(st.st_mode) ? 0 : -1;
   if (flags >= 0 && ::unlinkat(parent.fd(), name.c_str(), flags) == 0) report.removed.push_back(shown);

@@ -95,8 +95,8 @@ bool ApplyExtendedTimestamp(const unsigned char* field, std::size_t size, ZipEnt
       for (int bit = 0; bit < 3; ++bit) {
         if (!(flags & (1u << bit))) continue;
         if (p + 4 > at + length) return false;
-        const std::int32_t seconds = static_cast<std::int32_t>(
-            field[p] | field[p + 1] << 8 | field[p + 2] << 16 | static_cast<std::uint32_t>(field[p + 3]) << 24);
+        const std::int32_t seconds = static_cast<std::int32_t>(field[p] | field[p + 1] << 8 | field[p + 2] << 16 |
+                                                               static_cast<std::uint32_t>(field[p + 3]) << 24);
         *times[bit] = UnixTimeToFileTime(seconds);
         p += 4;
       }
@@ -115,8 +115,14 @@ bool SanitizeEntryName(std::string_view name, std::string& out) {
   std::size_t start = 0;
   for (;;) {
     const std::string_view rest = name.substr(start);
-    if (rest.size() >= 2 && rest[0] != '\0' && rest[1] == ':') { start += 2; continue; }
-    if (!rest.empty() && (rest[0] == '\\' || rest[0] == '/')) { start += 1; continue; }
+    if (rest.size() >= 2 && rest[0] != '\0' && rest[1] == ':') {
+      start += 2;
+      continue;
+    }
+    if (!rest.empty() && (rest[0] == '\\' || rest[0] == '/')) {
+      start += 1;
+      continue;
+    }
     bool moved = false;
     for (std::string_view inner : {"\\..\\", "\\../", "/../", "/..\\"}) {
       const std::size_t at = rest.find(inner);
@@ -127,7 +133,10 @@ bool SanitizeEntryName(std::string_view name, std::string& out) {
       }
     }
     if (moved) continue;
-    if (rest.starts_with("../") || rest.starts_with("..\\")) { start += 3; continue; }
+    if (rest.starts_with("../") || rest.starts_with("..\\")) {
+      start += 3;
+      continue;
+    }
     break;
   }
   // What is left must name a place below the folder: no ".." step at all.
@@ -250,7 +259,7 @@ int MakeFolders(const std::string& base, std::string_view relative, unsigned las
     if (j == std::string_view::npos) j = relative.size();
     path += '/';
     path.append(relative.substr(i, j - i));
-    struct stat st{};
+    struct stat st {};
     if (::lstat(path.c_str(), &st) == 0) {
       if (!S_ISDIR(st.st_mode)) return kZipCannotOpen;
     } else if (::mkdir(path.c_str(), j == relative.size() ? lastMode : 0755) != 0 && errno != EEXIST) {
@@ -396,7 +405,7 @@ int ZipExtractEntry(ZipHandle* handle, int index, const std::string& folder) {
     if (result != kZipOk) return Keep(result);
   }
   const std::string target = base + "/" + e.name;
-  struct stat st{};
+  struct stat st {};
   if (::lstat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Keep(kZipCannotOpen);
   // The entry was positioned on by TakeEntry only when it was not cached.
   if ((result = PositionOn(a, index)) != kZipOk) return Keep(result);

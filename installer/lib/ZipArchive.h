@@ -10,17 +10,17 @@
 // Result codes; the last one is also kept process-wide (ZipLastResult).
 enum ZipResult : int {
   kZipOk = 0,
-  kZipBadArguments = 0x10000,     // no archive, or an entry index out of range
-  kZipNotUnzipHandle = 0x80000,   // the handle is not an unzip archive handle
+  kZipBadArguments = 0x10000,    // no archive, or an entry index out of range
+  kZipNotUnzipHandle = 0x80000,  // the handle is not an unzip archive handle
   kZipAlreadyOpen = 0x1000000,
-  kZipCannotOpen = 0x200,         // the archive cannot be opened, or the target cannot be created
+  kZipCannotOpen = 0x200,  // the archive cannot be opened, or the target cannot be created
   kZipWriteFailed = 0x400,
-  kZipBadLocalHeader = 0x700,     // the entry's local header is inconsistent
-  kZipBadExtraField = 0x800,      // the entry's local extra field cannot be read or is malformed
+  kZipBadLocalHeader = 0x700,  // the entry's local header is inconsistent
+  kZipBadExtraField = 0x800,   // the entry's local extra field cannot be read or is malformed
   kZipNeedsPassword = 0x1000,
-  kZipUnsafeName = 0x100,         // the name would leave the folder, or cannot be a file name here
-  kZipUnsupportedEntry = 0x300,   // a symbolic link or another special file
-  kZipBadData = 0x5000000,        // decompression failed or ended early, or the CRC-32 differs
+  kZipUnsafeName = 0x100,        // the name would leave the folder, or cannot be a file name here
+  kZipUnsupportedEntry = 0x300,  // a symbolic link or another special file
+  kZipBadData = 0x5000000,       // decompression failed or ended early, or the CRC-32 differs
 };
 
 // Windows file attributes as the archive records them.
@@ -33,17 +33,17 @@ enum : std::uint32_t {
 };
 
 struct ZipEntry {
-  int index = -1;                // entry number; for the request -1, the number of entries
-  std::string name;              // the path below the folder, "/"-separated, UTF-8 as files are named here
-  std::string storedName;        // the name as the archive holds it
+  int index = -1;          // entry number; for the request -1, the number of entries
+  std::string name;        // the path below the folder, "/"-separated, UTF-8 as files are named here
+  std::string storedName;  // the name as the archive holds it
   std::uint32_t attr = 0;
   std::uint64_t accessTime = 0;  // FILETIME scale: 100 ns since 1601, UTC
   std::uint64_t creationTime = 0;
   std::uint64_t writeTime = 0;
   std::int64_t compressedSize = 0;
   std::int64_t uncompressedSize = 0;
-  unsigned mode = 0;             // permission bits the file or folder gets
-  int refusal = kZipOk;          // why the entry cannot be extracted (kZipUnsafeName, ...)
+  unsigned mode = 0;     // permission bits the file or folder gets
+  int refusal = kZipOk;  // why the entry cannot be extracted (kZipUnsafeName, ...)
 };
 
 struct ZipHandle;

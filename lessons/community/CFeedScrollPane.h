@@ -10,8 +10,7 @@ class CFeedScrollPane : public CDialogEx {
  public:
   static constexpr UINT kScrollId = 1042;
 
-  CFeedScrollPane(UINT templateId, CWnd* parent, int barWidth)
-      : CDialogEx(templateId, parent), m_nBarWidth(barWidth) {}
+  CFeedScrollPane(UINT templateId, CWnd* parent, int barWidth) : CDialogEx(templateId, parent), m_nBarWidth(barWidth) {}
 
   CMyScrollWnd m_scroll;
   int m_nScrollOffset = 0;  // <= 0

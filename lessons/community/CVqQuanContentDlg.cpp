@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "comm/util/ImageUtil.h"
 #include "lessons/community/FeedLayout.h"
 #include "platform/win/cursor.h"
 #include "platform/win/gdi/CDC.h"
@@ -9,11 +10,10 @@
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
-#include "comm/util/ImageUtil.h"
 
 namespace {
-const bool kTemplate601 = RegisterKitTemplate(CVqQuanContentDlg::kTemplateId, RECT{0, 0, 400, 250},
-                                              WS_CHILD | WS_CLIPCHILDREN);
+const bool kTemplate601 =
+    RegisterKitTemplate(CVqQuanContentDlg::kTemplateId, RECT{0, 0, 400, 250}, WS_CHILD | WS_CLIPCHILDREN);
 }
 
 CVqQuanContentDlg::CVqQuanContentDlg(CWnd* parent) : CFeedScrollPane(kTemplateId, parent, FeedLook().bodyBarWidth) {
@@ -76,8 +76,8 @@ void CVqQuanContentDlg::OnPaint() {
   dc.SetBkMode(TRANSPARENT);
   if (m_nTextBlock == 0) m_nTextBlock = MeasureTextBlock(dc, client.Width());
   const CSize banner = m_imgBanner.IsNull() ? CSize(0, 0) : CSize(m_imgBanner.GetWidth(), m_imgBanner.GetHeight());
-  const FeedBodyPlace p = LayOutFeedBody(client.Width(), banner, m_nTextBlock,
-                                         static_cast<int>(m_opinion.images.size()), m_nScrollOffset);
+  const FeedBodyPlace p =
+      LayOutFeedBody(client.Width(), banner, m_nTextBlock, static_cast<int>(m_opinion.images.size()), m_nScrollOffset);
   if (!m_imgBanner.IsNull()) m_imgBanner.Draw(dc.GetSafeHdc(), p.banner.left, p.banner.top);
   dc.FillSolidRect(&p.notice, s.noticeBox);
   dc.SetTextColor(s.noticeText);

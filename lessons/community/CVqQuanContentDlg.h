@@ -37,7 +37,7 @@ class CVqQuanContentDlg : public CFeedScrollPane {
   std::shared_ptr<FeedPictureCache> m_pictures;
   // Thumbnails scaled to their cells once, so a paint copies them without scaling.
   std::map<std::string, std::shared_ptr<const CImage>> m_thumbnails;
-  std::string m_strPendingBig;              // clicked, not there yet: opens when it comes
+  std::string m_strPendingBig;               // clicked, not there yet: opens when it comes
   CVqQuanImageDlg* m_pOpenViewer = nullptr;  // while the viewer is up
 
  protected:

@@ -15,7 +15,8 @@
 #include "ui/UiMessages.h"
 
 namespace {
-const bool kTemplate561 = RegisterKitTemplate(CVqQuanDlg::kTemplateId, RECT{0, 0, 350, 200}, WS_CHILD | WS_CLIPCHILDREN);
+const bool kTemplate561 =
+    RegisterKitTemplate(CVqQuanDlg::kTemplateId, RECT{0, 0, 350, 200}, WS_CHILD | WS_CLIPCHILDREN);
 }
 
 CVqQuanDlg::CVqQuanDlg(CWnd* parent) : CFeedScrollPane(kTemplateId, parent, FeedLook().listBarWidth) {

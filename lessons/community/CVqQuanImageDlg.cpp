@@ -29,7 +29,8 @@ BOOL CVqQuanImageDlg::OnInitDialog() {
   const FeedStyle& s = FeedLook();
   const RECT work = win::GetWorkArea();
   m_sizeShown = FitViewerPicture(CSize(m_nWidth, m_nHeight), CSize(work.right - work.left, work.bottom - work.top));
-  SetWindowPos(nullptr, 0, 0, m_sizeShown.cx, m_sizeShown.cy + s.bandHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(nullptr, 0, 0, m_sizeShown.cx, m_sizeShown.cy + s.bandHeight,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   // Scaled down, the viewer is kept inside the work area.
   CRect rc;
   GetWindowRect(&rc);

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "PictureIds.h"
 #include "platform/win/gdi/gdi.h"
 #include "ui/SkinNames.h"
-#include "PictureIds.h"
 
 struct FeedStyle {
   // The list.
@@ -74,7 +74,8 @@ struct FeedLinePlace {
   CPoint age;
   CRect hit;
 };
-FeedLinePlace LayOutFeedLine(const CRect& client, int index, int offset, int textHeight, const FeedStyle& s = FeedLook());
+FeedLinePlace LayOutFeedLine(const CRect& client, int index, int offset, int textHeight,
+                             const FeedStyle& s = FeedLook());
 // The list's content height: 30 per opinion and 10.
 int FeedContentHeight(int count, const FeedStyle& s = FeedLook());
 
@@ -89,9 +90,9 @@ int EstimateTextLines(std::string_view text, int lineWidth, const std::function<
 
 // The body pane's parts for a client of `width` (top 0), shifted by `offset`.
 struct FeedBodyPlace {
-  CRect banner;   // empty without a banner
+  CRect banner;  // empty without a banner
   CRect notice;
-  CRect text;     // the whole text, as tall as its block
+  CRect text;  // the whole text, as tall as its block
   std::vector<CRect> cells;
   int contentHeight = 0;
 };

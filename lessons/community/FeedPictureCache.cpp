@@ -20,7 +20,8 @@ std::string FeedCacheName(const std::string& address) {
   if (slash != std::string::npos) tail.erase(0, slash + 1);
   const size_t dot = tail.rfind('.');
   std::string ext = dot == std::string::npos ? "" : tail.substr(dot + 1);
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   static const char* const kKnown[] = {"png", "jpg", "jpeg", "gif", "bmp"};
   const bool known = std::any_of(std::begin(kKnown), std::end(kKnown), [&](const char* k) { return ext == k; });
   name.push_back('.');

@@ -8,9 +8,9 @@
 // picture that cannot be had is asked for again only after a while, not at every paint.
 #pragma once
 
-#include <cstdint>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -36,7 +36,7 @@ class FeedPictureCache {
   using Downloader = std::function<int(const std::string& address, const std::string& folder, std::string& path)>;
 
   struct Options {
-    std::string folder;  // the client folder; the cache is its latestCoursePic/
+    std::string folder;   // the client folder; the cache is its latestCoursePic/
     Downloader download;  // web::DownloadPicture when empty
     int workers = 4;
     std::chrono::milliseconds retryAfter{30000};
@@ -63,8 +63,8 @@ class FeedPictureCache {
   enum class State { Queued, Arrived, Ready, Failed };
   struct Entry {
     State state = State::Queued;
-    std::vector<unsigned char> bytes;       // Arrived: the file's bytes, decoded on the GUI thread
-    std::shared_ptr<const CImage> image;    // Ready
+    std::vector<unsigned char> bytes;     // Arrived: the file's bytes, decoded on the GUI thread
+    std::shared_ptr<const CImage> image;  // Ready
     std::chrono::steady_clock::time_point failedAt;
     std::set<HWND> waiting;
   };

@@ -1,9 +1,9 @@
 #include "lessons/courses/CBandPopupDlg.h"
 
 #include "platform/win/gdi/CDC.h"
+#include "ui/SkinNames.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
-#include "ui/SkinNames.h"
 
 void CBandPopupDlg::PlaceBand(int height, int inset) {
   CRect client;

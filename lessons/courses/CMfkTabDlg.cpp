@@ -1,25 +1,30 @@
 #include "lessons/courses/CMfkTabDlg.h"
 
+#include "PictureIds.h"
 #include "comm/web/CThreadRequest.h"
 #include "comm/web/WebMessages.h"
 #include "lessons/courses/CoursesMessages.h"
-#include "session/VideoPageRecord.h"
 #include "lessons/courses/CoursesStyle.h"
 #include "platform/win/gdi/CDC.h"
 #include "session/ProcessObjects.h"
+#include "session/VideoPageRecord.h"
 #include "ui/BufferedPaint.h"
 #include "ui/InvalidateInParent.h"
 #include "ui/KitTemplates.h"
+#include "ui/SkinNames.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
-#include "ui/SkinNames.h"
-#include "PictureIds.h"
 
 static const bool kTemplate454 = RegisterKitTemplate(IDD_MFK_TABS, RECT{0, 0, 120, 400}, WS_CHILD | WS_CLIPCHILDREN);
 
 UINT CourseTabPicture(const std::string& caption) {
   static const std::pair<const char*, UINT> kPictures[] = {
-      {"最新推荐", pic::courses::tab::recommended}, {"中枢理论", pic::courses::tab::pivotTheory}, {"筹码", pic::courses::tab::chips}, {"趋势线战法", pic::courses::tab::trendLines}, {"机构持仓操盘", pic::courses::tab::institutions}, {"牛眼主升投资法", pic::courses::tab::bullsEye},
+      {"最新推荐", pic::courses::tab::recommended},
+      {"中枢理论", pic::courses::tab::pivotTheory},
+      {"筹码", pic::courses::tab::chips},
+      {"趋势线战法", pic::courses::tab::trendLines},
+      {"机构持仓操盘", pic::courses::tab::institutions},
+      {"牛眼主升投资法", pic::courses::tab::bullsEye},
   };
   for (const auto& [name, id] : kPictures)
     if (caption == name) return id;
@@ -76,7 +81,8 @@ void CMfkTabDlg::OnSize(UINT type, int cx, int cy) {
   const CoursesStyle& s = CoursesLook();
   if (m_pLatest && m_pLatest->m_hWnd) m_pLatest->MoveWindow(2, s.tabHeaderHeight, cx - 2, s.tabRowHeight);
   int i = 1;
-  for (auto& [id, tab] : m_seriesTabs) tab->MoveWindow(2, s.tabHeaderHeight + s.tabRowHeight * i++, cx - 2, s.tabRowHeight);
+  for (auto& [id, tab] : m_seriesTabs)
+    tab->MoveWindow(2, s.tabHeaderHeight + s.tabRowHeight * i++, cx - 2, s.tabRowHeight);
 }
 
 void CMfkTabDlg::Choose(int id) {

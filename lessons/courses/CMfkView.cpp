@@ -46,7 +46,8 @@ MfkViewLayout CMfkView::Layout() const {
   CRect client;
   GetClientRect(&client);
   const CSize left = m_imgLeftBand.IsNull() ? CSize(0, 0) : CSize(m_imgLeftBand.GetWidth(), m_imgLeftBand.GetHeight());
-  const CSize right = m_imgRightBand.IsNull() ? CSize(0, 0) : CSize(m_imgRightBand.GetWidth(), m_imgRightBand.GetHeight());
+  const CSize right =
+      m_imgRightBand.IsNull() ? CSize(0, 0) : CSize(m_imgRightBand.GetWidth(), m_imgRightBand.GetHeight());
   return LayOutMfkView(client.Width(), client.Height(), left, right);
 }
 

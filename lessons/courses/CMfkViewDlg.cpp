@@ -14,9 +14,9 @@
 #include "session/ProcessObjects.h"
 #include "ui/KitTemplates.h"
 #include "ui/MeasureText.h"
+#include "ui/SkinNames.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
-#include "ui/SkinNames.h"
 
 static const bool kTemplate453 = RegisterKitTemplate(IDD_MFK_GRID, RECT{0, 0, 600, 400}, WS_CHILD | WS_CLIPCHILDREN);
 
@@ -250,7 +250,8 @@ void CMfkViewDlg::DrawCell(CDC& dc, const CellData& cell, CPoint at) {
   CourseCell& hit = m_cells.emplace_back();
   hit.record = cell.record;
   hit.rect = CRect(x, y, x + s.cellWidth, bandTop);
-  if (m_bHovering && m_rcHover == hit.rect && !m_imgPlay.IsNull()) m_imgPlay.Draw(dc.GetSafeHdc(), m_ptPlayIcon.x, m_ptPlayIcon.y);
+  if (m_bHovering && m_rcHover == hit.rect && !m_imgPlay.IsNull())
+    m_imgPlay.Draw(dc.GetSafeHdc(), m_ptPlayIcon.x, m_ptPlayIcon.y);
 
   const CRect textBand(x, y + s.pictureHeight, x + s.cellWidth, y + s.CellHeight());
   dc.FillSolidRect(&textBand, palette::darkSlate);

@@ -53,9 +53,9 @@ class CMfkViewDlg : public CDialogEx {
   bool m_bHovering = false;
   CRect m_rcGrid;
   CRect m_rcHover;
-  std::vector<CourseCell> m_cells;        // rebuilt by every paint
-  std::vector<Category> m_categories;     // latest mode, copied from the course map
-  std::vector<CellData> m_seriesCells;    // series mode
+  std::vector<CourseCell> m_cells;      // rebuilt by every paint
+  std::vector<Category> m_categories;   // latest mode, copied from the course map
+  std::vector<CellData> m_seriesCells;  // series mode
   CMyScrollWnd m_scroll;
   CImage m_imgBanner, m_imgDefault, m_imgPlay, m_imgDarkBand;
 

@@ -6,9 +6,9 @@
 #include "ui/BufferedPaint.h"
 #include "ui/InvalidateInParent.h"
 #include "ui/KitTemplates.h"
+#include "ui/SkinNames.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
-#include "ui/SkinNames.h"
 
 static const bool kTemplate491 =
     RegisterKitTemplate(CMyCourseLeftTab::kTemplateId, RECT{0, 0, 134, 400}, WS_CHILD | WS_CLIPCHILDREN);
@@ -100,7 +100,8 @@ void CMyCourseLeftTab::PlaceChildren() {
     return;
   }
   m_pNoticeTab->MoveWindow(p.noticeTab);
-  for (size_t k = 0; k < m_classTabs.size() && k < p.classTabs.size(); ++k) m_classTabs[k].button->MoveWindow(p.classTabs[k]);
+  for (size_t k = 0; k < m_classTabs.size() && k < p.classTabs.size(); ++k)
+    m_classTabs[k].button->MoveWindow(p.classTabs[k]);
   const ClassTabStyle& s = ClassTabLook();
   m_scroll.MoveWindow(client.right - s.scrollBarWidth, 0, s.scrollBarWidth, client.Height());
   m_scroll.SetRange(m_nContentHeight, client.Height());

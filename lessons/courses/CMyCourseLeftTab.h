@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "PictureIds.h"
 #include "comm/util/PaintUtil.h"
 #include "lessons/courses/CStudyPanelDlg.h"
 #include "lessons/courses/StudyCentreSamples.h"
@@ -15,7 +16,6 @@
 #include "ui/CMnStockBtn.h"
 #include "ui/CMyScrollWnd.h"
 #include "ui/SkinNames.h"
-#include "PictureIds.h"
 
 constexpr UINT WM_STUDY_CLASS_CHOSEN = WM_USER + 24;  // 1048
 constexpr UINT WM_STUDY_MONTH_CHOSEN = WM_USER + 25;  // 1049: wParam const std::string* month text
@@ -54,8 +54,8 @@ inline const ClassTabStyle& ClassTabLook() {
 struct ClassTabPlaces {
   CRect noticeTab;
   std::vector<CRect> pictures, names;  // per teacher
-  std::vector<CRect> classTabs;         // running order
-  CRect empty;                          // "无高级课记录"
+  std::vector<CRect> classTabs;        // running order
+  CRect empty;                         // "无高级课记录"
   int contentHeight = 0;
 };
 ClassTabPlaces LayOutClassTabs(const std::vector<int>& classesPerTeacher, int width, int offset,
@@ -68,7 +68,7 @@ class CMyCourseLeftTab : public CStudyPanelDlg {
   ~CMyCourseLeftTab() override;
 
   std::vector<StudyTeacher> m_teachers = SampleTeachers();  // read at creation
-  HWND m_hTarget = nullptr;  // where 1048 goes; the parent when null
+  HWND m_hTarget = nullptr;                                 // where 1048 goes; the parent when null
   std::unique_ptr<CMnStockBtn> m_pNoticeTab;
   struct ClassTab {
     int number = 0;

@@ -10,17 +10,18 @@
 #include "ui/InvalidateInParent.h"
 #include "ui/KitTemplates.h"
 #include "ui/MeasureText.h"
+#include "ui/SkinNames.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
-#include "ui/SkinNames.h"
 
 static const bool kTemplate530 =
     RegisterKitTemplate(CMyLiveDlg::kTemplateId, RECT{0, 0, 400, 227}, WS_CHILD | WS_CLIPCHILDREN);
 
 std::vector<std::string> CourseCardLines(const StudyCourseCard& c) {
   return {
-      "课程卡 : " + c.card,          "有效期 : " + c.termFrom + "~" + c.termTo, "开班时间 : " + c.openMonth,
-      "课时 : " + c.hours,           "咨询电话 : " + c.phone,                   "班主任 : " + c.headTeacher,
+      "课程卡 : " + c.card,        "有效期 : " + c.termFrom + "~" + c.termTo,
+      "开班时间 : " + c.openMonth, "课时 : " + c.hours,
+      "咨询电话 : " + c.phone,     "班主任 : " + c.headTeacher,
       "微信 : " + c.wechat,
   };
 }

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "PictureIds.h"
 #include "comm/util/PaintUtil.h"
 #include "lessons/courses/StudyCentreSamples.h"
 #include "platform/win/dialog.h"
 #include "platform/win/image/CImage.h"
 #include "ui/CMnStockBtn.h"
 #include "ui/SkinNames.h"
-#include "PictureIds.h"
 
 class CVipCourseIntroduceDlg;
 
@@ -69,7 +69,7 @@ class CMyLiveDlg : public CDialogEx {
 
   std::function<std::time_t()> m_clock = [] { return std::time(nullptr); };
   StudyCourseCard m_card = SampleCourseCard();
-  std::string m_strCourse;  // the course the card shows
+  std::string m_strCourse;   // the course the card shows
   HWND m_hTarget = nullptr;  // where 1049 goes; the parent when null
   struct MonthTab {
     std::string text;

@@ -17,8 +17,8 @@ LRESULT CStudyPanelDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   CRect client;
   GetClientRect(&client);
   const int delta = static_cast<int>(static_cast<INT_PTR>(wParam));
-  m_nScrollOffset = ClampScroll(m_nScrollOffset, lParam == SCROLL_CONTENT_WHEEL ? -delta : delta, m_nContentHeight,
-                                client.Height());
+  m_nScrollOffset =
+      ClampScroll(m_nScrollOffset, lParam == SCROLL_CONTENT_WHEEL ? -delta : delta, m_nContentHeight, client.Height());
   PlaceChildren();
   return 0;
 }
@@ -27,5 +27,6 @@ void OpenLessonReplay(const StudyLesson& lesson) {
   CWnd* main = AfxGetMainWnd();
   if (!main) return;
   const std::string host = HasProcessObjects() ? TheThreadRequest().settings().pictureHost : std::string();
-  PostMessageOwned(main->m_hWnd, WM_OPEN_MODULE, static_cast<WPARAM>(ID_MODULE_VIPVIDEO), LessonReplayRecord(lesson, host));
+  PostMessageOwned(main->m_hWnd, WM_OPEN_MODULE, static_cast<WPARAM>(ID_MODULE_VIPVIDEO),
+                   LessonReplayRecord(lesson, host));
 }

@@ -11,9 +11,9 @@
 #include "ui/BufferedPaint.h"
 #include "ui/CMbDlg.h"
 #include "ui/KitTemplates.h"
+#include "ui/SkinNames.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
-#include "ui/SkinNames.h"
 
 namespace {
 
@@ -32,7 +32,8 @@ CoursewareRowPlace LayOutCoursewareRow(const CRect& c, int i, int textHeight) {
   p.lineTo = CPoint(c.right - s.lineRightInset, y);
   p.textTop = y - 2 - textHeight;
   const int top = c.top + s.buttonTop + s.rowPitch * i;
-  p.button = CRect(c.right - s.buttonRightInset, top, c.right - s.buttonRightInset + s.buttonWidth, top + s.buttonHeight);
+  p.button =
+      CRect(c.right - s.buttonRightInset, top, c.right - s.buttonRightInset + s.buttonWidth, top + s.buttonHeight);
   return p;
 }
 

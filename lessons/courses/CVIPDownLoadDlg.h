@@ -80,7 +80,7 @@ class CVIPDownLoadDlg : public CBandPopupDlg {
   BOOL OnInitDialog() override;
 
   std::vector<Row> m_rows;
-  std::string m_strSource;       // the download address; from the picture host when empty
+  std::string m_strSource;  // the download address; from the picture host when empty
   bool m_bDownloading = false;
   std::vector<Outcome> m_outcomes;  // every download that ended, in order
   // Shows an outcome to the user; a message box unless replaced (tests).

@@ -6,7 +6,8 @@
 #include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
 
-static const bool kTemplate551 = RegisterKitTemplate(CVipCourseIntroduceDlg::kTemplateId, RECT{0, 0, 510, 270}, WS_POPUP);
+static const bool kTemplate551 =
+    RegisterKitTemplate(CVipCourseIntroduceDlg::kTemplateId, RECT{0, 0, 510, 270}, WS_POPUP);
 
 CVipCourseIntroduceDlg::CVipCourseIntroduceDlg(CWnd* parent) : CBandPopupDlg(kTemplateId, parent) {
   (void)kTemplate551;

@@ -6,9 +6,9 @@
 #include "platform/inet/http_client.h"
 #include "platform/win/gdi/CDC.h"
 #include "session/ProcessObjects.h"
+#include "ui/SkinNames.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
-#include "ui/SkinNames.h"
 
 StudyCentreFrame LayOutStudyCentreFrame(const CRect& c) {
   const StudyCentreStyle& s = StudyCentreLook();
@@ -37,8 +37,8 @@ std::string StudyCentreAddress(const std::string& pictureHost) {
 CVipCourseView::CVipCourseView() = default;
 CVipCourseView::~CVipCourseView() = default;
 
-BOOL CVipCourseView::Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
-                            UINT id, void* createParams) {
+BOOL CVipCourseView::Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+                            void* createParams) {
   return CView::Create(className, windowName, style & ~WS_BORDER, rect, parent, id, createParams);
 }
 

@@ -32,9 +32,9 @@ inline const StudyCentreStyle& StudyCentreLook() {
 
 // The bands of the painted frame in a client rectangle.
 struct StudyCentreFrame {
-  CRect title;      // "高级课学习中心"
-  CRect notices;    // "我的直播预告" and the month
-  CRect classes;    // "近期开班预告", from the middle down 40 px
+  CRect title;    // "高级课学习中心"
+  CRect notices;  // "我的直播预告" and the month
+  CRect classes;  // "近期开班预告", from the middle down 40 px
   CRect titleText, noticesText, monthText, classesText;
 };
 StudyCentreFrame LayOutStudyCentreFrame(const CRect& client);

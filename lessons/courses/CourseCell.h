@@ -2,8 +2,8 @@
 // picture rectangle (grid client coordinates, scroll offset applied).
 #pragma once
 
-#include "session/VideoPageRecord.h"
 #include "platform/win/geometry.h"
+#include "session/VideoPageRecord.h"
 
 struct CourseCell {
   VideoPageRecord record;

@@ -2,9 +2,9 @@
 // picture resources.
 #pragma once
 
+#include "PictureIds.h"
 #include "platform/win/gdi/gdi.h"
 #include "ui/SkinNames.h"
-#include "PictureIds.h"
 
 struct CoursesStyle {
   // The view.
@@ -13,7 +13,7 @@ struct CoursesStyle {
   int bandHeight = 60;
   COLORREF bandGap = palette::courseBar;
   COLORREF strip = palette::gunmetal;
-  UINT leftBandPicture = pic::courses::band::left;   // 480 x 60
+  UINT leftBandPicture = pic::courses::band::left;    // 480 x 60
   UINT rightBandPicture = pic::courses::band::right;  // 322 x 60
 
   // The tab column.
@@ -37,11 +37,11 @@ struct CoursesStyle {
   int wheelStep = 30;
   int textInset = 15;
   UINT bannerPicture = pic::courses::banner;  // 231 x 234
-  UINT playIcon = pic::courses::play;       // 58 x 58
+  UINT playIcon = pic::courses::play;         // 58 x 58
   const char* defaultPicture = "videoPicture/serisesPicture/default.bmp";
 
-  int RowPitch() const { return bannerHeight + rowGap; }       // 258
-  int ColumnPitch() const { return cellWidth + columnGap; }    // 255
+  int RowPitch() const { return bannerHeight + rowGap; }             // 258
+  int ColumnPitch() const { return cellWidth + columnGap; }          // 255
   int CellHeight() const { return pictureHeight + textBandHeight; }  // 234
 };
 

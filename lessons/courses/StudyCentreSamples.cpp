@@ -2,13 +2,17 @@
 
 #include <cstdio>
 
-#include "platform/inet/http_client.h"
 #include "PictureIds.h"
+#include "platform/inet/http_client.h"
 
 const std::vector<StudyTeacher>& SampleTeachers() {
   static const std::vector<StudyTeacher> teachers = {
-      {"赵铭老师", pic::study::teacher, {{"月课2015年5月班"}, {"月课2015年6月班"}, {"季课2015年夏季班"}, {"年课2015年班"}}},
-      {"钱澜老师", pic::study::teacher, {{"月课2015年7月班"}, {"月课2015年8月班"}, {"季课2015年秋季班"}, {"年课2015年班"}}},
+      {"赵铭老师",
+       pic::study::teacher,
+       {{"月课2015年5月班"}, {"月课2015年6月班"}, {"季课2015年夏季班"}, {"年课2015年班"}}},
+      {"钱澜老师",
+       pic::study::teacher,
+       {{"月课2015年7月班"}, {"月课2015年8月班"}, {"季课2015年秋季班"}, {"年课2015年班"}}},
   };
   return teachers;
 }

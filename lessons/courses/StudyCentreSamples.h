@@ -27,13 +27,13 @@ struct StudyCourseCard {
 };
 
 struct StudyLesson {
-  int number = 0;       // running number from 1
-  int month = 0;        // 1-12
-  std::string course;   // course title
-  std::string title;    // lesson title
-  std::string time;     // "2015-07-11 12:15"
+  int number = 0;      // running number from 1
+  int month = 0;       // 1-12
+  std::string course;  // course title
+  std::string title;   // lesson title
+  std::string time;    // "2015-07-11 12:15"
   std::time_t start = 0;
-  bool live = false;    // "正在直播", else "等待开课"
+  bool live = false;       // "正在直播", else "等待开课"
   std::string replayPath;  // the lesson's replay page on the picture host
 };
 

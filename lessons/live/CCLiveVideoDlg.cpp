@@ -2,6 +2,7 @@
 
 #include "comm/util/ImageUtil.h"
 #include "comm/web/LiveInfo.h"
+#include "lessons/live/LiveLook.h"
 #include "lessons/live/LiveMessages.h"
 #include "platform/win/cursor.h"
 #include "platform/win/message_core.h"
@@ -10,7 +11,6 @@
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
-#include "lessons/live/LiveLook.h"
 
 static const bool kTemplate560 = RegisterKitTemplate(IDD_LIVE_VIDEO, RECT{0, 0, 400, 300}, WS_CHILD | WS_CLIPSIBLINGS);
 
@@ -77,10 +77,8 @@ void CCLiveVideoDlg::SetLoading(int loading) {
   m_bLoading = loading;
   m_bLoadFailed = 0;
   if (!m_hWnd) return;
-  if (loading)
-    SetTimer(kLoadTimer, static_cast<UINT>(s_loadTimeoutMs), nullptr);
-  else
-    KillTimer(kLoadTimer);
+  if (loading) SetTimer(kLoadTimer, static_cast<UINT>(s_loadTimeoutMs), nullptr);
+  else KillTimer(kLoadTimer);
   Invalidate();
 }
 
@@ -177,10 +175,8 @@ void CCLiveVideoDlg::OnLButtonDblClk(UINT, CPoint) {
   GetWindowRect(&window);
   CWnd* target = ExitTarget();
   if (!target) return;
-  if (window.Width() < GetSystemMetrics(SM_CXSCREEN))
-    target->PostMessage(WM_BUTTON_NOTIFY, 0, ID_BAR_FULLSCREEN);
-  else
-    target->PostMessage(WM_EXIT_FULLSCREEN, 0, 0);
+  if (window.Width() < GetSystemMetrics(SM_CXSCREEN)) target->PostMessage(WM_BUTTON_NOTIFY, 0, ID_BAR_FULLSCREEN);
+  else target->PostMessage(WM_EXIT_FULLSCREEN, 0, 0);
 }
 
 void CCLiveVideoDlg::OnMouseMove(UINT, CPoint point) {

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "lessons/live/LiveLook.h"
 #include "lessons/live/LiveMessages.h"
 #include "lessons/live/PlayerBinding.h"
 #include "lessons/live/ReplayMath.h"
 #include "platform/win/cursor.h"
 #include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
-#include "lessons/live/LiveLook.h"
 
 static const bool kTemplate555 = RegisterKitTemplate(IDD_CHAT_AUDIO, RECT{0, 0, 20, 53}, WS_CHILD);
 

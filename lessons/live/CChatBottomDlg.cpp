@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "comm/web/CThreadRequest.h"
+#include "lessons/live/LiveLook.h"
 #include "lessons/live/LiveMessages.h"
 #include "lessons/live/PlayerBinding.h"
 #include "lessons/live/ReplayMath.h"
@@ -13,7 +14,6 @@
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
-#include "lessons/live/LiveLook.h"
 
 static const bool kTemplate554 = RegisterKitTemplate(IDD_CHAT_BOTTOM, RECT{0, 0, 400, 16}, WS_CHILD);
 

@@ -11,6 +11,7 @@
 #include "comm/util/TextUtil.h"
 #include "comm/web/CThreadRequest.h"
 #include "lessons/live/LiveFiles.h"
+#include "lessons/live/LiveLook.h"
 #include "lessons/live/LiveMessages.h"
 #include "platform/sys/codepage.h"
 #include "session/ProcessObjects.h"
@@ -18,7 +19,6 @@
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
-#include "lessons/live/LiveLook.h"
 
 static const bool kTemplate553 = RegisterKitTemplate(IDD_CHAT_CONTENT, RECT{0, 0, 200, 300}, WS_CHILD);
 
@@ -160,10 +160,8 @@ long long CChatContentDlg::MeasureLines(CDC& dc, int wrap) {
       for (const std::string& p : Pieces(line.text)) m.pieces.push_back(dc.GetTextExtent(p).cx);
       m.nameWidth = dc.GetTextExtent(line.name).cx;
       m.picture = PictureOf(line);
-      if (k < m_measured.size())
-        m_measured[k] = std::move(m);
-      else
-        m_measured.push_back(std::move(m));
+      if (k < m_measured.size()) m_measured[k] = std::move(m);
+      else m_measured.push_back(std::move(m));
     }
     Measured& m = m_measured[k];
     if (m.wrap != wrap) {

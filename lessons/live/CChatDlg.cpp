@@ -6,6 +6,7 @@
 
 #include "comm/web/CThreadRequest.h"
 #include "comm/web/WebMessages.h"
+#include "lessons/live/LiveLook.h"
 #include "lessons/live/LiveMessages.h"
 #include "lessons/live/PlayerBinding.h"
 #include "platform/win/docview/view.h"
@@ -16,14 +17,12 @@
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
-#include "lessons/live/LiveLook.h"
 
 static const bool kTemplate552 = RegisterKitTemplate(IDD_QUOTE_CHAT, RECT{0, 0, 300, 500}, WS_CHILD | WS_CLIPCHILDREN);
 
 namespace {
 std::string Field(const char* f, size_t n) { return std::string(f, strnlen(f, n)); }
 #define FIELD(x) Field(x, sizeof(x))
-
 
 int TodayNumber() {
   const std::time_t now = std::time(nullptr);

@@ -5,6 +5,7 @@
 
 #include "comm/util/DateText.h"
 #include "comm/web/WebMessages.h"
+#include "lessons/live/LiveLook.h"
 #include "lessons/live/LiveMessages.h"
 #include "lessons/live/PlayerBinding.h"
 #include "session/ProcessObjects.h"
@@ -12,7 +13,6 @@
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
-#include "lessons/live/LiveLook.h"
 
 static const bool kTemplate492 = RegisterKitTemplate(IDD_COURSE_LIST, RECT{0, 0, 200, 300}, WS_CHILD | WS_CLIPCHILDREN);
 
@@ -110,10 +110,8 @@ void CCourseDlg::SetLessons(int autoOpen, const std::vector<LiveInfo>& lessons) 
     const std::time_t now = std::time(nullptr);
     m_extra = ExtraRowFor(m_lessons[0].beginTime, std::atoi(DayText(now).c_str()), m_pages);
     if (m_extra.exists && m_hWnd) {
-      if (m_extra.enabled)
-        MakeButton(n, "回看", true, s.replayFace, s.replayButtonText);
-      else
-        MakeButton(n, "等待开课", false, s.waitingFace, s.waitingText);
+      if (m_extra.enabled) MakeButton(n, "回看", true, s.replayFace, s.replayButtonText);
+      else MakeButton(n, "等待开课", false, s.waitingFace, s.waitingText);
     }
   }
   const Announcement a = AnnounceLessons(m_lessons, autoOpen != 0);

@@ -4,13 +4,13 @@
 
 #include "comm/util/DateText.h"
 #include "comm/util/ImageUtil.h"
+#include "lessons/live/LiveLook.h"
 #include "lessons/live/LiveMessages.h"
 #include "lessons/live/PlayerBinding.h"
 #include "platform/win/cursor.h"
 #include "platform/win/gdi/CDC.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
-#include "lessons/live/LiveLook.h"
 
 static const bool kTemplate323 = RegisterKitTemplate(323, RECT{0, 0, 600, 400}, WS_CHILD | WS_CLIPCHILDREN);
 static const bool kTemplate327 = RegisterKitTemplate(327, RECT{0, 0, 600, 400}, WS_CHILD | WS_CLIPCHILDREN);
@@ -129,12 +129,9 @@ LRESULT CWebBrowserView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     return 0;
   }
   m_webDlg.ShowWindow(SW_SHOW);
-  if (live)
-    m_webDlg.SetPageInfo("live_live", FIELD(lesson.liveId), FIELD(lesson.liveTitle));
-  else if (lesson.liveStatus == 5)
-    m_webDlg.SetPageInfo("live_vod", FIELD(lesson.liveId), FIELD(lesson.liveTitle));
-  else
-    m_webDlg.SetPageInfo("", "", "");
+  if (live) m_webDlg.SetPageInfo("live_live", FIELD(lesson.liveId), FIELD(lesson.liveTitle));
+  else if (lesson.liveStatus == 5) m_webDlg.SetPageInfo("live_vod", FIELD(lesson.liveId), FIELD(lesson.liveTitle));
+  else m_webDlg.SetPageInfo("", "", "");
   m_webDlg.OpenPage(FIELD(lesson.url).c_str());
   m_dlgSchedule.m_dlgLessons.SelectLesson(lesson);
   return 0;
@@ -168,7 +165,8 @@ void CZBView::OnInitialUpdate() {
   m_webDlg.Create(CWebBroDlg::kTemplateId, this);
   m_webDlg.ShowWindow(SW_SHOW);
   // A sample replay page of the video vendor's site.
-  const std::string page = "http://" + CurrentPlayerSettings().videoSiteDomain + "/webcast/site/vod/play-sample01?nickName=guest";
+  const std::string page =
+      "http://" + CurrentPlayerSettings().videoSiteDomain + "/webcast/site/vod/play-sample01?nickName=guest";
   m_webDlg.OpenPage(page.c_str());
   m_dlgLessons.Create(397, this);
   m_dlgLessons.ShowWindow(SW_SHOW);

@@ -1,5 +1,6 @@
 #include "lessons/live/CLiveChatContentDlg.h"
 
+#include "lessons/live/LiveLook.h"
 #include "lessons/live/LiveMessages.h"
 #include "lessons/live/PlayerBinding.h"
 #include "platform/win/shell_execute.h"
@@ -8,7 +9,6 @@
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
-#include "lessons/live/LiveLook.h"
 
 static const bool kTemplate558 = RegisterKitTemplate(IDD_LIVE_CHAT, RECT{0, 0, 220, 500}, WS_CHILD | WS_CLIPCHILDREN);
 
@@ -113,10 +113,8 @@ void CLiveChatContentDlg::OnPaint() {
   dc.SetBkMode(TRANSPARENT);
   dc.SetTextColor(s.bandText);
   char title[64];
-  if (m_bReplayMode)
-    std::snprintf(title, sizeof title, "学员评论(%d)", m_dlgContent.m_nHistoryCount);
-  else
-    std::snprintf(title, sizeof title, "学员互动");
+  if (m_bReplayMode) std::snprintf(title, sizeof title, "学员评论(%d)", m_dlgContent.m_nHistoryCount);
+  else std::snprintf(title, sizeof title, "学员互动");
   CRect titleRect(client.left + 10, band.top, client.right, band.bottom);
   dc.DrawText(title, &titleRect, DT_SINGLELINE | DT_VCENTER);
   if (m_bLiveMode && g_livePlayerApp.m_pPlayer.load() && m_nOnline >= 0) {

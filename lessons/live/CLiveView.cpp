@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "lessons/live/LessonPageRecord.h"
+#include "lessons/live/LiveLook.h"
 #include "lessons/live/LiveMessages.h"
 #include "lessons/live/PlayerBinding.h"
 #include "platform/win/gdi/CDC.h"
 #include "ui/UiMessages.h"
-#include "lessons/live/LiveLook.h"
 
 LiveViewLayout LayOutLiveView(int cx, int cy) {
   LiveViewLayout l;
@@ -142,7 +142,8 @@ LRESULT CLiveView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       m_dlgWindow.OpenReplayPage(lesson);
       if (chat) {
         m_dlgChat.SetReplayMode();
-        m_dlgChat.m_dlgContent.LoadQuestionHistory(std::string(lesson.liveCode, strnlen(lesson.liveCode, sizeof lesson.liveCode)));
+        m_dlgChat.m_dlgContent.LoadQuestionHistory(
+            std::string(lesson.liveCode, strnlen(lesson.liveCode, sizeof lesson.liveCode)));
         m_dlgChat.Invalidate();
       }
       return 0;
@@ -164,7 +165,7 @@ LRESULT CLiveView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         m_dlgChat.m_dlgContent.ClearLines();
       }
       return 0;
-    case WM_USER + 36:   // 1060
+    case WM_USER + 36:  // 1060
     case WM_MODULE_OPENED:
     case WM_LESSON_SELECTED: return 0;
     default: return CView::WindowProc(message, wParam, lParam);

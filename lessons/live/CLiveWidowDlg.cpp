@@ -6,6 +6,7 @@
 #include "comm/web/CThreadRequest.h"
 #include "comm/web/WebMessages.h"
 #include "lessons/live/LessonPageRecord.h"
+#include "lessons/live/LiveLook.h"
 #include "lessons/live/LiveMessages.h"
 #include "lessons/live/PlayerBinding.h"
 #include "platform/win/screen.h"
@@ -14,7 +15,6 @@
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
-#include "lessons/live/LiveLook.h"
 
 static const bool kTemplate557 = RegisterKitTemplate(IDD_LIVE_WINDOW, RECT{0, 0, 500, 400}, WS_CHILD | WS_CLIPCHILDREN);
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "lessons/live/LiveLook.h"
 #include "lessons/live/LiveMessages.h"
 #include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
-#include "lessons/live/LiveLook.h"
 
 static const bool kTemplate559 = RegisterKitTemplate(IDD_MY_QUESTION, RECT{0, 0, 200, 100}, WS_CHILD);
 

@@ -7,16 +7,18 @@
 #include "comm/web/CThreadRequest.h"
 #include "comm/web/WebMessages.h"
 #include "lessons/live/LiveFiles.h"
+#include "lessons/live/LiveLook.h"
 #include "lessons/live/LiveMessages.h"
 #include "platform/win/gdiplus/gdiplus.h"
 #include "session/ProcessObjects.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
-#include "lessons/live/LiveLook.h"
 
-static const bool kTemplate556 = RegisterKitTemplate(IDD_SCHEDULE_PANEL, RECT{0, 0, 214, 500}, WS_CHILD | WS_CLIPCHILDREN);
-static const bool kTemplate388 = RegisterKitTemplate(IDD_WEB_SCHEDULE_PANEL, RECT{0, 0, 233, 500}, WS_CHILD | WS_CLIPCHILDREN);
+static const bool kTemplate556 =
+    RegisterKitTemplate(IDD_SCHEDULE_PANEL, RECT{0, 0, 214, 500}, WS_CHILD | WS_CLIPCHILDREN);
+static const bool kTemplate388 =
+    RegisterKitTemplate(IDD_WEB_SCHEDULE_PANEL, RECT{0, 0, 233, 500}, WS_CHILD | WS_CLIPCHILDREN);
 
 namespace {
 std::string Field(const char* f, size_t n) { return std::string(f, strnlen(f, n)); }
@@ -54,7 +56,8 @@ std::pair<int, int> ShownDays(const std::vector<int>& days, int selected, int ce
   return {days[from], days.back()};
 }
 
-CZbFrameDlg::CZbFrameDlg(const FrameStyle& style, UINT templateId, CWnd* parent) : CFrameDlg(style, templateId, parent) {}
+CZbFrameDlg::CZbFrameDlg(const FrameStyle& style, UINT templateId, CWnd* parent)
+    : CFrameDlg(style, templateId, parent) {}
 
 CZbFrameDlg::~CZbFrameDlg() {
   if (HasProcessObjects() && m_hWnd) TheThreadRequest().RemoveRequestListener(m_hWnd);

@@ -1,11 +1,11 @@
 // The colours, fonts and pictures of the live-lesson windows, named once.
 #pragma once
 
+#include "PictureIds.h"
 #include "ui/CFrameDlg.h"
 #include "ui/CMnStockBtn.h"
 #include "ui/CPngButton.h"
 #include "ui/SkinNames.h"
-#include "PictureIds.h"
 
 // The lesson schedule's frame in the live view and beside the lesson web page: a flat band in the
 // live view, the band bitmap beside the page.
@@ -71,10 +71,14 @@ struct ChatPaneStyle {
   COLORREF inputLine = palette::liveBand;
   COLORREF inputFrame = palette::editGrey;
   COLORREF editBack = palette::darkBand, editText = palette::white;
-  StockButtonStyle tab{.checkedBack = palette::liveBand, .back = palette::tabDark,
-                       .checkedText = palette::white, .text = palette::tabText};
-  StockButtonStyle send{.checkedBack = palette::cerulean, .back = palette::cerulean,
-                        .checkedText = palette::white, .text = palette::white};
+  StockButtonStyle tab{.checkedBack = palette::liveBand,
+                       .back = palette::tabDark,
+                       .checkedText = palette::white,
+                       .text = palette::tabText};
+  StockButtonStyle send{.checkedBack = palette::cerulean,
+                        .back = palette::cerulean,
+                        .checkedText = palette::white,
+                        .text = palette::white};
   CFont* font = SkinFontOf(SkinFont::text);
   ButtonPictures assistant = ButtonPictures::Unchecked(pic::live::chat::assistant);
   ButtonPictures seniorService = ButtonPictures::Unchecked(pic::live::chat::seniorService);

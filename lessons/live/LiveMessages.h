@@ -6,24 +6,25 @@
 #include "platform/win/messages.h"
 #include "session/ShellMessages.h"
 
-constexpr UINT WM_LESSON_SELECTED = WM_USER + 11;    // 1035: lesson list -> panel (index); panel -> parent (LiveInfo*)
-constexpr UINT WM_SCHEDULE_WHEEL = WM_USER + 14;     // 1038: view -> panel -> lesson list, wParam the step
-constexpr UINT WM_EXIT_FULLSCREEN = WM_USER + 27;    // 1051: area -> window (posted)
-constexpr UINT WM_LIVE_VOLUME = WM_USER + 29;        // 1053: volume pane -> view (lParam step); view -> pane (1 louder, 0 softer)
-constexpr UINT WM_CHAT_LINE = WM_USER + 30;          // 1054: wParam const ChatLine*
-constexpr UINT WM_ONLINE_COUNT = WM_USER + 31;       // 1055: wParam count
-constexpr UINT WM_BAR_CLICKED = WM_USER + 32;        // 1056: replay bar -> parent (posted), lParam 22221
-constexpr UINT WM_PLAYER_STARTING = WM_USER + 33;    // 1057
-constexpr UINT WM_OWN_QUESTION_LINE = WM_USER + 35;  // 1059: wParam const ChatLine*
-constexpr UINT WM_VOD_POSITION = WM_USER + 43;       // 1067: wParam position
-constexpr UINT WM_JOIN_RESULT = WM_USER + 44;        // 1068: lParam 1 joined / 0 failed
-constexpr UINT WM_VOD_OPENED = WM_USER + 46;         // 1070: wParam duration
-constexpr UINT WM_VOD_STOPPED = WM_USER + 47;        // 1071
-constexpr UINT WM_ROOM_LEFT = WM_USER + 48;          // 1072
-constexpr UINT WM_OPEN_REPLAY_LESSON = WM_USER + 49; // 1073: wParam const LiveInfo*
-constexpr UINT WM_STOP_LIVE = WM_USER + 52;          // 1076: area -> window, wParam const std::string* caption
-constexpr UINT WM_LESSON_STATE = WM_USER + 54;       // 1078: wParam const LiveInfo*
-constexpr UINT WM_LESSON_CAPTION = WM_USER + 58;     // 1082: wParam const LessonPageRecord*
+constexpr UINT WM_LESSON_SELECTED = WM_USER + 11;  // 1035: lesson list -> panel (index); panel -> parent (LiveInfo*)
+constexpr UINT WM_SCHEDULE_WHEEL = WM_USER + 14;   // 1038: view -> panel -> lesson list, wParam the step
+constexpr UINT WM_EXIT_FULLSCREEN = WM_USER + 27;  // 1051: area -> window (posted)
+constexpr UINT WM_LIVE_VOLUME =
+    WM_USER + 29;  // 1053: volume pane -> view (lParam step); view -> pane (1 louder, 0 softer)
+constexpr UINT WM_CHAT_LINE = WM_USER + 30;           // 1054: wParam const ChatLine*
+constexpr UINT WM_ONLINE_COUNT = WM_USER + 31;        // 1055: wParam count
+constexpr UINT WM_BAR_CLICKED = WM_USER + 32;         // 1056: replay bar -> parent (posted), lParam 22221
+constexpr UINT WM_PLAYER_STARTING = WM_USER + 33;     // 1057
+constexpr UINT WM_OWN_QUESTION_LINE = WM_USER + 35;   // 1059: wParam const ChatLine*
+constexpr UINT WM_VOD_POSITION = WM_USER + 43;        // 1067: wParam position
+constexpr UINT WM_JOIN_RESULT = WM_USER + 44;         // 1068: lParam 1 joined / 0 failed
+constexpr UINT WM_VOD_OPENED = WM_USER + 46;          // 1070: wParam duration
+constexpr UINT WM_VOD_STOPPED = WM_USER + 47;         // 1071
+constexpr UINT WM_ROOM_LEFT = WM_USER + 48;           // 1072
+constexpr UINT WM_OPEN_REPLAY_LESSON = WM_USER + 49;  // 1073: wParam const LiveInfo*
+constexpr UINT WM_STOP_LIVE = WM_USER + 52;           // 1076: area -> window, wParam const std::string* caption
+constexpr UINT WM_LESSON_STATE = WM_USER + 54;        // 1078: wParam const LiveInfo*
+constexpr UINT WM_LESSON_CAPTION = WM_USER + 58;      // 1082: wParam const LessonPageRecord*
 // Our own: a deadline of the video area for a join or a replay that never answers.
 constexpr UINT WM_LOAD_TIMED_OUT = WM_USER + 90;
 

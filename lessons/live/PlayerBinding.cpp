@@ -12,8 +12,8 @@
 #include "lessons/live/ChatLine.h"
 #include "lessons/live/LiveMessages.h"
 #include "lessons/live/SdkMarshal.h"
-#include "session/ProgramParts.h"
 #include "session/ProcessObjects.h"
+#include "session/ProgramParts.h"
 #include "session/ShellSettings.h"
 #include "session/VideoPlayers.h"
 
@@ -187,8 +187,8 @@ void StartReplay(int32_t textLength, const char* text, IVodPlayerCallBack* callb
 
 void CreateVodPlayerInstance(int32_t domainLength, const char* domain, int32_t accountLength, const char* account,
                              int32_t passwordLength, const char* password, int32_t nickLength, const char* nickName) {
-  g_vodPlayerApp.m_pPlayer =
-      CreateVodPlayer(domainLength, domain, accountLength, account, passwordLength, password, nickLength, nickName, 0, 0);
+  g_vodPlayerApp.m_pPlayer = CreateVodPlayer(domainLength, domain, accountLength, account, passwordLength, password,
+                                             nickLength, nickName, 0, 0);
 }
 
 PlayerSettings CurrentPlayerSettings() {
@@ -205,10 +205,9 @@ void CreatePlayers(const std::string& nickName) {
   SdkMarshal::Get().Attach();
   SdkMarshal::Get().SetClosing(false);
   const PlayerSettings s = CurrentPlayerSettings();
-  g_livePlayerApp.m_pPlayer =
-      CreateLivePlayer(Len(s.videoSiteDomain), s.videoSiteDomain.c_str(), Len(s.livePlayerAccount),
-                       s.livePlayerAccount.c_str(), Len(s.playerPassword), s.playerPassword.c_str(), Len(nickName),
-                       nickName.c_str(), 0, 0);
+  g_livePlayerApp.m_pPlayer = CreateLivePlayer(
+      Len(s.videoSiteDomain), s.videoSiteDomain.c_str(), Len(s.livePlayerAccount), s.livePlayerAccount.c_str(),
+      Len(s.playerPassword), s.playerPassword.c_str(), Len(nickName), nickName.c_str(), 0, 0);
   CreateVodPlayerInstance(Len(s.videoSiteDomain), s.videoSiteDomain.c_str(), Len(s.vodPlayerAccount),
                           s.vodPlayerAccount.c_str(), Len(s.playerPassword), s.playerPassword.c_str(), Len(nickName),
                           nickName.c_str());

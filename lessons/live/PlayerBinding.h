@@ -16,8 +16,8 @@
 class CLivePlayerApp : public ILivePlayerCallBack {
  public:
   void OnJoinResult(int32_t result) override;
-  void OnQuestion(SdkText* questionId, SdkText* question, SdkText* asker, SdkWord, SdkText* answer,
-                  SdkText* answerer, int32_t questionTime, int32_t answerTime, SdkWord, SdkWord, SdkWord) override;
+  void OnQuestion(SdkText* questionId, SdkText* question, SdkText* asker, SdkWord, SdkText* answer, SdkText* answerer,
+                  int32_t questionTime, int32_t answerTime, SdkWord, SdkWord, SdkWord) override;
   void OnLiveWord2(SdkWord) override {}
   void OnLiveWord3(SdkWord) override {}
   void OnLiveEvent4() override {}

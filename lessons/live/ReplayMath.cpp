@@ -27,7 +27,9 @@ int32_t SeekPosition(int x, int left, int width, int64_t duration) {
   return static_cast<int32_t>(static_cast<int64_t>(x - left) * duration / width);
 }
 
-int ClampThumb(int thumbLeft, int left, int width) { return std::clamp(thumbLeft, left, std::max(left, left + width - 10)); }
+int ClampThumb(int thumbLeft, int left, int width) {
+  return std::clamp(thumbLeft, left, std::max(left, left + width - 10));
+}
 
 int ThumbLeft(int left, int width, int64_t position, int64_t duration) {
   if (duration <= 0) return left;

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "session/VideoPageRecord.h"
 #include "platform/win/docview/view.h"
 #include "session/CWebBroDlg.h"
+#include "session/VideoPageRecord.h"
 
 // The address a record's page opens with: addresses on the outside video service ("letv") get
 // "&width=" and "&height=" with the page size; the copy stays within the record's field.

@@ -2,9 +2,9 @@
 // WM_OPEN_VIP_VIDEO travels as a VideoPageRecord; only its page address is read.
 #pragma once
 
-#include "session/VideoPageRecord.h"
 #include "platform/win/docview/view.h"
 #include "session/CWebBroDlg.h"
+#include "session/VideoPageRecord.h"
 
 class CVipVideoView : public CView {
  public:

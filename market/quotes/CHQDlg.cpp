@@ -7,6 +7,7 @@
 
 #include "market/quotes/QuoteProgram.h"
 #include "market/quotes/QuoteSettings.h"
+#include "market/quotes/QuotesLook.h"
 #include "market/quotes/QuotesMessages.h"
 #include "platform/sys/debug_output.h"
 #include "platform/sys/process.h"
@@ -14,7 +15,6 @@
 #include "platform/win/gdi/CDC.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
-#include "market/quotes/QuotesLook.h"
 
 namespace {
 const bool kTemplate = RegisterKitTemplate(CHQDlg::IDD, RECT{0, 0, 400, 250}, WS_CHILD | WS_CAPTION | WS_THICKFRAME);
@@ -104,10 +104,8 @@ bool CHQDlg::Adopt(HWND window) {
 void CHQDlg::OnSize(UINT type, int cx, int cy) {
   CDialogEx::OnSize(type, cx, cy);
   if (m_hQuoteWnd) {
-    if (win::ForeignWindowExists(m_hQuoteWnd))
-      win::MoveEmbeddedWindow(m_hQuoteWnd, 0, 0, cx, cy);
-    else
-      m_hQuoteWnd = nullptr;  // the program closed it: the prompt again
+    if (win::ForeignWindowExists(m_hQuoteWnd)) win::MoveEmbeddedWindow(m_hQuoteWnd, 0, 0, cx, cy);
+    else m_hQuoteWnd = nullptr;  // the program closed it: the prompt again
   }
   Invalidate(FALSE);
 }

@@ -20,13 +20,13 @@ class CHQDlg : public CDialogEx {
   void LaunchQuoteProgram(const std::string& path);
   void AdoptQuoteWindow();  // one tick of the hunt
 
-  HWND m_hQuoteWnd = nullptr;  // the adopted window
-  int m_nProcessId = 0;        // the program's process (0: none)
-  bool m_bStartedByUs = false; // we started it, so we end it
+  HWND m_hQuoteWnd = nullptr;   // the adopted window
+  int m_nProcessId = 0;         // the program's process (0: none)
+  bool m_bStartedByUs = false;  // we started it, so we end it
   int m_nHuntTicks = 0;
-  std::string m_strExePath;    // "/" separated
+  std::string m_strExePath;  // "/" separated
   CRect m_rcLink;
-  bool m_bCannotEmbed = false; // no X display: the program runs beside the client
+  bool m_bCannotEmbed = false;  // no X display: the program runs beside the client
 
   // Seams for the tests: the hunt's period, the window list and the parent query (resolved once).
   UINT m_nHuntMs = 500;

@@ -1,7 +1,7 @@
 #include "market/quotes/CHQView.h"
 
-#include "platform/win/gdi/CDC.h"
 #include "market/quotes/QuotesLook.h"
+#include "platform/win/gdi/CDC.h"
 
 CHQView::CHQView() = default;
 

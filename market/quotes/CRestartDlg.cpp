@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "market/quotes/QuotesLook.h"
 #include "market/quotes/QuotesMessages.h"
 #include "platform/sys/process.h"
 #include "platform/win/app.h"
@@ -11,7 +12,6 @@
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
-#include "market/quotes/QuotesLook.h"
 
 namespace {
 const bool kTemplate = RegisterKitTemplate(CRestartDlg::IDD, RECT{0, 0, 220, 110}, WS_POPUP);
@@ -32,7 +32,8 @@ BOOL CRestartDlg::OnInitDialog() {
   GetClientRect(&client);
   m_pRestartBtn = std::make_unique<CMenuButton>(0, QuotesLook().restart);
   const int left = (client.Width() - 80) / 2, top = client.bottom - kButtonGap;
-  m_pRestartBtn->Create("立即重启", WS_CHILD | WS_VISIBLE, CRect(left, top, left + 80, top + 30), this, IDC_RESTART_NOW);
+  m_pRestartBtn->Create("立即重启", WS_CHILD | WS_VISIBLE, CRect(left, top, left + 80, top + 30), this,
+                        IDC_RESTART_NOW);
   return TRUE;
 }
 
@@ -40,10 +41,8 @@ void CRestartDlg::OnButtonNotify(int id) {
   if (id != IDC_RESTART_NOW) return;
   EndDialog(IDOK);
   if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_CLOSE, 0, 0);
-  if (m_releaseInstance)
-    m_releaseInstance();
-  else
-    ReleaseInstanceLock();
+  if (m_releaseInstance) m_releaseInstance();
+  else ReleaseInstanceLock();
   // The new client starts once this one has ended, so the two never hold the quote program (or
   // anything else) at once.
   sys::StartProgramAfterExit(m_nWaitForPid, m_strProgram);

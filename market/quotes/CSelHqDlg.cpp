@@ -1,6 +1,7 @@
 #include "market/quotes/CSelHqDlg.h"
 
 #include "comm/web/CThreadRequest.h"
+#include "market/quotes/QuotesLook.h"
 #include "market/quotes/QuotesMessages.h"
 #include "platform/win/file_picker.h"
 #include "platform/win/gdi/CDC.h"
@@ -8,7 +9,6 @@
 #include "session/ProcessObjects.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
-#include "market/quotes/QuotesLook.h"
 
 namespace {
 
@@ -56,9 +56,10 @@ BOOL CSelHqDlg::OnInitDialog() {
   const QuoteChoice choice = ReadQuoteChoice();
   m_strDefaultExe = choice.exe;
   m_strDefaultName = choice.name;
-  if (!m_installed) m_installed = [] {
-    return HasProcessObjects() ? TheThreadRequest().GetInstalledPrograms() : std::vector<QuoteProgramEntry>{};
-  };
+  if (!m_installed)
+    m_installed = [] {
+      return HasProcessObjects() ? TheThreadRequest().GetInstalledPrograms() : std::vector<QuoteProgramEntry>{};
+    };
   m_list.SubclassDlgItem(IDC_HQ_LIST, this);
 
   CRect list, caption, client;
@@ -70,8 +71,8 @@ BOOL CSelHqDlg::OnInitDialog() {
   }
   GetClientRect(&client);
   m_btnSetDefault.m_style = QuotesLook().primary;
-  m_btnSetDefault.Create("设为默认", WS_CHILD | WS_VISIBLE, CRect(list.right + 40, list.top, list.right + 120, list.top + 30),
-                         this, IDC_HQ_SET_DEFAULT);
+  m_btnSetDefault.Create("设为默认", WS_CHILD | WS_VISIBLE,
+                         CRect(list.right + 40, list.top, list.right + 120, list.top + 30), this, IDC_HQ_SET_DEFAULT);
   m_btnPickFile.m_style = QuotesLook().primary;
   m_btnPickFile.Create("选择文件", WS_CHILD | WS_VISIBLE,
                        CRect(caption.left, caption.bottom + 10, caption.left + 70, caption.bottom + 30), this,

@@ -2,17 +2,18 @@
 
 #include <algorithm>
 
-#include "comm/util/TextUtil.h"
-#include "ui/SkinResources.h"
-#include "ui/SkinNames.h"
 #include "PictureIds.h"
+#include "comm/util/TextUtil.h"
+#include "ui/SkinNames.h"
+#include "ui/SkinResources.h"
 
 const char* const kIndexLabels[kIndexCells] = {"沪", "深", "中小板", "创"};
 const StockKey kIndexKeys[kIndexCells] = {0x01000001, 0x02061699, 0x0206169D, 0x0206169E};
 
 const IndexStripStyle& IndexStripLook() {
-  static const IndexStripStyle s{palette::black, palette::indexLabelBack, palette::white, palette::rise,
-                                palette::fall, palette::white, SkinFontOf(SkinFont::text)};
+  static const IndexStripStyle s{
+      palette::black, palette::indexLabelBack,   palette::white, palette::rise, palette::fall,
+      palette::white, SkinFontOf(SkinFont::text)};
   return s;
 }
 

@@ -13,12 +13,14 @@ struct QuotesStyle {
   // The chooser of the quote program and the restart prompt: a grey band over a white form.
   COLORREF formBack = palette::white, band = palette::dimGrey, bandText = palette::white, formText = palette::black;
   COLORREF found = palette::black, scanning = palette::rise;  // the chooser's status line
-  MenuButtonStyle primary{.face = palette::quotesOrange, .text = palette::white, .checkedFace = palette::quotesOrange,
+  MenuButtonStyle primary{.face = palette::quotesOrange,
+                          .text = palette::white,
+                          .checkedFace = palette::quotesOrange,
                           .checkedText = palette::white};
-  MenuButtonStyle secondary{.face = palette::olive, .text = palette::white, .checkedFace = palette::olive,
-                            .checkedText = palette::white};
-  MenuButtonStyle restart{.face = palette::azure, .text = palette::white, .checkedFace = palette::azure,
-                          .checkedText = palette::white};
+  MenuButtonStyle secondary{
+      .face = palette::olive, .text = palette::white, .checkedFace = palette::olive, .checkedText = palette::white};
+  MenuButtonStyle restart{
+      .face = palette::azure, .text = palette::white, .checkedFace = palette::azure, .checkedText = palette::white};
 };
 
 inline const QuotesStyle& QuotesLook() {

@@ -4,8 +4,8 @@
 #include "market/trading/TradingMessages.h"
 #include "platform/win/gdi/CDC.h"
 #include "ui/KitTemplates.h"
-#include "ui/SkinResources.h"
 #include "ui/SkinNames.h"
+#include "ui/SkinResources.h"
 
 static const bool kTemplate609 = RegisterKitTemplate(CInitDataDlg::kTemplateId, RECT{0, 0, 133, 62}, WS_POPUP);
 

@@ -196,7 +196,8 @@ void CDatedPageDlg::InitExtra() {
   const StockListStyle& s = StockListLook();
   m_startLabel.Create("开始日期", WS_CHILD | WS_VISIBLE | SS_CENTERIMAGE, RECT{0, 0, 70, 30}, this, IDC_START_LABEL);
   m_endLabel.Create("结束日期", WS_CHILD | WS_VISIBLE | SS_CENTERIMAGE, RECT{0, 0, 70, 30}, this, IDC_END_LABEL);
-  for (CStatic* label : {&m_startLabel, &m_endLabel}) label->SetFont(static_cast<HFONT>(s.font->GetSafeHandle()), FALSE);
+  for (CStatic* label : {&m_startLabel, &m_endLabel})
+    label->SetFont(static_cast<HFONT>(s.font->GetSafeHandle()), FALSE);
   m_startPicker.CreateEx(WS_EX_CLIENTEDGE, "SysDateTimePick32", "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 100, 20}, this,
                          IDC_START_DATE);
   m_endPicker.CreateEx(WS_EX_CLIENTEDGE, "SysDateTimePick32", "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 100, 20}, this,
@@ -216,8 +217,11 @@ void CDatedPageDlg::LayOutExtra(int, int) {
     CWnd* wnd;
     int dx, dy, w, h;
   };
-  const Place places[] = {{&m_startLabel, 0, 5, 70, 30}, {&m_startPicker, 70, 5, 100, 20}, {&m_endLabel, 250, 5, 70, 30},
-                          {&m_endPicker, 320, 5, 100, 20}, {&m_btnQuery, 520, 0, 80, 30}};
+  const Place places[] = {{&m_startLabel, 0, 5, 70, 30},
+                          {&m_startPicker, 70, 5, 100, 20},
+                          {&m_endLabel, 250, 5, 70, 30},
+                          {&m_endPicker, 320, 5, 100, 20},
+                          {&m_btnQuery, 520, 0, 80, 30}};
   int slot = 0;
   for (const Place& p : places) {
     if (!p.wnd->GetSafeHwnd()) continue;

@@ -15,8 +15,8 @@ CMnStockView::CMnStockView() : CFormView(kTemplateId) {}
 CMnStockView::~CMnStockView() = default;
 
 std::array<CWnd*, 10> CMnStockView::Pages() {
-  return {&m_buyDlg, &m_sellDlg, &m_cancelDlg, &m_positionDlg, &m_dealDlg,
-          &m_entrustDlg, &m_hisDealDlg, &m_fundFlowDlg, &m_accountDlg, nullptr};
+  return {&m_buyDlg,     &m_sellDlg,    &m_cancelDlg,   &m_positionDlg, &m_dealDlg,
+          &m_entrustDlg, &m_hisDealDlg, &m_fundFlowDlg, &m_accountDlg,  nullptr};
 }
 
 CWnd* CMnStockView::VisiblePage() {
@@ -33,7 +33,8 @@ void CMnStockView::OnInitialUpdate() {
   m_sellDlg.Create(CStockSellDlg::kTemplateId, this);
   m_cancelDlg.Create(this);
   m_positionDlg.Create(this);
-  for (CListPageDlg* p : std::initializer_list<CListPageDlg*>{&m_dealDlg, &m_entrustDlg, &m_hisDealDlg, &m_fundFlowDlg}) {
+  for (CListPageDlg* p :
+       std::initializer_list<CListPageDlg*>{&m_dealDlg, &m_entrustDlg, &m_hisDealDlg, &m_fundFlowDlg}) {
     p->Create(this);
   }
   m_accountDlg.Create(this);
@@ -134,14 +135,9 @@ LRESULT CMnStockView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       ShowPage(static_cast<int>(lParam));
       if (wParam != 0 && m_tabDlg.GetSafeHwnd()) m_tabDlg.PostMessage(WM_BUTTON_NOTIFY, 0, lParam);
       return 0;
-    case WM_TRADE_LOGIN_RESULT:
-      OnTradeLoginResult(wParam);
-      return 0;
-    case WM_SELL_STOCK:
-      OnSellStock(reinterpret_cast<const char*>(wParam));
-      return 0;
-    default:
-      return CFormView::WindowProc(message, wParam, lParam);
+    case WM_TRADE_LOGIN_RESULT: OnTradeLoginResult(wParam); return 0;
+    case WM_SELL_STOCK: OnSellStock(reinterpret_cast<const char*>(wParam)); return 0;
+    default: return CFormView::WindowProc(message, wParam, lParam);
   }
 }
 

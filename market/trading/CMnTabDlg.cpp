@@ -1,12 +1,12 @@
 #include "market/trading/CMnTabDlg.h"
 
+#include "PictureIds.h"
 #include "market/trading/TradingLayout.h"
 #include "market/trading/TradingLook.h"
 #include "market/trading/TradingMessages.h"
 #include "platform/win/gdi/CDC.h"
 #include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
-#include "PictureIds.h"
 
 static const bool kTemplate404 = RegisterKitTemplate(CMnTabDlg::kTemplateId, RECT{0, 0, 120, 300}, WS_CHILD);
 
@@ -17,9 +17,15 @@ struct TabSpec {
   UINT normal, checked;
 };
 constexpr TabSpec kTabs[9] = {
-    {ID_TAB_ACCOUNT, "我的账户", pic::trading::tab::account::normal, pic::trading::tab::account::checked}, {ID_TAB_BUY, "买入", pic::trading::tab::buy::normal, pic::trading::tab::buy::checked},         {ID_TAB_SELL, "卖出", pic::trading::tab::sell::normal, pic::trading::tab::sell::checked},
-    {ID_TAB_CANCEL, "撤单", pic::trading::tab::cancel::normal, pic::trading::tab::cancel::checked},      {ID_TAB_POSITIONS, "持仓", pic::trading::tab::positions::normal, pic::trading::tab::positions::checked},   {ID_TAB_DEALS, "当日成交", pic::trading::tab::deals::normal, pic::trading::tab::deals::checked},
-    {ID_TAB_ORDERS, "当日委托", pic::trading::tab::orders::normal, pic::trading::tab::orders::checked},  {ID_TAB_HISTORY, "历史成交", pic::trading::tab::history::normal, pic::trading::tab::history::checked}, {ID_TAB_FUND_FLOW, "资金流水", pic::trading::tab::fundFlow::normal, pic::trading::tab::fundFlow::checked},
+    {ID_TAB_ACCOUNT, "我的账户", pic::trading::tab::account::normal, pic::trading::tab::account::checked},
+    {ID_TAB_BUY, "买入", pic::trading::tab::buy::normal, pic::trading::tab::buy::checked},
+    {ID_TAB_SELL, "卖出", pic::trading::tab::sell::normal, pic::trading::tab::sell::checked},
+    {ID_TAB_CANCEL, "撤单", pic::trading::tab::cancel::normal, pic::trading::tab::cancel::checked},
+    {ID_TAB_POSITIONS, "持仓", pic::trading::tab::positions::normal, pic::trading::tab::positions::checked},
+    {ID_TAB_DEALS, "当日成交", pic::trading::tab::deals::normal, pic::trading::tab::deals::checked},
+    {ID_TAB_ORDERS, "当日委托", pic::trading::tab::orders::normal, pic::trading::tab::orders::checked},
+    {ID_TAB_HISTORY, "历史成交", pic::trading::tab::history::normal, pic::trading::tab::history::checked},
+    {ID_TAB_FUND_FLOW, "资金流水", pic::trading::tab::fundFlow::normal, pic::trading::tab::fundFlow::checked},
 };
 
 int TabIndexOf(int id) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "PictureIds.h"
 #include "comm/trading/CNetAsk.h"
 #include "market/trading/TradingFigures.h"
 #include "market/trading/TradingLook.h"
@@ -15,7 +16,6 @@
 #include "session/ProcessObjects.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
-#include "PictureIds.h"
 
 static const bool kTemplate408 = RegisterKitTemplate(CQryStockDlg::kTemplateId, RECT{0, 0, 400, 300}, WS_CHILD);
 
@@ -56,9 +56,10 @@ BOOL CQryStockDlg::OnInitDialog() {
   m_list.SetColumns(PositionColumns());
   m_nCurrent = kPositions;
   for (int i = 0; i < 4; ++i) {
-    auto b = std::make_unique<CPngButton>(ButtonPictures{pic::positionPage::subPage::normal, pic::positionPage::subPage::normal,
-                                                 pic::positionPage::subPage::checked, pic::positionPage::subPage::checked},
-                                  1);
+    auto b = std::make_unique<CPngButton>(
+        ButtonPictures{pic::positionPage::subPage::normal, pic::positionPage::subPage::normal,
+                       pic::positionPage::subPage::checked, pic::positionPage::subPage::checked},
+        1);
     b->m_style.text = s.headerText;
     b->Create(kSubPageCaptions[i], WS_CHILD | WS_VISIBLE, RECT{0, 0, m_nButtonWidth, m_nButtonHeight}, this,
               IDC_SUBPAGE_POSITIONS + i);
@@ -95,7 +96,8 @@ void CQryStockDlg::OnShowWindow(BOOL show, UINT status) {
 void CQryStockDlg::BuildQueryColumns(int index) {
   if (index < 0 || index > 3) return;
   m_nCurrent = index;
-  static const ListColumns* const columns[] = {&PositionColumns(), &DealColumns(), &OrderColumns(), &CancelledColumns()};
+  static const ListColumns* const columns[] = {&PositionColumns(), &DealColumns(), &OrderColumns(),
+                                               &CancelledColumns()};
   m_list.Clear();
   m_list.SetColumns(*columns[index]);
   SendQuery();
@@ -105,8 +107,7 @@ void CQryStockDlg::OnQueryReply(_tag_pag_NET_HEAD* head, char* body, int length)
   if (!head) return;
   if (head->command == CMD_QUERY_FUNDS) {
     FundsReply r = ReadFundsReply(body, ReplyBodyLength(head, length));
-    PostMessageOwned(GetSafeHwnd(), WM_POSITIONS_FUNDS_REPLY, 0,
-                     FundsCopy{r.valid, r.funds, std::move(r.positions)});
+    PostMessageOwned(GetSafeHwnd(), WM_POSITIONS_FUNDS_REPLY, 0, FundsCopy{r.valid, r.funds, std::move(r.positions)});
     return;
   }
   PostMessageOwned(GetSafeHwnd(), WM_LIST_REPLY, 0, ReadListReply(head, body, length));
@@ -233,7 +234,10 @@ std::array<CQryStockDlg::BandCell, 4> CQryStockDlg::BandCells() const {
   return {{{"可用余额", Money(m_funds.availableCash), s.text},
            {"证券市值", Money(m_dTotalValue), s.text},
            {"总资产", Money(m_funds.totalAssets), s.text},
-           {"持仓盈亏", Money(m_dTotalProfit), sign > 0 ? s.rise : sign < 0 ? s.fall : s.bandNeutral}}};
+           {"持仓盈亏", Money(m_dTotalProfit),
+            sign > 0   ? s.rise
+            : sign < 0 ? s.fall
+                       : s.bandNeutral}}};
 }
 
 void CQryStockDlg::OnPaint() {

@@ -132,17 +132,14 @@ BOOL CSubBuyDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CSubBuyDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_BUTTON_NOTIFY:
-      OnButton(static_cast<UINT>(lParam));
-      return 0;
+    case WM_BUTTON_NOTIFY: OnButton(static_cast<UINT>(lParam)); return 0;
     case WM_ORDER_REPLY:
       if (const auto* reply = reinterpret_cast<const StatusReply*>(lParam)) TakeOrderReply(*reply);
       return 0;
     case WM_FORM_QUOTE_REPLY:
       if (const auto* quote = reinterpret_cast<const QuoteSnapshot*>(lParam)) TakeQuote(*quote);
       return 0;
-    default:
-      return CFrameDlg::WindowProc(message, wParam, lParam);
+    default: return CFrameDlg::WindowProc(message, wParam, lParam);
   }
 }
 

@@ -12,8 +12,8 @@ BOOL CTradePageDlg::OnInitDialog() {
   m_quotePanel.Create(389, this);
   m_positionPage.m_bShowFunds = 0;
   m_positionPage.Create(this);
-  for (CWnd* w : {static_cast<CWnd*>(&m_orderForm), static_cast<CWnd*>(&m_summary),
-                  static_cast<CWnd*>(&m_quotePanel), static_cast<CWnd*>(&m_positionPage)}) {
+  for (CWnd* w : {static_cast<CWnd*>(&m_orderForm), static_cast<CWnd*>(&m_summary), static_cast<CWnd*>(&m_quotePanel),
+                  static_cast<CWnd*>(&m_positionPage)}) {
     w->ShowWindow(SW_HIDE);
   }
   CRect client;

@@ -40,6 +40,8 @@ OrderFormLayout LayOutOrderForm(CSize client, int bandHeight = 40);
 struct QuoteRowsLayout {
   int rowHeight = 0;
   int firstTop = 0;
-  CRect Row(int i, int left, int right) const { return CRect(left, firstTop + i * rowHeight, right, firstTop + (i + 1) * rowHeight); }
+  CRect Row(int i, int left, int right) const {
+    return CRect(left, firstTop + i * rowHeight, right, firstTop + (i + 1) * rowHeight);
+  }
 };
 QuoteRowsLayout LayOutQuoteRows(const CRect& panel, int bandHeight);

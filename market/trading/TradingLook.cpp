@@ -5,24 +5,43 @@
 #include "ui/SkinNames.h"
 
 const OrderFormStyle& OrderFormLook() {
-  static const OrderFormStyle s{palette::bandGrey, palette::white, palette::pageGrey, palette::black,
-                                palette::buttonBlue, palette::white, palette::bandGrey, palette::white, palette::menuGrey,
-                                palette::white, palette::black, palette::black,
+  static const OrderFormStyle s{palette::bandGrey,
+                                palette::white,
+                                palette::pageGrey,
+                                palette::black,
+                                palette::buttonBlue,
+                                palette::white,
+                                palette::bandGrey,
+                                palette::white,
+                                palette::menuGrey,
+                                palette::white,
+                                palette::black,
+                                palette::black,
                                 palette::accentBlue,
-                                SkinFontOf(SkinFont::text), SkinFontOf(SkinFont::small)};
+                                SkinFontOf(SkinFont::text),
+                                SkinFontOf(SkinFont::small)};
   return s;
 }
 
 const QuotePanelStyle& QuotePanelLook() {
-  static const QuotePanelStyle s{palette::white, palette::bandGrey, palette::white, palette::pageGrey,
-                                 palette::fall, palette::rise, palette::paleGrey, palette::black, palette::rise, palette::fall,
+  static const QuotePanelStyle s{palette::white,
+                                 palette::bandGrey,
+                                 palette::white,
+                                 palette::pageGrey,
+                                 palette::fall,
+                                 palette::rise,
+                                 palette::paleGrey,
+                                 palette::black,
+                                 palette::rise,
+                                 palette::fall,
                                  SkinFontOf(SkinFont::text)};
   return s;
 }
 
 const SummaryStyle& SummaryLook() {
-  static const SummaryStyle s{palette::summaryBack, palette::bandGrey, palette::white, palette::pageGrey, palette::black, palette::rise, palette::fall, palette::black,
-                              SkinPenOf(SkinPen::divider), SkinFontOf(SkinFont::text)};
+  static const SummaryStyle s{
+      palette::summaryBack, palette::bandGrey, palette::white, palette::pageGrey,           palette::black,
+      palette::rise,        palette::fall,     palette::black, SkinPenOf(SkinPen::divider), SkinFontOf(SkinFont::text)};
   return s;
 }
 
@@ -43,9 +62,21 @@ COLORREF SummarySignColour(double value) {
 }
 
 const StockListStyle& StockListLook() {
-  static const StockListStyle s{palette::disabledGrey, palette::white, palette::black, palette::rise, palette::fall, palette::white, palette::viewGrey, palette::pageGrey,
-                                palette::buttonGrey, palette::buttonBlue, palette::white, palette::buttonBlue, palette::refreshPressed,
-                                SkinFontOf(SkinFont::text), SkinPenOf(SkinPen::separator)};
+  static const StockListStyle s{palette::disabledGrey,
+                                palette::white,
+                                palette::black,
+                                palette::rise,
+                                palette::fall,
+                                palette::white,
+                                palette::viewGrey,
+                                palette::pageGrey,
+                                palette::buttonGrey,
+                                palette::buttonBlue,
+                                palette::white,
+                                palette::buttonBlue,
+                                palette::refreshPressed,
+                                SkinFontOf(SkinFont::text),
+                                SkinPenOf(SkinPen::separator)};
   return s;
 }
 

@@ -9,7 +9,7 @@ struct OrderFormStyle {
   COLORREF submitFace, submitText, resetFace, resetText, allFace;
   COLORREF editBack, editText, editCue;
   COLORREF tagText;
-  const CFont* font;      // labels and values
+  const CFont* font;  // labels and values
   const CFont* editFont;
 };
 struct QuotePanelStyle {

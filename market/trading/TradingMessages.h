@@ -62,7 +62,6 @@ constexpr UINT_PTR FUNDS_POLL_TIMER = 100001;
 constexpr UINT_PTR ACCOUNT_SYNC_TIMER = 1046;
 constexpr UINT_PTR ORDER_FORM_REFRESH_TIMER = 10003;
 
-
 // The record lists: a reply copied on a network thread (lParam an owned copy), and the page's
 // controls.
 constexpr UINT WM_LIST_REPLY = WM_USER + 70;

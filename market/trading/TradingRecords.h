@@ -76,7 +76,9 @@ static_assert(sizeof(DealRecord) == 134);
 static_assert(sizeof(FundFlowRecord) == 108);
 
 // The price a holding is valued at: the latest, or the fallback where the latest is below 0.001.
-inline double ValuationPrice(const PositionRecord& p) { return p.latestPrice < 0.001 ? p.fallbackPrice : p.latestPrice; }
+inline double ValuationPrice(const PositionRecord& p) {
+  return p.latestPrice < 0.001 ? p.fallbackPrice : p.latestPrice;
+}
 inline double BalanceBefore(const FundFlowRecord& r) {
   return static_cast<double>(r.balanceAfter) - static_cast<double>(r.amount);
 }

@@ -53,7 +53,8 @@ OrdersReply ReadOrdersReply(const char* body, int length) {
   using namespace reply_layout;
   OrdersReply r;
   r.head = ReadStatusReply(body, length);
-  if (r.head.ok()) r.orders = Records<OrderRecord>(body, length, kListRecords, Get<std::int32_t>(body, length, kListCount));
+  if (r.head.ok())
+    r.orders = Records<OrderRecord>(body, length, kListRecords, Get<std::int32_t>(body, length, kListCount));
   return r;
 }
 
@@ -98,13 +99,14 @@ FundFlowReply ReadFundFlowReply(const char* body, int length) {
   using namespace reply_layout;
   FundFlowReply r;
   r.head = ReadStatusReply(body, length);
-  if (r.head.ok()) r.records = Records<FundFlowRecord>(body, length, kRecords, Get<std::int32_t>(body, length, kRecordCount));
+  if (r.head.ok())
+    r.records = Records<FundFlowRecord>(body, length, kRecords, Get<std::int32_t>(body, length, kRecordCount));
   return r;
 }
 
 const char* OrderStatusText(std::int16_t status) {
   static const char* const kTexts[] = {"未报", "正报", "已报", "部成待撤", "已报待撤", "部撤",
-                                       "已撤", "部成", "已成", "废单", "待报", "正报"};
+                                       "已撤", "部成", "已成", "废单",     "待报",     "正报"};
   return status >= 0 && status < 12 ? kTexts[status] : "";
 }
 

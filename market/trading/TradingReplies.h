@@ -14,7 +14,7 @@
 namespace reply_layout {
 constexpr int kPrefixSize = 136;  // status, 4 unused bytes, 128-byte message
 constexpr int kMessageOffset = 8;
-constexpr int kListCount = 144;   // today's orders, today's deals, funds (positions)
+constexpr int kListCount = 144;  // today's orders, today's deals, funds (positions)
 constexpr int kListRecords = 148;
 constexpr int kFundsSummary = 148;
 constexpr int kPositions = 180;
@@ -64,7 +64,7 @@ struct FundsReply {
 FundsReply ReadFundsReply(const char* body, int length);
 
 struct QuoteReply {
-  std::int32_t count = 0;   // as sent
+  std::int32_t count = 0;  // as sent
   std::int32_t status = 0;
   std::vector<QuoteSnapshot> quotes;  // the ones the body holds
   // The one quote of a reply whose count is exactly 1 (whatever its status).

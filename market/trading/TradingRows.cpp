@@ -47,9 +47,9 @@ const ListColumns& CancelledColumns() {
   return c;
 }
 const ListColumns& FundFlowColumns() {
-  static const ListColumns c{{"日期", 100},     {"时间", 100},     {"发生前余额", 100}, {"发生金额", 100},
+  static const ListColumns c{{"日期", 100},       {"时间", 100},     {"发生前余额", 100}, {"发生金额", 100},
                              {"发生后余额", 100}, {"股票代码", 100}, {"股票名称", 100},   {"买卖标志", 100},
-                             {"成交价格", 100}, {"成交数量", 100}};
+                             {"成交价格", 100},   {"成交数量", 100}};
   return c;
 }
 const ListColumns& PositionColumns() {
@@ -80,14 +80,18 @@ void SortFundFlowOldestFirst(std::vector<FundFlowRecord>& records) {
 
 StockListRow DealRow(const DealRecord& d, const StockNameLookup& names) {
   const int code = static_cast<int>(StockCode(d.key));
-  return Plain({Code(d.key), names(code), TradeFlagText(d.direction), Printf("%.2f", d.price),
-                Printf("%d", d.quantity), FormatRecordTime(d.time)});
+  return Plain({Code(d.key), names(code), TradeFlagText(d.direction), Printf("%.2f", d.price), Printf("%d", d.quantity),
+                FormatRecordTime(d.time)});
 }
 
 StockListRow OrderRow(const OrderRecord& o, const StockNameLookup& names, bool withStatus) {
   const int code = static_cast<int>(StockCode(o.key));
-  std::vector<std::string> cells{Code(o.key), names(code), TradeFlagText(o.direction), Printf("%.2f", o.price),
-                                 Printf("%.d", o.quantity), FormatRecordTime(o.time)};
+  std::vector<std::string> cells{Code(o.key),
+                                 names(code),
+                                 TradeFlagText(o.direction),
+                                 Printf("%.2f", o.price),
+                                 Printf("%.d", o.quantity),
+                                 FormatRecordTime(o.time)};
   if (withStatus) cells.emplace_back(OrderStatusText(o.status));
   return Plain(std::move(cells));
 }
@@ -125,10 +129,10 @@ PositionRows MakePositionRows(const std::vector<PositionRecord>& positions, cons
   PositionRows out;
   for (const PositionRecord& p : positions) {
     const PositionFigures f = ComputePosition(p);
-    StockListRow row = Plain({Code(p.key), names(static_cast<int>(StockCode(p.key))), Printf("%d", p.holding),
-                              Printf("%d", p.available), Printf("%.2f", p.costPrice), Printf("%.2f", f.price),
-                              Printf("%.2f", f.value), Printf("%.2f", f.profit),
-                              f.hasRatio ? Printf("%.2f%%", f.ratio) : std::string("--")});
+    StockListRow row =
+        Plain({Code(p.key), names(static_cast<int>(StockCode(p.key))), Printf("%d", p.holding),
+               Printf("%d", p.available), Printf("%.2f", p.costPrice), Printf("%.2f", f.price), Printf("%.2f", f.value),
+               Printf("%.2f", f.profit), f.hasRatio ? Printf("%.2f%%", f.ratio) : std::string("--")});
     row.colours[7] = row.colours[8] = PositionSignColour(f.profit);
     out.rows.push_back(std::move(row));
     out.totalProfit += f.profit;

@@ -2,15 +2,15 @@
 
 #include "comm/trading/CNetAsk.h"
 #include "market/trend/CTrendPasswordView.h"
+#include "market/trend/TrendLook.h"
 #include "market/trend/TrendMessages.h"
 #include "platform/win/gdi/CGdiObject.h"
-#include "session/ProgramParts.h"
 #include "session/ProcessObjects.h"
+#include "session/ProgramParts.h"
 #include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
-#include "market/trend/TrendLook.h"
 
 namespace {
 const bool kListTemplate = RegisterKitTemplate(CInputStockListDlg::IDD, RECT{0, 0, 200, 230}, WS_CHILD | WS_VISIBLE);

@@ -6,6 +6,7 @@
 #include "comm/trading/CNetAsk.h"
 #include "comm/util/ImageUtil.h"
 #include "market/trading/TradingReplies.h"
+#include "market/trend/TrendLook.h"
 #include "market/trend/TrendMessages.h"
 #include "market/trend/TrendPainting.h"
 #include "platform/win/gdi/CGdiObject.h"
@@ -15,7 +16,6 @@
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
-#include "market/trend/TrendLook.h"
 
 namespace {
 const bool kTemplate = RegisterKitTemplate(CStockLineDlg::IDD, RECT{0, 0, 500, 350}, WS_POPUP | WS_VISIBLE);

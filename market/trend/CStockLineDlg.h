@@ -32,7 +32,7 @@ class CStockLineDlg : public CDialogEx {
   TrendChartData Data() const;
   StockKey Key() const { return m_key; }
 
-  CRect m_rcScreen;  // set by the opener
+  CRect m_rcScreen;       // set by the opener
   ShanghaiClock m_clock;  // tests set a trading day
   UINT m_nRequestMs = 6000;
   std::function<void(CStockLineDlg&)> m_onOpen;  // told once the dialog is up (tests)

@@ -1,14 +1,15 @@
 #include "market/trend/CTrendLineDlg.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cstdlib>
+#include <iterator>
 
 #include "comm/trading/CNetAsk.h"
 #include "comm/util/ImageUtil.h"
 #include "market/trading/TradingReplies.h"
 #include "market/trend/CResearchStockDlg.h"
 #include "market/trend/CStockLineDlg.h"
+#include "market/trend/TrendLook.h"
 #include "market/trend/TrendMessages.h"
 #include "market/trend/TrendPainting.h"
 #include "platform/win/gdi/CGdiObject.h"
@@ -16,7 +17,6 @@
 #include "ui/KitTemplates.h"
 #include "ui/PaintCache.h"
 #include "ui/SkinResources.h"
-#include "market/trend/TrendLook.h"
 
 int g_trendBlinkStep = 0;
 

@@ -3,6 +3,7 @@
 #include "comm/trading/CNetAsk.h"
 #include "market/trading/TradingReplies.h"
 #include "market/trend/SignalList.h"
+#include "market/trend/TrendLook.h"
 #include "market/trend/TrendMessages.h"
 #include "platform/win/gdi/CGdiObject.h"
 #include "session/ProcessObjects.h"
@@ -10,7 +11,6 @@
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
-#include "market/trend/TrendLook.h"
 
 namespace {
 const bool kTemplate = RegisterKitTemplate(CTrendRemideDlg::IDD, RECT{0, 0, 100, 220}, WS_CHILD | WS_VISIBLE);

@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "comm/util/ImageUtil.h"
+#include "market/trend/TrendLook.h"
 #include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinResources.h"
-#include "market/trend/TrendLook.h"
 
 namespace {
 const bool kTemplate = RegisterKitTemplate(CTrendRightDlg::IDD, RECT{0, 0, 187, 400}, WS_CHILD | WS_VISIBLE);

@@ -15,7 +15,8 @@ SignalListReply ReadSignalList(const char* body, int length) {
   const std::int32_t n = wire::GetAt<std::int32_t>(body, length, 136);
   if (n <= 0 || length < kSignalItemsOffset) return r;
   const int count = std::min(n, (length - kSignalItemsOffset) / kSignalItemSize);
-  for (int i = 0; i < count; ++i) r.keys.push_back(wire::Get<StockKey>(body + kSignalItemsOffset + i * kSignalItemSize));
+  for (int i = 0; i < count; ++i)
+    r.keys.push_back(wire::Get<StockKey>(body + kSignalItemsOffset + i * kSignalItemSize));
   return r;
 }
 

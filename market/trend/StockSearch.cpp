@@ -9,10 +9,10 @@
 
 namespace {
 
-const char* const kAliases[26] = {
-    "aAａＡ", "bBｂＢ8８b", "cCｃＣ", "dDｄＤ", "eEｅＥ22e", "fFｆＦ", "gGｇＧ", "hHｈＨ", "iIｉＩ",
-    "jJｊＪ9９j", "kKｋＫ", "lLｌＬ6６0０", "mMｍＭ", "nNｎＮ", "oOｏＯ", "pPｐＰ", "qQｑＱ7７q",
-    "rRｒＲ", "sSｓＳ3３4４", "tTｔＴ", "uUｕＵ", "vVｖＶ", "wWｗＷ5５", "xXｘＸ", "yYｙＹ1１", "zZｚＺ"};
+const char* const kAliases[26] = {"aAａＡ", "bBｂＢ8８b", "cCｃＣ",     "dDｄＤ",    "eEｅＥ22e",    "fFｆＦ", "gGｇＧ",
+                                  "hHｈＨ", "iIｉＩ",     "jJｊＪ9９j", "kKｋＫ",    "lLｌＬ6６0０", "mMｍＭ", "nNｎＮ",
+                                  "oOｏＯ", "pPｐＰ",     "qQｑＱ7７q", "rRｒＲ",    "sSｓＳ3３4４", "tTｔＴ", "uUｕＵ",
+                                  "vVｖＶ", "wWｗＷ5５",  "xXｘＸ",     "yYｙＹ1１", "zZｚＺ"};
 
 // Bits 0-25 for the letters (either case), 26-35 for the digits; 0 for any other byte.
 std::uint64_t CharBit(unsigned char c) {

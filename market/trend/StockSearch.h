@@ -76,7 +76,7 @@ class StockSearchIndex {
     // Letters and digits a matching text may hold (bits 0-35), and a trace of the double-byte
     // characters of the name (bits 36-63, by a hash of the character).
     std::uint64_t can = 0;
-    std::uint64_t one = 0;  // the lower-case letters and digits that match alone
+    std::uint64_t one = 0;            // the lower-case letters and digits that match alone
     std::uint64_t codePairs[2] = {};  // the two-digit runs of the code text, bit 10a + b
     bool digitInName = false;
   };
@@ -90,6 +90,6 @@ class StockSearchIndex {
 
   const CRomSpell* m_spell = nullptr;
   std::vector<Entry> m_entries;
-  std::string m_typed;                // the text of m_found; empty before the first search
+  std::string m_typed;  // the text of m_found; empty before the first search
   std::vector<std::uint32_t> m_found;
 };

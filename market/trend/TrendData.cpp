@@ -65,7 +65,8 @@ bool IsZeroClose(double previousClose) { return !(std::fabs(previousClose) >= 1e
 float ComputeTrendRange(const std::vector<TrendRow>& rows, double previousClose) {
   if (rows.empty() || IsZeroClose(previousClose)) return 0;
   double largest = 0;
-  for (const TrendRow& row : rows) largest = std::max(largest, std::fabs(Parse(row.price) - previousClose) / previousClose);
+  for (const TrendRow& row : rows)
+    largest = std::max(largest, std::fabs(Parse(row.price) - previousClose) / previousClose);
   return static_cast<float>(largest);
 }
 
@@ -115,7 +116,9 @@ TrendGeometry TrendChartGeometry(const CRect& client, bool smallChart) {
   return g;
 }
 
-int TrendRowX(const TrendGeometry& g, int index) { return ToPixel(g.plot.left + index * static_cast<double>(g.perMinute)); }
+int TrendRowX(const TrendGeometry& g, int index) {
+  return ToPixel(g.plot.left + index * static_cast<double>(g.perMinute));
+}
 
 int TrendPriceY(const TrendGeometry& g, double price, double previousClose, double topLabel) {
   const double span = topLabel - previousClose;

@@ -56,8 +56,8 @@ std::vector<std::string> TrendPriceLabels(double previousClose, float range);
 
 // Everything a reply changes in a chart.
 struct TrendChartData {
-  std::string previousClose = "0.00";  // "%f"
-  std::string lastPrice = "0.00";      // "%f"
+  std::string previousClose = "0.00";    // "%f"
+  std::string lastPrice = "0.00";        // "%f"
   std::vector<std::string> priceLabels;  // empty until the first reply
   std::vector<TrendRow> rows;
 };

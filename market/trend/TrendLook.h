@@ -1,9 +1,9 @@
 // The colours, fonts and pictures of the trend-signal windows, named once.
 #pragma once
 
+#include "PictureIds.h"
 #include "ui/CPngButton.h"
 #include "ui/SkinNames.h"
-#include "PictureIds.h"
 
 struct TrendStyle {
   // The charts (the index's trend line and a stock's small chart): their own rise and fall.

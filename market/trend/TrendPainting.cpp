@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
+#include "market/trend/TrendLook.h"
 #include "market/trend/TrendMessages.h"
 #include "platform/win/gdi/CGdiObject.h"
 #include "ui/SkinResources.h"
-#include "market/trend/TrendLook.h"
 
 COLORREF TrendDirectionColour(int direction) {
   return direction > 0 ? TrendLook().rise : direction < 0 ? TrendLook().fall : TrendLook().neutral;

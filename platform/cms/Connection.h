@@ -30,12 +30,12 @@ struct ConsumerCore;
 
 // Timings and limits of a connection; the defaults are the broker's own.
 struct ConnectionOptions {
-  int connectTimeoutMs = 10000;   // TCP connect and protocol negotiation
-  int requestTimeoutMs = 15000;   // each command that waits for the broker's answer
-  int closeTimeoutMs = 2000;      // the goodbye on close
+  int connectTimeoutMs = 10000;          // TCP connect and protocol negotiation
+  int requestTimeoutMs = 15000;          // each command that waits for the broker's answer
+  int closeTimeoutMs = 2000;             // the goodbye on close
   std::int64_t maxInactivityMs = 30000;  // offered to the broker; the smaller of the two is used
   std::int64_t maxInactivityInitialDelayMs = 10000;
-  int prefetch = 1000;            // messages the broker may send ahead of acknowledgements
+  int prefetch = 1000;                             // messages the broker may send ahead of acknowledgements
   std::int64_t maxFrameSize = 64ll * 1024 * 1024;  // larger frames from the broker end the connection
 };
 

@@ -24,8 +24,7 @@ void Decode(detail::MessageBody& b) {
         case openwire::type::kBytesMessage:
           b.bytes = openwire::DecodeBytesBody(content, b.data.compressed, b.inflateLimit);
           break;
-        default:
-          break;
+        default: break;
       }
     } catch (const openwire::WireError& e) {
       b.decodeError = e.what();

@@ -48,7 +48,8 @@ bool CleanName(std::string_view s) {
 
 bool IsIpLiteral(const std::string& host) {
   if (host.find(':') != std::string::npos) return true;  // IPv6
-  return !host.empty() && std::all_of(host.begin(), host.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '.'; });
+  return !host.empty() && std::all_of(host.begin(), host.end(),
+                                      [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '.'; });
 }
 
 struct UrlParts {
@@ -322,7 +323,8 @@ bool ParseCookieDate(std::string_view text, std::int64_t& seconds) {
       if (hour < 0 && std::sscanf(std::string(token).c_str(), "%d:%d:%d", &hour, &minute, &second) < 2) hour = -1;
     } else if (std::isalpha(static_cast<unsigned char>(token[0]))) {
       if (month < 0) month = MonthOf(token);
-    } else if (std::all_of(token.begin(), token.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+    } else if (std::all_of(token.begin(), token.end(),
+                           [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
       const int n = std::atoi(std::string(token.substr(0, 6)).c_str());
       if (day < 0 && token.size() <= 2 && n >= 1 && n <= 31) {
         day = n;

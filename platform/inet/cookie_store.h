@@ -19,7 +19,7 @@ bool InternetSetCookieA(const char* url, const char* name, const char* data);
 namespace inet {
 
 struct StoredCookie {
-  std::string domain;        // host, without a leading dot
+  std::string domain;  // host, without a leading dot
   bool includeSubdomains = false;
   std::string path = "/";
   bool secure = false;

@@ -51,9 +51,7 @@ int ToHttpError(CURLcode code) {
   }
 }
 
-bool IsHttps(const std::string& url) {
-  return url.size() >= 8 && strncasecmp(url.c_str(), "https://", 8) == 0;
-}
+bool IsHttps(const std::string& url) { return url.size() >= 8 && strncasecmp(url.c_str(), "https://", 8) == 0; }
 
 std::string NoProxyList() {
   const char* env = std::getenv("no_proxy");
@@ -69,7 +67,7 @@ struct HttpFile::Impl {
   CURLM* multi = nullptr;
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
-  std::string body;  // the request body; curl reads it from here
+  std::string body;        // the request body; curl reads it from here
   std::string cookieFile;  // the store the request sends its cookies from
 
   std::string unread;  // body bytes received, not yet handed out

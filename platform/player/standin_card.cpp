@@ -58,7 +58,8 @@ class TestCard : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
-    if (watched == parentWidget() && event->type() == QEvent::ChildAdded) QTimer::singleShot(0, this, [this] { lower(); });
+    if (watched == parentWidget() && event->type() == QEvent::ChildAdded)
+      QTimer::singleShot(0, this, [this] { lower(); });
     return false;
   }
 
@@ -111,10 +112,8 @@ template <class F>
 void OnGui(F work) {
   auto* app = QCoreApplication::instance();
   if (!app) return;
-  if (QThread::currentThread() == app->thread())
-    work();
-  else
-    QMetaObject::invokeMethod(app, work, Qt::QueuedConnection);
+  if (QThread::currentThread() == app->thread()) work();
+  else QMetaObject::invokeMethod(app, work, Qt::QueuedConnection);
 }
 
 void Remove(const CardState* key) {

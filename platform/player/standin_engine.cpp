@@ -93,10 +93,8 @@ void Engine::StopThread() {
     t = std::move(thread_);
   }
   wake_.notify_all();
-  if (t.get_id() == std::this_thread::get_id())
-    t.detach();
-  else if (t.joinable())
-    t.join();
+  if (t.get_id() == std::this_thread::get_id()) t.detach();
+  else if (t.joinable()) t.join();
 }
 
 void Engine::Loop() {
@@ -112,10 +110,8 @@ void Engine::Loop() {
     const int64_t now = manual_ ? virtualMs_ : SteadyMs() - startMs_;
     if (due > now) {
       idle_.notify_all();
-      if (manual_)
-        wake_.wait(lock);
-      else
-        wake_.wait_for(lock, std::chrono::milliseconds(due - now));
+      if (manual_) wake_.wait(lock);
+      else wake_.wait_for(lock, std::chrono::milliseconds(due - now));
       continue;
     }
     Event event = std::move(first->second);

@@ -63,7 +63,8 @@ class CardPlayer {
   CardPlayer& operator=(const CardPlayer&) = delete;
 
   void ShowCardIn(HWND window) {
-    E().Record("SetVideoWindow", {std::to_string(static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(window)))});
+    E().Record("SetVideoWindow",
+               {std::to_string(static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(window)))});
     ShowCard(window, card_);
   }
   void SetCardVolume(double level) {
@@ -136,9 +137,7 @@ class LivePlayer final : public ILivePlayer, public CardPlayer {
     const Json::Value s = E().scenario();
     const int64_t echo = IntOr(s, "echo_delay_ms", 300);
     const int64_t asked = E().WallSeconds();
-    E().At(Owner::kLive, echo, [this, gen, id, text, asked] {
-      Question(gen, id, text, nick_, "", "", asked, 0);
-    });
+    E().At(Owner::kLive, echo, [this, gen, id, text, asked] { Question(gen, id, text, nick_, "", "", asked, 0); });
     const std::string answerer = TextOr(s, "answerer", "王牧之");
     const std::string answer = TextOr(s, "answer", "收到，稍后统一回复。");
     E().At(Owner::kLive, echo + IntOr(s, "answer_delay_ms", 1500), [this, gen, id, text, asked, answer, answerer] {
@@ -213,7 +212,8 @@ class VodPlayer final : public IVodPlayer, public CardPlayer {
   VodPlayer() : CardPlayer(false) {}
 
   void Play(int32_t textLength, const char* text, IVodPlayerCallBack* callback, SdkWord, int32_t vodLength,
-            const char* vodId, int32_t text2Length, const char* text2, int32_t text3Length, const char* text3) override {
+            const char* vodId, int32_t text2Length, const char* text2, int32_t text3Length,
+            const char* text3) override {
     const std::string vod = TextOf(vodLength, vodId);
     E().Record("Play", {TextOf(textLength, text), vod, TextOf(text2Length, text2), TextOf(text3Length, text3)});
     E().Cancel(Owner::kVod);
@@ -332,10 +332,8 @@ class VodPlayer final : public IVodPlayer, public CardPlayer {
         card_->playing = !ended;
       }
       cb->OnPlayPosition(static_cast<int32_t>(position));
-      if (ended)
-        cb->OnPlayStopped();
-      else
-        ScheduleTick(gen);
+      if (ended) cb->OnPlayStopped();
+      else ScheduleTick(gen);
     });
   }
 

@@ -5,11 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <qt6keychain/keychain.h>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
-#include <qt6keychain/keychain.h>
 
 #include <array>
 #include <cerrno>
@@ -48,7 +48,7 @@ void Note(const std::string& text) { OutputDebugStringA((text + "\n").c_str()); 
 bool SessionBusPresent() {
   if (!Env("DBUS_SESSION_BUS_ADDRESS").empty()) return true;
   const std::string runtime = Env("XDG_RUNTIME_DIR");
-  struct stat st{};
+  struct stat st {};
   return !runtime.empty() && stat((runtime + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
@@ -114,7 +114,7 @@ bool WriteKeyring(const Key& key) {
 bool ReadKeyFile(const std::string& path, Key& key) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return false;
-  struct stat st{};
+  struct stat st {};
   bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
             static_cast<std::size_t>(st.st_size) == key.size();
   if (ok && (st.st_mode & 077) != 0) fchmod(fd, 0600);

@@ -19,7 +19,8 @@ std::vector<NetworkAdapter> ListNetworkAdapters() {
 
   // Interfaces in the order they first appear: the link-level entries come first, by index.
   const auto adapterFor = [&](const ifaddrs* entry) -> NetworkAdapter& {
-    auto it = std::find_if(adapters.begin(), adapters.end(), [&](const NetworkAdapter& a) { return a.name == entry->ifa_name; });
+    auto it = std::find_if(adapters.begin(), adapters.end(),
+                           [&](const NetworkAdapter& a) { return a.name == entry->ifa_name; });
     if (it != adapters.end()) return *it;
     NetworkAdapter& a = adapters.emplace_back();
     a.name = entry->ifa_name;
@@ -32,7 +33,8 @@ std::vector<NetworkAdapter> ListNetworkAdapters() {
     if (!e->ifa_addr) continue;
     if (e->ifa_addr->sa_family == AF_PACKET) {
       const auto* ll = reinterpret_cast<const sockaddr_ll*>(e->ifa_addr);
-      adapter.hardwareAddress.assign(ll->sll_addr, ll->sll_addr + std::min<std::size_t>(ll->sll_halen, sizeof ll->sll_addr));
+      adapter.hardwareAddress.assign(ll->sll_addr,
+                                     ll->sll_addr + std::min<std::size_t>(ll->sll_halen, sizeof ll->sll_addr));
     } else if (e->ifa_addr->sa_family == AF_INET) {
       char text[INET_ADDRSTRLEN] = {};
       const auto* in = reinterpret_cast<const sockaddr_in*>(e->ifa_addr);

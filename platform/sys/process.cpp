@@ -140,10 +140,8 @@ int FindProcessByExeName(const std::string& exeName) {
     if (close == std::string::npos || stat[close + 2] == 'Z' || stat[close + 2] == 'X') continue;
     std::string name;
     const std::string exe = ReadLink(dir + "/exe");
-    if (!exe.empty())
-      name = BaseName(exe);
-    else
-      name = FirstLine(dir + "/comm");
+    if (!exe.empty()) name = BaseName(exe);
+    else name = FirstLine(dir + "/comm");
     if (name == exeName) return id;
   }
   return 0;

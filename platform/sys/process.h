@@ -20,9 +20,9 @@ bool EndProgram(int pid, int graceMs = 2000);
 // True while the child `pid` has not exited (an exited child is reaped here).
 bool ChildRunning(int pid);
 
-// The first running process (in increasing id order, ended ones not yet reaped left out) whose executable's file name equals
-// `exeName` exactly, case-sensitively; 0 when none. The executable is /proc/<pid>/exe, or, where
-// that cannot be read (another user's process), the name the kernel keeps for it.
+// The first running process (in increasing id order, ended ones not yet reaped left out) whose executable's file name
+// equals `exeName` exactly, case-sensitively; 0 when none. The executable is /proc/<pid>/exe, or, where that cannot be
+// read (another user's process), the name the kernel keeps for it.
 int FindProcessByExeName(const std::string& exeName);
 
 // The id of the process that created `pid` (its current parent), 0 when it is gone or unreadable.

@@ -142,13 +142,15 @@ bool WritePrivateProfileStringA(const char* section, const char* key, const char
   std::vector<std::string> lines;
   if (sys::ReadWholeFile(file, text)) ReadLines(text, lines);
   // New files get Windows line ends, as the shipped ones have; a file keeps its own.
-  const std::string eol = text.find('\n') != std::string::npos && text.find("\r\n") == std::string::npos ? "\n" : "\r\n";
+  const std::string eol =
+      text.find('\n') != std::string::npos && text.find("\r\n") == std::string::npos ? "\n" : "\r\n";
 
   std::size_t begin = 0, end = 0;
   const bool hasSection = FindSection(lines, section, begin, end);
   if (!key) {
-    if (hasSection) lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(begin - 1),
-                                lines.begin() + static_cast<std::ptrdiff_t>(end));
+    if (hasSection)
+      lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(begin - 1),
+                  lines.begin() + static_cast<std::ptrdiff_t>(end));
   } else if (!hasSection) {
     if (!value) return true;
     lines.push_back(std::string("[") + section + "]");

@@ -130,7 +130,8 @@ bool Save(RegistryRoot root, const Hive& hive) {
       text += Escape(key.path[i]);
     }
     text += "]\n";
-    for (const auto& v : key.values) text += Escape(v.name) + "=" + std::to_string(v.type) + ":" + Escape(v.data) + "\n";
+    for (const auto& v : key.values)
+      text += Escape(v.name) + "=" + std::to_string(v.type) + ":" + Escape(v.data) + "\n";
   }
   std::error_code ec;
   std::filesystem::create_directories(RegistryFolder(), ec);
@@ -173,8 +174,7 @@ void WriteAutostart(std::string_view commandLine) {
   link.target = words[0];
   // The arguments are the words after the program, as the same splitting found them (a quote in
   // the program's path must not end it).
-  for (std::size_t i = 1; i < words.size(); ++i)
-    link.arguments += (i > 1 ? " " : "") + QuotedCommandLineWord(words[i]);
+  for (std::size_t i = 1; i < words.size(); ++i) link.arguments += (i > 1 ? " " : "") + QuotedCommandLineWord(words[i]);
   std::error_code ec;
   std::filesystem::create_directories(AutostartFolder(), ec);
   SaveShellLink(AutostartEntryPath(), link, "VQCLIENT");
@@ -202,12 +202,12 @@ bool RegistryKey::Open(RegistryRoot root, std::string_view path) {
 bool RegistryKey::Create(RegistryRoot root, std::string_view path) {
   const auto parts = SplitPath(path);
   const bool ok = parts.empty() || Modify(root, [&](Hive& hive) {
-    for (std::size_t n = 1; n <= parts.size(); ++n) {
-      std::vector<std::string> prefix(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(n));
-      if (!Find(hive, prefix)) hive.push_back(Key{prefix, {}});
-    }
-    return true;
-  });
+                    for (std::size_t n = 1; n <= parts.size(); ++n) {
+                      std::vector<std::string> prefix(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(n));
+                      if (!Find(hive, prefix)) hive.push_back(Key{prefix, {}});
+                    }
+                    return true;
+                  });
   open_ = ok;
   root_ = root;
   path_ = parts;
@@ -239,7 +239,8 @@ bool RegistryKey::Set(std::string_view name, std::uint32_t type, std::string_vie
   const bool ok = Modify(root_, [&](Hive& hive) {
     Key* key = Find(hive, path_);
     if (!key) return false;  // deleted since it was opened
-    auto it = std::find_if(key->values.begin(), key->values.end(), [&](const Value& v) { return EqualsNoCase(v.name, name); });
+    auto it = std::find_if(key->values.begin(), key->values.end(),
+                           [&](const Value& v) { return EqualsNoCase(v.name, name); });
     if (it == key->values.end()) it = key->values.insert(key->values.end(), Value{std::string(name), type, {}});
     it->type = type;
     it->data = std::string(data);

@@ -126,9 +126,7 @@ struct CWebBrowser2::Impl {
     }
   }
 
-  bool ContextMenu(const QPoint& global) {
-    return handler && handler->ShowContextMenu(POINT{global.x(), global.y()});
-  }
+  bool ContextMenu(const QPoint& global) { return handler && handler->ShowContextMenu(POINT{global.x(), global.y()}); }
 
   void EnsureView() {
     if (view) return;

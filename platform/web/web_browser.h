@@ -24,9 +24,9 @@ struct COleVariant {
   std::string text;
 
   COleVariant() = default;
-  COleVariant(long value) : kind(Kind::kNumber), number(value) {}          // NOLINT: as VARIANTs convert
+  COleVariant(long value) : kind(Kind::kNumber), number(value) {}                  // NOLINT: as VARIANTs convert
   COleVariant(const char* value) : kind(Kind::kText), text(value ? value : "") {}  // NOLINT
-  COleVariant(std::string value) : kind(Kind::kText), text(std::move(value)) {}     // NOLINT
+  COleVariant(std::string value) : kind(Kind::kText), text(std::move(value)) {}    // NOLINT
   bool IsEmpty() const { return kind == Kind::kEmpty; }
 };
 

@@ -33,8 +33,7 @@ int CWinApp::Run() {
   if (d) {
     block = QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [&]() {
       if (idleDone) return;
-      while (count < 1000 && OnIdle(count++)) {
-      }
+      while (count < 1000 && OnIdle(count++)) {}
       idleDone = true;
     });
     awake = QObject::connect(d, &QAbstractEventDispatcher::awake, [&]() {
@@ -98,8 +97,7 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
     case CCommandLineInfo::FileNew:
       if (!t) return TRUE;
       return t->OpenDocumentFile(nullptr) ? TRUE : FALSE;
-    case CCommandLineInfo::FileOpen:
-      return t && t->OpenDocumentFile(info.m_strFileName.c_str()) ? TRUE : FALSE;
+    case CCommandLineInfo::FileOpen: return t && t->OpenDocumentFile(info.m_strFileName.c_str()) ? TRUE : FALSE;
     default: return TRUE;
   }
 }

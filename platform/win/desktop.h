@@ -19,10 +19,10 @@ struct TopLevelWindow {
   unsigned long nativeId = 0;  // the X11 window, 0 without one
   bool ours = false;
   bool visible = false;
-  std::string title;      // GBK
-  std::string className;  // ours: the window class; another program's: the class of its WM_CLASS
-  RECT rect{};            // screen coordinates
-  int pid = 0;            // its process (ours: this one), 0 when unknown
+  std::string title;        // GBK
+  std::string className;    // ours: the window class; another program's: the class of its WM_CLASS
+  RECT rect{};              // screen coordinates
+  int pid = 0;              // its process (ours: this one), 0 when unknown
   bool maximisable = true;  // another program's: false when its size hints fix its size
 };
 std::vector<TopLevelWindow> TopLevelWindows();

@@ -5,8 +5,8 @@
 #include <QWidget>
 
 #include "platform/win/app.h"
-#include "platform/win/cursor.h"
 #include "platform/win/controls/edit.h"
+#include "platform/win/cursor.h"
 #include "platform/win/detail/window_bridge.h"
 #include "platform/win/detail/window_core.h"
 
@@ -87,8 +87,8 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent) {
   m_nIDHelp = templateId;
   m_pParentWnd = parent;
   CWnd* owner = parent ? parent : AfxGetMainWnd();
-  const bool child = win::FindDialogTemplate(templateId) &&
-                     (win::FindDialogTemplate(templateId)->style & WS_CHILD) && owner;
+  const bool child =
+      win::FindDialogTemplate(templateId) && (win::FindDialogTemplate(templateId)->style & WS_CHILD) && owner;
   if (!win::detail::CreateFromTemplate(*this, templateId, owner, child)) return FALSE;
   const HWND self = m_hWnd;
   const bool visible = (GetStyle() & WS_VISIBLE) != 0;
@@ -208,7 +208,8 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND: {
       win::detail::NoteDefault(m_hWnd, message);
       COLORREF color = backgroundColor_;
-      const auto brush = reinterpret_cast<HBRUSH>(SendMessage(WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(m_hWnd)));
+      const auto brush =
+          reinterpret_cast<HBRUSH>(SendMessage(WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(m_hWnd)));
       const auto& hooks = win::detail::GetPaintingHooks();
       COLORREF bc = 0;
       if (brush && hooks.brushColor && hooks.brushColor(brush, &bc)) color = bc;

@@ -76,4 +76,3 @@ class CDialogEx : public CDialog {
   using CDialog::CDialog;
   void SetBackgroundColor(COLORREF color, BOOL repaint = TRUE);
 };
-

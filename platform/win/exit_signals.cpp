@@ -50,8 +50,7 @@ void HandleExitSignals(std::function<void()> onSignal, unsigned deadlineSeconds)
   auto* notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
   QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier] {
     char byte;
-    while (::read(g_pipe[0], &byte, 1) > 0) {
-    }
+    while (::read(g_pipe[0], &byte, 1) > 0) {}
     notifier->setEnabled(false);  // the first signal is acted on once
     if (Callback()) Callback()();
   });

@@ -102,8 +102,9 @@ class CRect : public RECT {
     const CRect ra(a), rb(b);
     if (ra.IsRectEmpty()) *this = rb;
     else if (rb.IsRectEmpty()) *this = ra;
-    else *this = CRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                       std::max(a.bottom, b.bottom));
+    else
+      *this = CRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                    std::max(a.bottom, b.bottom));
     return !IsRectEmpty();
   }
   bool operator==(const CRect& o) const {

@@ -166,8 +166,7 @@ void SetPreTranslateHook(PreTranslateHook hook) { g_preTranslate = hook; }
 namespace detail {
 BOOL PostWithPayload(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, std::shared_ptr<void> payload) {
   if (!hwnd) return FALSE;
-  return PostToDispatcher(std::make_unique<PostedEvent>(hwnd, msg, wParam, lParam, std::move(payload))) ? TRUE
-                                                                                                       : FALSE;
+  return PostToDispatcher(std::make_unique<PostedEvent>(hwnd, msg, wParam, lParam, std::move(payload))) ? TRUE : FALSE;
 }
 }  // namespace detail
 

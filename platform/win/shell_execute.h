@@ -13,8 +13,7 @@
 // in `parameters` (the user-centre page is asked of "iexplore.exe") opens the address in the
 // default browser instead. Returns a value above 32 on success, as Windows does; 2
 // (file not found) for a refused address, 31 (no association) when the browser cannot start.
-HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
-                        int showCommand);
+HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory, int showCommand);
 
 namespace win {
 

@@ -74,7 +74,8 @@ std::string Answer(const std::string& line) {
       const HWND w = detail::HandleOf(widget);
       CWnd* wnd = w ? CWnd::FromHandle(w) : nullptr;
       if (!wnd || (wnd->GetStyle() & WS_CHILD)) continue;
-      out += Number(w) + " " + std::to_string(IsWindowVisible(w) ? 1 : 0) + " " + Geometry(w) + " " + Hex(Text(w)) + ";";
+      out +=
+          Number(w) + " " + std::to_string(IsWindowVisible(w) ? 1 : 0) + " " + Geometry(w) + " " + Hex(Text(w)) + ";";
     }
     return out;
   }
@@ -143,7 +144,7 @@ bool StartTestControl(const std::string& socket) {
     return false;
   }
   // Only a socket left by an earlier run is replaced, never another file.
-  struct stat st{};
+  struct stat st {};
   if (::lstat(socket.c_str(), &st) == 0) {
     if (!S_ISSOCK(st.st_mode)) return false;
     ::unlink(socket.c_str());

@@ -36,7 +36,7 @@ struct TrayIconState {
   bool exists = false;
   UINT callbackMessage = 0;
   HICON icon = nullptr;
-  std::string tip;  // GBK
+  std::string tip;                  // GBK
   int width = 0, height = 0;        // the picture the tray shows, decoded from the icon
   std::vector<std::uint32_t> argb;  // row by row
 };

@@ -359,8 +359,8 @@ BOOL CWnd::Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& 
   return CreateEx(0, className, windowName, style, rect, parent, id, createParams);
 }
 
-BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect,
-                    CWnd* parent, UINT id, void* createParams) {
+BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
+                    UINT id, void* createParams) {
   if (m_hWnd || !qApp) return FALSE;
   WindowSystem::EnsureInstalled();
   // Made on the desktop: a top-level window without an owner.
@@ -543,9 +543,7 @@ LRESULT CWnd::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 const MSG* CWnd::GetCurrentMessage() const { return current_; }
 
-LRESULT CWnd::Default() {
-  return current_ ? DefWindowProc(current_->message, current_->wParam, current_->lParam) : 0;
-}
+LRESULT CWnd::Default() { return current_ ? DefWindowProc(current_->message, current_->wParam, current_->lParam) : 0; }
 
 void CWnd::HandleMessage(UINT message, std::function<LRESULT(WPARAM, LPARAM)> handler) {
   messageHandlers_[message] = std::move(handler);
@@ -603,7 +601,9 @@ LRESULT CWnd::Dispatch(UINT message, WPARAM w, LPARAM l) {
     case WM_ERASEBKGND: return OnEraseBkgnd(dcOf(w));
     case WM_NCPAINT: OnNcPaint(); return 0;
     case WM_NCCALCSIZE: OnNcCalcSize(static_cast<BOOL>(w), reinterpret_cast<NCCALCSIZE_PARAMS*>(l)); return 0;
-    case WM_SIZE: OnSize(flags, LOWORD(static_cast<std::uintptr_t>(l)), HIWORD(static_cast<std::uintptr_t>(l))); return 0;
+    case WM_SIZE:
+      OnSize(flags, LOWORD(static_cast<std::uintptr_t>(l)), HIWORD(static_cast<std::uintptr_t>(l)));
+      return 0;
     case WM_MOVE: OnMove(GET_X_LPARAM(l), GET_Y_LPARAM(l)); return 0;
     case WM_GETMINMAXINFO: OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(l)); return 0;
     case WM_SHOWWINDOW: OnShowWindow(static_cast<BOOL>(w), static_cast<UINT>(l)); return 0;
@@ -630,13 +630,21 @@ LRESULT CWnd::Dispatch(UINT message, WPARAM w, LPARAM l) {
     case WM_MOUSEHOVER: OnMouseHover(flags, pt); return 0;
     case WM_MOUSELEAVE: OnMouseLeave(); return 0;
     case WM_CAPTURECHANGED: OnCaptureChanged(FromHandle(reinterpret_cast<HWND>(l))); return 0;
-    case WM_SETCURSOR: return OnSetCursor(FromHandle(reinterpret_cast<HWND>(w)), LOWORD(static_cast<std::uintptr_t>(l)), HIWORD(static_cast<std::uintptr_t>(l)));
+    case WM_SETCURSOR:
+      return OnSetCursor(FromHandle(reinterpret_cast<HWND>(w)), LOWORD(static_cast<std::uintptr_t>(l)),
+                         HIWORD(static_cast<std::uintptr_t>(l)));
     case WM_NCHITTEST: return OnNcHitTest(pt);
     case WM_NCLBUTTONDOWN: OnNcLButtonDown(flags, pt); return 0;
     case WM_NCLBUTTONUP: OnNcLButtonUp(flags, pt); return 0;
-    case WM_KEYDOWN: OnKeyDown(flags, LOWORD(static_cast<std::uintptr_t>(l)), HIWORD(static_cast<std::uintptr_t>(l))); return 0;
-    case WM_KEYUP: OnKeyUp(flags, LOWORD(static_cast<std::uintptr_t>(l)), HIWORD(static_cast<std::uintptr_t>(l))); return 0;
-    case WM_CHAR: OnChar(flags, LOWORD(static_cast<std::uintptr_t>(l)), HIWORD(static_cast<std::uintptr_t>(l))); return 0;
+    case WM_KEYDOWN:
+      OnKeyDown(flags, LOWORD(static_cast<std::uintptr_t>(l)), HIWORD(static_cast<std::uintptr_t>(l)));
+      return 0;
+    case WM_KEYUP:
+      OnKeyUp(flags, LOWORD(static_cast<std::uintptr_t>(l)), HIWORD(static_cast<std::uintptr_t>(l)));
+      return 0;
+    case WM_CHAR:
+      OnChar(flags, LOWORD(static_cast<std::uintptr_t>(l)), HIWORD(static_cast<std::uintptr_t>(l)));
+      return 0;
     case WM_SETFOCUS: OnSetFocus(FromHandle(reinterpret_cast<HWND>(w))); return 0;
     case WM_KILLFOCUS: OnKillFocus(FromHandle(reinterpret_cast<HWND>(w))); return 0;
     case WM_ENABLE: OnEnable(static_cast<BOOL>(w)); return 0;
@@ -648,8 +656,8 @@ LRESULT CWnd::Dispatch(UINT message, WPARAM w, LPARAM l) {
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORMSGBOX: {
-      static constexpr UINT kinds[] = {CTLCOLOR_MSGBOX, CTLCOLOR_EDIT, CTLCOLOR_LISTBOX, CTLCOLOR_BTN,
-                                       CTLCOLOR_DLG, 5, CTLCOLOR_STATIC};
+      static constexpr UINT kinds[] = {CTLCOLOR_MSGBOX, CTLCOLOR_EDIT, CTLCOLOR_LISTBOX, CTLCOLOR_BTN, CTLCOLOR_DLG, 5,
+                                       CTLCOLOR_STATIC};
       return reinterpret_cast<LRESULT>(
           OnCtlColor(dcOf(w), FromHandle(reinterpret_cast<HWND>(l)), kinds[message - WM_CTLCOLORMSGBOX]));
     }
@@ -668,10 +676,14 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM w, LPARAM l) {
       const auto hit = static_cast<short>(LOWORD(static_cast<std::uintptr_t>(l)));
       LPCSTR id = c.kind == WidgetKind::kPlain ? IDC_ARROW : IDC_IBEAM;
       switch (hit) {
-        case HTLEFT: case HTRIGHT: id = IDC_SIZEWE; break;
-        case HTTOP: case HTBOTTOM: id = IDC_SIZENS; break;
-        case HTTOPLEFT: case HTBOTTOMRIGHT: id = IDC_SIZENWSE; break;
-        case HTTOPRIGHT: case HTBOTTOMLEFT: id = IDC_SIZENESW; break;
+        case HTLEFT:
+        case HTRIGHT: id = IDC_SIZEWE; break;
+        case HTTOP:
+        case HTBOTTOM: id = IDC_SIZENS; break;
+        case HTTOPLEFT:
+        case HTBOTTOMRIGHT: id = IDC_SIZENWSE; break;
+        case HTTOPRIGHT:
+        case HTBOTTOMLEFT: id = IDC_SIZENESW; break;
         case HTCLIENT: break;
         default: id = IDC_ARROW;
       }
@@ -682,8 +694,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM w, LPARAM l) {
       const auto hit = static_cast<LRESULT>(w);
       if (hit == HTCAPTION) win::detail::ArmMoveSize(m_hWnd, 0);
       else if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT) {
-        static constexpr int edges[] = {WMSZ_LEFT, WMSZ_RIGHT, WMSZ_TOP, WMSZ_TOPLEFT, WMSZ_TOPRIGHT,
-                                        WMSZ_BOTTOM, WMSZ_BOTTOMLEFT, WMSZ_BOTTOMRIGHT};
+        static constexpr int edges[] = {WMSZ_LEFT,     WMSZ_RIGHT,  WMSZ_TOP,        WMSZ_TOPLEFT,
+                                        WMSZ_TOPRIGHT, WMSZ_BOTTOM, WMSZ_BOTTOMLEFT, WMSZ_BOTTOMRIGHT};
         win::detail::ArmMoveSize(m_hWnd, edges[hit - HTLEFT]);
       }
       return 0;
@@ -828,8 +840,14 @@ BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
 
 BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   switch (message) {
-    case WM_DRAWITEM: DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)); if (result) *result = TRUE; return TRUE;
-    case WM_MEASUREITEM: MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)); if (result) *result = TRUE; return TRUE;
+    case WM_DRAWITEM:
+      DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+      if (result) *result = TRUE;
+      return TRUE;
+    case WM_MEASUREITEM:
+      MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
+      if (result) *result = TRUE;
+      return TRUE;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORBTN:

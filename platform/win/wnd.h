@@ -25,7 +25,9 @@ struct CRuntimeClass {
   const char* m_lpszClassName;
   class CObject* (*m_pfnCreateObject)();
   bool (*m_pfnIsKindOf)(const class CObject*);
-  class CObject* CreateObject() const { return m_pfnCreateObject ? m_pfnCreateObject() : nullptr; }
+  class CObject* CreateObject() const {
+    return m_pfnCreateObject ? m_pfnCreateObject() : nullptr;
+  }
 };
 
 class CObject {
@@ -73,10 +75,10 @@ class CWnd : public CObject, public win::MessageTarget {
 
   // Creation and destruction. The rectangle is in the parent's client coordinates for a child,
   // in screen coordinates for a top-level window.
-  virtual BOOL Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
-                      UINT id, void* createParams = nullptr);
-  virtual BOOL CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect,
-                        CWnd* parent, UINT id, void* createParams = nullptr);
+  virtual BOOL Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+                      void* createParams = nullptr);
+  virtual BOOL CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
+                        UINT id, void* createParams = nullptr);
   virtual BOOL DestroyWindow();
   // Takes over a live window (one made from a dialog template); the former object lets it go.
   BOOL SubclassWindow(HWND hwnd);

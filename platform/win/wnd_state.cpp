@@ -48,7 +48,8 @@ void SyncVisibility(WindowCore& c) {
     if (!c.widget->isMinimized()) c.widget->showMinimized();
     return;
   }
-  if (desktop && !c.iconic && c.widget->isMinimized()) c.widget->setWindowState(c.widget->windowState() & ~Qt::WindowMinimized);
+  if (desktop && !c.iconic && c.widget->isMinimized())
+    c.widget->setWindowState(c.widget->windowState() & ~Qt::WindowMinimized);
   const bool want = (c.style & WS_VISIBLE) && !c.iconic;
   if (want && c.widget->isHidden() && c.parent && !IsChildCore(c) && win::detail::x11::Available())
     win::detail::x11::SetPopupRole(static_cast<unsigned long>(c.widget->winId()), c.dropDown, c.modal);
@@ -197,8 +198,8 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
   RECT me;
   GetWindowRect(&me);
   const int w = me.right - me.left, h = me.bottom - me.top;
-  SetWindowPos(nullptr, area.left + (area.right - area.left - w) / 2, area.top + (area.bottom - area.top - h) / 2, 0,
-               0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(nullptr, area.left + (area.right - area.left - w) / 2, area.top + (area.bottom - area.top - h) / 2, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // The shape itself is the painting layer's (it keeps the region and masks the widget).
@@ -253,9 +254,7 @@ BOOL CWnd::ShowWindow(int command) {
   if (top && !wasVisible && command != SW_HIDE) win::detail::ApplySizeHints(this);
   if (!IsWindow(self)) return FALSE;
   switch (command) {
-    case SW_HIDE:
-      setVisible(false);
-      break;
+    case SW_HIDE: setVisible(false); break;
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
     case SW_SHOWMINNOACTIVE:
@@ -402,7 +401,8 @@ void ActivateModalPopup(HWND top) {
 void CloseDropDowns(HWND pressed) {
   std::vector<HWND> open;
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (WindowCore* k = CoreOf(win::detail::HandleOf(w)); k && k->dropDown && (k->style & WS_VISIBLE)) open.push_back(k->hwnd);
+    if (WindowCore* k = CoreOf(win::detail::HandleOf(w)); k && k->dropDown && (k->style & WS_VISIBLE))
+      open.push_back(k->hwnd);
   for (HWND h : open) {
     WindowCore* k = CoreOf(h);
     if (!k) continue;
@@ -608,8 +608,8 @@ void CWnd::SetWindowText(LPCSTR text) { SendMessage(WM_SETTEXT, 0, reinterpret_c
 
 int CWnd::GetWindowText(LPSTR buffer, int maxCount) const {
   if (!buffer || maxCount <= 0) return 0;
-  return static_cast<int>(
-      const_cast<CWnd*>(this)->SendMessage(WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(buffer)));
+  return static_cast<int>(const_cast<CWnd*>(this)->SendMessage(WM_GETTEXT, static_cast<WPARAM>(maxCount),
+                                                               reinterpret_cast<LPARAM>(buffer)));
 }
 
 void CWnd::GetWindowText(std::string& text) const {
@@ -775,11 +775,11 @@ BOOL MoveWindow(HWND h, int x, int y, int cx, int cy, BOOL repaint) {
 }
 BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) {
   if (!W(h)) return FALSE;
-  const CWnd* a = after == HWND_TOPMOST      ? &CWnd::wndTopMost
-                  : after == HWND_NOTOPMOST  ? &CWnd::wndNoTopMost
-                  : after == HWND_BOTTOM     ? &CWnd::wndBottom
-                  : after == HWND_TOP        ? &CWnd::wndTop
-                                             : W(after);
+  const CWnd* a = after == HWND_TOPMOST     ? &CWnd::wndTopMost
+                  : after == HWND_NOTOPMOST ? &CWnd::wndNoTopMost
+                  : after == HWND_BOTTOM    ? &CWnd::wndBottom
+                  : after == HWND_TOP       ? &CWnd::wndTop
+                                            : W(after);
   return W(h)->SetWindowPos(a, x, y, cx, cy, flags);
 }
 BOOL GetClientRect(HWND h, LPRECT r) {

@@ -274,7 +274,8 @@ void Draw(QPainter& p, const Op& op, const QSizeF& size) {
     if (radius > 0 && !square.isEmpty() && !stroke.alpha()) {
       const double h = radius;
       if (square.contains(QStringLiteral("bl"))) p.fillRect(QRectF(r.left(), r.bottom() - h, h, h), op.Color("color"));
-      if (square.contains(QStringLiteral("br"))) p.fillRect(QRectF(r.right() - h, r.bottom() - h, h, h), op.Color("color"));
+      if (square.contains(QStringLiteral("br")))
+        p.fillRect(QRectF(r.right() - h, r.bottom() - h, h, h), op.Color("color"));
       if (square.contains(QStringLiteral("tl"))) p.fillRect(QRectF(r.left(), r.top(), h, h), op.Color("color"));
       if (square.contains(QStringLiteral("tr"))) p.fillRect(QRectF(r.right() - h, r.top(), h, h), op.Color("color"));
     }
@@ -290,7 +291,8 @@ void Draw(QPainter& p, const Op& op, const QSizeF& size) {
     p.setBrush(Qt::NoBrush);
     p.drawPolyline(Points(op.Str("points")));
   } else if (op.name == u"icon") {
-    Glyph(p, op.Str("name"), op.Num("x", 0), op.Num("y", 0), op.Num("size", 24), op.Color("color"), op.Num("width", 1.8));
+    Glyph(p, op.Str("name"), op.Num("x", 0), op.Num("y", 0), op.Num("size", 24), op.Color("color"),
+          op.Num("width", 1.8));
   } else if (op.name == u"text") {
     QFont font(QStringLiteral("Noto Sans CJK SC"));
     font.setPixelSize(static_cast<int>(op.Num("size", 14)));
@@ -315,7 +317,8 @@ void Save(const Entry& e, const QString& path, bool bitmap) {
     p.setRenderHint(QPainter::TextAntialiasing);
     for (const Op& op : e.ops) Draw(p, op, QSizeF(e.size));
   }
-  const QImage out = bitmap ? image.convertToFormat(QImage::Format_RGB888) : image.convertToFormat(QImage::Format_ARGB32);
+  const QImage out =
+      bitmap ? image.convertToFormat(QImage::Format_RGB888) : image.convertToFormat(QImage::Format_ARGB32);
   if (!out.save(path, bitmap ? "BMP" : "PNG")) Fail(path, QStringLiteral("cannot write"));
 }
 
@@ -351,7 +354,11 @@ int WriteIds(const QString& header, const std::vector<QString>& descriptions) {
       const QString where = QStringLiteral("%1:%2").arg(d).arg(e.line);
       const auto [it, fresh] = ids.emplace(e.name, std::make_pair(e.id, where));
       if (!fresh && it->second.first != e.id)
-        Fail(where, QStringLiteral("%1 names %2 and %3 (%4)").arg(e.name).arg(it->second.first).arg(e.id).arg(it->second.second));
+        Fail(where, QStringLiteral("%1 names %2 and %3 (%4)")
+                        .arg(e.name)
+                        .arg(it->second.first)
+                        .arg(e.id)
+                        .arg(it->second.second));
     }
   for (const auto& [name, value] : ids) {
     const auto next = ids.upper_bound(name);
@@ -365,8 +372,10 @@ int WriteIds(const QString& header, const std::vector<QString>& descriptions) {
     << "// The resources' ids by name.\n#pragma once\n\n";
   for (const auto& [name, value] : ids) {
     const int dot = name.lastIndexOf(u'.');
-    const QString space = dot < 0 ? QStringLiteral("pic") : QStringLiteral("pic::") + name.left(dot).replace(u'.', QStringLiteral("::"));
-    s << "namespace " << space << " { inline constexpr unsigned " << name.mid(dot + 1) << " = " << value.first << "; }\n";
+    const QString space =
+        dot < 0 ? QStringLiteral("pic") : QStringLiteral("pic::") + name.left(dot).replace(u'.', QStringLiteral("::"));
+    s << "namespace " << space << " { inline constexpr unsigned " << name.mid(dot + 1) << " = " << value.first
+      << "; }\n";
   }
   s.flush();
   out.close();
@@ -417,7 +426,8 @@ int main(int argc, char** argv) {
   }
   if (!filesDir.isEmpty()) return WriteFiles(filesDir, descriptions);
   if (!idsHeader.isEmpty()) return WriteIds(idsHeader, descriptions);
-  if (name.isEmpty() || outDir.isEmpty() || cpp.isEmpty()) Fail(QStringLiteral("usage"), QStringLiteral("--name --out --cpp required"));
+  if (name.isEmpty() || outDir.isEmpty() || cpp.isEmpty())
+    Fail(QStringLiteral("usage"), QStringLiteral("--name --out --cpp required"));
   QDir().mkpath(outDir);
 
   std::map<std::pair<QString, int>, QString> seen;
@@ -446,8 +456,9 @@ int main(int argc, char** argv) {
     << "#include \"platform/win/resource/resource.h\"\n\n";
   for (size_t i = 0; i < items.size(); ++i) {
     const QString sym = QStringLiteral("vq_res_%1_%2").arg(name).arg(i);
-    s << "__asm__(\".section .rodata\\n.balign 16\\n.globl " << sym << "\\n.hidden " << sym << "\\n" << sym
-      << ":\\n.incbin \\\"" << Escape(items[i].path) << "\\\"\\n.globl " << sym << "_end\\n.hidden " << sym << "_end\\n"
+    s << "__asm__(\".section .rodata\\n.balign 16\\n.globl " << sym << "\\n.hidden " << sym << "\\n"
+      << sym << ":\\n.incbin \\\"" << Escape(items[i].path) << "\\\"\\n.globl " << sym << "_end\\n.hidden " << sym
+      << "_end\\n"
       << sym << "_end:\\n.byte 0\\n.previous\\n\");\n";
     s << "extern \"C\" const unsigned char " << sym << "[], " << sym << "_end[];\n";
   }

@@ -30,16 +30,15 @@ struct Block {
   unsigned first;  // GB2312 code of the block's first level-1 character
 };
 // Level-1 blocks in code order; i, u and v have none.
-const Block kBlocks[] = {{'a', 0xB0A1}, {'b', 0xB0C5}, {'c', 0xB2C1}, {'d', 0xB4EE}, {'e', 0xB6EA},
-                         {'f', 0xB7A2}, {'g', 0xB8C1}, {'h', 0xB9FE}, {'j', 0xBBF7}, {'k', 0xBFA6},
-                         {'l', 0xC0AC}, {'m', 0xC2E8}, {'n', 0xC4C3}, {'o', 0xC5B6}, {'p', 0xC5BE},
-                         {'q', 0xC6DA}, {'r', 0xC8BB}, {'s', 0xC8F6}, {'t', 0xCBFA}, {'w', 0xCDDA},
-                         {'x', 0xCEF4}, {'y', 0xD1B9}, {'z', 0xD4D1}};
+const Block kBlocks[] = {{'a', 0xB0A1}, {'b', 0xB0C5}, {'c', 0xB2C1}, {'d', 0xB4EE}, {'e', 0xB6EA}, {'f', 0xB7A2},
+                         {'g', 0xB8C1}, {'h', 0xB9FE}, {'j', 0xBBF7}, {'k', 0xBFA6}, {'l', 0xC0AC}, {'m', 0xC2E8},
+                         {'n', 0xC4C3}, {'o', 0xC5B6}, {'p', 0xC5BE}, {'q', 0xC6DA}, {'r', 0xC8BB}, {'s', 0xC8F6},
+                         {'t', 0xCBFA}, {'w', 0xCDDA}, {'x', 0xCEF4}, {'y', 0xD1B9}, {'z', 0xD4D1}};
 constexpr unsigned kLevel1End = 0xD7F9;  // last level-1 character
 
 // Characters always filed under these letters (UTF-8, letters).
-const std::pair<const char*, const char*> kKept[] = {{"会", "k"}, {"蛤", "h"}, {"匙", "s"}, {"弹", "t"},
-                                                     {"藏", "z"}, {"栖", "x"}, {"扒", "p"}, {"泊", "bp"},
+const std::pair<const char*, const char*> kKept[] = {{"会", "k"},  {"蛤", "h"}, {"匙", "s"}, {"弹", "t"},
+                                                     {"藏", "z"},  {"栖", "x"}, {"扒", "p"}, {"泊", "bp"},
                                                      {"重", "cz"}, {"期", "jq"}};
 
 using Letters = std::uint32_t;  // bit i: letter 'a' + i
@@ -147,7 +146,8 @@ int main(int argc, char** argv) {
     char out[8] = {};
     UErrorCode st = U_ZERO_ERROR;
     const int n = ucnv_fromUChars(gb, out, sizeof out, u.getBuffer(), u.length(), &st);
-    return U_SUCCESS(st) && n == 2 ? (static_cast<unsigned char>(out[0]) << 8 | static_cast<unsigned char>(out[1])) : 0u;
+    return U_SUCCESS(st) && n == 2 ? (static_cast<unsigned char>(out[0]) << 8 | static_cast<unsigned char>(out[1]))
+                                   : 0u;
   };
   auto unihanLetters = [&](unsigned code) -> Letters {
     const auto it = readings.find(toUnicode(code));

@@ -19,16 +19,11 @@ ProgramParts MakeProgramParts() {
   ProgramParts parts;
   InstallPlayerHooks();  // the video SDK's players, made and closed by the application
   parts.views = {
-      {ID_MODULE_QUOTE, RUNTIME_CLASS(CHQView)},
-      {0, RUNTIME_CLASS(CWebBrowserView)},
-      {ID_MODULE_FREECOURSE, RUNTIME_CLASS(CMfkView)},
-      {ID_MODULE_VIPCOURSE, RUNTIME_CLASS(CVipCourseView)},
-      {ID_MODULE_SIMTRADE, RUNTIME_CLASS(CMnStockView)},
-      {0, RUNTIME_CLASS(CZBView)},
-      {ID_MODULE_VIDEO, RUNTIME_CLASS(CVideoView)},
-      {ID_MODULE_VIPVIDEO, RUNTIME_CLASS(CVipVideoView)},
-      {ID_MODULE_LIVE, RUNTIME_CLASS(CLiveView)},
-      {ID_MODULE_TREND, RUNTIME_CLASS(CTrendPasswordView)},
+      {ID_MODULE_QUOTE, RUNTIME_CLASS(CHQView)},         {0, RUNTIME_CLASS(CWebBrowserView)},
+      {ID_MODULE_FREECOURSE, RUNTIME_CLASS(CMfkView)},   {ID_MODULE_VIPCOURSE, RUNTIME_CLASS(CVipCourseView)},
+      {ID_MODULE_SIMTRADE, RUNTIME_CLASS(CMnStockView)}, {0, RUNTIME_CLASS(CZBView)},
+      {ID_MODULE_VIDEO, RUNTIME_CLASS(CVideoView)},      {ID_MODULE_VIPVIDEO, RUNTIME_CLASS(CVipVideoView)},
+      {ID_MODULE_LIVE, RUNTIME_CLASS(CLiveView)},        {ID_MODULE_TREND, RUNTIME_CLASS(CTrendPasswordView)},
   };
   parts.createIndexStrip = [](CWnd* frame) -> std::unique_ptr<CWnd> {
     auto strip = std::make_unique<CZshqDlg>();

@@ -11,11 +11,11 @@
 #include "platform/win/app.h"
 #include "platform/win/exit_signals.h"
 #include "platform/win/test_control.h"
+#include "session/ProcessObjects.h"
+#include "session/ShellSettings.h"
 #include "shell/ClientFolder.h"
 #include "shell/CvqClientApp.h"
 #include "shell/LoginStore.h"
-#include "session/ProcessObjects.h"
-#include "session/ShellSettings.h"
 #include "shell/program/ModuleViews.h"
 #include "ui/SkinResources.h"
 

@@ -26,8 +26,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char* kJars[] = {"activemq-client.jar", "geronimo-jms_1.1_spec.jar", "geronimo-j2ee-management-1.1-spec.jar",
-                       "hawtbuf.jar", "slf4j-api.jar", "slf4j-nop.jar"};
+const char* kJars[] = {"activemq-client.jar",
+                       "geronimo-jms_1.1_spec.jar",
+                       "geronimo-j2ee-management-1.1-spec.jar",
+                       "hawtbuf.jar",
+                       "slf4j-api.jar",
+                       "slf4j-nop.jar"};
 
 int ListenOn(int port, int& boundPort) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -88,8 +92,8 @@ std::string Hex(const std::string& bytes) {
 }
 
 std::vector<std::string> JavaCommand(const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {"java", "-Xms16m", "-Xmx64m", "-XX:+UseSerialGC", "-XX:TieredStopAtLevel=1",
-                                    "-cp", ClassPath(), "NoticePublisher"};
+  std::vector<std::string> argv = {"java", "-Xms16m",   "-Xmx64m",        "-XX:+UseSerialGC", "-XX:TieredStopAtLevel=1",
+                                   "-cp",  ClassPath(), "NoticePublisher"};
   argv.insert(argv.end(), args.begin(), args.end());
   return argv;
 }
@@ -202,13 +206,24 @@ Broker::Broker() {
     return;
   }
   port_ = FreeLoopbackPort();
-  const std::vector<std::string> argv = {
-      "java", "-Xms32m", "-Xmx160m", "-XX:+UseSerialGC", "-XX:TieredStopAtLevel=1", "-Djava.awt.headless=true",
-      "-Dvq.port=" + std::to_string(port_), "-Dvq.data=" + dir_ + "/data", std::string("-Dvq.user=") + kBrokerUser,
-      std::string("-Dvq.password=") + kBrokerPassword, "-Dactivemq.home=/usr/share/activemq",
-      "-Dactivemq.base=" + dir_, "-Dactivemq.conf=" + dir_, "-Dactivemq.data=" + dir_ + "/data",
-      "-jar", "/usr/share/activemq/bin/activemq.jar", "start",
-      std::string("xbean:file:") + VQ_SOURCE_DIR + "/tests/broker/activemq.xml"};
+  const std::vector<std::string> argv = {"java",
+                                         "-Xms32m",
+                                         "-Xmx160m",
+                                         "-XX:+UseSerialGC",
+                                         "-XX:TieredStopAtLevel=1",
+                                         "-Djava.awt.headless=true",
+                                         "-Dvq.port=" + std::to_string(port_),
+                                         "-Dvq.data=" + dir_ + "/data",
+                                         std::string("-Dvq.user=") + kBrokerUser,
+                                         std::string("-Dvq.password=") + kBrokerPassword,
+                                         "-Dactivemq.home=/usr/share/activemq",
+                                         "-Dactivemq.base=" + dir_,
+                                         "-Dactivemq.conf=" + dir_,
+                                         "-Dactivemq.data=" + dir_ + "/data",
+                                         "-jar",
+                                         "/usr/share/activemq/bin/activemq.jar",
+                                         "start",
+                                         std::string("xbean:file:") + VQ_SOURCE_DIR + "/tests/broker/activemq.xml"};
   process_ = std::make_unique<ChildProcess>(argv, dir_ + "/broker.log");
   const auto deadline = Clock::now() + std::chrono::seconds(30);
   while (Clock::now() < deadline && process_->running()) {
@@ -307,8 +322,8 @@ bool JavaPublisher::BytesBody(const std::string& bytes, bool compressed) {
 // ---- JavaConsumer ----
 
 JavaConsumer::JavaConsumer(const std::string& uri, int count, int warm) {
-  std::vector<std::string> argv =
-      JavaCommand({uri, kBrokerUser, kBrokerPassword, kNoticeTopic, "consume", std::to_string(count), std::to_string(warm)});
+  std::vector<std::string> argv = JavaCommand(
+      {uri, kBrokerUser, kBrokerPassword, kNoticeTopic, "consume", std::to_string(count), std::to_string(warm)});
   // The tests' quick start (C1 only) would leave the timed part to a JIT that never optimises fully.
   if (warm > 0) argv.erase(std::remove(argv.begin(), argv.end(), std::string("-XX:TieredStopAtLevel=1")), argv.end());
   process_ = std::make_unique<ChildProcess>(argv);

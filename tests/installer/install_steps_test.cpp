@@ -22,9 +22,9 @@
 #include "platform/sys/codepage.h"
 #include "platform/sys/registry.h"
 #include "platform/sys/special_folders.h"
+#include "tests/installer/zip_maker.h"
 #include "tests/platform/sys/env_guard.h"
 #include "tests/support/standin.h"
-#include "tests/installer/zip_maker.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -110,7 +110,8 @@ TEST(InstallReport, SentOverTcpToTheLogServerOfTheInstalledConfig) {
   const auto requests = server.WaitForRecords("request", 1);
   ASSERT_EQ(requests.size(), 1u);
   const Json::Value& r = requests[0];
-  EXPECT_EQ(r["payload"].asString(), Hex(GoldenEnvelope("2.0.1" + std::string(27, 'v'), "192.168.1.20", "AABBCCDDEEFF")));
+  EXPECT_EQ(r["payload"].asString(),
+            Hex(GoldenEnvelope("2.0.1" + std::string(27, 'v'), "192.168.1.20", "AABBCCDDEEFF")));
   EXPECT_EQ(r["wire_length"].asInt(), 236);
   EXPECT_FALSE(r["compressed"].asBool());
   EXPECT_EQ(r["uncompressed_length"].asInt(), 0);
@@ -151,8 +152,12 @@ TEST(InstallReport, HttpReportAddressWithEncodedValues) {
     const char* source;
     const char* query;
   } cases[] = {
-      {0, "vqpc012", "clientIdentity=0011223344AA&clientType=4&deviceIp=10%2E0%2E0%2E7&ykUserNo=&currentVersion=1%2E0&downloadSource=vqpc012"},
-      {4321, "渠道 a&b=c", "clientIdentity=0011223344AA&clientType=4&deviceIp=10%2E0%2E0%2E7&ykUserNo=4321&currentVersion=1%2E0&downloadSource=%E6%B8%A0%E9%81%93+a%26b%3Dc"},
+      {0, "vqpc012",
+       "clientIdentity=0011223344AA&clientType=4&deviceIp=10%2E0%2E0%2E7&ykUserNo=&currentVersion=1%2E0&downloadSource="
+       "vqpc012"},
+      {4321, "渠道 a&b=c",
+       "clientIdentity=0011223344AA&clientType=4&deviceIp=10%2E0%2E0%2E7&ykUserNo=4321&currentVersion=1%2E0&"
+       "downloadSource=%E6%B8%A0%E9%81%93+a%26b%3Dc"},
   };
   int seen = 0;
   for (const Case& c : cases) {
@@ -164,9 +169,10 @@ TEST(InstallReport, HttpReportAddressWithEncodedValues) {
   }
   // With a context path in the identity.
   std::snprintf(id.contextPath, sizeof id.contextPath, "vq/");
-  EXPECT_EQ(SetupReportUrl(id, 0, "s"), "http://127.0.0.1:" + std::to_string(web.port()) +
-                                            "/vq/client/loggingSetup?clientIdentity=0011223344AA&clientType=4&deviceIp=10%2E0%2E0%2E7"
-                                            "&ykUserNo=&currentVersion=1%2E0&downloadSource=s");
+  EXPECT_EQ(SetupReportUrl(id, 0, "s"),
+            "http://127.0.0.1:" + std::to_string(web.port()) +
+                "/vq/client/loggingSetup?clientIdentity=0011223344AA&clientType=4&deviceIp=10%2E0%2E0%2E7"
+                "&ykUserNo=&currentVersion=1%2E0&downloadSource=s");
 }
 
 TEST(InstallReport, UnansweredHttpReportIsTriedTwice) {
@@ -201,8 +207,9 @@ TEST_F(UserNumber, ReadCheckedForTypeAndRange) {
   struct Case {
     const char* text;
     int number;
-  } cases[] = {{"0", 0}, {"", 0}, {"42", 42}, {"2147483647", 2147483647}, {"2147483648", 0},
-               {"99999999999999999999", 0}, {"-5", 0}, {"12ab", 0}, {" 7", 0}};
+  } cases[] = {
+      {"0", 0},  {"", 0},     {"42", 42}, {"2147483647", 2147483647}, {"2147483648", 0}, {"99999999999999999999", 0},
+      {"-5", 0}, {"12ab", 0}, {" 7", 0}};
   for (const Case& c : cases) EXPECT_EQ(UserNumberOf(c.text), c.number) << c.text;
 }
 
@@ -224,14 +231,13 @@ TEST(InstallRecordFile, RegistrationAndManifestRoundTrip) {
 
   InstallRecord back;
   ASSERT_TRUE(back.Load(folder + "/" + kInstallRecordFile));
-  std::vector<std::pair<std::string, std::string>> want = {
-      {"DisplayName", sys::GbkToUtf8("霁岚炒股")},
-      {"Publisher", sys::GbkToUtf8("新")},
-      {"UninstallString", "\"" + folder + "/vq_Uninstall\""},
-      {"DisplayIcon", folder + "/vq_Uninstall"},
-      {"InstallLocation", folder},
-      {"DisplayVersion", "1.0.3"},
-      {"Scope", "user"}};
+  std::vector<std::pair<std::string, std::string>> want = {{"DisplayName", sys::GbkToUtf8("霁岚炒股")},
+                                                           {"Publisher", sys::GbkToUtf8("新")},
+                                                           {"UninstallString", "\"" + folder + "/vq_Uninstall\""},
+                                                           {"DisplayIcon", folder + "/vq_Uninstall"},
+                                                           {"InstallLocation", folder},
+                                                           {"DisplayVersion", "1.0.3"},
+                                                           {"Scope", "user"}};
   EXPECT_EQ(back.values, want);
   EXPECT_EQ(back.files, record.files);
   EXPECT_EQ(back.folders, record.folders);
@@ -240,9 +246,10 @@ TEST(InstallRecordFile, RegistrationAndManifestRoundTrip) {
   EXPECT_TRUE(back.createdListed);
 
   // A record edited to reach outside the folder loses those lines.
-  Write(dir.File("evil.ini"), "[Uninstall]\nDisplayName=x\n[Files]\n../../etc/passwd\n/etc/passwd\nok.txt\na/../../b\n"
-                              "[Folders]\n..\n[Entries]\n/etc/passwd\nrelative.desktop\n/home/u/../../etc/x.desktop\n"
-                              "[Created]\n/\nrelative\n/home/u/../../etc\n/home/./u\n/home//u\n/home/u/\n/home/u/made\n");
+  Write(dir.File("evil.ini"),
+        "[Uninstall]\nDisplayName=x\n[Files]\n../../etc/passwd\n/etc/passwd\nok.txt\na/../../b\n"
+        "[Folders]\n..\n[Entries]\n/etc/passwd\nrelative.desktop\n/home/u/../../etc/x.desktop\n"
+        "[Created]\n/\nrelative\n/home/u/../../etc\n/home/./u\n/home//u\n/home/u/\n/home/u/made\n");
   InstallRecord evil;
   ASSERT_TRUE(evil.Load(dir.File("evil.ini")));
   EXPECT_EQ(evil.files, std::vector<std::string>{"ok.txt"});
@@ -286,11 +293,14 @@ TEST_F(DesktopEntries, MenuAndDesktopEntriesAreValidAndQuoted) {
   Write(folder + "/vqClient.png", "\x89PNG");  // the client's icon, when the payload has it
   const ShellLinks links = PrepareShellLinks(folder + "/");
   const std::string menuRun = CreateShortcut(sys::kCsidlPrograms, links, LinkKind::kRun, "霁岚炒股", true, false);
-  const std::string menuUninstall = CreateShortcut(sys::kCsidlPrograms, links, LinkKind::kUninstall, "卸载", true, false);
-  const std::string desktop = CreateShortcut(sys::kCsidlDesktopDirectory, links, LinkKind::kRun, "霁岚炒股", false, false);
+  const std::string menuUninstall =
+      CreateShortcut(sys::kCsidlPrograms, links, LinkKind::kUninstall, "卸载", true, false);
+  const std::string desktop =
+      CreateShortcut(sys::kCsidlDesktopDirectory, links, LinkKind::kRun, "霁岚炒股", false, false);
   const std::string product = sys::GbkToUtf8("霁岚炒股");
   EXPECT_EQ(menuRun, dir_.File("home/.local/share/applications/") + product + "/" + product + ".desktop");
-  EXPECT_EQ(menuUninstall, dir_.File("home/.local/share/applications/") + product + "/" + sys::GbkToUtf8("卸载") + ".desktop");
+  EXPECT_EQ(menuUninstall,
+            dir_.File("home/.local/share/applications/") + product + "/" + sys::GbkToUtf8("卸载") + ".desktop");
   EXPECT_EQ(desktop, dir_.File("home/" + Desk() + "/") + product + ".desktop");
   for (const std::string& path : {menuRun, menuUninstall, desktop}) {
     ASSERT_TRUE(fs::exists(path)) << path;
@@ -336,7 +346,7 @@ TEST_F(DesktopEntries, UninstallRemovesExactlyTheManifest) {
   Write(folder + "/datafile/user-notes.txt", "the user's own");  // not listed
   Write(dir.File("outside/precious"), "p");
   fs::create_symlink(dir.File("outside/precious"), folder + "/videoPicture/p.png");  // listed, now a link
-  fs::create_directories(folder + "/was-a-file");  // listed as a file, now a folder
+  fs::create_directories(folder + "/was-a-file");                                    // listed as a file, now a folder
   Write(menu + "/run.desktop", "[Desktop Entry]\n");
   InstallRecord record;
   record.values = {{"DisplayName", "x"}};
@@ -363,7 +373,8 @@ TEST_F(DesktopEntries, UninstallRemovesExactlyTheManifest) {
   fs::create_directories(folder);
   fs::create_directories(menu);
   Write(menu + "/run.desktop", "[Desktop Entry]\n");
-  Write(folder + "/" + kInstallRecordFile, "[Uninstall]\nDisplayName=x\n[Files]\n[Folders]\n[Entries]\n" + menu + "/run.desktop\n");
+  Write(folder + "/" + kInstallRecordFile,
+        "[Uninstall]\nDisplayName=x\n[Files]\n[Folders]\n[Entries]\n" + menu + "/run.desktop\n");
   UninstallFolder(folder);
   EXPECT_FALSE(fs::exists(menu));
   EXPECT_TRUE(fs::is_directory(fs::path(menu).parent_path())) << "the applications folder it did not make stays";

@@ -52,7 +52,7 @@ int RunProgram(const std::vector<std::string>& args, const std::vector<std::stri
 std::map<std::string, std::pair<std::string, unsigned>> Files(const std::string& root) {
   std::map<std::string, std::pair<std::string, unsigned>> out;
   for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-    struct stat st{};
+    struct stat st {};
     ::lstat(it->path().c_str(), &st);
     const std::string rel = fs::relative(it->path(), root).string();
     out[rel] = {S_ISREG(st.st_mode) ? Read(it->path()) : std::string("<dir>"), st.st_mode & 07777};
@@ -71,18 +71,26 @@ TEST(InstallerProgram, AutoModeInstallsThePayloadAndTheUninstallerRemovesIt) {
   fs::create_directories(dir.File("cwd"));
   std::ofstream(dir.File("cwd/config.ini")) << "[update]\nupdatehost=127.0.0.1:" << web.port() << "\n";
   // No DISPLAY and no WAYLAND_DISPLAY: auto mode must not need one.
-  const std::vector<std::string> env = {
-      "HOME=" + home, "XDG_DATA_HOME=" + home + "/.local/share", "XDG_CONFIG_HOME=" + home + "/.config",
-      "XDG_DATA_DIRS=" + dir.File("usr/share"), "VQ_REGISTRY_DIR=" + dir.File("hive"), "VQ_INSTALL_SCOPE=user",
-      "PATH=/usr/bin:/bin", "ASAN_OPTIONS=detect_leaks=0"};
+  const std::vector<std::string> env = {"HOME=" + home,
+                                        "XDG_DATA_HOME=" + home + "/.local/share",
+                                        "XDG_CONFIG_HOME=" + home + "/.config",
+                                        "XDG_DATA_DIRS=" + dir.File("usr/share"),
+                                        "VQ_REGISTRY_DIR=" + dir.File("hive"),
+                                        "VQ_INSTALL_SCOPE=user",
+                                        "PATH=/usr/bin:/bin",
+                                        "ASAN_OPTIONS=detect_leaks=0"};
   // "admin" anywhere selects auto mode.
-  ASSERT_EQ(RunProgram({std::string(VQ_BINARY_DIR) + "/installer/vq_Install", "/s", "--from=admin-tools"}, env, dir.File("cwd")), 0);
+  ASSERT_EQ(RunProgram({std::string(VQ_BINARY_DIR) + "/installer/vq_Install", "/s", "--from=admin-tools"}, env,
+                       dir.File("cwd")),
+            0);
 
   const std::string folder = home + "/.local/share/" + kProduct;
   // File by file what an independent unzip of the payload gives, plus the install record.
   fs::create_directories(dir.File("reference"));
   ASSERT_EQ(std::system(("unzip -q -o '" + std::string(VQ_BINARY_DIR) + "/installer/payload.zip' -d '" +
-                         dir.File("reference") + "'").c_str()), 0);
+                         dir.File("reference") + "'")
+                            .c_str()),
+            0);
   auto installed = Files(folder);
   ASSERT_EQ(installed.count(kInstallRecordFile), 1u);
   installed.erase(kInstallRecordFile);

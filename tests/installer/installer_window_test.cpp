@@ -43,7 +43,6 @@ namespace {
 
 bool g_haveX = false;
 
-
 bool WaitFor(const std::function<bool()>& done, int ms = 8000) {
   QElapsedTimer t;
   t.start();
@@ -249,8 +248,8 @@ TEST_F(InstallerWindow, WholeInstallationThroughThePages) {
   vqtest::StandIn usage("usage_server.py");
   vqtest::StandIn web("http_basic.py");
   ASSERT_TRUE(usage.ok() && web.ok());
-  std::ofstream(dir_.File("cwd/config.ini")) << "[update]\nupdatehost=127.0.0.1:" << web.port()
-                                             << "\n[DownLoadSource]\nsource=site7\n";
+  std::ofstream(dir_.File("cwd/config.ini"))
+      << "[update]\nupdatehost=127.0.0.1:" << web.port() << "\n[DownLoadSource]\nsource=site7\n";
   vqtest::ZipMaker zip;
   zip.File("config.ini", "[log]\nip=127.0.0.1\nport=" + std::to_string(usage.port()) + "\n");
   zip.File("version.data", "3.1.4");
@@ -362,6 +361,4 @@ TEST_F(InstallerWindow, FailedInstallationSaysWhatFailedAndStartsNothing) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  return vqtest::RunTestsOnXvfb(argc, argv, "1024x768x24", g_haveX);
-}
+int main(int argc, char** argv) { return vqtest::RunTestsOnXvfb(argc, argv, "1024x768x24", g_haveX); }

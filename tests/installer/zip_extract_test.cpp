@@ -30,9 +30,7 @@ std::string Read(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-void Write(const std::string& path, const std::string& data) {
-  std::ofstream(path, std::ios::binary) << data;
-}
+void Write(const std::string& path, const std::string& data) { std::ofstream(path, std::ios::binary) << data; }
 
 // Every path below `root`, relative, with "/" after folders.
 std::set<std::string> Tree(const std::string& root) {
@@ -144,8 +142,9 @@ TEST(ZipTimes, DosStampAndExtendedTimestamp) {
 
   // Malformed fields: a block longer than the field, a UT block that announces more than it has,
   // an empty UT block, a field ending inside a block header.
-  for (std::string bad : {std::string("UT\x20\x00\x01\x00\x00\x00\x00", 9), std::string("UT\x05\x00\x07\x01\x02\x03\x04", 9),
-                          std::string("UT\x00\x00zz\x00\x00", 8), vqtest::UtBlock(1, 5) + "zz\x01"}) {
+  for (std::string bad :
+       {std::string("UT\x20\x00\x01\x00\x00\x00\x00", 9), std::string("UT\x05\x00\x07\x01\x02\x03\x04", 9),
+        std::string("UT\x00\x00zz\x00\x00", 8), vqtest::UtBlock(1, 5) + "zz\x01"}) {
     ZipEntry b;
     EXPECT_FALSE(ApplyExtendedTimestamp(reinterpret_cast<const unsigned char*>(bad.data()), bad.size(), b));
   }
@@ -212,17 +211,18 @@ TEST(ZipExtract, RealArchiveFileByFile) {
   const std::vector<int> results = box.Extract(bytes);
   ASSERT_EQ(results.size(), 1106u);
   for (int r : results) EXPECT_EQ(r, kZipOk);
-  std::set<std::string> wanted = {"datafile/", "videoPicture/", sys::GbkToUtf8("videoPicture/\xca\xd3\xc6\xb5/"), "课件/"};
+  std::set<std::string> wanted = {"datafile/", "videoPicture/", sys::GbkToUtf8("videoPicture/\xca\xd3\xc6\xb5/"),
+                                  "课件/"};
   for (int d = 0; d < 10; ++d) wanted.insert("datafile/d" + std::to_string(d) + "/");
   for (const auto& [name, e] : expected) wanted.insert(name);
   EXPECT_EQ(Tree(box.folder), wanted);
-  struct stat client{};
+  struct stat client {};
   ::stat((box.folder + "/vqClient").c_str(), &client);
   EXPECT_EQ(client.st_atim.tv_sec, 1600000100);  // before any read moves it
   for (const auto& [name, e] : expected) {
     const std::string path = box.folder + "/" + name;
     EXPECT_EQ(Read(path), e.data) << name;
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0) << name;
     EXPECT_EQ(st.st_mode & 07777, e.mode) << name;
     if (e.mtime) {
@@ -248,11 +248,11 @@ TEST(ZipExtract, InstalledModesAreNeverOpenToOthers) {
   zip.Folder("shared/", 02777);
   for (int r : box.Extract(zip.Bytes())) EXPECT_EQ(r, kZipOk);
   for (const Case& c : cases) {
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat((box.folder + "/" + c.name).c_str(), &st), 0) << c.name;
     EXPECT_EQ(st.st_mode & 07777, c.installed) << c.name;
   }
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat((box.folder + "/shared").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0755u);
 }
@@ -260,8 +260,8 @@ TEST(ZipExtract, InstalledModesAreNeverOpenToOthers) {
 TEST(ZipExtract, EscapingNamesNeverLeaveTheFolder) {
   Sandbox box;
   ZipMaker zip;
-  const char* landing[] = {"../x1", "..\\x2", "../../x3", "a/../../x4", "/x5", "C:\\x6", "a\\..\\..\\x7", "C:\\q\\..\\x8",
-                           "x/../x9"};
+  const char* landing[] = {"../x1",  "..\\x2",        "../../x3",      "a/../../x4", "/x5",
+                           "C:\\x6", "a\\..\\..\\x7", "C:\\q\\..\\x8", "x/../x9"};
   for (const char* name : landing) zip.File(name, name);
   const std::string refused[] = {"a/b/../..", "..", std::string("x\0/../../../evil", 16), std::string(300, 'L'),
                                  "sub/../../.."};
@@ -443,8 +443,9 @@ TEST(InstallPackageStep, ListsWhatItWroteAndWhatFailed) {
   zip.File("config.ini", "[log]\n");
   const std::string bytes = zip.Bytes();
   std::vector<std::pair<int, int>> steps;
-  const InstallOutcome out = InstallPackage(box.folder, std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()),
-                                            [&](int done, int n) { steps.emplace_back(done, n); });
+  const InstallOutcome out =
+      InstallPackage(box.folder, std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()),
+                     [&](int done, int n) { steps.emplace_back(done, n); });
   EXPECT_EQ(out.files, (std::vector<std::string>{"datafile/a/b.dat", "evil", "config.ini"}));
   EXPECT_EQ(out.folders, (std::vector<std::string>{"videoPicture", "datafile", "datafile/a"}));
   ASSERT_EQ(out.failures.size(), 1u);

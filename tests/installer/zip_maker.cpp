@@ -62,8 +62,8 @@ std::string ZipMaker::Bytes() const {
   dataOffsets.clear();
   for (const ZipItem& it : items_) {
     const std::string body = it.deflate ? DeflateRaw(it.data) : it.data;
-    std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(it.data.data()),
-                                                         static_cast<uInt>(it.data.size())));
+    std::uint32_t crc = static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(it.data.data()), static_cast<uInt>(it.data.size())));
     if (it.badCrc) crc ^= 0x1;
     const unsigned flags = it.flags | (it.utf8Flag ? 0x800 : 0);
     std::uint32_t external = it.external;

@@ -10,7 +10,7 @@
 namespace vqtest {
 
 struct ZipItem {
-  std::string name;                // stored bytes
+  std::string name;  // stored bytes
   std::string data;
   bool deflate = true;
   bool utf8Flag = false;
@@ -19,7 +19,7 @@ struct ZipItem {
   std::uint16_t dosDate = 0x5A21;  // 2025-01-01
   std::uint16_t dosTime = 0x6000;  // 12:00:00
   std::string localExtra;
-  std::uint16_t flags = 0;         // further general-purpose flags (bit 0: encrypted)
+  std::uint16_t flags = 0;  // further general-purpose flags (bit 0: encrypted)
   bool badCrc = false;
 };
 

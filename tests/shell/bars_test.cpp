@@ -10,10 +10,10 @@
 
 #include "platform/win/shell_execute.h"
 #include "platform/win/tray.h"
-#include "shell/CvqClientApp.h"
-#include "session/ShellSettings.h"
 #include "session/ProgramParts.h"
 #include "session/ShellMessages.h"
+#include "session/ShellSettings.h"
+#include "shell/CvqClientApp.h"
 #include "shell/program/ModuleViews.h"
 #include "tests/platform/win/windows/window_test_support.h"
 #include "tests/support/pump.h"

@@ -32,7 +32,8 @@ TEST_F(ExitSteps, ExitUnbindsTheDeviceWithTheChannel) {
   theApp.ExitInstance();
   const auto unbind = Requests("/vq/api/device/unbind");
   ASSERT_EQ(unbind.size(), 1u);
-  EXPECT_NE(unbind[0]["path"].asString().find("&assignedChannel=12"), std::string::npos) << unbind[0]["path"].asString();
+  EXPECT_NE(unbind[0]["path"].asString().find("&assignedChannel=12"), std::string::npos)
+      << unbind[0]["path"].asString();
 }
 
 TEST_F(ExitSteps, NoChannelNoRequest) {

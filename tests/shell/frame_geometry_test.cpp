@@ -24,13 +24,13 @@ TEST(MainFrameGeometry, EdgeZonesCursorsAndCommands) {
     const char* cursor;
   };
   const Case cases[] = {
-      {{5, 300}, 10, 0xF001, IDC_SIZEWE},     {{6, 300}, 0, 0xF012, IDC_ARROW},
-      {{997, 300}, 11, 0xF002, IDC_SIZEWE},   {{996, 300}, 0, 0xF012, IDC_ARROW},
-      {{500, 3}, 12, 0xF003, IDC_SIZENS},     {{500, 4}, 0, 0xF012, IDC_ARROW},
-      {{500, 717}, 15, 0xF006, IDC_SIZENS},   {{500, 716}, 0, 0xF012, IDC_ARROW},
-      {{10, 10}, 13, 0xF004, IDC_SIZENWSE},   {{990, 10}, 14, 0xF005, IDC_SIZENESW},
-      {{10, 710}, 16, 0xF007, IDC_SIZENESW},  {{990, 710}, 17, 0xF008, IDC_SIZENWSE},
-      {{11, 10}, 0, 0xF012, IDC_ARROW},       {{989, 711}, 0, 0xF012, IDC_ARROW},
+      {{5, 300}, 10, 0xF001, IDC_SIZEWE},    {{6, 300}, 0, 0xF012, IDC_ARROW},
+      {{997, 300}, 11, 0xF002, IDC_SIZEWE},  {{996, 300}, 0, 0xF012, IDC_ARROW},
+      {{500, 3}, 12, 0xF003, IDC_SIZENS},    {{500, 4}, 0, 0xF012, IDC_ARROW},
+      {{500, 717}, 15, 0xF006, IDC_SIZENS},  {{500, 716}, 0, 0xF012, IDC_ARROW},
+      {{10, 10}, 13, 0xF004, IDC_SIZENWSE},  {{990, 10}, 14, 0xF005, IDC_SIZENESW},
+      {{10, 710}, 16, 0xF007, IDC_SIZENESW}, {{990, 710}, 17, 0xF008, IDC_SIZENWSE},
+      {{11, 10}, 0, 0xF012, IDC_ARROW},      {{989, 711}, 0, 0xF012, IDC_ARROW},
   };
   for (const Case& k : cases) {
     const int zone = ResizeZoneAt(c, k.p);

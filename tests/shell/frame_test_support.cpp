@@ -4,9 +4,9 @@
 
 #include "platform/win/docview/document.h"
 #include "platform/win/screen.h"
-#include "shell/CvqClientApp.h"
 #include "session/ProgramParts.h"
 #include "session/ShellMessages.h"
+#include "shell/CvqClientApp.h"
 #include "tests/support/pump.h"
 
 namespace shelltest {

@@ -4,10 +4,10 @@
 // next moves reach the windows under it. Skips when Xvfb or the XTest library is missing.
 #include "tests/shell/frame_test_support.h"  // first: tbb names a member "emit"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
-#include <QElapsedTimer>
 #include <QWindow>
 
 #include <cstdlib>
@@ -94,6 +94,4 @@ TEST_F(FrameOnX, TheFirstWebPageKeepsTheFramesWindowAndTheClickInFlight) {
 }  // namespace
 }  // namespace shelltest
 
-int main(int argc, char** argv) {
-  return vqtest::RunTestsOnXvfb(argc, argv, "1400x900x24", shelltest::g_haveX);
-}
+int main(int argc, char** argv) { return vqtest::RunTestsOnXvfb(argc, argv, "1400x900x24", shelltest::g_haveX); }

@@ -11,13 +11,13 @@
 #include "comm/web/FixedText.h"
 #include "platform/sys/atomic_file.h"
 #include "platform/win/shell_execute.h"
+#include "session/ProcessObjects.h"
+#include "session/ShellMessages.h"
+#include "session/ShellSettings.h"
 #include "shell/CLoginDlg.h"
 #include "shell/CvqClientApp.h"
 #include "shell/LoginFiles.h"
 #include "shell/LoginStore.h"
-#include "session/ProcessObjects.h"
-#include "session/ShellMessages.h"
-#include "session/ShellSettings.h"
 #include "tests/platform/win/windows/window_test_support.h"
 #include "tests/support/pump.h"
 
@@ -89,8 +89,8 @@ TEST_F(LoginDialog, AcceptedLoginRunsTheChainAndFillsTheSession) {
   std::vector<std::string> order;
   for (const Json::Value& r : web->Records("request")) {
     const std::string path = r["path"].asString();
-    for (const char* step : {"/acct/dl", "/live/currentWeekLives", "/publicVod/listShortTeachers", "/publicVod/hotLatest",
-                             "/stock/clazz/getUserClazzes"})
+    for (const char* step : {"/acct/dl", "/live/currentWeekLives", "/publicVod/listShortTeachers",
+                             "/publicVod/hotLatest", "/stock/clazz/getUserClazzes"})
       if (path.rfind(step, 0) == 0) {
         order.push_back(step);
         if (!r["sign_ok"].isNull()) {
@@ -299,8 +299,9 @@ TEST_F(LoginDialog, AGuestNicknameLongerThanItsFieldIsCut) {
   hooks.fetch = [](const std::string& address) {
     WebFetchResult r;
     if (address.find("/acct/dl") != std::string::npos) {
-      r.body = "{\"status\":0,\"msg\":\"\xE8\xAF\xA5\xE6\x89\x8B\xE6\x9C\xBA\xE5\x8F\xB7\xE6\x88\x96\xE6\x98\xAF"
-               "\xE8\xB4\xA6\xE5\x8F\xB7\xE8\xBF\x98\xE6\x9C\xAA\xE6\xB3\xA8\xE5\x86\x8C!\"}";
+      r.body =
+          "{\"status\":0,\"msg\":\"\xE8\xAF\xA5\xE6\x89\x8B\xE6\x9C\xBA\xE5\x8F\xB7\xE6\x88\x96\xE6\x98\xAF"
+          "\xE8\xB4\xA6\xE5\x8F\xB7\xE8\xBF\x98\xE6\x9C\xAA\xE6\xB3\xA8\xE5\x86\x8C!\"}";
     } else if (address.find("/v1/user/ykno.shtml") != std::string::npos) {
       r.body = "{\"status\":1,\"msg\":\"ok\",\"result\":\"" + std::string(100, 'n') + "\"}";
     } else {

@@ -12,9 +12,9 @@
 #include "comm/web/WebApiSettings.h"
 #include "comm/web/WebRequestUrl.h"
 #include "platform/sys/shell_link.h"
-#include "shell/LoginLogic.h"
 #include "session/SessionInfo.h"
 #include "session/ShellSettings.h"
+#include "shell/LoginLogic.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -43,7 +43,8 @@ TEST(TypedAccount, LengthsAndCuesAreCheckedInOrder) {
       {"张伟", "secret1", "用户名长度为6-16位！"},
   };
   for (const AccountCase& c : cases)
-    EXPECT_EQ(CheckTypedAccount(c.user, c.password, kUserCue, kPasswordCue), c.message) << c.user << " / " << c.password;
+    EXPECT_EQ(CheckTypedAccount(c.user, c.password, kUserCue, kPasswordCue), c.message)
+        << c.user << " / " << c.password;
 }
 
 TEST(LoginEncoding, Base64HasNoPaddingAndGoesUnencodedIntoTheSignedAddress) {
@@ -53,7 +54,8 @@ TEST(LoginEncoding, Base64HasNoPaddingAndGoesUnencodedIntoTheSignedAddress) {
   WebApiSettings settings;
   settings.courseHost = "127.0.0.1:8080";
   const std::string address = LoginAddress(settings, "zhangwei88", "jilan2026");
-  EXPECT_EQ(address.rfind("http://127.0.0.1:8080/acct/dl?mya=emhhbmd3ZWk4OA&ppp=amlsYW4yMDI2&appId=140000&clientType=4&sign=", 0),
+  EXPECT_EQ(address.rfind(
+                "http://127.0.0.1:8080/acct/dl?mya=emhhbmd3ZWk4OA&ppp=amlsYW4yMDI2&appId=140000&clientType=4&sign=", 0),
             0u)
       << address;
   EXPECT_EQ(address.size() - address.find("&sign=") - 6, 32u);
@@ -63,7 +65,7 @@ TEST(LoginReplies, AcceptedReplyFieldsAndUnreadableText) {
   LoginReply r;
   ASSERT_TRUE(ReadLoginReply(
       U8(u8R"({"status":1,"msg":"登录成功","result":{"userNo":10086,"displayName":"张伟","userId":"U20260001",)"
-      u8R"("fastRegAddGroupQQLink":"http://q/1","latestLoginMills":1451469600000,"stkAccount":500123,"stkAccountGroup":3}})"),
+         u8R"("fastRegAddGroupQQLink":"http://q/1","latestLoginMills":1451469600000,"stkAccount":500123,"stkAccountGroup":3}})"),
       r));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.userNo, 10086);
@@ -154,18 +156,18 @@ TEST(ProgramSettings, TheWebApiSecretsComeFromConfigIniAndTheEnvironmentWithTheB
     return std::vector<std::string>{web.secret140000, web.secret180666, web.guestKey};
   };
   const WebApiSettings fromFile = load(ini);
-  EXPECT_EQ(secrets(fromFile), (std::vector<std::string>{"11111111111111111111111111111111",
-                                                          "22222222222222222222222222222222",
-                                                          "GuestKeyFromTheFile0000000000000"}));
+  EXPECT_EQ(secrets(fromFile),
+            (std::vector<std::string>{"11111111111111111111111111111111", "22222222222222222222222222222222",
+                                      "GuestKeyFromTheFile0000000000000"}));
   // The login is signed with it.
   const std::string sign = web::RequestSignString(fromFile, REQ_LOGIN, {LoginBase64("zhangwei88"), LoginBase64("x")});
   EXPECT_EQ(sign.substr(sign.size() - 32), fromFile.secret140000);
   {
     EnvironmentValue a("VQ_WEB_SECRET_140000", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa");
     EnvironmentValue g("VQ_WEB_GUEST_KEY", "GuestKeyFromTheEnvironment000000");
-    EXPECT_EQ(secrets(load(ini)), (std::vector<std::string>{"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
-                                                             "22222222222222222222222222222222",
-                                                             "GuestKeyFromTheEnvironment000000"}));
+    EXPECT_EQ(secrets(load(ini)),
+              (std::vector<std::string>{"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "22222222222222222222222222222222",
+                                        "GuestKeyFromTheEnvironment000000"}));
   }
   EXPECT_EQ(secrets(load(dir.File("missing.ini"))), secrets(WebApiSettings{}));
 }

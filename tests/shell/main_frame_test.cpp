@@ -15,11 +15,11 @@
 #include "platform/win/controls/menu.h"
 #include "platform/win/screen.h"
 #include "platform/win/tray.h"
+#include "session/ProgramParts.h"
+#include "session/ShellMessages.h"
 #include "shell/CLoginDlg.h"
 #include "shell/CvqClientApp.h"
 #include "shell/LoginFiles.h"
-#include "session/ProgramParts.h"
-#include "session/ShellMessages.h"
 #include "tests/platform/win/windows/window_test_support.h"
 #include "tests/support/pump.h"
 

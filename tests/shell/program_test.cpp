@@ -91,10 +91,10 @@ class Program : public ::testing::Test {
     UsePlatformLoginStore();  // user.dat as the client protects it
   }
   void WriteConfig(const std::string& folder) {
-    std::ofstream(folder + "/config.ini") << "[web]\nwebhost=" << host << "\ncoursehost=" << host << "\ncommunityhost="
-                                          << host << "\nopenapihost=" << host << "\nmessagehost=" << host
-                                          << "\npicturehost=" << host << "\n[update]\nupdatehost=http://" << host
-                                          << "\n[arp]\nhost=127.0.0.1\nport=1\n";
+    std::ofstream(folder + "/config.ini")
+        << "[web]\nwebhost=" << host << "\ncoursehost=" << host << "\ncommunityhost=" << host
+        << "\nopenapihost=" << host << "\nmessagehost=" << host << "\npicturehost=" << host
+        << "\n[update]\nupdatehost=http://" << host << "\n[arp]\nhost=127.0.0.1\nport=1\n";
   }
   std::vector<Json::Value> Requests(const std::string& prefix) const {
     std::vector<Json::Value> out;

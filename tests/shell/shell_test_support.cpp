@@ -5,10 +5,10 @@
 #include <cstring>
 #include <mutex>
 
+#include "session/ProcessObjects.h"
 #include "shell/CLoginDlg.h"
 #include "shell/CvqClientApp.h"
 #include "shell/LoginStore.h"
-#include "session/ProcessObjects.h"
 #include "tests/support/pump.h"
 #include "tests/support/skin_environment.h"
 #include "ui/SkinResources.h"

@@ -85,10 +85,10 @@ TEST(StandInHarness, AnswersAFrameAndRecordsIt) {
   ASSERT_EQ(length, 28u + 136u);
   std::string payload(length, '\0');
   ASSERT_TRUE(ReadExact(fd, payload.data(), length));
-  EXPECT_EQ(Get32(payload.data()), 5u);             // same sequence number
-  EXPECT_EQ(Get32(payload.data() + 16), 102u);      // same command
-  EXPECT_EQ(Get32(payload.data() + 24), 136u);      // body length
-  EXPECT_EQ(Get32(payload.data() + 28), 1u);        // status 1
+  EXPECT_EQ(Get32(payload.data()), 5u);         // same sequence number
+  EXPECT_EQ(Get32(payload.data() + 16), 102u);  // same command
+  EXPECT_EQ(Get32(payload.data() + 24), 136u);  // body length
+  EXPECT_EQ(Get32(payload.data() + 28), 1u);    // status 1
   close(fd);
 
   auto packets = server.WaitForRecords("packet", 1);

@@ -31,7 +31,8 @@ bool WaitStockNames(CNetAsk& ask) {
   });
 }
 
-bool ExchangeTest::StartServers(std::vector<std::string> tradeArgs, std::optional<std::vector<std::string>> recordArgs) {
+bool ExchangeTest::StartServers(std::vector<std::string> tradeArgs,
+                                std::optional<std::vector<std::string>> recordArgs) {
   tradeArgs.insert(tradeArgs.begin(), {"--mode", "trade"});
   trade.emplace("trading_server.py", tradeArgs);
   if (!recordArgs) return trade->ok();

@@ -3,16 +3,16 @@
 #include <gtest/gtest.h>
 #include <json/reader.h>
 
-#include <chrono>
-#include <csignal>
-#include <cstdlib>
-#include <fstream>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
 
 #include "tests/support/temp_dir.h"
 
@@ -78,7 +78,8 @@ std::string StandIn::ReadLine(int timeoutMs) {
       pending_.erase(0, nl + 1);
       return line;
     }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0 || fromChild_ < 0) return {};
     pollfd p{fromChild_, POLLIN, 0};
     if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return {};

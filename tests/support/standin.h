@@ -3,8 +3,8 @@
 
 #include <json/value.h>
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 #include <vector>
 
 namespace vqtest {

@@ -18,7 +18,7 @@ bool Xvfb::Start(const std::string& geometry) {
   int fds[2];
   if (pipe(fds) != 0) return false;
   std::vector<std::string> args{"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", geometry,
-                                "-nolisten", "tcp"};
+                                "-nolisten",     "tcp"};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

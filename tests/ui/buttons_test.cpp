@@ -41,7 +41,10 @@ std::unique_ptr<CKitButton> Make(Kind kind, CWnd& parent) {
     case Kind::Png: b = std::make_unique<CPngButton>(kRed, kGreen, kBlue, kYellow, 0); break;
     case Kind::PngSticky: b = std::make_unique<CPngButton>(kRed, kGreen, kBlue, kYellow, 1); break;
     case Kind::Arc: b = std::make_unique<CArcBtn>(); break;
-    case Kind::ArcSticky: b = std::make_unique<CArcBtn>(); b->m_nMode = 1; break;
+    case Kind::ArcSticky:
+      b = std::make_unique<CArcBtn>();
+      b->m_nMode = 1;
+      break;
     case Kind::Menu: b = std::make_unique<CMenuButton>(0); break;
     case Kind::MenuSticky: b = std::make_unique<CMenuButton>(1); break;
     case Kind::Stock:

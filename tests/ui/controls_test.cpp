@@ -70,8 +70,8 @@ TEST_F(ComboList, PointerHighlightsItsRowAndLeavingHides) {
   const QImage img = wintest::Grab(list);
   EXPECT_EQ(img.pixelColor(200, 100), QColor(255, 232, 188));
   EXPECT_EQ(img.pixelColor(200, 40), QColor(255, 255, 255));
-  EXPECT_EQ(img.pixelColor(0, 40), QColor(168, 168, 168));   // frame
-  EXPECT_EQ(img.pixelColor(200, 30), QColor(168, 168, 168));  // separator under row 0
+  EXPECT_EQ(img.pixelColor(0, 40), QColor(168, 168, 168));     // frame
+  EXPECT_EQ(img.pixelColor(200, 30), QColor(168, 168, 168));   // separator under row 0
   EXPECT_EQ(img.pixelColor(200, 149), QColor(168, 168, 168));  // the frame's bottom, no separator
   EXPECT_TRUE(list.IsWindowVisible());
   wintest::Mouse(host, QEvent::MouseMove, At(host, 10, 10));
@@ -93,7 +93,8 @@ class ScrollBar : public uitest::Host {
   std::vector<int> Deltas() const {
     std::vector<int> out;
     for (const auto& e : host.log)
-      if (e.msg == WM_SCROLL_CONTENT && e.l == SCROLL_CONTENT_DELTA) out.push_back(static_cast<int>(static_cast<LPARAM>(e.w)));
+      if (e.msg == WM_SCROLL_CONTENT && e.l == SCROLL_CONTENT_DELTA)
+        out.push_back(static_cast<int>(static_cast<LPARAM>(e.w)));
     return out;
   }
   CMyScrollWnd bar;

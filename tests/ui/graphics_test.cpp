@@ -19,9 +19,9 @@ TEST(Graphics, LineBlendsTheTwoPixelsAroundItsTrack) {
   const struct {
     int x, y;
     COLORREF c;
-  } expect[] = {{0, 0, kBlack},           {1, 0, RGB(127, 127, 127)}, {1, 1, RGB(127, 127, 127)},
-                {2, 1, kBlack},           {2, 2, kWhite},             {3, 1, RGB(127, 127, 127)},
-                {3, 2, RGB(127, 127, 127)}, {4, 2, kBlack},             {2, 0, kWhite}};
+  } expect[] = {{0, 0, kBlack}, {1, 0, RGB(127, 127, 127)}, {1, 1, RGB(127, 127, 127)}, {2, 1, kBlack},
+                {2, 2, kWhite}, {3, 1, RGB(127, 127, 127)}, {3, 2, RGB(127, 127, 127)}, {4, 2, kBlack},
+                {2, 0, kWhite}};
   for (const auto& e : expect) EXPECT_EQ(s.At(e.x, e.y), e.c) << e.x << "," << e.y;
 }
 

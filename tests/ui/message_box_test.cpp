@@ -43,9 +43,7 @@ INT_PTR RunModal(CMbDlg& box, const std::function<void(CMbDlg&)>& act) {
   return box.DoModal();
 }
 
-void ClickOn(CMbDlg& box, CWnd& button) {
-  wintest::Click(box, wintest::ScreenOf(button, 10, 10));
-}
+void ClickOn(CMbDlg& box, CWnd& button) { wintest::Click(box, wintest::ScreenOf(button, 10, 10)); }
 
 TEST(MessageBox, OneButtonGeometryAndColours) {
   CMbDlg box(nullptr, FALSE);
@@ -87,8 +85,11 @@ struct Answer {
 };
 
 TEST(MessageBox, DoModalAnswersOkOnlyForTheOkButton) {
-  const Answer answers[] = {{FALSE, "ok", IDOK},     {FALSE, "close", IDCANCEL}, {TRUE, "ok", IDOK},
-                            {TRUE, "cancel", IDCANCEL}, {TRUE, "close", IDCANCEL}};
+  const Answer answers[] = {{FALSE, "ok", IDOK},
+                            {FALSE, "close", IDCANCEL},
+                            {TRUE, "ok", IDOK},
+                            {TRUE, "cancel", IDCANCEL},
+                            {TRUE, "close", IDCANCEL}};
   for (const Answer& a : answers) {
     CMbDlg box(nullptr, a.confirm);
     box.SetText("确定要撤单吗？");
@@ -123,8 +124,8 @@ TEST(MessageBox, LinesAreCentredAsABlockBetweenBandAndButtons) {
   ASSERT_TRUE(box.Create(CMbDlg::kTemplateId, nullptr));
   box.ShowWindow(SW_SHOW);
   const QImage img = wintest::Grab(box);
-  EXPECT_EQ(img.pixelColor(150, 10), QColor(52, 52, 52));   // the band
-  EXPECT_EQ(img.pixelColor(0, 100), QColor(52, 52, 52));    // the outline
+  EXPECT_EQ(img.pixelColor(150, 10), QColor(52, 52, 52));     // the band
+  EXPECT_EQ(img.pixelColor(0, 100), QColor(52, 52, 52));      // the outline
   EXPECT_EQ(img.pixelColor(150, 40), QColor(255, 255, 255));  // white below the band
   // h = 19: text top = 115 / 2 - (3 x 19 + 2 x 6) / 2 = 23; lines at 58, 83 and 108.
   EXPECT_EQ(box.m_nTextTop, 23);
@@ -152,7 +153,9 @@ TEST(MessageBox, WebNoticeLaysOutTitleAndTwoBodyLinesFromTheTop) {
   ASSERT_TRUE(box.Create(CMbDlg::kTemplateId, nullptr));
   NoticeRecord n;
   n.runs.push_back(TextRun{"今日公告", 3, RGB(255, 0, 0)});
-  n.runs.push_back(TextRun{std::string(20, 'x') + " 本周直播课程安排已经更新，请同学们按时参加学习，错过的课程可以在回放中观看全部内容", 1, RGB(0, 0, 0)});
+  n.runs.push_back(TextRun{
+      std::string(20, 'x') + " 本周直播课程安排已经更新，请同学们按时参加学习，错过的课程可以在回放中观看全部内容", 1,
+      RGB(0, 0, 0)});
   std::strcpy(n.actionText, "https://example.org/notice");
   std::strcpy(n.caption, "系统消息");
   n.actionCode = 2;
@@ -266,14 +269,10 @@ TEST_F(NoticePopup, WebNoticeOpensOnlyWebAddresses) {
   const struct {
     const char* text;
     bool opens;
-  } cases[] = {{"https://example.org/news?id=7", true},
-               {"HTTP://example.org/", true},
-               {"file:///etc/passwd", false},
-               {"/usr/bin/xterm", false},
-               {"javascript:alert(1)", false},
-               {"http://", false},
-               {"https://example.org/a b", false},
-               {"", false}};
+  } cases[] = {{"https://example.org/news?id=7", true}, {"HTTP://example.org/", true},
+               {"file:///etc/passwd", false},           {"/usr/bin/xterm", false},
+               {"javascript:alert(1)", false},          {"http://", false},
+               {"https://example.org/a b", false},      {"", false}};
   for (const auto& c : cases) {
     opened.clear();
     Show(2, c.text);

@@ -5,7 +5,6 @@
 #include <QBuffer>
 #include <QImage>
 
-
 #include "comm/util/ImageUtil.h"
 #include "platform/win/resource/resource.h"
 #include "platform/win/shell_execute.h"

@@ -115,7 +115,8 @@ TEST(Screenshot, EveryWidgetOfTheKit) {
   for (int i = 0; i < 3; ++i) {
     auto& tab = *tabs.emplace_back(std::make_unique<CMenuButton>(1));
     tab.m_style.checkedFace = g_skin.colors[19];
-    ASSERT_TRUE(tab.Create(tabText[i], WS_CHILD | WS_VISIBLE, CRect(440 + i * 82, 105, 520 + i * 82, 135), &page, 10 + i));
+    ASSERT_TRUE(
+        tab.Create(tabText[i], WS_CHILD | WS_VISIBLE, CRect(440 + i * 82, 105, 520 + i * 82, 135), &page, 10 + i));
   }
   tabs[0]->m_bChecked = 1;
 
@@ -124,7 +125,8 @@ TEST(Screenshot, EveryWidgetOfTheKit) {
   for (int i = 0; i < 2; ++i) {
     auto& tab = *stockTabs.emplace_back(std::make_unique<CMnStockBtn>(kTabPicture, 0, 0, kTabPictureChecked));
     tab.m_nTextOffset = 50;
-    ASSERT_TRUE(tab.Create(stockText[i], WS_CHILD | WS_VISIBLE, CRect(10, 220 + i * 40, 130, 258 + i * 40), &page, 20 + i));
+    ASSERT_TRUE(
+        tab.Create(stockText[i], WS_CHILD | WS_VISIBLE, CRect(10, 220 + i * 40, 130, 258 + i * 40), &page, 20 + i));
   }
   stockTabs[0]->m_bChecked = 1;
 
@@ -204,11 +206,11 @@ TEST(Screenshot, EveryWidgetOfTheKit) {
   EXPECT_TRUE(sheet.save(QStringLiteral(VQ_BINARY_DIR "/screenshots/uikit.png")));
 
   // Each part where it was put.
-  EXPECT_EQ(pageImage.pixelColor(11 + 200, 10 + 60), QColor(0, 0, 0));  // panel background
-  EXPECT_EQ(pageImage.pixelColor(452, 95), QColor(230, 232, 235));       // page between the buttons
-  EXPECT_EQ(pageImage.pixelColor(443, 75), uitest::Qc(g_skin.colors[5]));  // the buy button's face
-  EXPECT_EQ(pageImage.pixelColor(445, 110), uitest::Qc(g_skin.colors[19]));  // checked tab
-  EXPECT_EQ(pageImage.pixelColor(12, 222), QColor(40, 40, 40));               // checked stock tab
+  EXPECT_EQ(pageImage.pixelColor(11 + 200, 10 + 60), QColor(0, 0, 0));                   // panel background
+  EXPECT_EQ(pageImage.pixelColor(452, 95), QColor(230, 232, 235));                       // page between the buttons
+  EXPECT_EQ(pageImage.pixelColor(443, 75), uitest::Qc(g_skin.colors[5]));                // the buy button's face
+  EXPECT_EQ(pageImage.pixelColor(445, 110), uitest::Qc(g_skin.colors[19]));              // checked tab
+  EXPECT_EQ(pageImage.pixelColor(12, 222), QColor(40, 40, 40));                          // checked stock tab
   EXPECT_EQ(pageImage.pixelColor(440 + 293, 150 + 100), uitest::Qc(g_skin.colors[17]));  // the thumb
   EXPECT_EQ(listImage.height(), 120);
   EXPECT_EQ(boxImage.size(), QSize(300, 200));

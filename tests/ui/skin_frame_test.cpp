@@ -42,9 +42,8 @@ struct FontRow {
   int simSun, yaHei, weight;
   BYTE underline;
 };
-constexpr FontRow kFontRows[kSkinFontCount] = {{13, 17, 300, 0}, {14, 19, 300, 0}, {17, 19, 300, 1},
-                                               {18, 23, 500, 0}, {35, 40, 500, 0}, {28, 30, 500, 0},
-                                               {25, 30, 1500, 0}, {19, 19, 700, 0}};
+constexpr FontRow kFontRows[kSkinFontCount] = {{13, 17, 300, 0}, {14, 19, 300, 0}, {17, 19, 300, 1},  {18, 23, 500, 0},
+                                               {35, 40, 500, 0}, {28, 30, 500, 0}, {25, 30, 1500, 0}, {19, 19, 700, 0}};
 
 TEST(Skin, FontsTakeTheHeightsOfTheirFace) {
   for (const char* face : {"宋体", "微软雅黑"}) {
@@ -83,13 +82,13 @@ COLORREF PenPaint(CPen& pen) {
 }
 
 TEST(Skin, ColourSlotsBrushesPensAndMargin) {
-  const std::pair<int, COLORREF> kSlots[] = {{0, RGB(84, 149, 171)}, {2, RGB(41, 117, 173)}, {3, RGB(255, 255, 255)},
-                                            {5, RGB(152, 36, 36)},  {6, RGB(0, 0, 0)},       {19, RGB(39, 145, 222)},
-                                            {23, RGB(205, 104, 48)}, {30, RGB(102, 102, 102)}, {32, RGB(255, 242, 0)},
-                                            {34, RGB(162, 162, 162)}, {35, RGB(162, 162, 162)}, {36, RGB(96, 96, 96)}};
+  const std::pair<int, COLORREF> kSlots[] = {
+      {0, RGB(84, 149, 171)}, {2, RGB(41, 117, 173)},   {3, RGB(255, 255, 255)},  {5, RGB(152, 36, 36)},
+      {6, RGB(0, 0, 0)},      {19, RGB(39, 145, 222)},  {23, RGB(205, 104, 48)},  {30, RGB(102, 102, 102)},
+      {32, RGB(255, 242, 0)}, {34, RGB(162, 162, 162)}, {35, RGB(162, 162, 162)}, {36, RGB(96, 96, 96)}};
   for (auto [slot, rgb] : kSlots) EXPECT_EQ(g_skin.colors[slot], rgb) << "slot " << slot;
-  const COLORREF brushes[kSkinBrushCount] = {g_skin.colors[0],  g_skin.colors[12], g_skin.colors[14],
-                                             g_skin.colors[15], g_skin.colors[22], RGB(41, 41, 41),
+  const COLORREF brushes[kSkinBrushCount] = {g_skin.colors[0],   g_skin.colors[12], g_skin.colors[14],
+                                             g_skin.colors[15],  g_skin.colors[22], RGB(41, 41, 41),
                                              RGB(255, 255, 255), RGB(218, 218, 218)};
   for (int i = 0; i < kSkinBrushCount; ++i) EXPECT_EQ(BrushPaint(g_skin.brushes[i]), brushes[i]) << "brush " << i;
   const COLORREF pens[kSkinPenCount] = {RGB(152, 36, 36), RGB(58, 58, 58), RGB(193, 193, 193)};
@@ -211,7 +210,7 @@ TEST_F(FramedPanel, EmptyTagIsSeventyWideAtTheTopAndEightyAtTheBottom) {
   const int R = 400;
   EXPECT_EQ(img.pixelColor(R - 60, 2), QColor(255, 0, 0));
   EXPECT_EQ(img.pixelColor(R - 3, 20), QColor(255, 0, 0));
-  EXPECT_EQ(img.pixelColor(R - 75, 2), QColor(0, 0, 0));   // left of the top edge (R - 70)
+  EXPECT_EQ(img.pixelColor(R - 75, 2), QColor(0, 0, 0));     // left of the top edge (R - 70)
   EXPECT_EQ(img.pixelColor(R - 75, 37), QColor(255, 0, 0));  // the slant reaches R - 80 at the bottom
   EXPECT_EQ(img.pixelColor(R - 84, 37), QColor(0, 0, 0));
   EXPECT_EQ(img.pixelColor(R - 60, 45), QColor(0, 0, 0));  // nothing below the band

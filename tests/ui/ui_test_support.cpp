@@ -1,5 +1,5 @@
-#include "tests/support/skin_environment.h"
 #include "tests/ui/ui_test_support.h"
+#include "tests/support/skin_environment.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -7,17 +7,18 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "PictureIds.h"
 #include "comm/trading/TradeDate.h"
 #include "comm/util/ShanghaiClock.h"
 #include "comm/util/TextUtil.h"
 #include "market/trading/TradingFigures.h"
-#include "PictureIds.h"
 
 namespace {
 
 template <class T>
 T Get(const char* body, int length, int offset, T fallback = T{}) {
-  if (body == nullptr || offset < 0 || length < offset || length - offset < static_cast<int>(sizeof(T))) return fallback;
+  if (body == nullptr || offset < 0 || length < offset || length - offset < static_cast<int>(sizeof(T)))
+    return fallback;
   T value;
   std::memcpy(&value, body + offset, sizeof value);
   return value;
@@ -440,8 +441,8 @@ std::string ContestTitle(const ContestInfo& c) { return std::string(c.title, str
 
 std::string ContestDateRange(const char* label, int from, int to) {
   char text[96];
-  std::snprintf(text, sizeof text, "%s%04d-%02d-%02d至%04d-%02d-%02d", label, from / 10000, from / 100 % 100, from % 100,
-                to / 10000, to / 100 % 100, to % 100);
+  std::snprintf(text, sizeof text, "%s%04d-%02d-%02d至%04d-%02d-%02d", label, from / 10000, from / 100 % 100,
+                from % 100, to / 10000, to / 100 % 100, to % 100);
   return text;
 }
 

@@ -16,9 +16,9 @@
 #include "comm/trading/AccountBlock.h"
 #include "comm/trading/ContestInfo.h"
 #include "comm/trading/PositionRecord.h"
+#include "market/trading/TradingReplies.h"
 #include "platform/win/geometry.h"
 #include "platform/win/types.h"
-#include "market/trading/TradingReplies.h"
 
 // -- statistics ------------------------------------------------------------------------------
 
@@ -106,7 +106,7 @@ std::string HeaderChangeText(std::optional<int> change);  // empty for none
 
 // The pager strip.
 struct PagerCell {
-  std::string text;     // what is drawn ("首页", "尾页", a number or "...")
+  std::string text;       // what is drawn ("首页", "尾页", a number or "...")
   std::string clickText;  // what a click reads ("首页", "尾页" or the number)
   CRect rect;
   bool current = false;
@@ -146,7 +146,7 @@ void FillOneDay(const DayMap& index, DayMap& account);
 double IndexChange(double close, double firstClose);
 
 struct CurveScale {
-  float g = 0;  // percent at the plot's top edge
+  float g = 0;                        // percent at the plot's top edge
   std::array<std::string, 5> labels;  // top to bottom
 };
 // 1.5 x the largest absolute change of either line, + 1 when its integer part is odd. Flat data

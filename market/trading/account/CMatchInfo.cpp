@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "PictureIds.h"
 #include "comm/trading/CNetAsk.h"
 #include "comm/util/ImageUtil.h"
 #include "market/trading/account/AccountMessages.h"
@@ -11,10 +12,9 @@
 #include "session/ProcessObjects.h"
 #include "ui/BufferedPaint.h"
 #include "ui/CMbDlg.h"
+#include "ui/SkinNames.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
-#include "ui/SkinNames.h"
-#include "PictureIds.h"
 
 namespace {
 constexpr int kTitleHeight = 50, kLineHeight = 30, kLeft = 20;
@@ -135,8 +135,7 @@ LRESULT CMatchInfo::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIGN_UP_REPLY:
       if (const auto* reply = reinterpret_cast<const SignUpReply*>(lParam)) TakeSignUp(*reply);
       return 0;
-    default:
-      return CWnd::WindowProc(message, wParam, lParam);
+    default: return CWnd::WindowProc(message, wParam, lParam);
   }
 }
 

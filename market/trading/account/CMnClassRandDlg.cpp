@@ -1,9 +1,10 @@
 #include "market/trading/account/CMnClassRandDlg.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cstdio>
+#include <iterator>
 
+#include "PictureIds.h"
 #include "comm/trading/CNetAsk.h"
 #include "comm/util/ImageUtil.h"
 #include "comm/util/TextUtil.h"
@@ -17,9 +18,8 @@
 #include "platform/win/message_core.h"
 #include "session/ProcessObjects.h"
 #include "ui/KitTemplates.h"
-#include "ui/SkinResources.h"
 #include "ui/SkinNames.h"
-#include "PictureIds.h"
+#include "ui/SkinResources.h"
 
 static const bool kTemplate516 = RegisterKitTemplate(CMnClassRandDlg::kTemplateId, RECT{0, 0, 300, 300}, WS_CHILD);
 
@@ -33,7 +33,8 @@ std::size_t RankPictureSlot(UINT picture) {
   const auto* at = std::find(std::begin(kRankPictureIds), std::end(kRankPictureIds), picture);
   return at == std::end(kRankPictureIds) ? 3 : static_cast<std::size_t>(at - std::begin(kRankPictureIds));
 }
-constexpr const char* kColumns[8] = {"排名", "选手", "总收益率", "总资产(万)", "日收益率", "周收益率", "月收益率", "排名变化"};
+constexpr const char* kColumns[8] = {"排名",     "选手",     "总收益率", "总资产(万)",
+                                     "日收益率", "周收益率", "月收益率", "排名变化"};
 
 COLORREF SignColour(int sign) { return sign > 0 ? palette::rise : sign < 0 ? palette::fall : palette::black; }
 
@@ -217,9 +218,7 @@ LRESULT CMnClassRandDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_RANK_REPLY:
       if (const auto* reply = reinterpret_cast<const PostedReply*>(lParam)) TakeReply(*reply);
       return 0;
-    case WM_PAGE_CHANGED:
-      OnPageChanged(static_cast<int>(wParam));
-      return 0;
+    case WM_PAGE_CHANGED: OnPageChanged(static_cast<int>(wParam)); return 0;
     case WM_RANK_CLASS_SELECTED:
       if (const auto* value = reinterpret_cast<const std::string*>(wParam)) OnClassSelected(*value);
       return 0;
@@ -233,8 +232,7 @@ LRESULT CMnClassRandDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
         Invalidate(FALSE);
       }
       return 0;
-    default:
-      return CFrameDlg::WindowProc(message, wParam, lParam);
+    default: return CFrameDlg::WindowProc(message, wParam, lParam);
   }
 }
 

@@ -80,7 +80,7 @@ class CMnClassRandDlg : public CFrameDlg {
   std::vector<RankRow> m_full, m_shown;
   ClassInfoReply m_classInfo;
   std::vector<StockAccountInfo> m_classAccounts;
-  std::array<CImage, 4> m_rankPictures;  // ranks up to 3, 6, 9, 99
+  std::array<CImage, 4> m_rankPictures;    // ranks up to 3, 6, 9, 99
   std::array<CImage, 3> m_changePictures;  // up, down, unchanged
-  ReplyGuard m_replyGuard;  // last: disconnected first
+  ReplyGuard m_replyGuard;                 // last: disconnected first
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "PictureIds.h"
 #include "comm/trading/CNetAsk.h"
 #include "market/trading/TradingLook.h"
 #include "market/trading/account/AccountMessages.h"
@@ -9,9 +10,8 @@
 #include "platform/win/message_core.h"
 #include "session/ProcessObjects.h"
 #include "ui/KitTemplates.h"
-#include "ui/SkinResources.h"
 #include "ui/SkinNames.h"
-#include "PictureIds.h"
+#include "ui/SkinResources.h"
 
 static const bool kTemplate512 = RegisterKitTemplate(CMnStaticsDlg::kTemplateId, RECT{0, 0, 200, 120}, WS_CHILD);
 
@@ -29,7 +29,7 @@ BOOL CMnStaticsDlg::OnInitDialog() {
   CFrameDlg::OnInitDialog();
   m_pViewPositions = std::make_unique<CPngButton>(ButtonPictures::All(pic::account::viewPositions), 0);
   m_pViewPositions->Create("查看持仓", WS_CHILD | WS_VISIBLE, RECT{0, 0, kViewPositionsWidth, 24}, this,
-                          ID_VIEW_POSITIONS);
+                           ID_VIEW_POSITIONS);
   m_pViewPositions->m_style.text = palette::white;
   SetTimer(STATISTICS_POLL_TIMER, 4000);
   SetTimer(ACCOUNT_SYNC_TIMER, 500);

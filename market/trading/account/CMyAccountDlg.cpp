@@ -1,12 +1,12 @@
 #include "market/trading/account/CMyAccountDlg.h"
 
+#include "PictureIds.h"
 #include "market/trading/account/AccountFigures.h"
 #include "market/trading/account/AccountMessages.h"
 #include "platform/win/gdi/CDC.h"
 #include "ui/KitTemplates.h"
-#include "ui/SkinResources.h"
 #include "ui/SkinNames.h"
-#include "PictureIds.h"
+#include "ui/SkinResources.h"
 
 static const bool kTemplate511 = RegisterKitTemplate(CMyAccountDlg::kTemplateId, RECT{0, 0, 400, 300}, WS_CHILD);
 
@@ -16,7 +16,9 @@ struct Shortcut {
   const char* caption;
   UINT picture;
 };
-constexpr Shortcut kShortcuts[3] = {{ID_SHORTCUT_BUY, "买入", pic::account::buy}, {ID_SHORTCUT_SELL, "卖出", pic::account::sell}, {ID_SHORTCUT_CANCEL, "撤单", pic::account::cancel}};
+constexpr Shortcut kShortcuts[3] = {{ID_SHORTCUT_BUY, "买入", pic::account::buy},
+                                    {ID_SHORTCUT_SELL, "卖出", pic::account::sell},
+                                    {ID_SHORTCUT_CANCEL, "撤单", pic::account::cancel}};
 }  // namespace
 
 BOOL CMyAccountDlg::OnInitDialog() {
@@ -24,7 +26,8 @@ BOOL CMyAccountDlg::OnInitDialog() {
   m_staticsDlg.Create(this);
   m_rankDlg.Create(this);
   m_ykLineDlg.Create(this);
-  for (CWnd* w : {static_cast<CWnd*>(&m_staticsDlg), static_cast<CWnd*>(&m_rankDlg), static_cast<CWnd*>(&m_ykLineDlg)}) {
+  for (CWnd* w :
+       {static_cast<CWnd*>(&m_staticsDlg), static_cast<CWnd*>(&m_rankDlg), static_cast<CWnd*>(&m_ykLineDlg)}) {
     w->ShowWindow(SW_SHOW);
   }
   for (int i = 0; i < 3; ++i) {

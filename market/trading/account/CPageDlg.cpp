@@ -1,14 +1,14 @@
 #include "market/trading/account/CPageDlg.h"
 
+#include "PictureIds.h"
 #include "comm/util/ImageUtil.h"
 #include "market/trading/account/AccountMessages.h"
 #include "platform/win/cursor.h"
 #include "platform/win/gdi/CDC.h"
 #include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
-#include "ui/SkinResources.h"
 #include "ui/SkinNames.h"
-#include "PictureIds.h"
+#include "ui/SkinResources.h"
 
 static const bool kTemplate517 = RegisterKitTemplate(CPageDlg::kTemplateId, RECT{0, 0, 300, 25}, WS_CHILD);
 

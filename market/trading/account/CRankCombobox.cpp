@@ -1,22 +1,23 @@
 #include "market/trading/account/CRankCombobox.h"
 
+#include "PictureIds.h"
 #include "market/trading/account/AccountMessages.h"
 #include "platform/win/cursor.h"
 #include "platform/win/gdi/CDC.h"
 #include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
+#include "ui/SkinNames.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
-#include "ui/SkinNames.h"
-#include "PictureIds.h"
 
 static const bool kTemplate513 = RegisterKitTemplate(CRankCombobox::kTemplateId, RECT{0, 0, 100, 18}, WS_CHILD);
 
 BOOL CRankCombobox::OnInitDialog() {
   CDialogEx::OnInitDialog();
-  m_pDrop = std::make_unique<CPngButton>(ButtonPictures{pic::ranking::classDrop::normal, pic::ranking::classDrop::hover,
-                                                      pic::ranking::classDrop::normal, pic::ranking::classDrop::normal},
-                                       0);
+  m_pDrop =
+      std::make_unique<CPngButton>(ButtonPictures{pic::ranking::classDrop::normal, pic::ranking::classDrop::hover,
+                                                  pic::ranking::classDrop::normal, pic::ranking::classDrop::normal},
+                                   0);
   m_pDrop->Create("", WS_CHILD | WS_VISIBLE, RECT{0, 0, 40, 30}, this, ID_RANK_DROP);
   m_list.m_hNotifyWnd = GetSafeHwnd();
   m_list.Create(CComboList::kTemplateId, this);

@@ -11,9 +11,9 @@
 #include "session/ProcessObjects.h"
 #include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
+#include "ui/SkinNames.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
-#include "ui/SkinNames.h"
 
 static const bool kTemplate522 = RegisterKitTemplate(CYkLineDlg::kTemplateId, RECT{0, 0, 300, 200}, WS_CHILD);
 
@@ -292,11 +292,13 @@ void CYkLineDlg::DrawBase(CDC& dc, const CRect& c, const CurvePlot& p) {
   CPen accountPen(PS_SOLID, 2, kAccountColour);
   dc.SelectObject(&indexPen);
   for (const auto& run : p.indexRuns) {
-    if (run.size() == 1) dc.MoveTo(run[0]); else dc.Polyline(run.data(), static_cast<int>(run.size()));
+    if (run.size() == 1) dc.MoveTo(run[0]);
+    else dc.Polyline(run.data(), static_cast<int>(run.size()));
   }
   dc.SelectObject(&accountPen);
   for (const auto& run : p.accountRuns) {
-    if (run.size() == 1) dc.MoveTo(run[0]); else dc.Polyline(run.data(), static_cast<int>(run.size()));
+    if (run.size() == 1) dc.MoveTo(run[0]);
+    else dc.Polyline(run.data(), static_cast<int>(run.size()));
   }
   dc.SelectObject(oldPen);
   // Legend.

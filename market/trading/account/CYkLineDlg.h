@@ -87,5 +87,5 @@ class CYkLineDlg : public CDialogEx {
   CurveCrosshair m_crosshair;
   MemDC m_memDC;
   PaintCache m_chartPicture;  // DrawBase of the plot
-  ReplyGuard m_replyGuard;  // last: disconnected first
+  ReplyGuard m_replyGuard;    // last: disconnected first
 };

@@ -31,9 +31,9 @@ std::string NewConnectionName() {
   static std::atomic<int> counter{0};
   char host[128] = {};
   if (gethostname(host, sizeof host - 1) != 0 || host[0] == 0) std::snprintf(host, sizeof host, "localhost");
-  const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                       .count();
+  const auto now =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   return "ID:" + std::string(host) + "-" + std::to_string(getpid()) + "-" + std::to_string(now) + "-" +
          std::to_string(counter.fetch_add(1)) + ":1";
 }
@@ -97,35 +97,36 @@ bool ConnectionCore::usable() const {
   return state_ == State::Connected && !closing_;
 }
 
-void ConnectionCore::Connect(const std::string& host, const std::string& port,
-                             const std::optional<std::string>& user, const std::optional<std::string>& password) {
+void ConnectionCore::Connect(const std::string& host, const std::string& port, const std::optional<std::string>& user,
+                             const std::optional<std::string>& password) {
   peer_ = host + ":" + port;
   auto self = shared_from_this();
   ioThread_ = std::thread([self] { self->io_.run(); });
   ioThreadId_ = ioThread_.get_id();
 
   asio::post(io_, [this, self, host, port] {
-    resolver_.async_resolve(host, port, [this, self](const boost::system::error_code& ec,
-                                                     const tcp::resolver::results_type& results) {
-      if (ec) {
-        Fail("cannot resolve the broker address " + peer_ + ": " + ec.message());
-        return;
-      }
-      asio::async_connect(socket_, results, [this, self](const boost::system::error_code& ec2, const tcp::endpoint&) {
-        if (ec2) {
-          Fail("cannot connect to the broker at " + peer_ + ": " + ec2.message());
-          return;
-        }
-        boost::system::error_code ignored;
-        socket_.set_option(tcp::no_delay(true), ignored);
-        ow::WireOptions wire;
-        wire.maxInactivityMs = options_.maxInactivityMs;
-        wire.maxInactivityInitialDelayMs = options_.maxInactivityInitialDelayMs;
-        wire.maxFrameSize = options_.maxFrameSize;
-        QueueWrite(ow::EncodeWireFormatInfo(ow::ClientWireFormat(wire)));
-        ReadHeader();
-      });
-    });
+    resolver_.async_resolve(
+        host, port, [this, self](const boost::system::error_code& ec, const tcp::resolver::results_type& results) {
+          if (ec) {
+            Fail("cannot resolve the broker address " + peer_ + ": " + ec.message());
+            return;
+          }
+          asio::async_connect(socket_, results,
+                              [this, self](const boost::system::error_code& ec2, const tcp::endpoint&) {
+                                if (ec2) {
+                                  Fail("cannot connect to the broker at " + peer_ + ": " + ec2.message());
+                                  return;
+                                }
+                                boost::system::error_code ignored;
+                                socket_.set_option(tcp::no_delay(true), ignored);
+                                ow::WireOptions wire;
+                                wire.maxInactivityMs = options_.maxInactivityMs;
+                                wire.maxInactivityInitialDelayMs = options_.maxInactivityInitialDelayMs;
+                                wire.maxFrameSize = options_.maxFrameSize;
+                                QueueWrite(ow::EncodeWireFormatInfo(ow::ClientWireFormat(wire)));
+                                ReadHeader();
+                              });
+        });
   });
 
   if (!handshake_->Wait(options_.connectTimeoutMs)) {
@@ -178,7 +179,8 @@ void ConnectionCore::Request(const std::function<ow::Bytes(std::int32_t)>& build
   {
     std::lock_guard l(mu_);
     // Once closing, only the goodbye waits for the broker: nothing may hold up the close.
-    if (state_ != State::Connected || (closing_ && !goodbye)) throw CMSException("the connection to the broker is closed");
+    if (state_ != State::Connected || (closing_ && !goodbye))
+      throw CMSException("the connection to the broker is closed");
     pending_[id] = waiter;
   }
   Send(build(id));
@@ -360,7 +362,8 @@ void ConnectionCore::WriteNext() {
       if (ec != asio::error::operation_aborted) Fail("write to the broker failed: " + ec.message());
       return;
     }
-    writeQueue_.erase(writeQueue_.begin(), writeQueue_.begin() + static_cast<long>(std::min(frames, writeQueue_.size())));
+    writeQueue_.erase(writeQueue_.begin(),
+                      writeQueue_.begin() + static_cast<long>(std::min(frames, writeQueue_.size())));
     wroteSinceCheck_ = true;
     WriteNext();
   });
@@ -484,7 +487,8 @@ void ConnectionCore::OnWireFormat(const ow::WireFormatInfo& info) {
 
 // Something goes out at least every third of the window, as the broker's own monitor does it.
 void ConnectionCore::ScheduleWriteCheck() {
-  const std::int64_t every = negotiated_.maxInactivityMs > 3 ? negotiated_.maxInactivityMs / 3 : negotiated_.maxInactivityMs;
+  const std::int64_t every =
+      negotiated_.maxInactivityMs > 3 ? negotiated_.maxInactivityMs / 3 : negotiated_.maxInactivityMs;
   writeTimer_.expires_after(std::chrono::milliseconds(every));
   auto self = shared_from_this();
   writeTimer_.async_wait([this, self](const boost::system::error_code& ec) {

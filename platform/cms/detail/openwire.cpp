@@ -87,10 +87,12 @@ std::optional<MessageId> ReadMessageId(Reader& in) {
 // Reads past one nested structure of the identity kinds (transaction ids, broker ids, ...).
 void SkipStructureBody(Reader& in, std::uint8_t t) {
   switch (t) {
-    case type::kQueue: case type::kTopic: case type::kTempQueue: case type::kTempTopic:
-    case type::kConnectionId: case type::kBrokerId:
-      in.String();
-      break;
+    case type::kQueue:
+    case type::kTopic:
+    case type::kTempQueue:
+    case type::kTempTopic:
+    case type::kConnectionId:
+    case type::kBrokerId: in.String(); break;
     case type::kSessionId:
       in.String();
       in.Long();
@@ -153,7 +155,7 @@ MessageData ReadMessageBody(Reader& in, std::uint8_t t, bool stackTraces) {
   in.Bool();  // responseRequired
   ReadProducerId(in);
   m.destination = ReadDestination(in);
-  SkipNested(in);  // transactionId
+  SkipNested(in);       // transactionId
   ReadDestination(in);  // originalDestination
   if (auto id = ReadMessageId(in)) m.messageId = std::move(*id);
   SkipNested(in);  // originalTransactionId
@@ -168,7 +170,7 @@ MessageData ReadMessageBody(Reader& in, std::uint8_t t, bool stackTraces) {
   m.jmsType = in.String();
   m.content = in.ByteSequence();
   m.properties = in.ByteSequence();
-  SkipNested(in);  // dataStructure
+  SkipNested(in);      // dataStructure
   ReadConsumerId(in);  // targetConsumerId
   m.compressed = in.Bool();
   m.redeliveryCounter = in.Int();
@@ -298,17 +300,13 @@ Inbound DecodeCommand(const std::uint8_t* data, std::size_t size, bool stackTrac
     case type::kConnectionError:
     case type::kMessageDispatch:
     case type::kKeepAliveInfo:
-    case type::kShutdownInfo:
-      break;
-    default:
-      return cmd;  // read past by its size
+    case type::kShutdownInfo: break;
+    default: return cmd;  // read past by its size
   }
   cmd.commandId = in.Int();
   cmd.responseRequired = in.Bool();
   switch (cmd.type) {
-    case type::kResponse:
-      cmd.body = Response{in.Int()};
-      break;
+    case type::kResponse: cmd.body = Response{in.Int()}; break;
     case type::kExceptionResponse: {
       ExceptionResponse r;
       r.correlationId = in.Int();
@@ -358,12 +356,12 @@ Bytes EncodeConnectionInfo(std::int32_t commandId, const ConnectionId& id, const
   f.w.String(clientId);
   f.w.String(password);
   f.w.String(user);
-  f.w.Bool(false);  // brokerPath: none
-  f.w.Bool(false);  // brokerMasterConnector
-  f.w.Bool(false);  // manageable
-  f.w.Bool(false);  // clientMaster
-  f.w.Bool(false);  // faultTolerant
-  f.w.Bool(false);  // failoverReconnect
+  f.w.Bool(false);           // brokerPath: none
+  f.w.Bool(false);           // brokerMasterConnector
+  f.w.Bool(false);           // manageable
+  f.w.Bool(false);           // clientMaster
+  f.w.Bool(false);           // faultTolerant
+  f.w.Bool(false);           // failoverReconnect
   f.w.String(std::nullopt);  // clientIp: the broker fills it in
   return f.Finish();
 }
@@ -381,21 +379,21 @@ Bytes EncodeConsumerInfo(std::int32_t commandId, const ConsumerId& id, const Des
   f.w.Bool(false);  // browser
   WriteDestination(f.w, destination);
   f.w.Int(prefetch);
-  f.w.Int(0);       // maximumPendingMessageLimit
-  f.w.Bool(true);   // dispatchAsync
+  f.w.Int(0);                // maximumPendingMessageLimit
+  f.w.Bool(true);            // dispatchAsync
   f.w.String(std::nullopt);  // selector
   f.w.String(std::nullopt);  // clientId
   f.w.String(std::nullopt);  // subscriptionName: not durable
-  f.w.Bool(false);  // noLocal
-  f.w.Bool(false);  // exclusive
-  f.w.Bool(false);  // retroactive
-  f.w.Byte(0);      // priority
-  f.w.Bool(false);  // brokerPath
-  f.w.Bool(false);  // additionalPredicate
-  f.w.Bool(false);  // networkSubscription
-  f.w.Bool(false);  // optimizedAcknowledge
-  f.w.Bool(false);  // noRangeAcks
-  f.w.Bool(false);  // networkConsumerPath
+  f.w.Bool(false);           // noLocal
+  f.w.Bool(false);           // exclusive
+  f.w.Bool(false);           // retroactive
+  f.w.Byte(0);               // priority
+  f.w.Bool(false);           // brokerPath
+  f.w.Bool(false);           // additionalPredicate
+  f.w.Bool(false);           // networkSubscription
+  f.w.Bool(false);           // optimizedAcknowledge
+  f.w.Bool(false);           // noRangeAcks
+  f.w.Bool(false);           // networkConsumerPath
   return f.Finish();
 }
 
@@ -482,9 +480,8 @@ Negotiated NegotiateOptions(const WireOptions& ours, const WireFormatInfo& their
   (void)BoolOption(p, "TightEncodingEnabled", false);
   n.stackTraces = n.tightEncoding = n.cacheEnabled = n.sizePrefixDisabled = false;
   const std::int64_t theirInactivity = LongOption(p, "MaxInactivityDuration", 0);
-  n.maxInactivityMs = (theirInactivity <= 0 || ours.maxInactivityMs <= 0)
-                          ? 0
-                          : std::min(theirInactivity, ours.maxInactivityMs);
+  n.maxInactivityMs =
+      (theirInactivity <= 0 || ours.maxInactivityMs <= 0) ? 0 : std::min(theirInactivity, ours.maxInactivityMs);
   const std::int64_t theirFrame = LongOption(p, "MaxFrameSize", ours.maxFrameSize);
   n.maxFrameSize = std::min(ours.maxFrameSize, theirFrame > 0 ? theirFrame : ours.maxFrameSize);
   return n;

@@ -15,15 +15,14 @@ namespace cms::openwire {
 constexpr std::int32_t kProtocolVersion = 12;
 
 namespace type {
-constexpr std::uint8_t kWireFormatInfo = 1, kBrokerInfo = 2, kConnectionInfo = 3, kSessionInfo = 4,
-                       kConsumerInfo = 5, kTransactionInfo = 7, kKeepAliveInfo = 10, kShutdownInfo = 11,
-                       kRemoveInfo = 12, kConnectionError = 16, kMessageDispatch = 21, kMessageAck = 22,
-                       kMessage = 23, kBytesMessage = 24, kMapMessage = 25, kObjectMessage = 26,
-                       kStreamMessage = 27, kTextMessage = 28, kBlobMessage = 29, kResponse = 30,
-                       kExceptionResponse = 31, kQueue = 100, kTopic = 101, kTempQueue = 102, kTempTopic = 103,
-                       kMessageId = 110, kLocalTransactionId = 111, kXaTransactionId = 112,
-                       kConnectionId = 120, kSessionId = 121, kConsumerId = 122, kProducerId = 123,
-                       kBrokerId = 124;
+constexpr std::uint8_t kWireFormatInfo = 1, kBrokerInfo = 2, kConnectionInfo = 3, kSessionInfo = 4, kConsumerInfo = 5,
+                       kTransactionInfo = 7, kKeepAliveInfo = 10, kShutdownInfo = 11, kRemoveInfo = 12,
+                       kConnectionError = 16, kMessageDispatch = 21, kMessageAck = 22, kMessage = 23,
+                       kBytesMessage = 24, kMapMessage = 25, kObjectMessage = 26, kStreamMessage = 27,
+                       kTextMessage = 28, kBlobMessage = 29, kResponse = 30, kExceptionResponse = 31, kQueue = 100,
+                       kTopic = 101, kTempQueue = 102, kTempTopic = 103, kMessageId = 110, kLocalTransactionId = 111,
+                       kXaTransactionId = 112, kConnectionId = 120, kSessionId = 121, kConsumerId = 122,
+                       kProducerId = 123, kBrokerId = 124;
 }
 
 namespace ack {

@@ -66,18 +66,56 @@ PrimitiveValue ReadValue(Reader& in, int depth, Budget& budget) {
   const std::uint8_t type = in.Byte();
   switch (type) {
     case 0: v.kind = K::Null; break;
-    case 1: v.kind = K::Bool; v.integer = in.Bool() ? 1 : 0; break;
-    case 2: v.kind = K::Byte; v.integer = static_cast<std::int8_t>(in.Byte()); break;
-    case 3: v.kind = K::Char; v.integer = in.Short(); break;
-    case 4: v.kind = K::Short; v.integer = static_cast<std::int16_t>(in.Short()); break;
-    case 5: v.kind = K::Int; v.integer = in.Int(); break;
-    case 6: v.kind = K::Long; v.integer = in.Long(); break;
-    case 7: v.kind = K::Double; v.real = BitsToDouble(static_cast<std::uint64_t>(in.Long())); break;
-    case 8: v.kind = K::Float; v.real = BitsToFloat(static_cast<std::uint32_t>(in.Int())); break;
-    case 9: v.kind = K::String; v.text = in.Utf(); budget.Spend(v.text.size()); break;
-    case 10: v.kind = K::Bytes; v.bytes = in.Raw(in.Length()); budget.Spend(v.bytes.size()); break;
-    case 11: v.kind = K::Map; v.map = std::make_shared<const PrimitiveMap>(ReadMap(in, depth, budget)); break;
-    case 12: v.kind = K::List; v.list = std::make_shared<const PrimitiveList>(ReadList(in, depth, budget)); break;
+    case 1:
+      v.kind = K::Bool;
+      v.integer = in.Bool() ? 1 : 0;
+      break;
+    case 2:
+      v.kind = K::Byte;
+      v.integer = static_cast<std::int8_t>(in.Byte());
+      break;
+    case 3:
+      v.kind = K::Char;
+      v.integer = in.Short();
+      break;
+    case 4:
+      v.kind = K::Short;
+      v.integer = static_cast<std::int16_t>(in.Short());
+      break;
+    case 5:
+      v.kind = K::Int;
+      v.integer = in.Int();
+      break;
+    case 6:
+      v.kind = K::Long;
+      v.integer = in.Long();
+      break;
+    case 7:
+      v.kind = K::Double;
+      v.real = BitsToDouble(static_cast<std::uint64_t>(in.Long()));
+      break;
+    case 8:
+      v.kind = K::Float;
+      v.real = BitsToFloat(static_cast<std::uint32_t>(in.Int()));
+      break;
+    case 9:
+      v.kind = K::String;
+      v.text = in.Utf();
+      budget.Spend(v.text.size());
+      break;
+    case 10:
+      v.kind = K::Bytes;
+      v.bytes = in.Raw(in.Length());
+      budget.Spend(v.bytes.size());
+      break;
+    case 11:
+      v.kind = K::Map;
+      v.map = std::make_shared<const PrimitiveMap>(ReadMap(in, depth, budget));
+      break;
+    case 12:
+      v.kind = K::List;
+      v.list = std::make_shared<const PrimitiveList>(ReadList(in, depth, budget));
+      break;
     case 13: {
       // Strings of 8191 characters and more: int32 length, modified UTF-8.
       v.kind = K::String;
@@ -99,12 +137,30 @@ void WriteValue(Writer& out, const PrimitiveValue& v) {
   using K = PrimitiveValue::Kind;
   switch (v.kind) {
     case K::Null: out.Byte(0); break;
-    case K::Bool: out.Byte(1); out.Bool(v.integer != 0); break;
-    case K::Byte: out.Byte(2); out.Byte(static_cast<std::uint8_t>(v.integer)); break;
-    case K::Char: out.Byte(3); out.Short(static_cast<std::uint16_t>(v.integer)); break;
-    case K::Short: out.Byte(4); out.Short(static_cast<std::uint16_t>(v.integer)); break;
-    case K::Int: out.Byte(5); out.Int(static_cast<std::int32_t>(v.integer)); break;
-    case K::Long: out.Byte(6); out.Long(v.integer); break;
+    case K::Bool:
+      out.Byte(1);
+      out.Bool(v.integer != 0);
+      break;
+    case K::Byte:
+      out.Byte(2);
+      out.Byte(static_cast<std::uint8_t>(v.integer));
+      break;
+    case K::Char:
+      out.Byte(3);
+      out.Short(static_cast<std::uint16_t>(v.integer));
+      break;
+    case K::Short:
+      out.Byte(4);
+      out.Short(static_cast<std::uint16_t>(v.integer));
+      break;
+    case K::Int:
+      out.Byte(5);
+      out.Int(static_cast<std::int32_t>(v.integer));
+      break;
+    case K::Long:
+      out.Byte(6);
+      out.Long(v.integer);
+      break;
     case K::Double: {
       std::uint64_t bits;
       std::memcpy(&bits, &v.real, sizeof bits);

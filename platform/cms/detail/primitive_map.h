@@ -19,8 +19,20 @@ using PrimitiveList = std::vector<PrimitiveValue>;
 struct PrimitiveValue {
   // Values are the wire's type codes.
   enum class Kind : std::uint8_t {
-    Null = 0, Bool = 1, Byte = 2, Char = 3, Short = 4, Int = 5, Long = 6, Double = 7, Float = 8,
-    String = 9, Bytes = 10, Map = 11, List = 12, BigString = 13
+    Null = 0,
+    Bool = 1,
+    Byte = 2,
+    Char = 3,
+    Short = 4,
+    Int = 5,
+    Long = 6,
+    Double = 7,
+    Float = 8,
+    String = 9,
+    Bytes = 10,
+    Map = 11,
+    List = 12,
+    BigString = 13
   };
   Kind kind = Kind::Null;
   std::int64_t integer = 0;  // Bool, Byte, Char, Short, Int, Long

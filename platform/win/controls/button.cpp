@@ -215,7 +215,10 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       Invalidate();
       if (GetStyle() & BS_NOTIFY) Notify(*this, message == WM_SETFOCUS ? BN_SETFOCUS : BN_KILLFOCUS);
       return 0;
-    case WM_ENABLE: note(); Invalidate(); return 0;
+    case WM_ENABLE:
+      note();
+      Invalidate();
+      return 0;
     case BM_GETCHECK: return c->check;
     case BM_SETCHECK:
       if (c->check != static_cast<int>(wParam)) {
@@ -223,8 +226,7 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         Invalidate();
       }
       return 0;
-    case BM_GETSTATE:
-      return c->check | (c->pushed ? BST_PUSHED : 0) | (::GetFocus() == m_hWnd ? BST_FOCUS : 0);
+    case BM_GETSTATE: return c->check | (c->pushed ? BST_PUSHED : 0) | (::GetFocus() == m_hWnd ? BST_FOCUS : 0);
     case BM_SETSTATE:
       c->pushed = wParam != 0;
       Invalidate();

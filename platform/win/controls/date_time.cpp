@@ -56,7 +56,7 @@ std::time_t AtDate(std::time_t like, int year, int month, int day) {
 
 struct CDateTimeCtrl::State {
   std::time_t value = std::time(nullptr);
-  int year = 1970, month = 1;                    // shown in the calendar
+  int year = 1970, month = 1;                       // shown in the calendar
   int markYear = 1970, markMonth = 1, markDay = 1;  // marked in the calendar
   CDateTimeCtrl::Field field = CDateTimeCtrl::kYear;
   // The field is marked once the keyboard is used in the picker, as Windows shows its focus cues,
@@ -73,7 +73,10 @@ class CDateTimeCtrl::Calendar : public CWnd {
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     switch (message) {
       case WM_ERASEBKGND: win::detail::NoteDefault(m_hWnd, message); return 1;
-      case WM_PAINT: win::detail::NoteDefault(m_hWnd, message); Paint(); return 0;
+      case WM_PAINT:
+        win::detail::NoteDefault(m_hWnd, message);
+        Paint();
+        return 0;
       case WM_LBUTTONDOWN: {
         win::detail::NoteDefault(m_hWnd, message);
         const CPoint p(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
@@ -87,7 +90,8 @@ class CDateTimeCtrl::Calendar : public CWnd {
         win::detail::NoteDefault(m_hWnd, message);
         // A day is chosen by a press and a release on it.
         const int day = DayAt(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
-        if (day != 0 && day == pressedDay_) owner_.Choose(owner_.CalendarYear(), owner_.CalendarMonth(), day);  // closes this window
+        if (day != 0 && day == pressedDay_)
+          owner_.Choose(owner_.CalendarYear(), owner_.CalendarMonth(), day);  // closes this window
         pressedDay_ = 0;
         return 0;
       }
@@ -127,7 +131,8 @@ class CDateTimeCtrl::Calendar : public CWnd {
     const int ay = (a.top + a.bottom) / 2;
     p.drawPolygon(QPolygon({QPoint(a.left + 4, ay), QPoint(a.right - 4, ay - 5), QPoint(a.right - 4, ay + 5)}));
     p.drawPolygon(QPolygon({QPoint(b.right - 4, ay), QPoint(b.left + 4, ay - 5), QPoint(b.left + 4, ay + 5)}));
-    static const char* const names[] = {"\xD2\xBB", "\xB6\xFE", "\xC8\xFD", "\xCB\xC4", "\xCE\xE5", "\xC1\xF9", "\xC8\xD5"};
+    static const char* const names[] = {"\xD2\xBB", "\xB6\xFE", "\xC8\xFD", "\xCB\xC4",
+                                        "\xCE\xE5", "\xC1\xF9", "\xC8\xD5"};
     p.setPen(QColor(96, 96, 96));
     for (int i = 0; i < 7; ++i)
       p.drawText(QRect(1 + i * kCellWidth, kTitleHeight, kCellWidth, kCellHeight), Qt::AlignCenter, Utf(names[i]));
@@ -248,8 +253,14 @@ void CDateTimeCtrl::CloseCalendar(bool refocus) {
 void CDateTimeCtrl::StepMonth(int delta) {
   State& s = St();
   s.month += delta;
-  if (s.month < 1) { s.month = 12; --s.year; }
-  if (s.month > 12) { s.month = 1; ++s.year; }
+  if (s.month < 1) {
+    s.month = 12;
+    --s.year;
+  }
+  if (s.month > 12) {
+    s.month = 1;
+    ++s.year;
+  }
   if (m_calendar && m_calendar->m_hWnd) m_calendar->Invalidate();
 }
 
@@ -309,9 +320,7 @@ void CDateTimeCtrl::OnCalendarKey(UINT key) {
   State& s = St();
   switch (key) {
     case VK_ESCAPE:
-    case VK_F4:
-      CloseCalendar(true);
-      break;
+    case VK_F4: CloseCalendar(true); break;
     case VK_RETURN: Choose(s.markYear, s.markMonth, s.markDay); break;
     case VK_LEFT: MoveMark(-1, 0); return;
     case VK_RIGHT: MoveMark(1, 0); return;
@@ -406,8 +415,9 @@ void CDateTimeCtrl::Paint() {
   QString before;
   for (int i = 0; i < field; ++i) before += parts[i] + QLatin1Char('/');
   const int x = textRect.left() + metrics.horizontalAdvance(before);
-  const QRect mark = QRect(x, (r.height() - metrics.height()) / 2, metrics.horizontalAdvance(parts[field]), metrics.height())
-                         .intersected(textRect);
+  const QRect mark =
+      QRect(x, (r.height() - metrics.height()) / 2, metrics.horizontalAdvance(parts[field]), metrics.height())
+          .intersected(textRect);
   p.fillRect(mark, QColor(0, 120, 215));
   p.setClipRect(mark);
   p.setPen(QColor(255, 255, 255));
@@ -417,7 +427,10 @@ void CDateTimeCtrl::Paint() {
 LRESULT CDateTimeCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_ERASEBKGND: win::detail::NoteDefault(m_hWnd, message); return 1;
-    case WM_PAINT: win::detail::NoteDefault(m_hWnd, message); Paint(); return 0;
+    case WM_PAINT:
+      win::detail::NoteDefault(m_hWnd, message);
+      Paint();
+      return 0;
     case WM_LBUTTONDOWN:
       win::detail::NoteDefault(m_hWnd, message);
       if (GetFocus() != this) SetFocus();

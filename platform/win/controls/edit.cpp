@@ -168,7 +168,8 @@ void CEdit::GetSel(int& start, int& end) const {
 }
 void CEdit::ReplaceSel(LPCSTR text, BOOL) { SendMessage(EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(text)); }
 void CEdit::SetMargins(UINT left, UINT right) {
-  SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(static_cast<WORD>(left), static_cast<WORD>(right)));
+  SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+              MAKELPARAM(static_cast<WORD>(left), static_cast<WORD>(right)));
 }
 BOOL CEdit::SetReadOnly(BOOL ro) { return static_cast<BOOL>(SendMessage(EM_SETREADONLY, ro)); }
 int CEdit::GetLineCount() const {
@@ -204,7 +205,10 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       Notify(m_hWnd, message == WM_SETFOCUS ? EN_SETFOCUS : EN_KILLFOCUS);
       return 0;
     }
-    case WM_SIZE: win::detail::NoteDefault(m_hWnd, message); ApplyNonClient(*this); return 0;
+    case WM_SIZE:
+      win::detail::NoteDefault(m_hWnd, message);
+      ApplyNonClient(*this);
+      return 0;
     case EM_SETPASSWORDCHAR:
       c->passwordChar = static_cast<char>(wParam);
       if (line) SetMask(line, static_cast<char>(wParam));

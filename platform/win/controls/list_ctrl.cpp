@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/sys/codepage.h"
+#include "platform/win/cursor.h"
 #include "platform/win/detail/widgets.h"
 #include "platform/win/detail/window_bridge.h"
-#include "platform/win/cursor.h"
 #include "platform/win/detail/window_core.h"
 
 namespace {
@@ -45,7 +45,10 @@ QString Text(const std::string& gbk) { return QString::fromStdString(sys::GbkToU
 
 int Align(int format) {
   const int f = format & 3;
-  return (f == LVCFMT_CENTER ? Qt::AlignHCenter : f == LVCFMT_RIGHT ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+  return (f == LVCFMT_CENTER  ? Qt::AlignHCenter
+          : f == LVCFMT_RIGHT ? Qt::AlignRight
+                              : Qt::AlignLeft) |
+         Qt::AlignVCenter;
 }
 
 // One look for both bars: a light track, a grey thumb 2 pixels in from the bar's long sides, and
@@ -608,7 +611,8 @@ CRect CListCtrl::GetHorzScrollThumbRect() const {
   const int trackLeft = bar.left + kScrollBarWidth, trackRight = bar.right - kScrollBarWidth;
   const int track = std::max(0, trackRight - trackLeft);
   const int total = TotalColumnWidth(), view = bar.Width();
-  const int thumb = std::min(track, std::max(kScrollBarWidth, static_cast<int>(static_cast<long long>(track) * view / std::max(1, total))));
+  const int thumb = std::min(
+      track, std::max(kScrollBarWidth, static_cast<int>(static_cast<long long>(track) * view / std::max(1, total))));
   const int most = std::max(1, total - view);
   const int x = trackLeft + static_cast<int>(static_cast<long long>(track - thumb) * St().left / most);
   return CRect(x, bar.top, x + thumb, bar.bottom);
@@ -620,7 +624,8 @@ CRect CListCtrl::GetScrollThumbRect() const {
   const int trackTop = bar.top + kScrollBarWidth, trackBottom = bar.bottom - kScrollBarWidth;
   const int track = std::max(0, trackBottom - trackTop);
   const int count = GetItemCount(), page = GetCountPerPage();
-  const int thumb = std::min(track, std::max(kScrollBarWidth, static_cast<int>(static_cast<long long>(track) * page / std::max(1, count))));
+  const int thumb = std::min(
+      track, std::max(kScrollBarWidth, static_cast<int>(static_cast<long long>(track) * page / std::max(1, count))));
   const int most = std::max(1, count - page);
   const int y = trackTop + static_cast<int>(static_cast<long long>(track - thumb) * St().top / most);
   return CRect(bar.left, y, bar.right, y + thumb);
@@ -773,7 +778,8 @@ void CListCtrl::OnThumbDrag(CPoint point) {
     const int track = bar.Height() - 2 * kScrollBarWidth - thumb.Height();
     const int y = point.y - s.dragOffset - (bar.top + kScrollBarWidth);
     const int most = std::max(0, GetItemCount() - GetCountPerPage());
-    const int top = track > 0 ? static_cast<int>((static_cast<long long>(std::clamp(y, 0, track)) * most + track / 2) / track) : 0;
+    const int top =
+        track > 0 ? static_cast<int>((static_cast<long long>(std::clamp(y, 0, track)) * most + track / 2) / track) : 0;
     if (top != s.top) {
       s.top = top;
       Changed();
@@ -783,7 +789,9 @@ void CListCtrl::OnThumbDrag(CPoint point) {
     const CRect thumb = GetHorzScrollThumbRect();
     const int track = bar.Width() - 2 * kScrollBarWidth - thumb.Width();
     const int x = point.x - s.dragOffset - (bar.left + kScrollBarWidth);
-    const int left = track > 0 ? static_cast<int>((static_cast<long long>(std::clamp(x, 0, track)) * MostLeft() + track / 2) / track) : 0;
+    const int left =
+        track > 0 ? static_cast<int>((static_cast<long long>(std::clamp(x, 0, track)) * MostLeft() + track / 2) / track)
+                  : 0;
     ScrollHorz(left - s.left);
   }
 }
@@ -861,7 +869,8 @@ void CListCtrl::PaintRows() {
       RECT r;
       GetItemRect(i, &r, LVIR_BOUNDS);
       const bool selected = s.rows[static_cast<size_t>(i)].state & LVIS_SELECTED;
-      p.fillRect(QRect(0, r.top, client.Width(), s.rowHeight), selected ? QColor(204, 232, 255) : QColor(255, 255, 255));
+      p.fillRect(QRect(0, r.top, client.Width(), s.rowHeight),
+                 selected ? QColor(204, 232, 255) : QColor(255, 255, 255));
       p.setPen(QColor(0, 0, 0));
       int x = r.left;
       for (int c = 0; c < GetColumnCount(); ++c) {
@@ -900,7 +909,12 @@ void CListCtrl::OnKey(UINT key) {
         ChangeState(focus, INDEXTOSTATEIMAGEMASK(GetCheck(focus) ? 1 : 2), LVIS_STATEIMAGEMASK);
       return;
     }
-    case VK_UP: case VK_DOWN: case VK_HOME: case VK_END: case VK_PRIOR: case VK_NEXT: break;
+    case VK_UP:
+    case VK_DOWN:
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT: break;
     default: return;
   }
   const int count = GetItemCount();
@@ -926,7 +940,10 @@ void CListCtrl::OnKey(UINT key) {
 LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   auto note = [&] { win::detail::NoteDefault(m_hWnd, message); };
   switch (message) {
-    case WM_PAINT: note(); PaintRows(); return 0;
+    case WM_PAINT:
+      note();
+      PaintRows();
+      return 0;
     case WM_ERASEBKGND: {
       note();
       const auto target = win::detail::CurrentPaintTarget(m_hWnd);
@@ -953,7 +970,11 @@ LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return r;
     }
-    case WM_SIZE: note(); LayOutHeader(); Changed(); return 0;
+    case WM_SIZE:
+      note();
+      LayOutHeader();
+      Changed();
+      return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
@@ -978,7 +999,10 @@ LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (delta != 0) ScrollHorz((delta > 0 ? 3 : -3) * kScrollLine);
       return 1;
     }
-    case WM_KEYDOWN: note(); OnKey(static_cast<UINT>(wParam)); return 0;
+    case WM_KEYDOWN:
+      note();
+      OnKey(static_cast<UINT>(wParam));
+      return 0;
     case WM_SETFONT: {
       const LRESULT r = CWnd::DefWindowProc(message, wParam, lParam);
       if (CWnd* h = CWnd::FromHandle(St().headerHwnd)) h->SetFont(reinterpret_cast<HFONT>(wParam), FALSE);

@@ -77,7 +77,8 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT) {
   OpenMenu() = nullptr;
   const UINT id = chosen ? static_cast<UINT>(chosen->data().toULongLong()) : 0;
   if (flags & TPM_RETURNCMD) return static_cast<BOOL>(id);
-  if (id && owner && owner->m_hWnd && !(flags & TPM_NONOTIFY)) owner->PostMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0);
+  if (id && owner && owner->m_hWnd && !(flags & TPM_NONOTIFY))
+    owner->PostMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0);
   return id ? TRUE : FALSE;
 }
 

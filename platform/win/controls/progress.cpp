@@ -13,13 +13,17 @@ BOOL CProgressCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 
 void CProgressCtrl::SetRange32(int low, int high) { SendMessage(PBM_SETRANGE, static_cast<WPARAM>(low), high); }
 int CProgressCtrl::SetPos(int pos) { return static_cast<int>(SendMessage(PBM_SETPOS, static_cast<WPARAM>(pos))); }
-int CProgressCtrl::GetPos() const { return static_cast<int>(const_cast<CProgressCtrl*>(this)->SendMessage(PBM_GETPOS)); }
+int CProgressCtrl::GetPos() const {
+  return static_cast<int>(const_cast<CProgressCtrl*>(this)->SendMessage(PBM_GETPOS));
+}
 int CProgressCtrl::SetStep(int step) { return static_cast<int>(SendMessage(PBM_SETSTEP, static_cast<WPARAM>(step))); }
 int CProgressCtrl::StepIt() { return static_cast<int>(SendMessage(PBM_STEPIT)); }
 
 LRESULT CProgressCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   win::detail::WindowCore* c = Core();
-  auto clampPos = [c](int p) { return std::clamp(p, std::min(c->rangeLow, c->rangeHigh), std::max(c->rangeLow, c->rangeHigh)); };
+  auto clampPos = [c](int p) {
+    return std::clamp(p, std::min(c->rangeLow, c->rangeHigh), std::max(c->rangeLow, c->rangeHigh));
+  };
   auto moveTo = [&](int p) {
     const int old = c->pos;
     c->pos = p;
@@ -56,7 +60,8 @@ LRESULT CProgressCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
       const QRect r = target.image->rect();
       p.fillRect(r, QColor(230, 230, 230));
       const int span = c->rangeHigh - c->rangeLow;
-      const int filled = span > 0 ? static_cast<int>(static_cast<long long>(r.width()) * (c->pos - c->rangeLow) / span) : 0;
+      const int filled =
+          span > 0 ? static_cast<int>(static_cast<long long>(r.width()) * (c->pos - c->rangeLow) / span) : 0;
       p.fillRect(QRect(0, 0, filled, r.height()), QColor(6, 176, 37));
       p.setPen(QColor(188, 188, 188));
       p.drawRect(r.adjusted(0, 0, -1, -1));

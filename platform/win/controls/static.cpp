@@ -22,9 +22,9 @@ LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDBLCLK:
       win::detail::NoteDefault(m_hWnd, message);
       if ((GetStyle() & SS_NOTIFY) && GetParent())
-        GetParent()->SendMessage(WM_COMMAND,
-                                 MAKEWPARAM(static_cast<WORD>(c->id), message == WM_LBUTTONDOWN ? STN_CLICKED : STN_DBLCLK),
-                                 reinterpret_cast<LPARAM>(m_hWnd));
+        GetParent()->SendMessage(
+            WM_COMMAND, MAKEWPARAM(static_cast<WORD>(c->id), message == WM_LBUTTONDOWN ? STN_CLICKED : STN_DBLCLK),
+            reinterpret_cast<LPARAM>(m_hWnd));
       return 0;
     case WM_PAINT: {
       win::detail::NoteDefault(m_hWnd, message);

@@ -196,8 +196,12 @@ void ApplyDrag(const QPoint& global) {
   const bool right = e == WMSZ_RIGHT || e == WMSZ_TOPRIGHT || e == WMSZ_BOTTOMRIGHT;
   const bool topEdge = e == WMSZ_TOP || e == WMSZ_TOPLEFT || e == WMSZ_TOPRIGHT;
   const bool bottom = e == WMSZ_BOTTOM || e == WMSZ_BOTTOMLEFT || e == WMSZ_BOTTOMRIGHT;
-  auto clampW = [&](int w) { return std::clamp(w, static_cast<int>(mmi.ptMinTrackSize.x), static_cast<int>(mmi.ptMaxTrackSize.x)); };
-  auto clampH = [&](int h) { return std::clamp(h, static_cast<int>(mmi.ptMinTrackSize.y), static_cast<int>(mmi.ptMaxTrackSize.y)); };
+  auto clampW = [&](int w) {
+    return std::clamp(w, static_cast<int>(mmi.ptMinTrackSize.x), static_cast<int>(mmi.ptMaxTrackSize.x));
+  };
+  auto clampH = [&](int h) {
+    return std::clamp(h, static_cast<int>(mmi.ptMinTrackSize.y), static_cast<int>(mmi.ptMaxTrackSize.y));
+  };
   int x = r.x(), y = r.y(), w = r.width(), h = r.height();
   if (right) w = clampW(r.width() + d.x());
   if (left) {
@@ -264,9 +268,11 @@ UINT VirtualKey(int key) {
   if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<UINT>(key);
   if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return VK_F1 + static_cast<UINT>(key - Qt::Key_F1);
   switch (key) {
-    case Qt::Key_Return: case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
     case Qt::Key_Escape: return VK_ESCAPE;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
     case Qt::Key_Backspace: return VK_BACK;
     case Qt::Key_Delete: return VK_DELETE;
     case Qt::Key_Insert: return VK_INSERT;
@@ -416,8 +422,8 @@ class InputFilter : public QObject {
     const bool client = hit == HTCLIENT;
     const UINT msg = MouseMessage(type, me->button(), client);
     if (!msg) return true;
-    const WPARAM keys = KeyFlags(me->buttons() | (type == QEvent::MouseButtonRelease ? Qt::NoButton : me->button()),
-                                 me->modifiers());
+    const WPARAM keys =
+        KeyFlags(me->buttons() | (type == QEvent::MouseButtonRelease ? Qt::NoButton : me->button()), me->modifiers());
     LPARAM l;
     WPARAM w = keys;
     if (client) {

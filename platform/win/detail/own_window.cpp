@@ -30,17 +30,10 @@ class OwnWindowKeeper : public QObject {
     }
     if (watched == host_) {
       switch (event->type()) {
-        case QEvent::Resize:
-          own_->resize(host_->size());
-          break;
-        case QEvent::WinIdChange:
-          Attach();
-          break;
-        case QEvent::EnabledChange:
-          own_->setEnabled(host_->isEnabled());
-          break;
-        default:
-          break;
+        case QEvent::Resize: own_->resize(host_->size()); break;
+        case QEvent::WinIdChange: Attach(); break;
+        case QEvent::EnabledChange: own_->setEnabled(host_->isEnabled()); break;
+        default: break;
       }
     } else if (watched == hostWindow_ && event->type() == QEvent::PlatformSurface &&
                static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==

@@ -37,10 +37,10 @@ struct WindowCore {
   // one opened from a control (a drop-down list) is a drop-down, closed by a click elsewhere.
   bool modal = false;
   bool dropDown = false;
-  bool erasePending = true;     // an invalidation asked for WM_ERASEBKGND
-  bool noErasePending = false;  // an invalidation asked for a repaint without erasing
-  QRegion validated;            // ValidateRect since the last paint: shown from the backing
-  QRegion invalid;              // InvalidateRect since the last paint: what UpdateWindow paints
+  bool erasePending = true;       // an invalidation asked for WM_ERASEBKGND
+  bool noErasePending = false;    // an invalidation asked for a repaint without erasing
+  QRegion validated;              // ValidateRect since the last paint: shown from the backing
+  QRegion invalid;                // InvalidateRect since the last paint: what UpdateWindow paints
   bool applyingGeometry = false;  // the layer itself is moving or sizing the widget
   QRect notified;                 // the geometry the window last heard of (WM_MOVE, WM_SIZE)
   unsigned char pendingLead = 0;  // the lead byte of a double-byte WM_CHAR to an edit
@@ -54,7 +54,7 @@ struct WindowCore {
 
   // Buttons.
   int check = 0;
-  bool pushed = false;   // the pointer went down on it and is still inside
+  bool pushed = false;    // the pointer went down on it and is still inside
   bool pressing = false;  // left button held since a press on it
   // Progress bars.
   int rangeLow = 0, rangeHigh = 100, pos = 0, step = 10;

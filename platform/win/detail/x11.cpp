@@ -222,8 +222,8 @@ bool Embed(unsigned long id, unsigned long host, int width, int height) {
   const xcb_atom_t wmState = Atom(c, "WM_STATE");
   auto managed = [&] {
     if (Parent(c, w) != root) return true;
-    Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(c, xcb_get_property(c, 0, w, wmState, wmState, 0, 1), nullptr),
-                                      &std::free);
+    Reply<xcb_get_property_reply_t> r(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, wmState, wmState, 0, 1), nullptr), &std::free);
     return r && r->format == 32 && xcb_get_property_value_length(r.get()) >= 4 &&
            *static_cast<const uint32_t*>(xcb_get_property_value(r.get())) != 0;
   };
@@ -247,7 +247,8 @@ bool Embed(unsigned long id, unsigned long host, int width, int height) {
   }
   xcb_change_save_set(c, XCB_SET_MODE_INSERT, w);
   xcb_reparent_window(c, w, static_cast<xcb_window_t>(host), 0, 0);
-  const uint32_t geometry[] = {0, 0, static_cast<uint32_t>(std::max(1, width)), static_cast<uint32_t>(std::max(1, height)), 0};
+  const uint32_t geometry[] = {0, 0, static_cast<uint32_t>(std::max(1, width)),
+                               static_cast<uint32_t>(std::max(1, height)), 0};
   xcb_configure_window(c, w,
                        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT |
                            XCB_CONFIG_WINDOW_BORDER_WIDTH,
@@ -349,8 +350,8 @@ namespace win::detail::x11 {
 namespace {
 
 std::vector<xcb_atom_t> Atoms(xcb_connection_t* c, xcb_window_t w, xcb_atom_t prop) {
-  Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(c, xcb_get_property(c, 0, w, prop, XCB_ATOM_ATOM, 0, 64), nullptr),
-                                    &std::free);
+  Reply<xcb_get_property_reply_t> r(
+      xcb_get_property_reply(c, xcb_get_property(c, 0, w, prop, XCB_ATOM_ATOM, 0, 64), nullptr), &std::free);
   std::vector<xcb_atom_t> out;
   if (!r || r->format != 32) return out;
   auto* v = static_cast<xcb_atom_t*>(xcb_get_property_value(r.get()));

@@ -50,13 +50,17 @@ CDC* CDC::FromHandle(HDC hdc) {
   return dc->wrapper.get();
 }
 
-CGdiObject* CDC::SelectStockObject(int which) { return CGdiObject::FromHandle(::SelectObject(m_hDC, GetStockObject(which))); }
+CGdiObject* CDC::SelectStockObject(int which) {
+  return CGdiObject::FromHandle(::SelectObject(m_hDC, GetStockObject(which)));
+}
 HGDIOBJ CDC::SelectObject(HGDIOBJ object) { return ::SelectObject(m_hDC, object); }
 CPen* CDC::SelectObject(CPen* pen) { return CPen::FromHandle(::SelectObject(m_hDC, pen ? pen->m_hObject : nullptr)); }
 CBrush* CDC::SelectObject(CBrush* brush) {
   return CBrush::FromHandle(::SelectObject(m_hDC, brush ? brush->m_hObject : nullptr));
 }
-CFont* CDC::SelectObject(CFont* font) { return CFont::FromHandle(::SelectObject(m_hDC, font ? font->m_hObject : nullptr)); }
+CFont* CDC::SelectObject(CFont* font) {
+  return CFont::FromHandle(::SelectObject(m_hDC, font ? font->m_hObject : nullptr));
+}
 CBitmap* CDC::SelectObject(CBitmap* bitmap) {
   return CBitmap::FromHandle(::SelectObject(m_hDC, bitmap ? bitmap->m_hObject : nullptr));
 }
@@ -95,7 +99,9 @@ CPoint CDC::GetViewportOrg() const {
 
 int CDC::SelectClipRgn(CRgn* region) { return ::SelectClipRgn(m_hDC, region ? region->m_hObject : nullptr); }
 int CDC::IntersectClipRect(int l, int t, int r, int b) { return ::IntersectClipRect(m_hDC, l, t, r, b); }
-int CDC::IntersectClipRect(LPCRECT rc) { return rc ? IntersectClipRect(rc->left, rc->top, rc->right, rc->bottom) : ERROR; }
+int CDC::IntersectClipRect(LPCRECT rc) {
+  return rc ? IntersectClipRect(rc->left, rc->top, rc->right, rc->bottom) : ERROR;
+}
 int CDC::ExcludeClipRect(int l, int t, int r, int b) { return ::ExcludeClipRect(m_hDC, l, t, r, b); }
 int CDC::ExcludeClipRect(LPCRECT rc) { return rc ? ExcludeClipRect(rc->left, rc->top, rc->right, rc->bottom) : ERROR; }
 int CDC::GetClipBox(LPRECT rc) const { return ::GetClipBox(m_hDC, rc); }
@@ -113,7 +119,9 @@ CPoint CDC::GetCurrentPosition() const {
 BOOL CDC::Rectangle(int l, int t, int r, int b) { return ::Rectangle(m_hDC, l, t, r, b); }
 BOOL CDC::Rectangle(LPCRECT rc) { return rc ? Rectangle(rc->left, rc->top, rc->right, rc->bottom) : FALSE; }
 BOOL CDC::RoundRect(int l, int t, int r, int b, int cw, int ch) { return ::RoundRect(m_hDC, l, t, r, b, cw, ch); }
-BOOL CDC::RoundRect(LPCRECT rc, POINT c) { return rc ? RoundRect(rc->left, rc->top, rc->right, rc->bottom, c.x, c.y) : FALSE; }
+BOOL CDC::RoundRect(LPCRECT rc, POINT c) {
+  return rc ? RoundRect(rc->left, rc->top, rc->right, rc->bottom, c.x, c.y) : FALSE;
+}
 BOOL CDC::Ellipse(int l, int t, int r, int b) { return ::Ellipse(m_hDC, l, t, r, b); }
 BOOL CDC::Ellipse(LPCRECT rc) { return rc ? Ellipse(rc->left, rc->top, rc->right, rc->bottom) : FALSE; }
 BOOL CDC::Polygon(const POINT* pts, int count) { return ::Polygon(m_hDC, pts, count); }
@@ -168,7 +176,9 @@ BOOL CDC::TransparentBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, i
   return ::TransparentBlt(m_hDC, x, y, w, h, SafeHdc(src), sx, sy, sw, sh, key);
 }
 
-int CDC::DrawText(const char* text, int count, LPRECT rc, UINT format) { return ::DrawText(m_hDC, text, count, rc, format); }
+int CDC::DrawText(const char* text, int count, LPRECT rc, UINT format) {
+  return ::DrawText(m_hDC, text, count, rc, format);
+}
 int CDC::DrawText(std::string_view text, LPRECT rc, UINT format) { return ::DrawText(m_hDC, text, rc, format); }
 BOOL CDC::TextOut(int x, int y, const char* text, int count) { return ::TextOut(m_hDC, x, y, text, count); }
 BOOL CDC::TextOut(int x, int y, std::string_view text) {

@@ -88,13 +88,13 @@ class CDC {
   BOOL DrawFrameControl(LPRECT rect, UINT type, UINT state);
 
   BOOL BitBlt(int x, int y, int width, int height, CDC* src, int srcX, int srcY, DWORD rop);
-  BOOL StretchBlt(int x, int y, int width, int height, CDC* src, int srcX, int srcY, int srcWidth,
-                  int srcHeight, DWORD rop);
+  BOOL StretchBlt(int x, int y, int width, int height, CDC* src, int srcX, int srcY, int srcWidth, int srcHeight,
+                  DWORD rop);
   BOOL PatBlt(int x, int y, int width, int height, DWORD rop);
-  BOOL AlphaBlend(int x, int y, int width, int height, CDC* src, int srcX, int srcY, int srcWidth,
-                  int srcHeight, BLENDFUNCTION blend);
-  BOOL TransparentBlt(int x, int y, int width, int height, CDC* src, int srcX, int srcY,
-                      int srcWidth, int srcHeight, UINT transparentColor);
+  BOOL AlphaBlend(int x, int y, int width, int height, CDC* src, int srcX, int srcY, int srcWidth, int srcHeight,
+                  BLENDFUNCTION blend);
+  BOOL TransparentBlt(int x, int y, int width, int height, CDC* src, int srcX, int srcY, int srcWidth, int srcHeight,
+                      UINT transparentColor);
 
   // Text is GBK.
   int DrawText(const char* text, int count, LPRECT rect, UINT format);

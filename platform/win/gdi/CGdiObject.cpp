@@ -75,11 +75,11 @@ CBrush* CBrush::FromHandle(HBRUSH h) {
   return ::GetObjectType(h) == OBJ_BRUSH ? static_cast<CBrush*>(WrapperOf(h)) : nullptr;
 }
 
-BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
-                       BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
-                       BYTE quality, BYTE pitchAndFamily, const char* faceGbk) {
-  return Adopt(::CreateFont(height, width, escapement, orientation, weight, italic, underline, strikeOut,
-                            charSet, outPrecision, clipPrecision, quality, pitchAndFamily, faceGbk));
+BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
+                       BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
+                       BYTE pitchAndFamily, const char* faceGbk) {
+  return Adopt(::CreateFont(height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
+                            outPrecision, clipPrecision, quality, pitchAndFamily, faceGbk));
 }
 BOOL CFont::CreateFontIndirect(const LOGFONT* lf) { return Adopt(::CreateFontIndirect(lf)); }
 BOOL CFont::CreatePointFont(int tenths, const char* faceGbk, CDC*) {
@@ -89,7 +89,9 @@ BOOL CFont::CreatePointFont(int tenths, const char* faceGbk, CDC*) {
   return CreateFontIndirect(&lf);
 }
 int CFont::GetLogFont(LOGFONT* lf) const { return GetObject(sizeof(LOGFONT), lf); }
-CFont* CFont::FromHandle(HFONT h) { return ::GetObjectType(h) == OBJ_FONT ? static_cast<CFont*>(WrapperOf(h)) : nullptr; }
+CFont* CFont::FromHandle(HFONT h) {
+  return ::GetObjectType(h) == OBJ_FONT ? static_cast<CFont*>(WrapperOf(h)) : nullptr;
+}
 
 BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height) {
   return Adopt(::CreateCompatibleBitmap(dc ? dc->GetSafeHdc() : nullptr, width, height));

@@ -61,9 +61,9 @@ class CBrush : public CGdiObject {
 
 class CFont : public CGdiObject {
  public:
-  BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
-                  BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision,
-                  BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily, const char* faceGbk);
+  BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
+                  BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
+                  BYTE pitchAndFamily, const char* faceGbk);
   BOOL CreateFontIndirect(const LOGFONT* lf);
   // Tenths of a point at 96 dots per inch, as MFC's CreatePointFont.
   BOOL CreatePointFont(int pointSizeTenths, const char* faceGbk, CDC* dc = nullptr);

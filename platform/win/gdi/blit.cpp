@@ -171,8 +171,7 @@ BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
   return PatternOnly(*dc, x, y, w, h, rop);
 }
 
-BOOL AlphaBlend(HDC hdest, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw, int sh,
-                BLENDFUNCTION blend) {
+BOOL AlphaBlend(HDC hdest, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw, int sh, BLENDFUNCTION blend) {
   Dc* dst = FindDc(hdest);
   Dc* src = FindDc(hsrc);
   if (!dst || !src || blend.BlendOp != AC_SRC_OVER) return FALSE;
@@ -193,8 +192,7 @@ BOOL AlphaBlend(HDC hdest, int x, int y, int w, int h, HDC hsrc, int sx, int sy,
   return TRUE;
 }
 
-BOOL TransparentBlt(HDC hdest, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw, int sh,
-                    UINT transparent) {
+BOOL TransparentBlt(HDC hdest, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw, int sh, UINT transparent) {
   Dc* dst = FindDc(hdest);
   Dc* src = FindDc(hsrc);
   if (!dst || !src || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return FALSE;
@@ -211,7 +209,8 @@ BOOL TransparentBlt(HDC hdest, int x, int y, int w, int h, HDC hsrc, int sx, int
   const QRgb key = qRgb(GetRValue(transparent), GetGValue(transparent), GetBValue(transparent)) & 0xFFFFFF;
   const int ox = target.left() - (x + dst->state.origin.x()), oy = target.top() - (y + dst->state.origin.y());
   for (int j = 0; j < target.height(); ++j) {
-    const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(from.top() + int(std::int64_t(oy + j) * sh / h)));
+    const auto* in =
+        reinterpret_cast<const QRgb*>(source.constScanLine(from.top() + int(std::int64_t(oy + j) * sh / h)));
     auto* out = reinterpret_cast<QRgb*>(mask.scanLine(j));
     for (int i = 0; i < target.width(); ++i) {
       const QRgb px = in[from.left() + int(std::int64_t(ox + i) * sw / w)] & 0xFFFFFF;

@@ -97,12 +97,9 @@ void Dc::ClipChanged() {
   // A clip of one rectangle is the painter's cheaper rectangle clip, and none at all when it
   // holds the whole surface (the surface's edges clip anyway): the same pixels either way.
   const auto clip = EffectiveClip();
-  if (!clip || (clip->rectCount() == 1 && clip->boundingRect().contains(surface->rect())))
-    painter.setClipping(false);
-  else if (clip->rectCount() == 1)
-    painter.setClipRect(clip->boundingRect());
-  else
-    painter.setClipRegion(*clip);
+  if (!clip || (clip->rectCount() == 1 && clip->boundingRect().contains(surface->rect()))) painter.setClipping(false);
+  else if (clip->rectCount() == 1) painter.setClipRect(clip->boundingRect());
+  else painter.setClipRegion(*clip);
   if (!state.origin.isNull()) painter.translate(state.origin);
 }
 
@@ -246,8 +243,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ handle) {
       if (dc->kind != DcKind::Memory) return nullptr;
       slot = &dc->state.bitmap;
       break;
-    case Kind::Region:
-      return reinterpret_cast<HGDIOBJ>(static_cast<std::intptr_t>(SelectClipRgn(hdc, handle)));
+    case Kind::Region: return reinterpret_cast<HGDIOBJ>(static_cast<std::intptr_t>(SelectClipRgn(hdc, handle)));
   }
   ObjectPtr previous = *slot;
   *slot = obj;
@@ -288,31 +284,46 @@ T Read(HDC hdc, T fallback, F member) {
 }  // namespace
 
 COLORREF SetTextColor(HDC hdc, COLORREF c) {
-  return Exchange<COLORREF>(hdc, CLR_INVALID, [](DcState& s) -> COLORREF& { return s.textColor; }, c & 0xFFFFFF);
+  return Exchange<COLORREF>(
+      hdc, CLR_INVALID, [](DcState& s) -> COLORREF& { return s.textColor; }, c & 0xFFFFFF);
 }
-COLORREF GetTextColor(HDC hdc) { return Read<COLORREF>(hdc, CLR_INVALID, [](DcState& s) { return s.textColor; }); }
+COLORREF GetTextColor(HDC hdc) {
+  return Read<COLORREF>(hdc, CLR_INVALID, [](DcState& s) { return s.textColor; });
+}
 COLORREF SetBkColor(HDC hdc, COLORREF c) {
-  return Exchange<COLORREF>(hdc, CLR_INVALID, [](DcState& s) -> COLORREF& { return s.bkColor; }, c & 0xFFFFFF);
+  return Exchange<COLORREF>(
+      hdc, CLR_INVALID, [](DcState& s) -> COLORREF& { return s.bkColor; }, c & 0xFFFFFF);
 }
-COLORREF GetBkColor(HDC hdc) { return Read<COLORREF>(hdc, CLR_INVALID, [](DcState& s) { return s.bkColor; }); }
+COLORREF GetBkColor(HDC hdc) {
+  return Read<COLORREF>(hdc, CLR_INVALID, [](DcState& s) { return s.bkColor; });
+}
 int SetBkMode(HDC hdc, int mode) {
   if (mode != TRANSPARENT && mode != OPAQUE) return 0;
-  return Exchange<int>(hdc, 0, [](DcState& s) -> int& { return s.bkMode; }, mode);
+  return Exchange<int>(
+      hdc, 0, [](DcState& s) -> int& { return s.bkMode; }, mode);
 }
-int GetBkMode(HDC hdc) { return Read<int>(hdc, 0, [](DcState& s) { return s.bkMode; }); }
+int GetBkMode(HDC hdc) {
+  return Read<int>(hdc, 0, [](DcState& s) { return s.bkMode; });
+}
 UINT SetTextAlign(HDC hdc, UINT align) {
-  return Exchange<UINT>(hdc, 0xFFFFFFFF, [](DcState& s) -> UINT& { return s.textAlign; }, align);
+  return Exchange<UINT>(
+      hdc, 0xFFFFFFFF, [](DcState& s) -> UINT& { return s.textAlign; }, align);
 }
 int SetStretchBltMode(HDC hdc, int mode) {
   if (mode < BLACKONWHITE || mode > HALFTONE) return 0;
-  return Exchange<int>(hdc, 0, [](DcState& s) -> int& { return s.stretchMode; }, mode);
+  return Exchange<int>(
+      hdc, 0, [](DcState& s) -> int& { return s.stretchMode; }, mode);
 }
-int GetStretchBltMode(HDC hdc) { return Read<int>(hdc, 0, [](DcState& s) { return s.stretchMode; }); }
+int GetStretchBltMode(HDC hdc) {
+  return Read<int>(hdc, 0, [](DcState& s) { return s.stretchMode; });
+}
 COLORREF SetDCBrushColor(HDC hdc, COLORREF c) {
-  return Exchange<COLORREF>(hdc, CLR_INVALID, [](DcState& s) -> COLORREF& { return s.dcBrushColor; }, c & 0xFFFFFF);
+  return Exchange<COLORREF>(
+      hdc, CLR_INVALID, [](DcState& s) -> COLORREF& { return s.dcBrushColor; }, c & 0xFFFFFF);
 }
 COLORREF SetDCPenColor(HDC hdc, COLORREF c) {
-  return Exchange<COLORREF>(hdc, CLR_INVALID, [](DcState& s) -> COLORREF& { return s.dcPenColor; }, c & 0xFFFFFF);
+  return Exchange<COLORREF>(
+      hdc, CLR_INVALID, [](DcState& s) -> COLORREF& { return s.dcPenColor; }, c & 0xFFFFFF);
 }
 
 BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT previous) {

@@ -24,9 +24,9 @@ namespace {
 struct WindowsFace {
   const char* name;  // UTF-8
   bool serif;
-  double cellPerEm;     // (ascent + descent) / em of the Windows face
-  double ascentShare;   // ascent / (ascent + descent)
-  bool listed;          // reported by the enumeration
+  double cellPerEm;    // (ascent + descent) / em of the Windows face
+  double ascentShare;  // ascent / (ascent + descent)
+  bool listed;         // reported by the enumeration
 };
 
 constexpr WindowsFace kFaces[] = {
@@ -49,10 +49,9 @@ constexpr WindowsFace kFaces[] = {
     {"System", false, 1.1499, 0.8052, false},
 };
 
-const char* const kSansFamilies[] = {"Noto Sans CJK SC", "Noto Sans SC", "Source Han Sans SC",
+const char* const kSansFamilies[] = {"Noto Sans CJK SC",    "Noto Sans SC",      "Source Han Sans SC",
                                      "WenQuanYi Micro Hei", "WenQuanYi Zen Hei", "Droid Sans Fallback"};
-const char* const kSerifFamilies[] = {"Noto Serif CJK SC", "Noto Serif SC", "Source Han Serif SC",
-                                      "AR PL UMing CN"};
+const char* const kSerifFamilies[] = {"Noto Serif CJK SC", "Noto Serif SC", "Source Han Serif SC", "AR PL UMing CN"};
 
 const WindowsFace* FindFace(const QString& face) {
   for (const auto& f : kFaces)

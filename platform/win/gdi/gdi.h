@@ -205,9 +205,9 @@ using LPPAINTSTRUCT = PAINTSTRUCT*;
 HGDIOBJ GetStockObject(int which);
 HPEN CreatePen(int style, int width, COLORREF color);
 HBRUSH CreateSolidBrush(COLORREF color);
-HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                 DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
-                 DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, const char* faceGbk);
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                 DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                 DWORD pitchAndFamily, const char* faceGbk);
 HFONT CreateFontIndirect(const LOGFONT* lf);
 // A bitmap compatible with the screen: 32 bits, opaque black at first.
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
@@ -298,14 +298,14 @@ int GetWindowRgn(HWND hwnd, HRGN rgn);
 
 // Blits. Sources are read as they are stored: a 32-bit bitmap keeps its alpha byte in SRCCOPY.
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop);
-BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY,
-                int srcWidth, int srcHeight, DWORD rop);
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth, int srcHeight,
+                DWORD rop);
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);
 // With AC_SRC_ALPHA the source's bytes are taken as premultiplied (as Windows does).
-BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY,
-                int srcWidth, int srcHeight, BLENDFUNCTION blend);
-BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY,
-                    int srcWidth, int srcHeight, UINT transparentColor);
+BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth, int srcHeight,
+                BLENDFUNCTION blend);
+BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
+                    int srcHeight, UINT transparentColor);
 
 // Text (GBK). count < 0: up to the terminating NUL.
 int DrawText(HDC hdc, const char* text, int count, LPRECT rect, UINT format);

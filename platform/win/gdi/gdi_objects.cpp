@@ -46,19 +46,39 @@ ObjectPtr NewObject(Kind kind) {
 HGDIOBJ MakeStock(int which) {
   ObjectPtr obj;
   switch (which) {
-    case WHITE_BRUSH: case LTGRAY_BRUSH: case GRAY_BRUSH: case DKGRAY_BRUSH: case BLACK_BRUSH: {
+    case WHITE_BRUSH:
+    case LTGRAY_BRUSH:
+    case GRAY_BRUSH:
+    case DKGRAY_BRUSH:
+    case BLACK_BRUSH: {
       static constexpr BYTE grey[] = {255, 192, 128, 64, 0};
       obj = NewObject(Kind::Brush);
       obj->brush.color = RGB(grey[which], grey[which], grey[which]);
       break;
     }
-    case NULL_BRUSH: obj = NewObject(Kind::Brush); obj->brush.hollow = true; break;
-    case DC_BRUSH: obj = NewObject(Kind::Brush); obj->brush.dcBrush = true; break;
-    case WHITE_PEN: obj = NewObject(Kind::Pen); obj->pen.color = RGB(255, 255, 255); break;
+    case NULL_BRUSH:
+      obj = NewObject(Kind::Brush);
+      obj->brush.hollow = true;
+      break;
+    case DC_BRUSH:
+      obj = NewObject(Kind::Brush);
+      obj->brush.dcBrush = true;
+      break;
+    case WHITE_PEN:
+      obj = NewObject(Kind::Pen);
+      obj->pen.color = RGB(255, 255, 255);
+      break;
     case BLACK_PEN: obj = NewObject(Kind::Pen); break;
-    case NULL_PEN: obj = NewObject(Kind::Pen); obj->pen.style = PS_NULL; break;
-    case DC_PEN: obj = NewObject(Kind::Pen); obj->pen.dcPen = true; break;
-    case SYSTEM_FONT: case DEFAULT_GUI_FONT:
+    case NULL_PEN:
+      obj = NewObject(Kind::Pen);
+      obj->pen.style = PS_NULL;
+      break;
+    case DC_PEN:
+      obj = NewObject(Kind::Pen);
+      obj->pen.dcPen = true;
+      break;
+    case SYSTEM_FONT:
+    case DEFAULT_GUI_FONT:
       obj = NewObject(Kind::Font);
       obj->font.lf.lfHeight = which == SYSTEM_FONT ? 16 : -12;
       std::strcpy(obj->font.lf.lfFaceName, "\xCB\xCE\xCC\xE5");  // 宋体 in GBK
@@ -141,9 +161,9 @@ HFONT CreateFontIndirect(const LOGFONT* lf) {
   return AddObject(std::move(obj));
 }
 
-HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                 DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
-                 DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, const char* faceGbk) {
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                 DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                 DWORD pitchAndFamily, const char* faceGbk) {
   LOGFONT lf;
   lf.lfHeight = height;
   lf.lfWidth = width;

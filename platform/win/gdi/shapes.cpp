@@ -183,7 +183,8 @@ BOOL DrawBox(HDC hdc, int l, int t, int r, int b, int cw, int ch) {
   if (r <= l || b <= t) return TRUE;
   const RoundRectShape shape(l, t, r, b, cw, ch);
   const int w = pen.width;
-  const RoundRectShape inner(l + w, t + w, r - w, b - w, std::max(0, std::abs(cw) - 2 * w), std::max(0, std::abs(ch) - 2 * w));
+  const RoundRectShape inner(l + w, t + w, r - w, b - w, std::max(0, std::abs(cw) - 2 * w),
+                             std::max(0, std::abs(ch) - 2 * w));
   QRect visible = dc->surface->rect();
   if (const auto clip = dc->EffectiveClip()) visible = visible.intersected(clip->boundingRect());
   const int from = std::max(t, visible.top() - dc->state.origin.y());
@@ -312,9 +313,7 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
 
 BOOL Rectangle(HDC hdc, int l, int t, int r, int b) { return DrawBox(hdc, l, t, r, b, 0, 0); }
 BOOL RoundRect(HDC hdc, int l, int t, int r, int b, int cw, int ch) { return DrawBox(hdc, l, t, r, b, cw, ch); }
-BOOL Ellipse(HDC hdc, int l, int t, int r, int b) {
-  return DrawBox(hdc, l, t, r, b, kFullCorner, kFullCorner);
-}
+BOOL Ellipse(HDC hdc, int l, int t, int r, int b) { return DrawBox(hdc, l, t, r, b, kFullCorner, kFullCorner); }
 
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   Dc* dc = FindDc(hdc);
@@ -410,7 +409,8 @@ BOOL DrawFrameControl(HDC hdc, LPRECT rect, UINT type, UINT state) {
     static constexpr int kTop[7] = {2, 3, 4, 3, 2, 1, 0};
     const int scale = std::max(1, side / 13);
     const int ox = l + (side - 7 * scale) / 2, oy = t + (side - 9 * scale) / 2;
-    for (int i = 0; i < 7; ++i) p.fillRect(QRect(ox + i * scale, oy + kTop[i] * scale, scale, 3 * scale), ToQColor(mark));
+    for (int i = 0; i < 7; ++i)
+      p.fillRect(QRect(ox + i * scale, oy + kTop[i] * scale, scale, 3 * scale), ToQColor(mark));
   }
   if (state & DFCS_ADJUSTRECT) *rect = RECT{l + edge, t + edge, l + side - edge, t + side - edge};
   return TRUE;

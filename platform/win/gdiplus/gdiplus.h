@@ -16,9 +16,15 @@ using INT = int;
 using ARGB = DWORD;
 
 enum Status { Ok = 0, GenericError = 1, InvalidParameter = 2 };
-enum SmoothingMode { SmoothingModeInvalid = -1, SmoothingModeDefault = 0, SmoothingModeHighSpeed = 1,
-                     SmoothingModeHighQuality = 2, SmoothingModeNone = 3, SmoothingModeAntiAlias = 4,
-                     SmoothingModeAntiAlias8x8 = 5 };
+enum SmoothingMode {
+  SmoothingModeInvalid = -1,
+  SmoothingModeDefault = 0,
+  SmoothingModeHighSpeed = 1,
+  SmoothingModeHighQuality = 2,
+  SmoothingModeNone = 3,
+  SmoothingModeAntiAlias = 4,
+  SmoothingModeAntiAlias8x8 = 5
+};
 enum FillMode { FillModeAlternate = 0, FillModeWinding = 1 };
 
 class Color {

@@ -163,7 +163,9 @@ void CImage::ReleaseDC() const {
 }
 
 BOOL CImage::Draw(HDC dc, int x, int y) const { return Draw(dc, x, y, GetWidth(), GetHeight()); }
-BOOL CImage::Draw(HDC dc, int x, int y, int w, int h) const { return Draw(dc, x, y, w, h, 0, 0, GetWidth(), GetHeight()); }
+BOOL CImage::Draw(HDC dc, int x, int y, int w, int h) const {
+  return Draw(dc, x, y, w, h, 0, 0, GetWidth(), GetHeight());
+}
 BOOL CImage::Draw(HDC dc, const RECT& d) const { return Draw(dc, d.left, d.top, d.right - d.left, d.bottom - d.top); }
 BOOL CImage::Draw(HDC dc, const RECT& d, const RECT& s) const {
   return Draw(dc, d.left, d.top, d.right - d.left, d.bottom - d.top, s.left, s.top, s.right - s.left, s.bottom - s.top);
@@ -183,7 +185,9 @@ BOOL CImage::AlphaBlend(HDC dc, int x, int y, int w, int h, int sx, int sy, int 
   const BYTE format = hasAlpha_ && GetBPP() == 32 ? AC_SRC_ALPHA : 0;
   return ::AlphaBlend(dc, x, y, w, h, SourceDc(), sx, sy, sw, sh, BLENDFUNCTION{op, 0, alpha, format});
 }
-BOOL CImage::BitBlt(HDC dc, int x, int y, DWORD rop) const { return BitBlt(dc, x, y, GetWidth(), GetHeight(), 0, 0, rop); }
+BOOL CImage::BitBlt(HDC dc, int x, int y, DWORD rop) const {
+  return BitBlt(dc, x, y, GetWidth(), GetHeight(), 0, 0, rop);
+}
 BOOL CImage::BitBlt(HDC dc, int x, int y, int w, int h, int sx, int sy, DWORD rop) const {
   return bitmap_ ? ::BitBlt(dc, x, y, w, h, SourceDc(), sx, sy, rop) : FALSE;
 }

@@ -34,7 +34,8 @@ Store& TheStore() {
 
 std::string Upper(std::string_view s) {
   std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return out;
 }
 
@@ -43,7 +44,8 @@ std::string TypeName(LPCSTR type) {
   if (!IS_INTRESOURCE(type)) return Upper(type);
   switch (reinterpret_cast<std::uintptr_t>(type)) {
     case 2: return "BITMAP";
-    case 3: case 14: return "ICON";
+    case 3:
+    case 14: return "ICON";
     case 6: return "STRING";
     case 10: return "RCDATA";
     default: {
@@ -115,7 +117,8 @@ const void* LockResource(HGLOBAL data) { return data; }
 
 DWORD SizeofResource(HMODULE, HRSRC res) {
   if (!res) return 0;
-  return static_cast<DWORD>(reinterpret_cast<const std::pair<const std::pair<std::string, UINT>, Entry>*>(res)->second.size);
+  return static_cast<DWORD>(
+      reinterpret_cast<const std::pair<const std::pair<std::string, UINT>, Entry>*>(res)->second.size);
 }
 
 BOOL FreeResource(HGLOBAL) { return FALSE; }

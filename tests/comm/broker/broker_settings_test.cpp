@@ -26,8 +26,9 @@ class BrokerSettingsTest : public testing::Test {
 };
 
 TEST_F(BrokerSettingsTest, ReadsTheArpSection) {
-  const auto s = BrokerSettings::Load(WriteConfig(
-      dir, "[TRADE]\r\nport=3800\r\n; the broker\r\n[ARP]\r\nHost = mq.example.net\r\nport=61000\r\nuser=u1\r\npassword=p1\r\n"));
+  const auto s = BrokerSettings::Load(WriteConfig(dir,
+                                                  "[TRADE]\r\nport=3800\r\n; the broker\r\n[ARP]\r\nHost = "
+                                                  "mq.example.net\r\nport=61000\r\nuser=u1\r\npassword=p1\r\n"));
   EXPECT_EQ(s.host, "mq.example.net");
   EXPECT_EQ(s.port, 61000);
   EXPECT_EQ(s.user, "u1");

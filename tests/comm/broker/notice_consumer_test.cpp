@@ -69,16 +69,35 @@ TEST_F(NoticeConsumer, MapMessagesBecomeNotices) {
     bool compressed;
     std::string title, content, action;  // GBK
   } cases[] = {
-      {{{"title", "A"}, {"content", "B"}, {"buttons", "http://127.0.0.1/n/1"}}, false, "A", "B", "http://127.0.0.1/n/1"},
+      {{{"title", "A"}, {"content", "B"}, {"buttons", "http://127.0.0.1/n/1"}},
+       false,
+       "A",
+       "B",
+       "http://127.0.0.1/n/1"},
       {{{"title", kTongZhiUtf8}, {"content", kTongZhiUtf8 + "!"}}, false, "通知", "通知!", ""},
-      {{{"title", "zipped"}, {"content", std::string(3000, 'c')}, {"buttons", "u"}}, true, "zipped",
-       std::string(3000, 'c'), "u"},
+      {{{"title", "zipped"}, {"content", std::string(3000, 'c')}, {"buttons", "u"}},
+       true,
+       "zipped",
+       std::string(3000, 'c'),
+       "u"},
       {{{"content", "only content"}}, false, "", "only content", ""},
       {{}, false, "", "", ""},
       {{{"buttons", std::string(600, 'x')}}, false, "", "", std::string(511, 'x')},
       // 300 two-byte characters: the cut keeps whole characters, 255 of them
-      {{{"buttons", [] { std::string s; for (int i = 0; i < 300; ++i) s += kZhongUtf8; return s; }()}}, false, "", "",
-       [] { std::string s; for (int i = 0; i < 255; ++i) s += "中"; return s; }()},
+      {{{"buttons",
+         [] {
+           std::string s;
+           for (int i = 0; i < 300; ++i) s += kZhongUtf8;
+           return s;
+         }()}},
+       false,
+       "",
+       "",
+       [] {
+         std::string s;
+         for (int i = 0; i < 255; ++i) s += "中";
+         return s;
+       }()},
   };
   for (const auto& c : cases) ASSERT_TRUE(Publisher().Map(c.entries, c.compressed));
   ASSERT_TRUE(WaitForNotices(std::size(cases)));

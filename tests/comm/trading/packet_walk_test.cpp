@@ -47,8 +47,8 @@ struct Seen {
 };
 
 void PrintTo(const Seen& s, std::ostream* os) {
-  *os << "{seq " << s.seq << ", at " << s.packetOffset << ", body at " << s.bodyOffset << ", length "
-      << s.bodyLength << "}";
+  *os << "{seq " << s.seq << ", at " << s.packetOffset << ", body at " << s.bodyOffset << ", length " << s.bodyLength
+      << "}";
 }
 
 struct WalkCase {
@@ -80,13 +80,11 @@ TEST_P(PacketWalkTest, VisitsExactlyTheTrustedPackets) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PacketWalkTest,
     testing::Values(
-        WalkCase{"Empty", {}, 0, {}},
-        WalkCase{"TwentySevenBytes", {}, 27, {}},
-        WalkCase{"OnePacket", {{7, 5, 5}}, 0, {{7, 0, 28, 5}}},
-        WalkCase{"EmptyBody", {{7, 0, 0}}, 0, {{7, 0, 28, 0}}},
+        WalkCase{"Empty", {}, 0, {}}, WalkCase{"TwentySevenBytes", {}, 27, {}},
+        WalkCase{"OnePacket", {{7, 5, 5}}, 0, {{7, 0, 28, 5}}}, WalkCase{"EmptyBody", {{7, 0, 0}}, 0, {{7, 0, 28, 0}}},
         // The third packet starts at 28 + 10 + 28 + 3.
-        WalkCase{"ThreePackets", {{1, 10, 10}, {2, 3, 3}, {3, 0, 0}}, 0,
-                 {{1, 0, 28, 10}, {2, 38, 66, 3}, {3, 69, 97, 0}}},
+        WalkCase{
+            "ThreePackets", {{1, 10, 10}, {2, 3, 3}, {3, 0, 0}}, 0, {{1, 0, 28, 10}, {2, 38, 66, 3}, {3, 69, 97, 0}}},
         WalkCase{"TrailingBytesShorterThanAHeader", {{1, 4, 4}}, 27, {{1, 0, 28, 4}}},
         WalkCase{"BodyEndsExactlyAtTheEnd", {{1, 4, 4}, {2, 6, 6}}, 0, {{1, 0, 28, 4}, {2, 32, 60, 6}}},
         WalkCase{"BodyRunsOnePastTheEnd", {{1, 4, 4}, {2, 7, 6}}, 0, {{1, 0, 28, 4}}},

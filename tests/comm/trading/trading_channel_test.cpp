@@ -506,7 +506,8 @@ TEST(TradingSocket, CloseClearsTheConnectionAndReportsOncePerConnect) {
   ASSERT_TRUE(server.ok());
   IoServicePool pool(1);
   std::atomic<int> ups{0}, closes{0};
-  CNetSocket socket(pool.At(0), [](char*, int) {}, [&](bool up, unsigned) { ups += up ? 1 : 0; }, [&] { ++closes; }, 1 << 20);
+  CNetSocket socket(
+      pool.At(0), [](char*, int) {}, [&](bool up, unsigned) { ups += up ? 1 : 0; }, [&] { ++closes; }, 1 << 20);
   pool.Start();
   const char payload[28] = {};
   EXPECT_FALSE(socket.Send(payload, sizeof payload));  // not connected
@@ -532,8 +533,12 @@ TEST(TradingSocket, GatheredWriteFramesEachPayloadAndOnlyOnItsConnection) {
   ASSERT_TRUE(server.ok());
   IoServicePool pool(1);
   std::atomic<unsigned> up{0};
-  CNetSocket socket(pool.At(0), [](char*, int) {}, [&](bool connected, unsigned g) { if (connected) up = g; },
-                    [] {}, 1 << 20);
+  CNetSocket socket(
+      pool.At(0), [](char*, int) {},
+      [&](bool connected, unsigned g) {
+        if (connected) up = g;
+      },
+      [] {}, 1 << 20);
   pool.Start();
   const auto packet = [](std::uint32_t seq, std::int32_t value) {
     std::vector<char> p(28 + 4, 0);

@@ -62,8 +62,7 @@ long FileSize(const std::string& path) {
 class TradingSession : public testing::Test {
  protected:
   // Starts both stand-ins and the session; the session connects at once unless told not to.
-  void Start(std::vector<std::string> tradeArgs = {}, std::vector<std::string> recordArgs = {},
-             bool connect = true) {
+  void Start(std::vector<std::string> tradeArgs = {}, std::vector<std::string> recordArgs = {}, bool connect = true) {
     tradeArgs.insert(tradeArgs.begin(), {"--mode", "trade"});
     recordArgs.insert(recordArgs.begin(), {"--mode", "record"});
     trade.emplace("trading_server.py", tradeArgs);
@@ -74,16 +73,18 @@ class TradingSession : public testing::Test {
     s.channel.reconnect = 30ms;
     s.stockNamePath = dir.File("stockname.data");
     s.messageHost = messageHost;
-    if (fakeHttp) s.httpGet = [this](const std::string& url, std::string& received) {
-      std::lock_guard lock(mutex);
-      urls.push_back(url);
-      received = "bind failed";
-      return static_cast<int>(urls.size()) > bindFailures;
-    };
-    if (fakeHttp) s.writeLog = [this](const std::string& text) {
-      std::lock_guard lock(mutex);
-      logLines.push_back(text);
-    };
+    if (fakeHttp)
+      s.httpGet = [this](const std::string& url, std::string& received) {
+        std::lock_guard lock(mutex);
+        urls.push_back(url);
+        received = "bind failed";
+        return static_cast<int>(urls.size()) > bindFailures;
+      };
+    if (fakeHttp)
+      s.writeLog = [this](const std::string& text) {
+        std::lock_guard lock(mutex);
+        logLines.push_back(text);
+      };
     s.usageEventSink = [this](const UsageEvent& e) {
       std::lock_guard lock(mutex);
       usage.push_back(e);
@@ -159,31 +160,40 @@ TEST_F(TradingSession, EverySenderWritesTheTableBody) {
       {"CancelOrder", [](CNetAsk& a, NetReplyHandler h) { a.CancelOrder(kPufa, h, "W1001"); }, 200007,
        "7b350c00c02709015731303031000000000000000000000000000000000000000000000000000000", false, 0},
       {"LoadStockNames", [](CNetAsk& a, NetReplyHandler) { a.LoadStockNames(); }, 200008, "31323131", false, 0},
-      {"QueryQuotesNone", [](CNetAsk& a, NetReplyHandler h) { a.QueryQuotes(h, {}); }, 200009, "0000000000000000", false, 0},
-      {"QueryQuotesOne", [](CNetAsk& a, NetReplyHandler h) { a.QueryQuotes(h, {kPufa}); }, 200009, "01000000c0270901", false, 0},
-      {"QueryQuotesThree", [](CNetAsk& a, NetReplyHandler h) { a.QueryQuotes(h, {kPufa, 0x02000001, 0x01000001}); },
+      {"QueryQuotesNone", [](CNetAsk& a, NetReplyHandler h) { a.QueryQuotes(h, {}); }, 200009, "0000000000000000",
+       false, 0},
+      {"QueryQuotesOne", [](CNetAsk& a, NetReplyHandler h) { a.QueryQuotes(h, {kPufa}); }, 200009, "01000000c0270901",
+       false, 0},
+      {"QueryQuotesThree",
+       [](CNetAsk& a, NetReplyHandler h) {
+         a.QueryQuotes(h, {kPufa, 0x02000001, 0x01000001});
+       },
        200009, "03000000c02709010100000201000001", false, 0},
       {"QueryIndexKLine", [](CNetAsk& a, NetReplyHandler h) { a.QueryIndexKLine(20260101, 20260131, h); }, 200011,
        "2c0100010525350123253501", false, 0},
       {"QueryTrend", [](CNetAsk& a, NetReplyHandler h) { a.QueryTrend(0x01000001, h); }, 200014, "01000001", false,
        0x80000000u},
-      {"QueryTrendSignals", [](CNetAsk& a, NetReplyHandler h) { a.QueryTrendSignals(h); }, 200022, "", false, 0x80000000u},
+      {"QueryTrendSignals", [](CNetAsk& a, NetReplyHandler h) { a.QueryTrendSignals(h); }, 200022, "", false,
+       0x80000000u},
       {"QueryProfitCurve", [](CNetAsk& a, NetReplyHandler h) { a.QueryProfitCurve(20260101, 20260131, h); }, 100008,
        "7b350c00000000000525350123253501", true, 0},
       {"QueryFundFlow", [](CNetAsk& a, NetReplyHandler h) { a.QueryFundFlow(20260101, 20260131, h); }, 100010,
        "7b350c00030000000525350123253501", true, 0},
       {"QueryHistoryDeals", [](CNetAsk& a, NetReplyHandler h) { a.QueryHistoryDeals(20260101, 20260131, h); }, 100011,
        "7b350c00030000000525350123253501", true, 0},
-      {"QueryAccountInfo", [](CNetAsk& a, NetReplyHandler h) { a.QueryAccountInfo(h); }, 100012, "7b350c000300000000000000",
-       true, 0},
+      {"QueryAccountInfo", [](CNetAsk& a, NetReplyHandler h) { a.QueryAccountInfo(h); }, 100012,
+       "7b350c000300000000000000", true, 0},
       {"JoinContest", [](CNetAsk& a, NetReplyHandler h) { a.JoinContest(7, h); }, 100016, "070000007b350c00", true, 0},
       {"QueryContest", [](CNetAsk& a, NetReplyHandler) { a.QueryContest(); }, 100017, "", true, 0},
       {"QueryContestAccount", [](CNetAsk& a, NetReplyHandler h) { a.QueryContestAccount(h); }, 100018,
        "0700000000000000000000007b350c00", true, 0},
       {"QueryRankingNoIds", [](CNetAsk& a, NetReplyHandler h) { a.QueryRanking(2, 15, h, {}); }, 100019,
        "01000000020000000f0000000000000000000000", true, 0},
-      {"QueryRankingTwoIds", [](CNetAsk& a, NetReplyHandler h) { a.QueryRanking(2, 15, h, {5, 6}); }, 100019,
-       "01000000020000000f000000020000000500000006000000", true, 0},
+      {"QueryRankingTwoIds",
+       [](CNetAsk& a, NetReplyHandler h) {
+         a.QueryRanking(2, 15, h, {5, 6});
+       },
+       100019, "01000000020000000f000000020000000500000006000000", true, 0},
       // Last: its reply makes a new class account.
       {"CreateSimAccount", [](CNetAsk& a, NetReplyHandler) { a.CreateSimAccount(); }, 100001,
        "010000000000000080842e4100000000", true, 0},
@@ -224,7 +234,7 @@ TEST_F(TradingSession, SendersWithoutTheirConditionSendNothing) {
   SyncB();
   Receiver page;
   ask->PlaceOrder(123456, 100, kOrderBuy, page.Handler(), 1.0);  // not in the name table
-  ask->JoinContest(7, page.Handler());                            // no class account
+  ask->JoinContest(7, page.Handler());                           // no class account
   ask->SetClassAccount(kGroup, kAccount);
   ask->QueryContestAccount(page.Handler());  // no current contest
   ask->QueryClassInfo(page.Handler());       // class mode
@@ -361,7 +371,8 @@ TEST_F(TradingSession, ThousandRecordsOrStaleFileAskAgainAndServeTheFileMeanwhil
     int date;
     int records;
     int headerCount;
-  } cases[] = {{TodayYyyymmdd(), 1000, -1}, {DayOffset(-1), 2000, -1},
+  } cases[] = {{TodayYyyymmdd(), 1000, -1},
+               {DayOffset(-1), 2000, -1},
                {TodayYyyymmdd(), 1, 5000} /* a cut file: the header's count is not what was read */};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.records);
@@ -486,7 +497,8 @@ TEST_F(TradingSession, EverySetModeClearsTheAccountBlock) {
     ASSERT_TRUE(trade->Set("withhold") && record->Set("withhold"));
     ask->SetClassAccount(kGroup, c.classAccount);
     ask->SetContestAccount(7, c.contestAccount);
-    const std::size_t before = c.command ? Packets(c.command == CMD_TRADE_LOGIN ? *trade : *record, c.command).size() : 0;
+    const std::size_t before =
+        c.command ? Packets(c.command == CMD_TRADE_LOGIN ? *trade : *record, c.command).size() : 0;
     ask->SetMode(c.mode, nullptr);
     EXPECT_EQ(ask->GetAccountBlock().status, 0);
     EXPECT_EQ(ask->GetAccountBlock().rank, 0);

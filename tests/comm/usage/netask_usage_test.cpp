@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 #include <string>
+#include <thread>
 
 #include "comm/trading/CNetAsk.h"
 #include "comm/usage/UsageEnvelope.h"

@@ -56,9 +56,7 @@ TEST(NetPackBytes, EnvelopeExampleIs112Bytes) {
   EXPECT_EQ(saved, expected);
 }
 
-TEST(NetPackBytes, NewTableIsSixteenBytes) {
-  EXPECT_EQ(Saved(CNetPack()), Bytes().Table(0, 0, 0).str());
-}
+TEST(NetPackBytes, NewTableIsSixteenBytes) { EXPECT_EQ(Saved(CNetPack()), Bytes().Table(0, 0, 0).str()); }
 
 TEST(NetPackBytes, CellsOfEveryWrittenTypeLandInColumnOrder) {
   CNetPack pack;
@@ -148,8 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
     AllTexts, NetPackErrors,
     ::testing::Values(
         ErrorCase{"NegativeRow", [](CNetPack& p) { return p.SetInt32(-1, 1, 0); }, "index error"},
-        ErrorCase{"NewColumnOutsideRowZero",
-                  [](CNetPack& p) { return p.SetInt32(0, 1, 0) && p.SetInt32(1, 2, 0); }, "index error"},
+        ErrorCase{"NewColumnOutsideRowZero", [](CNetPack& p) { return p.SetInt32(0, 1, 0) && p.SetInt32(1, 2, 0); },
+                  "index error"},
         ErrorCase{"ReadEmptyTable",
                   [](CNetPack& p) {
                     _tag_pag_NET_HEAD h;
@@ -179,8 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"AppendBeyondTheLargestRowCount",
                   [](CNetPack& p) {
                     // One zero-length column and INT_MAX rows: a valid table of 32 bytes.
-                    return p.Load(Bytes().Table(0, INT_MAX, 1).Column(2, 0, 1).str()) &&
-                           p.SetBytes(INT_MAX, 1, "");
+                    return p.Load(Bytes().Table(0, INT_MAX, 1).Column(2, 0, 1).str()) && p.SetBytes(INT_MAX, 1, "");
                   },
                   "memory error"},
         ErrorCase{"MissingColumn",
@@ -204,10 +201,10 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "type does not match"},
         ErrorCase{"SetPackOfItself", [](CNetPack& p) { return p.SetPack(0, 1, p); }, "this error"},
-        ErrorCase{"GetPackIntoItself",
-                  [](CNetPack& p) { return p.SetPack(0, 1, CNetPack()) && p.GetPack(0, 1, p); }, "this error"},
-        ErrorCase{"BytesOverSixtyMillion",
-                  [](CNetPack& p) { return p.SetBytes(0, 1, std::string(60000001, 'x')); }, "length too big"},
+        ErrorCase{"GetPackIntoItself", [](CNetPack& p) { return p.SetPack(0, 1, CNetPack()) && p.GetPack(0, 1, p); },
+                  "this error"},
+        ErrorCase{"BytesOverSixtyMillion", [](CNetPack& p) { return p.SetBytes(0, 1, std::string(60000001, 'x')); },
+                  "length too big"},
         ErrorCase{"NestedTableLargerThanItsColumn",
                   [](CNetPack& p) {
                     CNetPack small, large;
@@ -224,17 +221,12 @@ INSTANTIATE_TEST_SUITE_P(
                     return p.SetPack(0, 9, large) && p.SetPack(1, 9, small);
                   },
                   "length too small"},
-        ErrorCase{"LoadFifteenBytes", [](CNetPack& p) { return p.Load(std::string(15, '\0')); },
-                  "load length short"},
+        ErrorCase{"LoadFifteenBytes", [](CNetPack& p) { return p.Load(std::string(15, '\0')); }, "load length short"},
         ErrorCase{"LoadOneRowMoreThanHeld",
-                  [](CNetPack& p) {
-                    return p.Load(Bytes().Table(4, 2, 1).Column(6, 4, 1).U32(1).str());
-                  },
+                  [](CNetPack& p) { return p.Load(Bytes().Table(4, 2, 1).Column(6, 4, 1).U32(1).str()); },
                   "load length error"},
         ErrorCase{"LoadRowSizeOtherThanColumnSum",
-                  [](CNetPack& p) {
-                    return p.Load(Bytes().Table(8, 1, 1).Column(6, 4, 1).U32(1).U32(2).str());
-                  },
+                  [](CNetPack& p) { return p.Load(Bytes().Table(8, 1, 1).Column(6, 4, 1).U32(1).U32(2).str()); },
                   "load length error"},
         ErrorCase{"LoadSizesThatWrapIn32Bits",
                   [](CNetPack& p) {
@@ -243,8 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "load length error"},
         ErrorCase{"LoadColumnCountPastTheEnd",
-                  [](CNetPack& p) { return p.Load(Bytes().Table(0, 0, 0x10000000).str()); },
-                  "load length error"},
+                  [](CNetPack& p) { return p.Load(Bytes().Table(0, 0, 0x10000000).str()); }, "load length error"},
         ErrorCase{"LoadTypeAboveEight",
                   [](CNetPack& p) {
                     return p.Load(Bytes().Table(8, 1, 2).Column(6, 4, 1).Column(9, 4, 2).U32(1).U32(2).str());
@@ -297,8 +288,7 @@ TEST(NetPackLoad, AFailedLoadLeavesTheTableEmpty) {
 }
 
 TEST(NetPackLoad, AcceptsTheUnwrittenTypesThreeFiveAndSeven) {
-  const std::string bytes =
-      Bytes().Table(6, 1, 3).Column(3, 1, 1).Column(5, 2, 2).Column(7, 3, 3).Raw("abcdef").str();
+  const std::string bytes = Bytes().Table(6, 1, 3).Column(3, 1, 1).Column(5, 2, 2).Column(7, 3, 3).Raw("abcdef").str();
   CNetPack pack;
   ASSERT_TRUE(pack.Load(bytes));
   EXPECT_EQ(Saved(pack), bytes);

@@ -33,8 +33,11 @@ Bytes& FixedBody(Bytes& b, std::uint32_t rowSize, std::uint32_t columns) {
 }
 
 Bytes& FixedCells(Bytes& b, int kind) {
-  return b.I64(12345).U32(static_cast<std::uint32_t>(kind)).Field("1.0.3", 32).Field("192.168.1.20", 32).Field(
-      "AABBCCDDEEFF", 512);
+  return b.I64(12345)
+      .U32(static_cast<std::uint32_t>(kind))
+      .Field("1.0.3", 32)
+      .Field("192.168.1.20", 32)
+      .Field("AABBCCDDEEFF", 512);
 }
 
 }  // namespace
@@ -83,12 +86,8 @@ TEST(UsageEventBytes, LongSessionTextsAreCutToTheirFields) {
 }
 
 TEST(UsageEventBytes, HeartbeatEnvelopeIs92Bytes) {
-  const std::string expected = Bytes()
-                                   .Table(28 + 16, 1, 2)
-                                   .Column(8, 28, 100000)
-                                   .Column(1, 16, 100001)
-                                   .Head(0, 0x80000000, 102)
-                                   .Table(0, 0, 0);
+  const std::string expected =
+      Bytes().Table(28 + 16, 1, 2).Column(8, 28, 100000).Column(1, 16, 100001).Head(0, 0x80000000, 102).Table(0, 0, 0);
   const std::string heartbeat = Envelope(0, CClientNClass::CMD_HEARTBEAT, CNetPack());
   EXPECT_EQ(heartbeat.size(), 92u);
   EXPECT_EQ(heartbeat, expected);
@@ -110,8 +109,14 @@ TEST(UsageUserId, IsTheDecimalNumberOrZero) {
   const struct {
     const char* text;
     std::int64_t value;
-  } cases[] = {{"12345", 12345},  {"0", 0},        {"", 0},  {"abc", 0}, {"12a", 0},
-               {" 12", 0},        {"-7", -7},      {"9223372036854775807", INT64_MAX},
+  } cases[] = {{"12345", 12345},
+               {"0", 0},
+               {"", 0},
+               {"abc", 0},
+               {"12a", 0},
+               {" 12", 0},
+               {"-7", -7},
+               {"9223372036854775807", INT64_MAX},
                {"9223372036854775808", 0}};
   for (const auto& c : cases) EXPECT_EQ(UsageUserId(c.text), c.value) << c.text;
 }

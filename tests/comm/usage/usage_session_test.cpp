@@ -400,7 +400,8 @@ TEST_F(UsageSession, ReconnectsRotateThroughTheServersFromTheLast) {
   ASSERT_TRUE(WaitFor([&] {
     connects.clear();
     for (std::size_t i = 0; i < servers.size(); ++i)
-      for (const auto& r : servers[i]->Records("connect")) connects.emplace_back(r["time"].asDouble(), std::string("ABC").substr(i, 1));
+      for (const auto& r : servers[i]->Records("connect"))
+        connects.emplace_back(r["time"].asDouble(), std::string("ABC").substr(i, 1));
     return connects.size() >= 5;
   }));
   std::sort(connects.begin(), connects.end());

@@ -19,8 +19,8 @@
 
 namespace {
 
-using vqtest::UnusedLoopbackPort;
 using vqtest::BodyPattern;
+using vqtest::UnusedLoopbackPort;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -24,7 +24,8 @@ void Chunk(std::string& png, const char* type, const std::string& data) {
   Put32(png, static_cast<std::uint32_t>(data.size()));
   const std::string body = std::string(type, 4) + data;
   png += body;
-  Put32(png, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+  Put32(png, static_cast<std::uint32_t>(
+                 crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
 }
 
 // An RGBA PNG of one row, written here byte by byte.
@@ -36,17 +37,21 @@ std::string Png(const std::vector<Rgba>& row) {
   header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, no filter, no interlace
   Chunk(png, "IHDR", header);
   std::string raw(1, '\0');  // filter type 0
-  for (const auto& p : row) raw += std::string{static_cast<char>(p.r), static_cast<char>(p.g), static_cast<char>(p.b), static_cast<char>(p.a)};
+  for (const auto& p : row)
+    raw += std::string{static_cast<char>(p.r), static_cast<char>(p.g), static_cast<char>(p.b), static_cast<char>(p.a)};
   uLongf size = compressBound(static_cast<uLong>(raw.size()));
   std::string packed(size, '\0');
-  compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()));
+  compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+           static_cast<uLong>(raw.size()));
   packed.resize(size);
   Chunk(png, "IDAT", packed);
   Chunk(png, "IEND", "");
   return png;
 }
 
-const unsigned char* Pixel(CImage& picture, int x) { return static_cast<const unsigned char*>(picture.GetPixelAddress(x, 0)); }
+const unsigned char* Pixel(CImage& picture, int x) {
+  return static_cast<const unsigned char*>(picture.GetPixelAddress(x, 0));
+}
 
 TEST(ImageUtil, LoadsAPngResourceAndPremultipliesIt) {
   static const std::string png = Png({{10, 20, 30, 128}, {255, 255, 255, 0}, {200, 100, 50, 255}, {255, 254, 1, 1}});
@@ -66,10 +71,10 @@ TEST(ImageUtil, LoadsAPngResourceAndPremultipliesIt) {
     int x;
     unsigned char b, g, r, a;
   } cases[] = {
-      {0, 15, 10, 5, 128},   // 30*128/255 = 15.06, 20*128/255 = 10.04, 10*128/255 = 5.02: rounded down
+      {0, 15, 10, 5, 128},  // 30*128/255 = 15.06, 20*128/255 = 10.04, 10*128/255 = 5.02: rounded down
       {1, 0, 0, 0, 0},
       {2, 50, 100, 200, 255},
-      {3, 0, 0, 1, 1},       // 255*1/255 = 1, 254/255 and 1/255 round down to 0
+      {3, 0, 0, 1, 1},  // 255*1/255 = 1, 254/255 and 1/255 round down to 0
   };
   for (const auto& c : cases) {
     const unsigned char* p = Pixel(picture, c.x);

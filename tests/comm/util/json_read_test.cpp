@@ -35,9 +35,14 @@ TEST(JsonRead, OneWholeValueAndObjectsWhereAnObjectIsAsked) {
     const char* text;
     bool value, object;
   } cases[] = {
-      {R"({"status":1})", true, true},   {" {\"a\":[1,2]}\n", true, true}, {"[1]", true, false},
-      {"7", true, false},                {"", false, false},              {R"({"a":1} trailing)", false, false},
-      {R"({"a":1)", false, false},       {"<html>502</html>", false, false},
+      {R"({"status":1})", true, true},
+      {" {\"a\":[1,2]}\n", true, true},
+      {"[1]", true, false},
+      {"7", true, false},
+      {"", false, false},
+      {R"({"a":1} trailing)", false, false},
+      {R"({"a":1)", false, false},
+      {"<html>502</html>", false, false},
   };
   for (const Case& c : cases) {
     Json::Value root;

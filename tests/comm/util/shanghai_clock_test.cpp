@@ -15,7 +15,7 @@ TEST(ShanghaiClock, DaysAndTimesDoNotFollowTheMachinesZone) {
     int date;
     int hour, minute;
   } cases[] = {
-      {1700000000, 20231115, 6, 13},                   // 22:13 UTC the day before
+      {1700000000, 20231115, 6, 13},  // 22:13 UTC the day before
       {vqtest::ShanghaiSeconds(2026, 12, 17), 20261217, 0, 0},
       {vqtest::ShanghaiSeconds(2026, 12, 17) - 1, 20261216, 23, 59},
       {vqtest::ShanghaiSeconds(2026, 7, 1, 9, 30), 20260701, 9, 30},  // New York on daylight saving

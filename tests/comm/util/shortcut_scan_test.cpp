@@ -58,8 +58,10 @@ TEST_F(Shortcuts, ScanKeepsTheFirstShortcutOfEachTarget) {
   Write("Desktop/readme.desktop.txt", "not an entry\n");
   Write("Desktop/notes.txt", "plain file\n");
   Write("Desktop/web.desktop", "[Desktop Entry]\nType=Link\nURL=http://example.com/\n");
-  Write("sys/applications/wine/Programs/\xE9\x80\x9A\xE8\xBE\xBE\xE4\xBF\xA1/\xE9\x80\x9A\xE8\xBE\xBE\xE4\xBF\xA1.desktop",
-        Entry("env WINEPREFIX=/w \"/opt/dzh/dzh 2\" %u"));
+  Write(
+      "sys/applications/wine/Programs/\xE9\x80\x9A\xE8\xBE\xBE\xE4\xBF\xA1/"
+      "\xE9\x80\x9A\xE8\xBE\xBE\xE4\xBF\xA1.desktop",
+      Entry("env WINEPREFIX=/w \"/opt/dzh/dzh 2\" %u"));
   Write("sys/applications/again.desktop", Entry("/opt/tdx/TdxW --other"));
   Write("sys/applications/bare.desktop", Entry("no-such-program-here"));
   Write("data/applications/mine.desktop", Entry("/home/u/bin/quote"));

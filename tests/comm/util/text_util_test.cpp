@@ -65,7 +65,6 @@ TEST(InPlaceConversion, RoundTripsAndCutsAtACharacterBoundary) {
   EXPECT_STREQ(small, "\xE9\x9C\x81\xE5\xB2\x9A");
   EXPECT_EQ(small[6], '\0');
   EXPECT_EQ(small[7], '\0');
-
 }
 
 TEST(Utf8ToAnsi, AFullBufferIsCutBeforeAHalfCharacter) {
@@ -80,7 +79,9 @@ TEST(Utf8ToAnsi, AFullBufferIsCutBeforeAHalfCharacter) {
 }
 
 TEST(Utf8ToAnsi, CharactersOutsideGbkBecomeQuestionMarks) {
-  char buffer[16] = "a\xF0\x9F\x98\x80" "b";  // an emoji between two letters
+  char buffer[16] =
+      "a\xF0\x9F\x98\x80"
+      "b";  // an emoji between two letters
   Utf8ToAnsi(buffer, sizeof buffer);
   EXPECT_STREQ(buffer, "a?b");
 }

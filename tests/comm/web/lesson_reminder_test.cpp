@@ -27,8 +27,8 @@ TEST(WebApiReminder, OneToNineteenWholeMinutesAhead) {
   struct {
     int64_t ahead;
     bool reminded;
-  } cases[] = {{59, false}, {60, true}, {61, true}, {19 * 60 + 59, true}, {20 * 60, false}, {0, false}, {-120, false},
-               {3600 + 120, false}, {-86400 + 120, false}};
+  } cases[] = {{59, false}, {60, true},    {61, true},          {19 * 60 + 59, true}, {20 * 60, false},
+               {0, false},  {-120, false}, {3600 + 120, false}, {-86400 + 120, false}};
   for (const auto& c : cases)
     EXPECT_EQ(web::NeedsReminder((kNow + c.ahead) * 1000, kNow), c.reminded) << c.ahead << " s ahead";
   EXPECT_TRUE(web::NeedsReminder((kNow + 60) * 1000 + 999, kNow)) << "milliseconds are cut, not rounded";
@@ -38,7 +38,8 @@ TEST(WebApiReminder, TheNoticeOpensTheLesson) {
   setenv("TZ", "Asia/Shanghai", 1);
   tzset();
   WebApiSettings settings;
-  const std::vector<LiveInfo> lessons = {LessonAt(kNow + 30, "a"), LessonAt(kNow + 300, "b"), LessonAt(kNow + 900, "c")};
+  const std::vector<LiveInfo> lessons = {LessonAt(kNow + 30, "a"), LessonAt(kNow + 300, "b"),
+                                         LessonAt(kNow + 900, "c")};
   const auto due = web::LessonsToRemind(lessons, kNow);
   ASSERT_EQ(due.size(), 2u);
   EXPECT_EQ(web::TextOf(due[0].liveId), "b");

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <iterator>
 #include <string>
 
@@ -12,9 +12,9 @@
 #include "comm/web/CourseReply.h"
 #include "comm/web/FixedText.h"
 #include "comm/web/JsonReply.h"
+#include "comm/web/LocalDate.h"
 #include "comm/web/OpinionReply.h"
 #include "comm/web/ScheduleReply.h"
-#include "comm/web/LocalDate.h"
 #include "comm/web/WebFileName.h"
 #include "platform/sys/codepage.h"
 
@@ -39,7 +39,9 @@ constexpr int64_t kDayMs = 86400000;
 
 std::string Lesson(const std::string& id, int64_t begin, int status, const std::string& extra = "") {
   return R"({"liveId":")" + id + R"(","appJoinVideoId":"room)" + id + R"(","appVodVideoId":"vod)" + id +
-         R"(","teacherId":"T1","teacherName":"\u738b\u7267\u4e4b","title":"\u9996\u5e2d","descShort":"a\\r\\nb)" "\n" R"(c",)" +
+         R"(","teacherId":"T1","teacherName":"\u738b\u7267\u4e4b","title":"\u9996\u5e2d","descShort":"a\\r\\nb)"
+         "\n"
+         R"(c",)" +
          U8(u8R"("liveTitle":"盘前早参","liveCode":"c1","beginTime":)") + std::to_string(begin) + R"(,"endTime":)" +
          std::to_string(begin + 1800000) + R"(,"liveStatus":)" + std::to_string(status) +
          R"(,"liveUrl":"http://live/r","livesecretkey":"LK","vodUrl":"http://vod/r","vodsecretkey":"VK")" + extra + "}";
@@ -48,10 +50,15 @@ std::string Lesson(const std::string& id, int64_t begin, int status, const std::
 }  // namespace
 
 TEST_F(WebApiRepliesInShanghai, ScheduleFilesEachGroupUnderItsLastLessonsDay) {
-  const std::string reply = "[" R"({"key":"2026-03-02","value":[)" + Lesson("A", kMonday9, 5) + "," +
-                            Lesson("B", kMonday9 + 3600000, 2) + "]}," R"({"key":"x","value":null},)"
-                            R"({"key":"y","value":{"liveId":"skipped"}},)" R"({"key":"2026-03-03","value":[)" +
-                            Lesson("C", kMonday9 + kDayMs, 4) + "]}]";
+  const std::string reply =
+      "["
+      R"({"key":"2026-03-02","value":[)" +
+      Lesson("A", kMonday9, 5) + "," + Lesson("B", kMonday9 + 3600000, 2) +
+      "]},"
+      R"({"key":"x","value":null},)"
+      R"({"key":"y","value":{"liveId":"skipped"}},)"
+      R"({"key":"2026-03-03","value":[)" +
+      Lesson("C", kMonday9 + kDayMs, 4) + "]}]";
   LessonMap lessons;
   std::vector<LiveTeacherInfo> teachers;
   ASSERT_TRUE(web::ParseLiveSchedule(reply, "vq10086", lessons, teachers));
@@ -75,8 +82,13 @@ TEST_F(WebApiRepliesInShanghai, ScheduleFilesEachGroupUnderItsLastLessonsDay) {
 }
 
 TEST_F(WebApiRepliesInShanghai, ALaterGroupOfTheSameDayReplacesTheEarlierOne) {
-  const std::string reply = "[" R"({"value":[)" + Lesson("A", kMonday9, 1) + "]}," R"({"value":[)" +
-                            Lesson("B", kMonday9 + 60000, 1) + "]}]";
+  const std::string reply =
+      "["
+      R"({"value":[)" +
+      Lesson("A", kMonday9, 1) +
+      "]},"
+      R"({"value":[)" +
+      Lesson("B", kMonday9 + 60000, 1) + "]}]";
   LessonMap lessons;
   std::vector<LiveTeacherInfo> teachers;
   ASSERT_TRUE(web::ParseLiveSchedule(reply, "", lessons, teachers));
@@ -92,7 +104,7 @@ TEST(WebApiReplies, BadFormsNeverThrowAndLeaveTheStoreAlone) {
   std::vector<LiveTeacherInfo> teachers;
   std::vector<OpinionInfo> opinions(3);
   for (const std::string& text : {std::string(kNotParsed[0]), std::string(kNotParsed[1]), std::string(kNotParsed[2]),
-                                 std::string(kNotParsed[3]), deep}) {
+                                  std::string(kNotParsed[3]), deep}) {
     SCOPED_TRACE(text.substr(0, 20));
     Json::Value root;
     EXPECT_FALSE(web::ParseJsonReply(text, root));
@@ -103,7 +115,8 @@ TEST(WebApiReplies, BadFormsNeverThrowAndLeaveTheStoreAlone) {
   }
   EXPECT_EQ(lessons.size(), 1u);
   EXPECT_EQ(opinions.size(), 3u);
-  EXPECT_FALSE(web::ParseLiveSchedule(R"({"key":"a","value":[]})", "", lessons, teachers)) << "a root of the wrong kind";
+  EXPECT_FALSE(web::ParseLiveSchedule(R"({"key":"a","value":[]})", "", lessons, teachers))
+      << "a root of the wrong kind";
   EXPECT_EQ(lessons.size(), 1u);
 }
 
@@ -123,18 +136,20 @@ TEST_F(WebApiRepliesInShanghai, NumbersInTextFieldsReadAsTextOtherWrongKindsAsEm
   EXPECT_EQ(lessons.begin()->second.size(), 1u) << "elements that are no objects are skipped";
 
   std::vector<StockAccountInfo> accounts;
-  EXPECT_TRUE(web::ParseClazzAccounts(R"({"status":1,"result":[{"stkAccount":"7","displayName":5,"stkAccountGroup":1e300}]})",
-                                      accounts));
+  EXPECT_TRUE(web::ParseClazzAccounts(
+      R"({"status":1,"result":[{"stkAccount":"7","displayName":5,"stkAccountGroup":1e300}]})", accounts));
   ASSERT_EQ(accounts.size(), 1u);
   EXPECT_EQ(accounts[0].stkAccount, 0);
   EXPECT_EQ(accounts[0].stkAccountGroup, 0) << "out of range";
   EXPECT_EQ(TextOf(accounts[0].displayName), "5");
-  EXPECT_FALSE(web::ParseClazzAccounts(R"({"status":"1","result":[]})", accounts)) << "a status of the wrong kind is no 1";
+  EXPECT_FALSE(web::ParseClazzAccounts(R"({"status":"1","result":[]})", accounts))
+      << "a status of the wrong kind is no 1";
 
   std::vector<ClazzInfo> clazzes;
-  ASSERT_TRUE(web::ParseUserClazzes(R"({"status":1,"result":[{"classId":12},{"classId":-3},{"classId":2.5},)"
-                                    R"({"classId":18446744073709551615},{"classId":true},{"classId":[1]},{"classId":null}]})",
-                                    clazzes));
+  ASSERT_TRUE(
+      web::ParseUserClazzes(R"({"status":1,"result":[{"classId":12},{"classId":-3},{"classId":2.5},)"
+                            R"({"classId":18446744073709551615},{"classId":true},{"classId":[1]},{"classId":null}]})",
+                            clazzes));
   const char* kIds[] = {"12", "-3", "2.5", "18446744073709551615", "", "", ""};
   ASSERT_EQ(clazzes.size(), std::size(kIds));
   for (std::size_t i = 0; i < clazzes.size(); ++i) EXPECT_EQ(TextOf(clazzes[i].classId), kIds[i]) << i;
@@ -148,7 +163,8 @@ TEST(WebApiReplies, LongTextsAreCutAtTheFieldWithoutHalfACharacter) {
   std::string name;
   for (int i = 0; i < 70; ++i) name += "\xe4\xb8\xad";
   std::vector<ClazzInfo> clazzes;
-  ASSERT_TRUE(web::ParseUserClazzes(R"({"status":1,"result":[{"classId":"C1","className":")" + name + R"("}]})", clazzes));
+  ASSERT_TRUE(
+      web::ParseUserClazzes(R"({"status":1,"result":[{"classId":"C1","className":")" + name + R"("}]})", clazzes));
   ASSERT_EQ(clazzes.size(), 1u);
   EXPECT_EQ(TextOf(clazzes[0].className).size(), 126u);
   EXPECT_EQ(TextOf(clazzes[0].className).substr(0, 2), "中");
@@ -206,7 +222,8 @@ TEST(WebApiReplies, OpinionsKeepTheFirstHundredWithTheirImages) {
             R"({"thumbnailImageUrl":"op/../../x/..","bigImageUrl":""}]})";
   }
   std::vector<OpinionInfo> opinions;
-  ASSERT_TRUE(web::ParseOpinions(R"({"status":1,"result":{"createdOpinions":[)" + list + "]}}", "http://img", opinions));
+  ASSERT_TRUE(
+      web::ParseOpinions(R"({"status":1,"result":{"createdOpinions":[)" + list + "]}}", "http://img", opinions));
   ASSERT_EQ(opinions.size(), 100u);
   const OpinionInfo& o = opinions[0];
   EXPECT_EQ(o.publishTime, 1772413200000);
@@ -244,8 +261,15 @@ TEST(WebApiFileName, NamesNeverLeaveTheirFolder) {
   struct {
     const char* in;
     const char* name;
-  } cases[] = {{"course/K1.png", "K1.png"}, {"K1.png", "K1.png"}, {"a\\b\\c.png", "c.png"}, {"../../etc/passwd", "passwd"},
-               {"pics/..", ""}, {"pics/.", ""}, {"pics/", ""}, {"", ""}, {"http://h/p/x.png?w=1", "x.png?w=1"}};
+  } cases[] = {{"course/K1.png", "K1.png"},
+               {"K1.png", "K1.png"},
+               {"a\\b\\c.png", "c.png"},
+               {"../../etc/passwd", "passwd"},
+               {"pics/..", ""},
+               {"pics/.", ""},
+               {"pics/", ""},
+               {"", ""},
+               {"http://h/p/x.png?w=1", "x.png?w=1"}};
   for (const auto& c : cases) EXPECT_EQ(web::SafeFileName(c.in), c.name) << c.in;
   EXPECT_EQ(web::PathInFolder("/latestCoursePic/", "x/..").size(), 0u);
 }

@@ -31,8 +31,8 @@
 
 namespace {
 
-using web::TextOf;
 using vqtest::PumpUntil;
+using web::TextOf;
 
 class WebApiClient : public ::testing::Test {
  protected:
@@ -112,16 +112,19 @@ TEST_F(WebApiClient, EveryRequestIsSentAsTheServerExpectsIt) {
     UINT msg;
     int code;
   } cases[] = {
-      {[&] { client->RequestGuestNumber(window.hwnd()); }, "/v1/user/ykno.shtml?SecretId=10001&sign=", WM_WEBDATA_READY, 10},
-      {[&] { client->RequestTeachers(window.hwnd()); }, "/publicVod/listShortTeachers?teacherType=1&clientType=4&appId=140000&sign=",
-       WM_WEBDATA_READY, 3},
-      {[&] { client->RequestHotCourses(window.hwnd()); }, "/publicVod/hotLatest?latestMills=0&clientType=4&appId=140000&sign=",
-       WM_WEBDATA_READY, 4},
-      {[&] { client->RequestUserClazzes(); }, "/stock/clazz/getUserClazzes?userId=U20260001&clientType=4&appId=140000&sign=",
-       WM_WEBDATA_READY, 5},
+      {[&] { client->RequestGuestNumber(window.hwnd()); }, "/v1/user/ykno.shtml?SecretId=10001&sign=", WM_WEBDATA_READY,
+       10},
+      {[&] { client->RequestTeachers(window.hwnd()); },
+       "/publicVod/listShortTeachers?teacherType=1&clientType=4&appId=140000&sign=", WM_WEBDATA_READY, 3},
+      {[&] { client->RequestHotCourses(window.hwnd()); },
+       "/publicVod/hotLatest?latestMills=0&clientType=4&appId=140000&sign=", WM_WEBDATA_READY, 4},
+      {[&] { client->RequestUserClazzes(); },
+       "/stock/clazz/getUserClazzes?userId=U20260001&clientType=4&appId=140000&sign=", WM_WEBDATA_READY, 5},
       {[&] { client->RequestClazzStockAccounts("C2026W01", window.hwnd()); },
        "/stock/clazz/getClazzAllStockAccounts?clazzId=C2026W01&clientType=4&appId=140000&sign=", WM_WEBDATA_READY, 6},
-      {[&] { client->RequestStockAccounts(window.hwnd(), {7, 9}); },
+      {[&] {
+         client->RequestStockAccounts(window.hwnd(), {7, 9});
+       },
        "/v2/stock/clazz/getStockAccountsByStkAccounts?clientType=4&appId=140000&stkAccounts=7,9", WM_PAINT, 0},
   };
   for (const auto& c : cases) {
@@ -135,7 +138,8 @@ TEST_F(WebApiClient, EveryRequestIsSentAsTheServerExpectsIt) {
     EXPECT_EQ(r["path"].asString().rfind(c.path, 0), 0u) << r["path"].asString();
     EXPECT_EQ(r["method"].asString(), "GET");
     EXPECT_EQ(r["agent"].asString(), "Microsoft Internet Explorer");
-    if (std::string(c.path).find("sign=") != std::string::npos) EXPECT_TRUE(r["sign_ok"].asBool()) << "the server checks the sign";
+    if (std::string(c.path).find("sign=") != std::string::npos)
+      EXPECT_TRUE(r["sign_ok"].asBool()) << "the server checks the sign";
     else EXPECT_TRUE(r["sign_ok"].isNull()) << "unsigned";
   }
   int status = -1;
@@ -420,7 +424,8 @@ TEST_F(WebApiClient, RefreshTimersRunWithTheirSettings) {
   const auto elapsed = msSince(start);
   EXPECT_GE(elapsed, 1100) << "opinions: at once, after 100 ms, then after 1000 ms more";
   EXPECT_LE(schedules(), 3u + static_cast<size_t>(elapsed / 500));
-  EXPECT_TRUE(PumpUntil([&] { return Requests("findByVideoByPageNo") == schedules(); }, 2000)) << "each tick asks for both";
+  EXPECT_TRUE(PumpUntil([&] { return Requests("findByVideoByPageNo") == schedules(); }, 2000))
+      << "each tick asks for both";
   EXPECT_LE(opinions(), 2u + static_cast<size_t>((elapsed - 100) / 1000));
 
   client->Shutdown();
@@ -532,8 +537,9 @@ TEST_F(WebApiClient, PictureNamesFromTheServerStayInTheirFolder) {
     return 0;
   };
   hooks.fetch = [](const std::string&) {
-    return WebFetchResult{0, R"({"result":[{"classifyTypeId":"AEF483BE58938D4C30EC15121795DA3C","photoUrl":"../../../x/evil.png"},)"
-                             R"({"classifyTypeId":"AEF483BE58938D4C30EC15121795DA3C","photoUrl":"a/.."}]})"};
+    return WebFetchResult{
+        0, R"({"result":[{"classifyTypeId":"AEF483BE58938D4C30EC15121795DA3C","photoUrl":"../../../x/evil.png"},)"
+           R"({"classifyTypeId":"AEF483BE58938D4C30EC15121795DA3C","photoUrl":"a/.."}]})"};
   };
   CThreadRequest client(Settings(), std::move(hooks));
   client.RequestHotCourses(window.hwnd());
@@ -582,8 +588,7 @@ TEST_F(WebApiClient, FailedTeachersAndHotCoursesAreToldToo) {
 TEST_F(WebApiClient, LessonsOneToNineteenMinutesAheadAreAnnouncedOnceEach) {
   const int64_t now = 1772416800;  // 2026-03-02 10:00 in Shanghai
   std::string at;
-  for (int64_t ahead : {59, 60, 1199, 1200, 3000})
-    at += (at.empty() ? "" : ",") + std::to_string((now + ahead) * 1000);
+  for (int64_t ahead : {59, 60, 1199, 1200, 3000}) at += (at.empty() ? "" : ",") + std::to_string((now + ahead) * 1000);
   ASSERT_TRUE(server.Set("lessons_at", at));
   WebApiHooks hooks = Hooks();
   hooks.now = [now] { return now; };

@@ -23,18 +23,23 @@ TEST(WebApiStandIn, BindUnbindAndFeedbackAreAnsweredAndRecorded) {
   const std::string host = "127.0.0.1:" + std::to_string(server.port());
   int status = 0;
   std::string text;
-  ASSERT_TRUE(HttpGetText(status, "http://" + host + "/stock/account/bind?userId=U1&&stkAccount=7&&stkAccountGroup=3", text));
+  ASSERT_TRUE(
+      HttpGetText(status, "http://" + host + "/stock/account/bind?userId=U1&&stkAccount=7&&stkAccountGroup=3", text));
   EXPECT_NE(text.find("\"status\": 1"), std::string::npos);
   text.clear();
-  ASSERT_TRUE(HttpGetText(status, "http://" + host + "/vq/api/device/unbind?clientIdentity=0A0B0C0D0E0F&clientType=4"
-                                  "&deviceIp=10.0.0.2&assignedChannel=5", text));
+  ASSERT_TRUE(HttpGetText(status,
+                          "http://" + host +
+                              "/vq/api/device/unbind?clientIdentity=0A0B0C0D0E0F&clientType=4"
+                              "&deviceIp=10.0.0.2&assignedChannel=5",
+                          text));
   EXPECT_NE(text.find("\"status\": 1"), std::string::npos);
 
   const std::string once = UrlEncode("老师讲得好 a+b");
   const std::string signText = "appId180666clientType4content" + once + "userIdU1" + WebApiSettings().secret180666;
   unsigned char digest[16];
   Md5Digest(signText.data(), signText.size(), digest);
-  const std::string body = "appId=180666&clientType=4&content=" + UrlEncode(once.c_str()) + "&userId=U1&sign=" + Md5ToHex(digest);
+  const std::string body =
+      "appId=180666&clientType=4&content=" + UrlEncode(once.c_str()) + "&userId=U1&sign=" + Md5ToHex(digest);
   char reply[1024] = {};
   ASSERT_EQ(HttpPostForm(host, "/feedback/addOneFeedback", body, reply), 1);
   EXPECT_NE(std::string(reply).find("\"status\": 1"), std::string::npos) << reply;

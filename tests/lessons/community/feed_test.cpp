@@ -55,7 +55,8 @@ TEST(FeedText, AgesInMinutesHoursOrTheDateAndAFutureTimeIsJustNow) {
       {-1, "刚刚"},
       {-2 * 3600, "刚刚"},
   };
-  for (const Case& c : cases) EXPECT_EQ(FormatOpinionAge((now - c.ageSeconds) * 1000 + 999, now), c.text) << c.ageSeconds;
+  for (const Case& c : cases)
+    EXPECT_EQ(FormatOpinionAge((now - c.ageSeconds) * 1000 + 999, now), c.text) << c.ageSeconds;
   EXPECT_EQ(LocalDate(now - 3 * 86400).size(), 5u) << "month and day, no year";
 }
 
@@ -64,7 +65,8 @@ TEST(FeedText, TheListShowsTheTextUpToItsFirstLineBreak) {
     const char* text;
     const char* first;
   };
-  const Case cases[] = {{"一行", "一行"}, {"第一行\n第二行", "第一行"}, {"第一行\r\n第二行", "第一行"}, {"\n后面", ""}, {"", ""}};
+  const Case cases[] = {
+      {"一行", "一行"}, {"第一行\n第二行", "第一行"}, {"第一行\r\n第二行", "第一行"}, {"\n后面", ""}, {"", ""}};
   for (const Case& c : cases) EXPECT_EQ(FirstLine(c.text), c.first) << c.text;
 }
 
@@ -92,8 +94,13 @@ TEST(FeedLayout, TextLinesByTheEstimate) {
     int lines;
   };
   const Case cases[] = {
-      {"abcdefghijklmno", 2}, {"abc", 1}, {"abc\nabcdefghijkl\nxyz", 3}, {"abc\r\nabcdefghijkl\r\nxyz", 3},
-      {"\n", 1}, {"abcdefghij\n", 1}, {"abc\n" + std::string(250, 'x'), 1 + 25},
+      {"abcdefghijklmno", 2},
+      {"abc", 1},
+      {"abc\nabcdefghijkl\nxyz", 3},
+      {"abc\r\nabcdefghijkl\r\nxyz", 3},
+      {"\n", 1},
+      {"abcdefghij\n", 1},
+      {"abc\n" + std::string(250, 'x'), 1 + 25},
   };
   for (const Case& c : cases) EXPECT_EQ(EstimateTextLines(c.text, 100, tenEach), c.lines) << c.text;
   EXPECT_EQ(EstimateTextLines("abc", 0, tenEach), 31) << "no width: no division by zero";
@@ -132,20 +139,20 @@ TEST(FeedLayout, PostPageHeaderAndViewerFit) {
     CSize picture, area, shown;
   };
   const Case cases[] = {
-      {CSize(480, 360), CSize(1280, 1024), CSize(480, 360)},
-      {CSize(2400, 1600), CSize(1280, 1024), CSize(1280, 853)},
-      {CSize(500, 3000), CSize(1280, 1024), CSize(165, 993)},
-      {CSize(1280, 994), CSize(1280, 1024), CSize(1280, 994)},
+      {CSize(480, 360), CSize(1280, 1024), CSize(480, 360)},  {CSize(2400, 1600), CSize(1280, 1024), CSize(1280, 853)},
+      {CSize(500, 3000), CSize(1280, 1024), CSize(165, 993)}, {CSize(1280, 994), CSize(1280, 1024), CSize(1280, 994)},
       {CSize(0, 0), CSize(1280, 1024), CSize(0, 0)},
   };
-  for (const Case& c : cases) EXPECT_EQ(FitViewerPicture(c.picture, c.area), c.shown) << c.picture.cx << "x" << c.picture.cy;
+  for (const Case& c : cases)
+    EXPECT_EQ(FitViewerPicture(c.picture, c.area), c.shown) << c.picture.cx << "x" << c.picture.cy;
 }
 
 TEST(FeedCache, NamesAreTheAddressHashWithASafeExtensionInsideTheCacheFolder) {
   const std::string urls[] = {
-      "http://h/opinion/..", "http://h/opinion/", "http://h/opinion/..\\..\\x.png", "http://h/a.png?x=1.exe",
-      "http://h/a.PHP", "http://h/a.JPG", "http://h/a.png?v=1", "http://h/a.png?v=2", "", "http://h/../../etc/passwd",
-      "http://h/a.png#../../b",
+      "http://h/opinion/..",       "http://h/opinion/",      "http://h/opinion/..\\..\\x.png",
+      "http://h/a.png?x=1.exe",    "http://h/a.PHP",         "http://h/a.JPG",
+      "http://h/a.png?v=1",        "http://h/a.png?v=2",     "",
+      "http://h/../../etc/passwd", "http://h/a.png#../../b",
   };
   const char* ext[] = {".img", ".img", ".png", ".png", ".img", ".jpg", ".png", ".png", ".img", ".img", ".png"};
   std::set<std::string> names;
@@ -289,11 +296,13 @@ TEST_F(Feed, HostileAddressesWriteOnlyHashNamedFilesInTheCacheFolder) {
     cache->Find(im.thumbnailUrl, frame.m_hWnd);
     cache->Find(im.bigImageUrl, frame.m_hWnd);
   }
-  ASSERT_TRUE(vqtest::PumpUntil([&] {
-    for (const OpinionImage& im : opinions[0].images)
-      if (!cache->Failed(im.thumbnailUrl) && !cache->Find(im.thumbnailUrl, nullptr)) return false;
-    return true;
-  }, 8000));
+  ASSERT_TRUE(vqtest::PumpUntil(
+      [&] {
+        for (const OpinionImage& im : opinions[0].images)
+          if (!cache->Failed(im.thumbnailUrl) && !cache->Find(im.thumbnailUrl, nullptr)) return false;
+        return true;
+      },
+      8000));
   EXPECT_TRUE(cache->Find(opinions[0].images[3].thumbnailUrl, nullptr)) << "the address with a query";
   for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
     if (e.is_directory()) continue;
@@ -328,7 +337,8 @@ TEST_F(FeedList, LinesComeWithTheOpinionsAndTheBarShowsOnlyWhenTheyDoNotFit) {
   Make(400);
   EXPECT_TRUE(list.m_items.empty());
   session.request->RequestOpinions();
-  ASSERT_TRUE(vqtest::PumpUntil([&] { return list.m_items.size() == 4; }, 10000)) << "WM_OPINIONS_READY reached the list";
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return list.m_items.size() == 4; }, 10000))
+      << "WM_OPINIONS_READY reached the list";
   const QImage shot = wintest::Grab(list);
   EXPECT_EQ(list.m_nContentHeight, 130);
   EXPECT_FALSE(list.m_scroll.IsWindowVisible());
@@ -385,7 +395,8 @@ TEST_F(FeedList, HoverHighlightsExactlyTheLineUnderThePointerAndAFutureTimeIsJus
   EXPECT_EQ(inkOf(list.m_items[3].hit, QColor(223, 122, 41)), 0);
   EXPECT_GT(inkOf(list.m_items[3].hit, QColor(193, 193, 193)), 10);
   // The long text shows its first line only: nothing drawn between two lines.
-  EXPECT_EQ(inkOf(CRect(150, list.m_items[0].hit.bottom + 1, 370, list.m_items[1].hit.top - 1), QColor(193, 193, 193)), 0);
+  EXPECT_EQ(inkOf(CRect(150, list.m_items[0].hit.bottom + 1, 370, list.m_items[1].hit.top - 1), QColor(193, 193, 193)),
+            0);
   // A new fetch rebuilds the items and drops the highlight.
   list.SendMessage(WM_OPINIONS_READY, 0, 0);
   for (const FeedItem& item : list.m_items) EXPECT_EQ(item.highlighted, 0);
@@ -398,14 +409,16 @@ TEST_F(FeedList, AClickOnALineOpensItsPostPage) {
   std::string shownNick, shownText;
   CRect page;
   QTimer poll;
-  WhenUp(poll, [&] { return list.m_pOpenPost && list.m_pOpenPost->IsWindowVisible(); }, [&] {
-    shownNick = list.m_pOpenPost->m_opinion.userNickname;
-    shownText = list.m_pOpenPost->m_contentDlg.m_opinion.content;
-    list.m_pOpenPost->GetWindowRect(&page);
-    // The list may be rebuilt while the page is up; the page keeps its own copy.
-    list.SendMessage(WM_OPINIONS_READY, 0, 0);
-    list.m_pOpenPost->PostMessage(WM_BUTTON_NOTIFY, 0, CVqQuanDlgplayDlg::kCloseId);
-  });
+  WhenUp(
+      poll, [&] { return list.m_pOpenPost && list.m_pOpenPost->IsWindowVisible(); },
+      [&] {
+        shownNick = list.m_pOpenPost->m_opinion.userNickname;
+        shownText = list.m_pOpenPost->m_contentDlg.m_opinion.content;
+        list.m_pOpenPost->GetWindowRect(&page);
+        // The list may be rebuilt while the page is up; the page keeps its own copy.
+        list.SendMessage(WM_OPINIONS_READY, 0, 0);
+        list.m_pOpenPost->PostMessage(WM_BUTTON_NOTIFY, 0, CVqQuanDlgplayDlg::kCloseId);
+      });
   QTimer guard1;
   guard1.setSingleShot(true);
   QObject::connect(&guard1, &QTimer::timeout, [&] {
@@ -422,10 +435,12 @@ TEST_F(FeedList, AClickOnALineOpensItsPostPage) {
   // A click beside the lines opens nothing.
   bool opened = false;
   QTimer poll2;
-  WhenUp(poll2, [&] { return list.m_pOpenPost != nullptr; }, [&] {
-    opened = true;
-    list.m_pOpenPost->EndDialog(IDCANCEL);
-  });
+  WhenUp(
+      poll2, [&] { return list.m_pOpenPost != nullptr; },
+      [&] {
+        opened = true;
+        list.m_pOpenPost->EndDialog(IDCANCEL);
+      });
   wintest::Click(frame, wintest::ScreenOf(list, 10, hit.top + 3));
   vqtest::PumpFor(100);
   EXPECT_FALSE(opened);
@@ -446,7 +461,8 @@ class PostPage : public Feed {
     for (size_t i = 0; i < n && i < body().m_cells.size(); ++i) {
       const CRect& c = body().m_cells[i].rect;
       if (c.bottom <= 0 || c.top >= shot.height()) continue;
-      if (shot.pixelColor(c.left + 50, std::clamp<int>(c.top + 50, 0, shot.height() - 1)) == QColor(240, 240, 240)) return false;
+      if (shot.pixelColor(c.left + 50, std::clamp<int>(c.top + 50, 0, shot.height() - 1)) == QColor(240, 240, 240))
+        return false;
     }
     return true;
   }
@@ -456,7 +472,8 @@ class PostPage : public Feed {
 TEST_F(PostPage, SevenPicturesInRowsOfFiveScrollToTheLastThumbnail) {
   // Slow enough that the first paints come before any picture, even on a loaded machine.
   ASSERT_TRUE(session.web.Set("slow_picture", "1500"));
-  Open(WithPictures(7, "今天大盘缩量震荡。\n明天关注半导体板块。\n北向资金小幅流入。\n控制仓位。\n等待确认。\n不追高。"));
+  Open(WithPictures(7,
+                    "今天大盘缩量震荡。\n明天关注半导体板块。\n北向资金小幅流入。\n控制仓位。\n等待确认。\n不追高。"));
   CRect client;
   page.GetClientRect(&client);
   EXPECT_EQ(client, CRect(0, 0, 700, 530));
@@ -549,11 +566,13 @@ TEST_F(PostPage, AThumbnailClickOpensTheBigPictureScaledToTheScreenOrNothingWhen
   CRect viewer;
   QImage shown;
   QTimer poll;
-  WhenUp(poll, [&] { return body().m_pOpenViewer && body().m_pOpenViewer->IsWindowVisible(); }, [&] {
-    body().m_pOpenViewer->GetWindowRect(&viewer);
-    shown = wintest::Grab(*body().m_pOpenViewer);
-    body().m_pOpenViewer->PostMessage(WM_BUTTON_NOTIFY, 0, CVqQuanImageDlg::kCloseId);
-  });
+  WhenUp(
+      poll, [&] { return body().m_pOpenViewer && body().m_pOpenViewer->IsWindowVisible(); },
+      [&] {
+        body().m_pOpenViewer->GetWindowRect(&viewer);
+        shown = wintest::Grab(*body().m_pOpenViewer);
+        body().m_pOpenViewer->PostMessage(WM_BUTTON_NOTIFY, 0, CVqQuanImageDlg::kCloseId);
+      });
   QTimer guard2;
   guard2.setSingleShot(true);
   QObject::connect(&guard2, &QTimer::timeout, [&] {
@@ -577,10 +596,12 @@ TEST_F(PostPage, AThumbnailClickOpensTheBigPictureScaledToTheScreenOrNothingWhen
   viewer = CRect();
   bool opened = false;
   QTimer poll2;
-  WhenUp(poll2, [&] { return body().m_pOpenViewer != nullptr; }, [&] {
-    opened = true;
-    body().m_pOpenViewer->EndDialog(IDCANCEL);
-  });
+  WhenUp(
+      poll2, [&] { return body().m_pOpenViewer != nullptr; },
+      [&] {
+        opened = true;
+        body().m_pOpenViewer->EndDialog(IDCANCEL);
+      });
   const CRect second = body().m_cells[1].rect;
   wintest::Click(page, wintest::ScreenOf(body(), second.left + 50, second.top + 50));
   ASSERT_TRUE(vqtest::PumpUntil([&] { return page.m_pictures->Failed(body().m_cells[1].bigUrl); }, 8000));

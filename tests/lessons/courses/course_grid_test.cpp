@@ -28,8 +28,8 @@ TEST(CourseGridLayout, ColumnsAndMarginByWidth) {
     int width, columns, margin;
   };
   const Case cases[] = {
-      {1270, 5, 0}, {1271, 5, 0}, {1400, 5, 65}, {1269, 4, 127}, {1015, 4, 0},
-      {1014, 3, 127}, {760, 3, 0}, {759, 3, 0}, {300, 3, 0}, {0, 3, 0},
+      {1270, 5, 0},   {1271, 5, 0}, {1400, 5, 65}, {1269, 4, 127}, {1015, 4, 0},
+      {1014, 3, 127}, {760, 3, 0},  {759, 3, 0},   {300, 3, 0},    {0, 3, 0},
   };
   for (const Case& c : cases) {
     const GridColumns g = LayOutGridColumns(c.width);
@@ -66,8 +66,8 @@ TEST(CourseGridLayout, ScrollingStaysInRangeAndAGridWithoutHeightKeepsAStep) {
     int offset, delta, content, client, expected;
   };
   const Case cases[] = {
-      {0, 30, 1000, 400, 0}, {0, -30, 1000, 400, -30}, {-590, -30, 1000, 400, -600},
-      {-100, 250, 1000, 400, 0}, {0, -30, 300, 400, 0}, {0, -30, 1000, 0, -30},
+      {0, 30, 1000, 400, 0},     {0, -30, 1000, 400, -30}, {-590, -30, 1000, 400, -600},
+      {-100, 250, 1000, 400, 0}, {0, -30, 300, 400, 0},    {0, -30, 1000, 0, -30},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ClampScroll(c.offset, c.delta, c.content, c.client), c.expected) << c.offset << " " << c.delta;
@@ -101,7 +101,8 @@ class CourseModule : public ::testing::Test {
     red.fill(QColor(200, 30, 30));
     ASSERT_TRUE(red.save(QString::fromStdString(session.dir.File("videoPicture/serisesPicture/z1.png"))));
     // Two series with tab pictures, one without; a picture name that tries to leave its folder.
-    WriteText(session.dir.File("datafile/seriesData.json"), u8R"({"boutique":[
+    WriteText(session.dir.File("datafile/seriesData.json"),
+              u8R"({"boutique":[
       {"className":"中枢理论","classList":[
         {"courseName":"中枢入门","videoId":"v1","teacher":"林晓岚","picName":"z1.png","watchCount":"1200","collect":"30"},
         {"courseName":"中枢进阶","videoId":"v2","teacher":"林晓岚","picName":"..","watchCount":"9","collect":"2"}]},
@@ -109,12 +110,14 @@ class CourseModule : public ::testing::Test {
       {"className":"筹码","classList":[{"courseName":"筹码分布","videoId":"v4","picName":"../../datafile/seriesData.json"}]}]})");
     ASSERT_TRUE(session.LoadCourses());
     // The pictures arrive from the worker; the frame would forward WM_COURSES_READY.
-    ASSERT_TRUE(vqtest::PumpUntil([&] {
-      for (const auto& [key, list] : session.request->GetCourseMap())
-        for (const CourseInfo& c : list)
-          if (c.picturePath[0] && !c.picture) return false;
-      return true;
-    }, 10000));
+    ASSERT_TRUE(vqtest::PumpUntil(
+        [&] {
+          for (const auto& [key, list] : session.request->GetCourseMap())
+            for (const CourseInfo& c : list)
+              if (c.picturePath[0] && !c.picture) return false;
+          return true;
+        },
+        10000));
     ASSERT_TRUE(host.CreateTop(20, 20, 1300, 800, WS_POPUP | WS_VISIBLE));
     host.ShowWindow(SW_SHOW);
     ASSERT_TRUE(view.Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 1300, 800), &host, 0xE900));
@@ -148,7 +151,8 @@ TEST_F(CourseModule, LatestModeShowsOneRowPerCategoryAndAClickOpensTheCourseByVa
   const CourseCell cell = grid().m_cells[0];
   EXPECT_EQ(FieldText(cell.record.id), FieldText(first.courseId));
   EXPECT_EQ(cell.rect, CRect(grid().m_nMargin + 255, 0, grid().m_nMargin + 255 + 231, 139));
-  for (const CourseCell& c : grid().m_cells) EXPECT_LT(c.rect.left, grid().m_nMargin + 4 * 255) << "column 4 stays empty";
+  for (const CourseCell& c : grid().m_cells)
+    EXPECT_LT(c.rect.left, grid().m_nMargin + 4 * 255) << "column 4 stays empty";
   ASSERT_TRUE(grid().m_categories[0].courses[0].picture) << "a downloaded picture is decoded before painting";
 
   // Hover: the play icon is centred over the picture above the dark band.

@@ -64,7 +64,8 @@ TEST(CoursewareLayout, TheOutcomeSaysSuccessOnlyForZero) {
     int code;
     const char* text;
   };
-  const Case cases[] = {{0, "下载完成"}, {404, "下载失败，请稍后重试"}, {-1, "下载失败，请稍后重试"}, {12029, "下载失败，请稍后重试"}};
+  const Case cases[] = {
+      {0, "下载完成"}, {404, "下载失败，请稍后重试"}, {-1, "下载失败，请稍后重试"}, {12029, "下载失败，请稍后重试"}};
   for (const Case& c : cases) EXPECT_STREQ(CoursewareOutcomeText(c.code), c.text) << c.code;
 }
 
@@ -87,9 +88,7 @@ class CoursewareDialog : public ::testing::Test {
   }
   void TearDown() override { win::SetFolderPicker({}); }
 
-  std::string FinalFile() const {
-    return CoursewareFolder(target) + "/" + sys::GbkToUtf8("0111第一周 QA.jpg");
-  }
+  std::string FinalFile() const { return CoursewareFolder(target) + "/" + sys::GbkToUtf8("0111第一周 QA.jpg"); }
   size_t TempRequests() const {
     size_t n = 0;
     for (const auto& r : session.web.Records("request"))
@@ -136,7 +135,8 @@ TEST_F(CoursewareDialog, GeometryBandAndThreeRowsWithTheirButtons) {
   EXPECT_EQ(shot.pixelColor(300, 5), QColor(0, 160, 233));
   EXPECT_EQ(shot.pixelColor(0, 200), QColor(209, 209, 209)) << "the frame";
   EXPECT_EQ(shot.pixelColor(300, 300), QColor(255, 255, 255));
-  EXPECT_EQ(dlg.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(wintest::ScreenOf(dlg, 200, 20).x(), wintest::ScreenOf(dlg, 200, 20).y())),
+  EXPECT_EQ(dlg.SendMessage(WM_NCHITTEST, 0,
+                            MAKELPARAM(wintest::ScreenOf(dlg, 200, 20).x(), wintest::ScreenOf(dlg, 200, 20).y())),
             HTCAPTION);
 }
 

@@ -60,9 +60,12 @@ TEST(StudyCentreSamples, CountdownInDaysHoursAndMinutesNeverNegative) {
     const char* text;
   };
   const Case cases[] = {
-      {0, "0天0小时0分"},          {59, "0天0小时0分"},          {61, "0天0小时1分"},
-      {3600 + 120, "0天1小时2分"}, {86400 * 3 + 7200 + 300, "3天2小时5分"},
-      {-90, "0天0小时0分"},        // a start already passed
+      {0, "0天0小时0分"},
+      {59, "0天0小时0分"},
+      {61, "0天0小时1分"},
+      {3600 + 120, "0天1小时2分"},
+      {86400 * 3 + 7200 + 300, "3天2小时5分"},
+      {-90, "0天0小时0分"},  // a start already passed
   };
   const std::time_t now = LocalTime(2015, 7, 1, 10, 0);
   for (const Case& c : cases) EXPECT_EQ(CountdownText(now, now + c.seconds), c.text) << c.seconds;
@@ -220,7 +223,8 @@ TEST_F(StudyCentrePanels, NoticesShowLessonsCountDownEveryMinuteAndOpenTheReplay
   for (size_t k = 0; k < 3; ++k) {
     EXPECT_EQ(notices.m_buttons[k]->GetDlgCtrlID(), static_cast<int>(2114 + k));
     EXPECT_EQ(notices.m_buttons[k]->GetWindowTextString(), captions[k]);
-    EXPECT_EQ(ChildRect(notices, *notices.m_buttons[k]), CRect(670, 40 + 110 * static_cast<int>(k), 770, 70 + 110 * static_cast<int>(k)));
+    EXPECT_EQ(ChildRect(notices, *notices.m_buttons[k]),
+              CRect(670, 40 + 110 * static_cast<int>(k), 770, 70 + 110 * static_cast<int>(k)));
   }
   EXPECT_EQ(shot.pixelColor(680, 45), QColor(235, 105, 9)) << "on air";
   EXPECT_EQ(shot.pixelColor(680, 155), QColor(0, 160, 233)) << "waiting";
@@ -251,7 +255,8 @@ TEST_F(StudyCentrePanels, NoticesShowLessonsCountDownEveryMinuteAndOpenTheReplay
   none.ShowWindow(SW_SHOW);
   wintest::Pump(30);
   EXPECT_TRUE(none.m_buttons.empty());
-  EXPECT_GT(CountColour(wintest::Grab(none), CRect(250, 130, 550, 170), QColor(122, 122, 122)), 30) << "本月无高级课直播";
+  EXPECT_GT(CountColour(wintest::Grab(none), CRect(250, 130, 550, 170), QColor(122, 122, 122)), 30)
+      << "本月无高级课直播";
 }
 
 TEST_F(StudyCentrePanels, NoticesScrollByTheWheelWithinTheirRows) {

@@ -71,8 +71,8 @@ TEST_F(StudyCentreView, BeforeTheBrowserExistsTheFramePaints) {
     QColor colour;
   };
   const Probe probes[] = {
-      {5, 5, QColor(198, 91, 0)},     {195, 35, QColor(198, 91, 0)},   {205, 5, QColor(16, 93, 157)},
-      {1095, 35, QColor(16, 93, 157)}, {205, 352, QColor(235, 105, 9)}, {1095, 387, QColor(235, 105, 9)},
+      {5, 5, QColor(198, 91, 0)},        {195, 35, QColor(198, 91, 0)},     {205, 5, QColor(16, 93, 157)},
+      {1095, 35, QColor(16, 93, 157)},   {205, 352, QColor(235, 105, 9)},   {1095, 387, QColor(235, 105, 9)},
       {100, 300, QColor(230, 230, 230)}, {600, 200, QColor(230, 230, 230)}, {600, 395, QColor(230, 230, 230)},
   };
   for (const Probe& p : probes) EXPECT_EQ(shot.pixelColor(p.x, p.y), p.colour) << p.x << "," << p.y;

@@ -48,7 +48,8 @@ int Today() {
 }
 
 std::string Text(const CRect& r) {
-  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," + std::to_string(r.bottom);
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
 }
 
 CRect ChildRect(CWnd& parent, CWnd& child) {
@@ -64,15 +65,18 @@ TEST(ChatDlgLayout, TabsVideoListBarEditAndSendFollowTheSize) {
     ChatDlgLayout expected;
   };
   const Case cases[] = {
-      {300, 500,
+      {300,
+       500,
        {CRect(0, 0, 150, 40), CRect(150, 0, 300, 40), CRect(0, 40, 300, 460), CRect(0, 40, 300, 440),
         CRect(0, 460, 300, 500), CRect(10, 450, 232, 490), CRect(232, 450, 290, 490)}},
       // An odd width gives the spare pixel to the right tab.
-      {301, 200,
+      {301,
+       200,
        {CRect(0, 0, 150, 40), CRect(150, 0, 301, 40), CRect(0, 40, 301, 160), CRect(0, 40, 301, 140),
         CRect(0, 160, 301, 200), CRect(10, 150, 233, 190), CRect(233, 150, 291, 190)}},
       // Too small for the parts: nothing negative.
-      {60, 50,
+      {60,
+       50,
        {CRect(0, 0, 30, 40), CRect(30, 0, 60, 40), CRect(0, 40, 60, 40), CRect(0, 40, 60, 40), CRect(0, 10, 60, 50),
         CRect(10, 0, 10, 40), CRect(-8, 0, 50, 40)}},
   };
@@ -96,7 +100,10 @@ TEST(ChatDlgLesson, TheFirstLessonLiveOrAboutToEndIsTaken) {
 
 class ChatDlgTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { static bool skin = (CreateSkinResources(), true); (void)skin; }
+  static void SetUpTestSuite() {
+    static bool skin = (CreateSkinResources(), true);
+    (void)skin;
+  }
 
   void SetUp() override {
     player_standin::SetManualMode(true);

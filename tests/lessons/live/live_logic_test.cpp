@@ -6,8 +6,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "lessons/live/CCourseDlg.h"
 #include "lessons/live/CChatContentDlg.h"
+#include "lessons/live/CCourseDlg.h"
 #include "lessons/live/CLiveChatContentDlg.h"
 #include "lessons/live/CLiveView.h"
 #include "lessons/live/CLiveWidowDlg.h"
@@ -42,7 +42,7 @@ TEST(ReplayTimes, PositionAndDurationTexts) {
     int64_t ms;
     const char* position;
   };
-  const Case cases[] = {{0, "00:00"}, {9999, "00:09"}, {10000, "00:10"}, {59999, "00:59"},
+  const Case cases[] = {{0, "00:00"},     {9999, "00:09"},   {10000, "00:10"},  {59999, "00:59"},
                         {60000, "01:00"}, {600000, "10:00"}, {609000, "10:09"}, {7200000, "120:00"}};
   for (const Case& c : cases) EXPECT_EQ(PositionText(c.ms), c.position) << c.ms;
   EXPECT_EQ(DurationText(7200000), "120:00");
@@ -123,9 +123,18 @@ TEST(SafeFileNames, OnlyPlainNames) {
     const char* name;
     bool safe;
   };
-  const Case cases[] = {{"codeL202612161", true}, {"T1001.bmp", true}, {"a_b-c", true}, {"", false},
-                        {"..", false},           {"../x", false},     {"a/b", false}, {"a\\b", false},
-                        {"a.b.c", false},        {".hidden", false},  {"x.", false},  {"a b", false},
+  const Case cases[] = {{"codeL202612161", true},
+                        {"T1001.bmp", true},
+                        {"a_b-c", true},
+                        {"", false},
+                        {"..", false},
+                        {"../x", false},
+                        {"a/b", false},
+                        {"a\\b", false},
+                        {"a.b.c", false},
+                        {".hidden", false},
+                        {"x.", false},
+                        {"a b", false},
                         {"%2e%2e", false}};
   for (const Case& c : cases) EXPECT_EQ(IsSafeFileName(c.name), c.safe) << c.name;
 }
@@ -178,9 +187,7 @@ TEST(LessonList, AnnouncementByLessonStates) {
       {{4, 2, 1}, false, 1, false},  // without auto a live one is shown like a waiting one
       {{4, 1}, true, 1, false},      // ended, waiting: the waiting one is shown
       {{4, 5}, true, 1, false},      // only ended: the last one
-      {{5, 4}, true, 1, false},
-      {{5, 6}, true, -1, false},
-      {{}, true, -1, false},
+      {{5, 4}, true, 1, false},     {{5, 6}, true, -1, false}, {{}, true, -1, false},
   };
   for (const Case& c : cases) {
     std::vector<LiveInfo> lessons;

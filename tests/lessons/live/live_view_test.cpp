@@ -24,8 +24,8 @@
 #include <thread>
 
 #include "lessons/live/CChatContentDlg.h"
-#include "lessons/live/LiveFiles.h"
 #include "lessons/live/ChatLine.h"
+#include "lessons/live/LiveFiles.h"
 #include "lessons/live/LiveMessages.h"
 #include "lessons/live/PlayerBinding.h"
 #include "lessons/live/ReplayMath.h"
@@ -102,7 +102,10 @@ struct LineLog {
 
 class Binding : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { static bool skin = (CreateSkinResources(), true); (void)skin; }
+  static void SetUpTestSuite() {
+    static bool skin = (CreateSkinResources(), true);
+    (void)skin;
+  }
 
   void SetUp() override {
     player_standin::SetManualMode(true);
@@ -205,12 +208,11 @@ TEST_F(BindingLines, QuestionAnswerSystemAndOwnLines) {
   std::vector<std::string> chat, own;
   for (const auto& [msg, line] : log.lines)
     (msg == WM_CHAT_LINE ? chat : own).push_back(line.name + line.text + "/" + std::to_string(line.flag));
-  const std::vector<std::string> expectedChat = {
-      "系统消息:欢迎/2",                   // the one with time 0 is dropped; UTF-8 made GBK
-      "T1:A1/1",                           // an empty asker shows no question, its answer still shows
-      "Li:Q2/0",                           // no answer time: the question only
-      "T3:A3/1",                           // no question time: the answer only
-      "Me:Q4/0", "T4:A4/1", "Me:Q5/0", "T5:A5/1"};
+  const std::vector<std::string> expectedChat = {"系统消息:欢迎/2",  // the one with time 0 is dropped; UTF-8 made GBK
+                                                 "T1:A1/1",  // an empty asker shows no question, its answer still shows
+                                                 "Li:Q2/0",  // no answer time: the question only
+                                                 "T3:A3/1",  // no question time: the answer only
+                                                 "Me:Q4/0",         "T4:A4/1", "Me:Q5/0", "T5:A5/1"};
   EXPECT_EQ(chat, expectedChat);
   const std::vector<std::string> expectedOwn = {"Me:Q5/0", "T5:A5/1"};
   EXPECT_EQ(own, expectedOwn) << "only the id with its trailing blank is ours";
@@ -296,7 +298,9 @@ class LiveViewTest : public Binding {
   CLiveWidowDlg& window() { return liveView->m_dlgWindow; }
   CCLiveVideoDlg& area() { return *window().m_pArea; }
   CChatBottomDlg& bar() { return window().m_dlgBar; }
-  void Open(const LiveInfo& lesson) { liveView->SendMessage(WM_OPEN_LIVE_LESSON, reinterpret_cast<WPARAM>(&lesson), 0); }
+  void Open(const LiveInfo& lesson) {
+    liveView->SendMessage(WM_OPEN_LIVE_LESSON, reinterpret_cast<WPARAM>(&lesson), 0);
+  }
   void Save(CWnd& wnd, const char* name) {
     const QImage shot = wintest::Grab(wnd);
     EXPECT_TRUE(shot.save(QString::fromStdString(ShotPath(name))));
@@ -522,7 +526,8 @@ TEST_F(LiveViewTest, ScheduleDaysPagingAutoOpenAndTheExtraRow) {
   const int today = DayOf(noon), yesterday = DayOf(noon - 86400);
   const int64_t noonMs = static_cast<int64_t>(noon) * 1000;
   panel.m_schedule[yesterday] = {Lesson("Y1", 5, noonMs - 86400000)};
-  panel.m_schedule[today] = {Lesson("E1", 4, noonMs - 3600000), Lesson("N1", 2, noonMs), Lesson("W1", 1, noonMs + 3600000)};
+  panel.m_schedule[today] = {Lesson("E1", 4, noonMs - 3600000), Lesson("N1", 2, noonMs),
+                             Lesson("W1", 1, noonMs + 3600000)};
   panel.m_schedule[DayOf(noon + 86400)] = {Lesson("M1", 1, noonMs + 86400000)};
   panel.RefreshSchedule(1);
   EXPECT_EQ(panel.m_nSelectedDay, today);
@@ -617,8 +622,9 @@ TEST(MessageList, AtEveryOffsetAShortListShowsTheRowsOfOneShowingAllLines) {
   for (CChatContentDlg* list : {&small, &tall}) {
     ASSERT_TRUE(list->Create(IDD_CHAT_CONTENT, &host));
     list->ShowWindow(SW_SHOW);
-    const std::pair<CImage*, COLORREF> pictures[] = {
-        {&list->m_imgTourist, RGB(0, 200, 0)}, {&list->m_imgSystem, RGB(200, 0, 200)}, {&list->m_imgBanner, RGB(0, 90, 255)}};
+    const std::pair<CImage*, COLORREF> pictures[] = {{&list->m_imgTourist, RGB(0, 200, 0)},
+                                                     {&list->m_imgSystem, RGB(200, 0, 200)},
+                                                     {&list->m_imgBanner, RGB(0, 90, 255)}};
     for (const auto& [picture, colour] : pictures) {
       ASSERT_TRUE(picture->Create(12, 44, 24));
       for (int y = 0; y < 44; ++y)

@@ -11,12 +11,12 @@
 #include <QDir>
 #include <QImage>
 
+#include <unistd.h>
 #include <chrono>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "comm/usage/UsageEvent.h"
 #include "comm/util/HttpUtil.h"
@@ -48,7 +48,9 @@ class History : public ::testing::Test {
     for (const auto& r : session.web.Records("request")) n += r["path"].asString().rfind("/pc/opencourse/", 0) == 0;
     return n;
   }
-  fs::path File(const std::string& code) const { return fs::path(session.dir.path()) / "datafile/ChatRecordData" / (code + ".json"); }
+  fs::path File(const std::string& code) const {
+    return fs::path(session.dir.path()) / "datafile/ChatRecordData" / (code + ".json");
+  }
 
   webbrotest::Session session;
   vqtest::InFolder folder{session.dir.path()};
@@ -134,8 +136,8 @@ TEST_F(History, AHostileCodeWritesReadsAndFetchesNothing) {
   std::ofstream(fs::path(session.dir.path()) / "secret.json") << R"({"code": "0", "qaList": [{"name": "n",
       "question": "q", "published": "true", "submitTime": "0"}]})";
   const auto planted = fs::file_size(fs::path(session.dir.path()) / "secret.json");
-  const char* codes[] = {"../../secret", "../secret", "..", "", "a/b", "c1/../../../secret", "c1\\..\\x", "c1.json?x=1",
-                         "%2e%2e%2fsecret"};
+  const char* codes[] = {"../../secret", "../secret",      "..", "", "a/b", "c1/../../../secret", "c1\\..\\x",
+                         "c1.json?x=1",  "%2e%2e%2fsecret"};
   for (const char* code : codes) {
     SCOPED_TRACE(code);
     list.LoadQuestionHistory(code);
@@ -200,7 +202,9 @@ class WebBrowserView : public ::testing::Test {
     view.OnInitialUpdate();
     vqtest::PumpUntilIdle(100);
   }
-  void Select(const LiveInfo& lesson, LPARAM l) { view.SendMessage(WM_LESSON_SELECTED, reinterpret_cast<WPARAM>(&lesson), l); }
+  void Select(const LiveInfo& lesson, LPARAM l) {
+    view.SendMessage(WM_LESSON_SELECTED, reinterpret_cast<WPARAM>(&lesson), l);
+  }
 
   webbrotest::Session session;
   wintest::Recorder host;
@@ -226,8 +230,8 @@ TEST_F(WebBrowserView, ThePanelTheHiddenBrowserTheStatusAndTheLink) {
   EXPECT_NEAR((view.m_rcLink.left + view.m_rcLink.right) / 2, 350 + 850 / 2, 2);
   const CRect picture(px, view.m_rcLink.top - 200, px + pw, view.m_rcLink.top - 10);
   EXPECT_GT(Count(shot, picture, QColor(0x2A, 0x3A, 0x52)), pw * ph / 4) << "the status picture's screen";
-  EXPECT_EQ(QColor(shot.pixel(360, 10)), QColor(g_skin.colors[6] & 0xFF, (g_skin.colors[6] >> 8) & 0xFF,
-                                                 (g_skin.colors[6] >> 16) & 0xFF));
+  EXPECT_EQ(QColor(shot.pixel(360, 10)),
+            QColor(g_skin.colors[6] & 0xFF, (g_skin.colors[6] >> 8) & 0xFF, (g_skin.colors[6] >> 16) & 0xFF));
   // Plain link text, then hovered.
   const QColor plain(193, 193, 193), hot(205, 104, 48);
   const int plainBefore = Count(shot, view.m_rcLink, plain);
@@ -321,11 +325,13 @@ TEST(ZBView, TheStripAndTheSamplePageShareTheWidthAndTheStripSelectsNothing) {
   // w = 1005 / 10 = 100: the strip 300 wide, the page 700 beside it.
   EXPECT_EQ(Text(ChildRect(view, view.m_dlgLessons)), "0,0,300,600");
   EXPECT_EQ(Text(ChildRect(view, view.m_webDlg)), "300,0,1000,600");
-  ASSERT_TRUE(vqtest::PumpUntil([&] {
-    for (const auto& r : session.web.Records("request"))
-      if (r["path"].asString().rfind("/webcast/site/vod/play-", 0) == 0) return true;
-    return false;
-  }, 15000));
+  ASSERT_TRUE(vqtest::PumpUntil(
+      [&] {
+        for (const auto& r : session.web.Records("request"))
+          if (r["path"].asString().rfind("/webcast/site/vod/play-", 0) == 0) return true;
+        return false;
+      },
+      15000));
   std::string path;
   for (const auto& r : session.web.Records("request"))
     if (r["path"].asString().rfind("/webcast/site/vod/play-", 0) == 0) path = r["path"].asString();

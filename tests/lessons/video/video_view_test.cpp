@@ -38,7 +38,8 @@ TEST(VideoPageAddress, OutsideServiceAddressesGetThePlayerSizeWithinTheField) {
   };
   const std::string longUrl = "http://yuntv.letv.example/play?vu=" + std::string(470, 'x');
   const Case cases[] = {
-      {"http://yuntv.letv.example/bcloud.html?uu=a&vu=b", "http://yuntv.letv.example/bcloud.html?uu=a&vu=b&width=1000&height=760"},
+      {"http://yuntv.letv.example/bcloud.html?uu=a&vu=b",
+       "http://yuntv.letv.example/bcloud.html?uu=a&vu=b&width=1000&height=760"},
       {"http://vod.jilan.example/course/K0001?token=ck0001", "http://vod.jilan.example/course/K0001?token=ck0001"},
       {"", ""},
       {longUrl, (longUrl + "&width=1000&height=760").substr(0, 511)},
@@ -131,7 +132,8 @@ TEST_F(VideoView, ASecondCourseFromTheStripReplacesPageTitleAndStrip) {
   SetFieldText(next.pageUrl, session.Url("/web/course?id=K0005"));
   Open(next);
   ASSERT_TRUE(webtest::WaitForPage(browser(), "/web/course?id=K0005"));
-  EXPECT_EQ(webtest::Eval(browser(), "document.getElementById('title').textContent"), sys::GbkToUtf8("课程 K0005")) << "pages speak UTF-8";
+  EXPECT_EQ(webtest::Eval(browser(), "document.getElementById('title').textContent"), sys::GbkToUtf8("课程 K0005"))
+      << "pages speak UTF-8";
   EXPECT_EQ(view.m_webDlg.GetPageTitle(), "MACD背离的识别与应用");
   EXPECT_EQ(ids(), (std::vector<std::string>{"K0004", "K0006"}));
   EXPECT_EQ(FieldText(view.m_webDlg.m_szCurrentId), "K0005");

@@ -47,7 +47,8 @@ std::map<std::string, std::string> Options(int argc, char** argv) {
     std::string a = argv[i];
     if (a.rfind("--", 0) != 0) continue;
     const auto eq = a.find('=');
-    o[a.substr(2, eq == std::string::npos ? std::string::npos : eq - 2)] = eq == std::string::npos ? "1" : a.substr(eq + 1);
+    o[a.substr(2, eq == std::string::npos ? std::string::npos : eq - 2)] =
+        eq == std::string::npos ? "1" : a.substr(eq + 1);
   }
   return o;
 }
@@ -116,8 +117,8 @@ int main(int argc, char** argv) {
   if (o.count("size")) std::sscanf(o["size"].c_str(), "%dx%d", &w, &h);
   const unsigned long color = o.count("color") ? std::strtoul(o["color"].c_str(), nullptr, 16) : 0x3366cc;
   const int screen = DefaultScreen(d);
-  Window win = XCreateSimpleWindow(d, RootWindow(d, screen), 40, 40, static_cast<unsigned>(w),
-                                   static_cast<unsigned>(h), 0, 0, color);
+  Window win = XCreateSimpleWindow(d, RootWindow(d, screen), 40, 40, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                                   0, 0, color);
   const std::string title = o.count("title") ? o["title"] : "FakeQuote";
   Xutf8SetWMProperties(d, win, title.c_str(), title.c_str(), nullptr, 0, nullptr, nullptr, nullptr);
   XClassHint cls{const_cast<char*>("fakequote"), const_cast<char*>("FakeQuote")};

@@ -119,7 +119,12 @@ TEST_F(IndexStrip, AsksForTheFourIndicesInTwentyBytes) {
   const Json::Value request = Packets(*trade, CMD_QUERY_QUOTES)[0];
   EXPECT_EQ(request["length"].asInt(), 20);
   // count 4, then the keys little-endian in cell order
-  EXPECT_EQ(request["body"].asString(), "04000000" "01000001" "99160602" "9d160602" "9e160602");
+  EXPECT_EQ(request["body"].asString(),
+            "04000000"
+            "01000001"
+            "99160602"
+            "9d160602"
+            "9e160602");
 }
 
 TEST_F(IndexStrip, SendsNothingWhileHiddenAndAsksAtOnceWhenShown) {
@@ -233,9 +238,9 @@ TEST_F(IndexStrip, CellsAreColouredByDirection) {
 // A change too wide for its box keeps clear of the percent text: the last two columns before the
 // percent box stay background.
 TEST_F(IndexStrip, AWideChangeNeverRunsIntoThePercentText) {
-  const QImage image = ShotOfQuotes(
-      "quote=0x01000001,123456.78,1000;0x02061699,100,99999.5;0x0206169D,6000,6000;0x0206169E,2000,1000",
-      "index_strip_wide_change.png");
+  const QImage image =
+      ShotOfQuotes("quote=0x01000001,123456.78,1000;0x02061699,100,99999.5;0x0206169D,6000,6000;0x0206169E,2000,1000",
+                   "index_strip_wide_change.png");
   ASSERT_FALSE(image.isNull());
   const IndexStripStyle& s = IndexStripLook();
   const COLORREF colour[2] = {s.rise, s.fall};

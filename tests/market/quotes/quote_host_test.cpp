@@ -258,7 +258,7 @@ TEST_P(QuoteHost, WindowsOfALaunchersChildALateWindowAndOneWithoutItsPidAreAdopt
   } cases[] = {
       {"launcherquote", "launcher=3\n"},  // three generations down
       {"latequote", "delay=1200\n"},
-      {"nopidquote", "nopid=1\n"},        // found through the X resource extension
+      {"nopidquote", "nopid=1\n"},  // found through the X resource extension
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -322,7 +322,8 @@ TEST_P(QuoteHost, TheChooserOpensOverTheClientWithItsList) {
     CRect r;
     chooser.GetWindowRect(&r);
     const QImage shot = xtest::GrabScreen(QRect(r.left, r.top, r.Width(), r.Height()));
-    shot.save(QString::fromStdString(std::string(VQ_BINARY_DIR) + "/tests/market/quotes/quote_chooser_" + Tag() + ".png"));
+    shot.save(
+        QString::fromStdString(std::string(VQ_BINARY_DIR) + "/tests/market/quotes/quote_chooser_" + Tag() + ".png"));
     CRect list;
     chooser.m_list.GetWindowRect(&list);
     int dark = 0;  // the rows' text

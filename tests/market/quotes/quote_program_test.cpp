@@ -153,11 +153,9 @@ TEST(QuoteProgramWindows, AWindowBelongsToTheProgramOrItsDescendantsNeverToNobod
       {121, 100, false},  // twenty-one is too far
       {7, 100, false},    // unrelated
       {0, 0, false},      // a failed start leaves 0: nothing unknown matches it
-      {0, 100, false},
-      {100, 0, false},
-      {55, 55, false},    // the client chose itself: its own windows are never adopted
-      {101, 55, false},
-      {55, 100, false},
+      {0, 100, false},   {100, 0, false},
+      {55, 55, false},  // the client chose itself: its own windows are never adopted
+      {101, 55, false},  {55, 100, false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(BelongsToProgram(c.window, c.program, self, parentOf), c.belongs) << c.window << " of " << c.program;
@@ -219,7 +217,8 @@ TEST_F(Processes, FoundByTheExactNameOfTheExecutableWithTheParentItCameFrom) {
   const int other = sys::StartProgram(prog, {"sleeper", "30"}, dir_.path());
   ASSERT_GT(other, pid);
   ::kill(pid, SIGKILL);
-  ASSERT_TRUE(WaitFor([&] { return Slurp("/proc/" + std::to_string(pid) + "/stat").find(") Z") != std::string::npos; }));
+  ASSERT_TRUE(
+      WaitFor([&] { return Slurp("/proc/" + std::to_string(pid) + "/stat").find(") Z") != std::string::npos; }));
   EXPECT_EQ(sys::FindProcessByExeName(name), other);
   EXPECT_TRUE(sys::EndProgram(pid));  // reaps it
   EXPECT_TRUE(sys::EndProgram(other));
@@ -241,9 +240,10 @@ TEST_F(Processes, EndingTakesAProgramThatIgnoresTheRequestAndItsChildren) {
   EXPECT_TRUE(sys::EndProgram(pid, 300));
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
   EXPECT_FALSE(sys::ChildRunning(pid));
-  EXPECT_TRUE(WaitFor([&] { return ::kill(child, 0) != 0 || sys::GetParentProcessId(child) == 0 ||
-                                   Slurp("/proc/" + std::to_string(child) + "/stat").find(") Z") != std::string::npos; }))
-      << "the launcher's child goes with it";
+  EXPECT_TRUE(WaitFor([&] {
+    return ::kill(child, 0) != 0 || sys::GetParentProcessId(child) == 0 ||
+           Slurp("/proc/" + std::to_string(child) + "/stat").find(") Z") != std::string::npos;
+  })) << "the launcher's child goes with it";
   EXPECT_FALSE(sys::EndProgram(::getpid()));
   EXPECT_FALSE(sys::EndProgram(0));
 }

@@ -113,7 +113,8 @@ TEST(StockListRows, DealOrderAndFundFlowCells) {
   d.direction = 8;
   d.time = 1765863060;
   const StockListRow deal = DealRow(d, Named);
-  EXPECT_EQ(deal.cells, (std::vector<std::string>{"600000", "浦发银行", "卖出", "10.01", "300", FormatRecordTime(d.time)}));
+  EXPECT_EQ(deal.cells,
+            (std::vector<std::string>{"600000", "浦发银行", "卖出", "10.01", "300", FormatRecordTime(d.time)}));
 
   OrderRecord o;
   o.key = (2u << 24) | 1;
@@ -174,7 +175,8 @@ TEST(StockListRows, ThePickersStartOnShanghaiDays) {
     const vqtest::MachineZone machine(zone);
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(zone) + " " + std::to_string(c.day * 100 + c.hour));
-      const DateRange week = DefaultDateRange(static_cast<std::time_t>(vqtest::ShanghaiSeconds(2026, 12, c.day, c.hour)));
+      const DateRange week =
+          DefaultDateRange(static_cast<std::time_t>(vqtest::ShanghaiSeconds(2026, 12, c.day, c.hour)));
       EXPECT_TRUE(week.valid);
       EXPECT_EQ(week.from, c.from);
       EXPECT_EQ(week.to, c.to);
@@ -447,7 +449,7 @@ class SimTradeLists : public vqtest::ExchangeTest {
 // registered would come up as a window of its own over the screen's top-left corner).
 TEST_F(SimTradeLists, EveryPageIsAChildOfTheView) {
   Start();
-  CWnd* const pages[] = {&view->m_buyDlg, &view->m_sellDlg, &view->m_cancelDlg, &view->m_positionDlg,
+  CWnd* const pages[] = {&view->m_buyDlg,  &view->m_sellDlg,    &view->m_cancelDlg,  &view->m_positionDlg,
                          &view->m_dealDlg, &view->m_entrustDlg, &view->m_hisDealDlg, &view->m_fundFlowDlg};
   for (CWnd* page : pages) {
     EXPECT_TRUE(page->GetStyle() & WS_CHILD);
@@ -457,7 +459,8 @@ TEST_F(SimTradeLists, EveryPageIsAChildOfTheView) {
     view->ScreenToClient(&r);
     EXPECT_EQ(r, CRect(180, 0, 1500, 900));
   }
-  for (CWnd* under : {static_cast<CWnd*>(&view->m_buyDlg.m_positionPage), static_cast<CWnd*>(&view->m_sellDlg.m_positionPage)})
+  for (CWnd* under :
+       {static_cast<CWnd*>(&view->m_buyDlg.m_positionPage), static_cast<CWnd*>(&view->m_sellDlg.m_positionPage)})
     EXPECT_TRUE(under->GetStyle() & WS_CHILD);
 }
 
@@ -500,7 +503,8 @@ TEST_F(SimTradeLists, HistoryDealsAndFundFlowForADateRange) {
   const std::string recent = std::to_string(ShanghaiDate(now - 3 * 86400));
   const std::string older = std::to_string(ShanghaiDate(now - 20 * 86400));
   const std::string acc = std::to_string(kAccount);
-  Start({}, {"--fault", "history=" + acc + "," + recent + ",000001,200,12.00,8;" + acc + "," + older + ",600000,300,9.50"});
+  Start({},
+        {"--fault", "history=" + acc + "," + recent + ",000001,200,12.00,8;" + acc + "," + older + ",600000,300,9.50"});
   Press(ID_TAB_HISTORY);
   CHisDealDlg& history = view->m_hisDealDlg;
   vqtest::PumpFor(300);
@@ -733,7 +737,8 @@ TEST_F(SimTradeLists, CancelOneThenSeveralAfterTheConfirmation) {
   ASSERT_EQ(page.m_list.GetCheck(0), 1);
   PressIn(page, IDC_CANCEL_ORDERS);
   ASSERT_EQ(confirmations.size(), 1u);
-  EXPECT_EQ(confirmations[0], (std::vector<std::string>{"是否将选中的项进程撤单操作?", "此操作不可恢复,是否继续请确认!"}));
+  EXPECT_EQ(confirmations[0],
+            (std::vector<std::string>{"是否将选中的项进程撤单操作?", "此操作不可恢复,是否继续请确认!"}));
   EXPECT_TRUE(Packets(*trade, CMD_CANCEL_ORDER).empty());
   onConfirm = nullptr;
   PressIn(page, IDC_CANCEL_ORDERS);

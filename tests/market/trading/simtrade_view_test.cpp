@@ -7,8 +7,8 @@
 #include "comm/trading/CNetAsk.h"
 
 #include <QDir>
-#include <QPainter>
 #include <QImage>
+#include <QPainter>
 
 #include <ctime>
 #include <memory>
@@ -62,7 +62,8 @@ class SimTradeView : public vqtest::ExchangeTest {
     frame.ShowWindow(SW_SHOW);
     view = std::make_unique<CMnStockView>();
     view->m_onLoadingText = [this](const std::string& t) { loadingTexts.push_back(t); };
-    ASSERT_TRUE(view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, RECT{0, 0, width, height}, &frame, AFX_IDW_PANE_FIRST));
+    ASSERT_TRUE(
+        view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, RECT{0, 0, width, height}, &frame, AFX_IDW_PANE_FIRST));
     view->OnInitialUpdate();
     for (CSubBuyDlg* form : {&view->m_buyDlg.m_orderForm, &view->m_sellDlg.m_orderForm}) {
       form->m_showMessage = [this](const std::string& text) { messages.push_back(text); };
@@ -380,7 +381,10 @@ TEST_F(SimTradeOrders, CodeBringsNameQuoteAndMaximum) {
   vqtest::PumpFor(1700);
   EXPECT_EQ(BuyForm().MaxQuantity(), 99800);
   // All and the fractions.
-  const struct { int id; const char* quantity; } buttons[] = {{IDC_ALL, "99800"}, {IDC_THIRD, "33200"}, {IDC_FIFTH, "19900"}};
+  const struct {
+    int id;
+    const char* quantity;
+  } buttons[] = {{IDC_ALL, "99800"}, {IDC_THIRD, "33200"}, {IDC_FIFTH, "19900"}};
   for (const auto& b : buttons) {
     BuyForm().PostMessage(WM_BUTTON_NOTIFY, 0, b.id);
     vqtest::PumpUntilIdle(200);
@@ -418,11 +422,11 @@ TEST_F(SimTradeOrders, ALateQuoteLeavesATypedPrice) {
 }
 
 TEST_F(SimTradeOrders, RefusedInputSaysWhyAndSendsNothing) {
-  const struct { const char *code, *price, *quantity, *text; } cases[] = {
-      {"60000", "10", "100", "请输入正确的股票代码"},
-      {"60000a", "10", "100", "请输入正确的股票代码"},
-      {"999999", "10", "100", "股票代码不存在"},
-      {"600000", "0.0009", "100", "请输入正确的价格信息"},
+  const struct {
+    const char *code, *price, *quantity, *text;
+  } cases[] = {
+      {"60000", "10", "100", "请输入正确的股票代码"}, {"60000a", "10", "100", "请输入正确的股票代码"},
+      {"999999", "10", "100", "股票代码不存在"},      {"600000", "0.0009", "100", "请输入正确的价格信息"},
       {"600000", "10", "150", "请输入正确的数量"},
   };
   for (const auto& c : cases) {
@@ -553,10 +557,12 @@ TEST_F(SimTradeOrders, QuotePanelShowsTheLevelsInTheirColours) {
   const QuoteRowsLayout rows = LayOutQuoteRows(client, 40);
   // The bar of "卖一" (row 5, red family: slot 2) and of "买一" (row 7, slot 5), at their left end.
   const CRect ask1 = rows.Row(4, 0, client.right), bid1 = rows.Row(6, 0, client.right);
-  EXPECT_EQ(image.pixelColor(112, ask1.top + rows.rowHeight / 2).rgb() & 0xFFFFFF,
-            QColor(GetRValue(g_skin.colors[2]), GetGValue(g_skin.colors[2]), GetBValue(g_skin.colors[2])).rgb() & 0xFFFFFF);
-  EXPECT_EQ(image.pixelColor(112, bid1.top + rows.rowHeight / 2).rgb() & 0xFFFFFF,
-            QColor(GetRValue(g_skin.colors[5]), GetGValue(g_skin.colors[5]), GetBValue(g_skin.colors[5])).rgb() & 0xFFFFFF);
+  EXPECT_EQ(
+      image.pixelColor(112, ask1.top + rows.rowHeight / 2).rgb() & 0xFFFFFF,
+      QColor(GetRValue(g_skin.colors[2]), GetGValue(g_skin.colors[2]), GetBValue(g_skin.colors[2])).rgb() & 0xFFFFFF);
+  EXPECT_EQ(
+      image.pixelColor(112, bid1.top + rows.rowHeight / 2).rgb() & 0xFFFFFF,
+      QColor(GetRValue(g_skin.colors[5]), GetGValue(g_skin.colors[5]), GetBValue(g_skin.colors[5])).rgb() & 0xFFFFFF);
 }
 
 TEST_F(SimTradeOrders, AClosedViewGetsNoReply) {

@@ -111,9 +111,9 @@ TEST(TradingFigures, OrderInputChecks) {
     OrderInputError expected;
   } cases[] = {
       {"600000", "10.5", "200", true, OrderInputError::kNone},
-      {"60000", "10.5", "200", true, OrderInputError::kCode},     // 5 characters
-      {"6000001", "10.5", "200", true, OrderInputError::kCode},   // 7, before the price is looked at
-      {"60000a", "abc", "200", true, OrderInputError::kCode},     // not six digits
+      {"60000", "10.5", "200", true, OrderInputError::kCode},    // 5 characters
+      {"6000001", "10.5", "200", true, OrderInputError::kCode},  // 7, before the price is looked at
+      {"60000a", "abc", "200", true, OrderInputError::kCode},    // not six digits
       {" 60000", "10.5", "200", true, OrderInputError::kCode},
       {"600000", "0.001", "100", true, OrderInputError::kNone},
       {"600000", "0.0009", "100", true, OrderInputError::kPrice},
@@ -137,23 +137,27 @@ TEST(TradingFigures, OrderInputChecks) {
 }
 
 TEST(TradingFigures, FractionButtons) {
-  const struct { int maximum, divisor, expected; } cases[] = {
+  const struct {
+    int maximum, divisor, expected;
+  } cases[] = {
       {1000, 1, 1000}, {1000, 2, 500}, {1000, 3, 300}, {1000, 4, 200}, {400, 5, 0}, {900, 2, 400}, {0, 3, 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(FractionQuantity(c.maximum, c.divisor), c.expected) << c.maximum << "/" << c.divisor;
+  for (const auto& c : cases)
+    EXPECT_EQ(FractionQuantity(c.maximum, c.divisor), c.expected) << c.maximum << "/" << c.divisor;
 }
 
 TEST(TradingFigures, QuoteChangeAndDailyLimits) {
   EXPECT_NEAR(QuoteChangePercent(10.50f, 10.00f), 5.0, 1e-9);
   EXPECT_EQ(QuoteChangePercent(10.50f, 0.0f), 0.0);
   EXPECT_EQ(QuoteChangePercent(0.0005f, 10.0f), 0.0);
-  const struct { float prev; double upper, lower; } cases[] = {
-      {10.00f, 11.00, 9.00},
-      {10.15f, 11.17, 9.14},  // 11.165 and 9.135 exactly: half up, though 10.15f is below 10.15
-      {10.05f, 11.06, 9.05},  // 11.055 and 9.045
-      {3.33f, 3.66, 3.00},    // 3.663, 2.997
-      {0.0f, 0.0, 0.0},
-      {0.01f, 0.01, 0.01},
+  const struct {
+    float prev;
+    double upper, lower;
+  } cases[] = {
+      {10.00f, 11.00, 9.00}, {10.15f, 11.17, 9.14},  // 11.165 and 9.135 exactly: half up, though 10.15f is below 10.15
+      {10.05f, 11.06, 9.05},                         // 11.055 and 9.045
+      {3.33f, 3.66, 3.00},                           // 3.663, 2.997
+      {0.0f, 0.0, 0.0},      {0.01f, 0.01, 0.01},
   };
   for (const auto& c : cases) {
     const DailyLimits l = ComputeDailyLimits(c.prev);
@@ -168,10 +172,16 @@ TEST(TradingFigures, VolumeBarsSignsAndRanks) {
     float volume;
     int drawn;
   } volumes[] = {
-      {0.0f, 0},           {0.9f, 0},           {1.0f, 1},
-      {12345.7f, 12345},   {2147483520.0f, 2147483520},  // the largest float below 2^31
-      {2147483648.0f, 0},  {1e10f, 0},          {-1e10f, 0},
-      {std::numeric_limits<float>::infinity(), 0}, {std::numeric_limits<float>::quiet_NaN(), 0},
+      {0.0f, 0},
+      {0.9f, 0},
+      {1.0f, 1},
+      {12345.7f, 12345},
+      {2147483520.0f, 2147483520},  // the largest float below 2^31
+      {2147483648.0f, 0},
+      {1e10f, 0},
+      {-1e10f, 0},
+      {std::numeric_limits<float>::infinity(), 0},
+      {std::numeric_limits<float>::quiet_NaN(), 0},
   };
   for (const auto& v : volumes) EXPECT_EQ(LevelVolume(v.volume), v.drawn) << v.volume;
   EXPECT_EQ(VolumeBarWidth(100, 100000, 150), 1);
@@ -192,8 +202,8 @@ TEST(TradingFigures, VolumeBarsSignsAndRanks) {
     int a, b;
     std::optional<int> difference;
   } wild[] = {
-      {INT_MIN, 1, std::nullopt},         {INT_MAX, -1, std::nullopt},      {-5, INT_MAX, std::nullopt},
-      {INT_MAX, INT_MAX, 0},              {INT_MIN, -1, INT_MIN + 1},       {0, INT_MIN + 1, INT_MAX},
+      {INT_MIN, 1, std::nullopt}, {INT_MAX, -1, std::nullopt}, {-5, INT_MAX, std::nullopt},
+      {INT_MAX, INT_MAX, 0},      {INT_MIN, -1, INT_MIN + 1},  {0, INT_MIN + 1, INT_MAX},
   };
   for (const auto& w : wild) EXPECT_EQ(RankDifference(w.a, w.b), w.difference) << w.a << " " << w.b;
   EXPECT_EQ(RankChange(INT_MIN, 1), std::nullopt);
@@ -202,7 +212,10 @@ TEST(TradingFigures, VolumeBarsSignsAndRanks) {
 }
 
 TEST(TradingLayout, TradePage) {
-  const struct { CSize client; CRect form, panel, summary, positions; } cases[] = {
+  const struct {
+    CSize client;
+    CRect form, panel, summary, positions;
+  } cases[] = {
       // a = max(320, (cx-60)/4), b = max(380, ((cy-45)/10)*7)
       {{1740, 1000}, {15, 15, 435, 680}, {450, 15, 870, 680}, {885, 15, 1725, 680}, {0, 680, 1740, 1000}},
       {{800, 500}, {15, 15, 335, 395}, {350, 15, 670, 395}, {685, 15, 785, 395}, {0, 395, 800, 500}},

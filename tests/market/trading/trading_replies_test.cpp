@@ -19,8 +19,14 @@ constexpr std::uint32_t kPingan = 0x02000000u | 1u;
 // An order record at `at`: every field the pages read.
 void PutOrder(Bytes& b, int at, std::uint32_t key, const char* number, std::int32_t filled, double price,
               std::int16_t status, std::int16_t direction, std::int32_t quantity, std::int64_t time) {
-  b.At(at, key).Text(at + 36, number).At(at + 76, filled).At(at + 80, price).At(at + 112, status)
-      .At(at + 114, direction).At(at + 124, quantity).At(at + 128, time);
+  b.At(at, key)
+      .Text(at + 36, number)
+      .At(at + 76, filled)
+      .At(at + 80, price)
+      .At(at + 112, status)
+      .At(at + 114, direction)
+      .At(at + 124, quantity)
+      .At(at + 128, time);
   b.At<std::int32_t>(at + 4, -1).At<std::int32_t>(at + 68, -1);  // not read
   b.Size(std::max(b.size(), at + 140));
 }
@@ -100,13 +106,24 @@ TEST(TradingReplies, FundsGoldenBytesAndMarketValue) {
   Bytes b = Prefix(1);
   b.At<std::int32_t>(144, 2).At<double>(148, 5000.25).At<double>(156, -1).At<double>(164, 18150.0);
   // Latest price 0.0005 falls back; exactly 0.001 does not.
-  const struct { int at; std::int32_t holding, available; double cost, costPrice; std::uint32_t key; double latest, fallback; } rows[] = {
+  const struct {
+    int at;
+    std::int32_t holding, available;
+    double cost, costPrice;
+    std::uint32_t key;
+    double latest, fallback;
+  } rows[] = {
       {180, 300, 100, 3150.0, 10.5, kPufa, 0.0005, 10.6},
       {236, 1000, 1000, 1.0, 0.001, kPingan, 0.001, 50.0},
   };
   for (const auto& p : rows) {
-    b.At(p.at, p.holding).At(p.at + 4, p.available).At(p.at + 12, p.cost).At(p.at + 20, p.costPrice)
-        .At(p.at + 28, p.key).At(p.at + 32, p.latest).At(p.at + 40, p.fallback);
+    b.At(p.at, p.holding)
+        .At(p.at + 4, p.available)
+        .At(p.at + 12, p.cost)
+        .At(p.at + 20, p.costPrice)
+        .At(p.at + 28, p.key)
+        .At(p.at + 32, p.latest)
+        .At(p.at + 40, p.fallback);
   }
   b.Size(292);
   const FundsReply r = ReadFundsReply(b.data(), b.size());
@@ -136,8 +153,10 @@ TEST(TradingReplies, QuoteGoldenBytesInSinglePrecision) {
   const int at = 140;
   b.At(at, kPufa).At<float>(at + 8, 10.0f).At<float>(at + 24, 10.5f);
   for (int i = 0; i < 5; ++i) {
-    b.At<float>(at + 40 + 4 * i, 10.49f - 0.01f * i).At<float>(at + 60 + 4 * i, 100.7f * (i + 1))
-        .At<float>(at + 80 + 4 * i, 10.51f + 0.01f * i).At<float>(at + 100 + 4 * i, 2000.0f + i);
+    b.At<float>(at + 40 + 4 * i, 10.49f - 0.01f * i)
+        .At<float>(at + 60 + 4 * i, 100.7f * (i + 1))
+        .At<float>(at + 80 + 4 * i, 10.51f + 0.01f * i)
+        .At<float>(at + 100 + 4 * i, 2000.0f + i);
   }
   const QuoteReply r = ReadQuoteReply(b.data(), b.size());
   ASSERT_NE(r.Single(), nullptr);
@@ -163,8 +182,13 @@ TEST(TradingReplies, FundFlowGoldenBytes) {
   Bytes b = Prefix(1);
   b.At<std::int32_t>(136, 1);
   const int at = 140;
-  b.At<std::int32_t>(at, 1700000000).At<std::int32_t>(at + 4, 20231114).At<std::int32_t>(at + 8, 7)
-      .At(at + 16, kPufa).At<float>(at + 20, -1000.0f).At<std::int32_t>(at + 60, 100).At<float>(at + 64, 10.0f)
+  b.At<std::int32_t>(at, 1700000000)
+      .At<std::int32_t>(at + 4, 20231114)
+      .At<std::int32_t>(at + 8, 7)
+      .At(at + 16, kPufa)
+      .At<float>(at + 20, -1000.0f)
+      .At<std::int32_t>(at + 60, 100)
+      .At<float>(at + 64, 10.0f)
       .At<float>(at + 104, 5000.0f);
   const FundFlowReply r = ReadFundFlowReply(b.data(), b.size());
   ASSERT_EQ(r.records.size(), 1u);
@@ -210,10 +234,14 @@ TEST(TradingReplies, CountsAreBoundedByTheBody) {
 }
 
 TEST(TradingReplies, CodeTables) {
-  const struct { int value; const char* status; const char* flag; } cases[] = {
-      {-1, "", ""}, {0, "未报", ""}, {1, "正报", "分红"}, {2, "已报", "送股"}, {3, "部成待撤", ""},
-      {4, "已报待撤", ""}, {5, "部撤", ""}, {6, "已撤", ""}, {7, "部成", "买入"}, {8, "已成", "卖出"},
-      {9, "废单", ""}, {10, "待报", ""}, {11, "正报", ""}, {12, "", ""},
+  const struct {
+    int value;
+    const char* status;
+    const char* flag;
+  } cases[] = {
+      {-1, "", ""},        {0, "未报", ""},  {1, "正报", "分红"}, {2, "已报", "送股"}, {3, "部成待撤", ""},
+      {4, "已报待撤", ""}, {5, "部撤", ""},  {6, "已撤", ""},     {7, "部成", "买入"}, {8, "已成", "卖出"},
+      {9, "废单", ""},     {10, "待报", ""}, {11, "正报", ""},    {12, "", ""},
   };
   for (const auto& c : cases) {
     EXPECT_STREQ(OrderStatusText(static_cast<std::int16_t>(c.value)), c.status) << c.value;

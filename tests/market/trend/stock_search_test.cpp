@@ -109,7 +109,7 @@ TEST(MatchStockInput, ByCode) {
     const char* typed;
     int expected;
   } cases[] = {{600519, "6", 0}, {600519, "60", 0}, {600519, "519", 10}, {600519, "600519", 0},
-               {1, "000001", 0}, {1, "1", 10},     {2594, "7", -1},    {600519, "6005190", -1}};
+               {1, "000001", 0}, {1, "1", 10},      {2594, "7", -1},     {600519, "6005190", -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     EXPECT_EQ(Match("贵州茅台", c.typed, c.code), c.expected);
@@ -122,16 +122,43 @@ TEST(MatchStockInput, ByNameAndByInitials) {
     const char* typed;
     int expected;
   } cases[] = {
-      {"浦发银行", "pf", 0},    {"浦发银行", "PF", 0},     {"浦发银行", "pfyx", 0}, {"浦发银行", "fy", 10},
-      {"浦发银行", "py", 10},   {"浦发银行", "fp", -1},    {"浦发银行", "发银", 10}, {"浦发银行", "浦发", 0},
-      {"浦发银行", "银x", 10},  {"浦发银行", "q", -1},     {"贵州茅台", "gzmt", 0}, {"贵州茅台", "mt", 10},
-      {"ST海通", "s", 0},       {"ST海通", "st", 10},      {"ST海通", "sth", 10},    {"*ST国华", "stg", 10},
-      {"Ｎ同方", "n", 0},       {"Ｎ同方", "ntf", 0},      {"云赛Ｂ", "ysb", 0},     {"股票１号", "gpy", 0},
-      {"股票１号", "1", -1},    {"股票22", "gpe", 0},      {"ＸＤ股票", "xdgp", 0}, {"  浦发银行", "pf", 0},
-      {"    ", "a", -1},        {"50ETF", "e", 0},        {"浦发银行", "p f", 0},   {"浦发银行", "7", -1},
+      {"浦发银行", "pf", 0},
+      {"浦发银行", "PF", 0},
+      {"浦发银行", "pfyx", 0},
+      {"浦发银行", "fy", 10},
+      {"浦发银行", "py", 10},
+      {"浦发银行", "fp", -1},
+      {"浦发银行", "发银", 10},
+      {"浦发银行", "浦发", 0},
+      {"浦发银行", "银x", 10},
+      {"浦发银行", "q", -1},
+      {"贵州茅台", "gzmt", 0},
+      {"贵州茅台", "mt", 10},
+      {"ST海通", "s", 0},
+      {"ST海通", "st", 10},
+      {"ST海通", "sth", 10},
+      {"*ST国华", "stg", 10},
+      {"Ｎ同方", "n", 0},
+      {"Ｎ同方", "ntf", 0},
+      {"云赛Ｂ", "ysb", 0},
+      {"股票１号", "gpy", 0},
+      {"股票１号", "1", -1},
+      {"股票22", "gpe", 0},
+      {"ＸＤ股票", "xdgp", 0},
+      {"  浦发银行", "pf", 0},
+      {"    ", "a", -1},
+      {"50ETF", "e", 0},
+      {"浦发银行", "p f", 0},
+      {"浦发银行", "7", -1},
       // Any reading of each character: 行 háng or xíng, 中 zhōng, 哈 hā.
-      {"浦发银行", "pfyh", 0},  {"中国银行", "zgyh", 0},   {"中国银行", "zgyx", 0}, {"招商银行", "zsyh", 0},
-      {"哈药股份", "hygf", 0},  {"哈药股份", "gygf", -1},  {"中国银行", "gh", 10},  {"中国银行", "yg", -1},
+      {"浦发银行", "pfyh", 0},
+      {"中国银行", "zgyh", 0},
+      {"中国银行", "zgyx", 0},
+      {"招商银行", "zsyh", 0},
+      {"哈药股份", "hygf", 0},
+      {"哈药股份", "gygf", -1},
+      {"中国银行", "gh", 10},
+      {"中国银行", "yg", -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " / " + c.typed);
@@ -157,8 +184,14 @@ TEST(MatchStockInput, ExtensionCharactersAreSteppedOverWhole) {
   EXPECT_EQ(Match("丂科技", "科技"), 10);
   // 81 53 has the trail byte "S": a scan landing on it would read "S" and the lead of Ａ, a pair of
   // s's alias list.
-  EXPECT_EQ(Match("\x81\x53" "Ａ", "s"), -1);
-  EXPECT_EQ(Match("\x81\x53" "Ｓ", "s"), 10);
+  EXPECT_EQ(Match("\x81\x53"
+                  "Ａ",
+                  "s"),
+            -1);
+  EXPECT_EQ(Match("\x81\x53"
+                  "Ｓ",
+                  "s"),
+            10);
   // The literal step: "h" as a trail byte before a real "H".
   EXPECT_EQ(Match("玥H", "h"), 0);
 }
@@ -166,27 +199,42 @@ TEST(MatchStockInput, ExtensionCharactersAreSteppedOverWhole) {
 // The index gives what a walk of every kept name with MatchStockInput gives, typed key by key (each
 // keystroke narrowing the last result) or all at once, after deletions and on unrelated texts.
 TEST(StockSearchIndex, SameRowsAsAWalkOfEveryName) {
-  const char* const names[] = {
-      "浦发银行", "中国银行", "招商银行", "平安银行", "哈药股份", "贵州茅台", "ST海通",  "*ST国华", "Ｎ同方",
-      "云赛Ｂ",   "股票１号", "股票22",   "ＸＤ股票", "  浦发银行", "    ",   "50ETF",  "玥科技",  "丂堃科技",
-      "丂@科技",  "\x81\x53Ａ", "玥H",  "一二三四五六七八九十甲乙", "长江电力", "重庆啤酒", "行动教育", "", "600银行",
-      "pf银行",   "  Ab",     "x",        "银\xB0",   "bB科技",  "Ｂ股3号"};
+  const char* const names[] = {"浦发银行", "中国银行",
+                               "招商银行", "平安银行",
+                               "哈药股份", "贵州茅台",
+                               "ST海通",   "*ST国华",
+                               "Ｎ同方",   "云赛Ｂ",
+                               "股票１号", "股票22",
+                               "ＸＤ股票", "  浦发银行",
+                               "    ",     "50ETF",
+                               "玥科技",   "丂堃科技",
+                               "丂@科技",  "\x81\x53Ａ",
+                               "玥H",      "一二三四五六七八九十甲乙",
+                               "长江电力", "重庆啤酒",
+                               "行动教育", "",
+                               "600银行",  "pf银行",
+                               "  Ab",     "x",
+                               "银\xB0",   "bB科技",
+                               "Ｂ股3号"};
   StockNameMap table;
   for (std::size_t i = 0; i < std::size(names); ++i) {
     for (std::uint32_t market : {1u, 2u}) {
       StockNameRecord r;
       // Shanghai 600000 + i, Shenzhen 000001 + i and 300001 + i (kinds kept and not).
-      const std::uint32_t code = market == 1 ? 600000 + static_cast<std::uint32_t>(i) * 7 : 1 + static_cast<std::uint32_t>(i) * 13;
+      const std::uint32_t code =
+          market == 1 ? 600000 + static_cast<std::uint32_t>(i) * 7 : 1 + static_cast<std::uint32_t>(i) * 13;
       r.key = MakeStockKey(market, code);
       std::strncpy(r.name, names[i], sizeof r.name - 1);
       table[code] = r;
     }
   }
   std::vector<std::string> queries = {
-      "p",   "pf",   "pfy",  "pfyh", "pfyx", "zgyh", "hygf", "gygf",  "6",    "60",     "600",  "6000", "600007",
-      "000", "0001", "13",   "y",    "Y",    "ST",   "st",   "sth",   "1",    "22",     "e",    "gpe",  "浦",
-      "浦发", "发银", "银x",  "p f",  " ",    "h",    "H",    "@",     "科技", "kj",     "\xAB", "\x81", "zz",
-      "cjdl", "zqpj", "xdjy", "hdjy", "yhyh", "600银", "银行", "q",    "abcdefghijklmnopqrstuvwxyz0123456789"};
+      "p",    "pf",   "pfy",  "pfyh", "pfyx",   "zgyh", "hygf", "gygf",
+      "6",    "60",   "600",  "6000", "600007", "000",  "0001", "13",
+      "y",    "Y",    "ST",   "st",   "sth",    "1",    "22",   "e",
+      "gpe",  "浦",   "浦发", "发银", "银x",    "p f",  " ",    "h",
+      "H",    "@",    "科技", "kj",   "\xAB",   "\x81", "zz",   "cjdl",
+      "zqpj", "xdjy", "hdjy", "yhyh", "600银",  "银行", "q",    "abcdefghijklmnopqrstuvwxyz0123456789"};
   for (char c = 'a'; c <= 'z'; ++c) queries.push_back(std::string(1, c));  // one letter alone
   for (char c = 'A'; c <= 'Z'; ++c) queries.push_back(std::string(1, c));
   for (char c = '0'; c <= '9'; ++c) queries.push_back(std::string(1, c));
@@ -238,10 +286,10 @@ TEST(SearchStocks, KeepsTheSearchedKindsInKeyOrderWithPrefixes) {
   add(0x02000001, "平安银行");
   add(0x010927C0, "浦发银行");
   add(0x010929C7, "贵州茅台");
-  add(0x0107C83A, "50ETF");       // 510010: Shanghai kind 2
-  add(0x010DBF25, "云赛B");       // 900901: kind 1, not searched
-  add(0x02049571, "特锐德");      // 300401 is ChiNext
-  add(0x0202704A, "创业板");      // 159818: Shenzhen kind 6
+  add(0x0107C83A, "50ETF");   // 510010: Shanghai kind 2
+  add(0x010DBF25, "云赛B");   // 900901: kind 1, not searched
+  add(0x02049571, "特锐德");  // 300401 is ChiNext
+  add(0x0202704A, "创业板");  // 159818: Shenzhen kind 6
   const std::vector<SearchRow> six = SearchStocks(names, "6", Spell());
   ASSERT_EQ(six.size(), 2u);
   EXPECT_EQ(six[0].line, "SH600000 浦发银行");

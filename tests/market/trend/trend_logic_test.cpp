@@ -6,11 +6,11 @@
 #include <ctime>
 #include <string>
 
+#include "comm/util/ShanghaiClock.h"
 #include "market/trend/SignalList.h"
 #include "market/trend/TrendData.h"
-#include "comm/util/ShanghaiClock.h"
-#include "tests/support/machine_zone.h"
 #include "tests/market/trading/trading_test_bytes.h"
+#include "tests/support/machine_zone.h"
 
 using tradetest::Bytes;
 
@@ -29,13 +29,17 @@ struct Point {
 };
 
 // A 200014 body: status at 0, n at 140, previous close at 144, 30-byte points from 152.
-Bytes TrendBody(std::int32_t status, double previousClose, const std::vector<Point>& points, int announced = kCountOfPoints) {
+Bytes TrendBody(std::int32_t status, double previousClose, const std::vector<Point>& points,
+                int announced = kCountOfPoints) {
   Bytes b(152);
-  b.At<std::int32_t>(0, status).At<std::int32_t>(140, announced == kCountOfPoints ? static_cast<int>(points.size()) : announced);
+  b.At<std::int32_t>(0, status).At<std::int32_t>(
+      140, announced == kCountOfPoints ? static_cast<int>(points.size()) : announced);
   b.At<double>(144, previousClose);
   for (std::size_t i = 0; i < points.size(); ++i) {
     const std::size_t at = 152 + 30 * i;
-    b.At<std::int64_t>(at, points[i].time).At<float>(at + 8, points[i].price).At<std::int16_t>(at + 28, points[i].signal);
+    b.At<std::int64_t>(at, points[i].time)
+        .At<float>(at + 8, points[i].price)
+        .At<std::int16_t>(at + 28, points[i].signal);
   }
   return b;
 }
@@ -96,8 +100,11 @@ TEST(TrendTiming, TheClockIsReadInShanghaiTime) {
   struct Case {
     int day, hour, minute;  // December 2026, Shanghai
     bool trend, small;
-  } cases[] = {{16, 10, 0, true, true}, {16, 20, 0, false, false}, {18, 15, 30, true, true},
-               {19, 10, 0, false, true}, {17, 8, 30, false, false}};
+  } cases[] = {{16, 10, 0, true, true},
+               {16, 20, 0, false, false},
+               {18, 15, 30, true, true},
+               {19, 10, 0, false, true},
+               {17, 8, 30, false, false}};
   for (const char* zone : vqtest::kMachineZones) {
     const vqtest::MachineZone machine(zone);
     for (const Case& c : cases) {
@@ -117,9 +124,9 @@ TEST(TrendRange, StepsOfTheRangeRule) {
     double pc, price;
     float expected;
   } cases[] = {
-      {100, 100, 0.0224f},     {100, 101, 0.0224f},   {100, 102.24, 0.0224f}, {100, 102.25, 0.0325f},
-      {100, 97, 0.04f},        {100, 108.99, 0.0999f}, {100, 109, 0.10f},      {100, 109.01, 0.0901f},
-      {100, 110, 0.10f},       {100, 80, 0.20f},      {0, 50, 0.0224f},
+      {100, 100, 0.0224f}, {100, 101, 0.0224f},    {100, 102.24, 0.0224f}, {100, 102.25, 0.0325f},
+      {100, 97, 0.04f},    {100, 108.99, 0.0999f}, {100, 109, 0.10f},      {100, 109.01, 0.0901f},
+      {100, 110, 0.10f},   {100, 80, 0.20f},       {0, 50, 0.0224f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.pc << " " << c.price);
@@ -252,7 +259,7 @@ TEST(TrendHeader, TextsAndDirection) {
     const char *last, *pc, *price, *change, *percent;
     int direction;
   } cases[] = {
-      {"0.00", "0.00", "0.00", "0.00", "(0.00%)", 0},     // before the first reply
+      {"0.00", "0.00", "0.00", "0.00", "(0.00%)", 0},  // before the first reply
       {"10.500000", "10.000000", "10.50", "+0.50", "(+5.00%)", 1},
       {"9.500000", "10.000000", "9.50", "-0.50", "(-5.00%)", -1},
       {"10.000400", "10.000000", "10.00", "0.00", "(0.00%)", 0},
@@ -273,8 +280,8 @@ TEST(TrendTiming, TradingWindowsWeekdaysAndTheSmallChartsHours) {
     int wday, hour, minute;
     bool trend, small;
   } cases[] = {
-      {1, 9, 29, false, true}, {1, 9, 30, true, true},  {3, 11, 30, true, true},  {3, 11, 31, false, true},
-      {3, 12, 59, false, true}, {3, 13, 0, true, true}, {5, 15, 30, true, true},  {5, 15, 31, false, true},
+      {1, 9, 29, false, true},  {1, 9, 30, true, true},  {3, 11, 30, true, true},  {3, 11, 31, false, true},
+      {3, 12, 59, false, true}, {3, 13, 0, true, true},  {5, 15, 30, true, true},  {5, 15, 31, false, true},
       {6, 10, 0, false, true},  {0, 10, 0, false, true}, {2, 8, 59, false, false}, {2, 16, 0, false, false},
   };
   for (const Case& c : cases) {
@@ -297,8 +304,10 @@ TEST(TrendTiming, TradingWindowsWeekdaysAndTheSmallChartsHours) {
 
 Bytes SignalBody(std::int32_t status, const std::vector<std::uint32_t>& keys, int announced = kCountOfPoints) {
   Bytes b(140);
-  b.At<std::int32_t>(0, status).At<std::int32_t>(136, announced == kCountOfPoints ? static_cast<int>(keys.size()) : announced);
-  for (std::size_t i = 0; i < keys.size(); ++i) b.At<std::uint32_t>(140 + 12 * i, keys[i]).At<std::int64_t>(144 + 12 * i, -1);
+  b.At<std::int32_t>(0, status).At<std::int32_t>(
+      136, announced == kCountOfPoints ? static_cast<int>(keys.size()) : announced);
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    b.At<std::uint32_t>(140 + 12 * i, keys[i]).At<std::int64_t>(144 + 12 * i, -1);
   return b;
 }
 
@@ -342,7 +351,10 @@ TEST(CutGbk, NeverSplitsACharacter) {
   EXPECT_EQ(CutGbk("ab", 31), "ab");
   EXPECT_EQ(CutGbk("a中", 2), "a");
   EXPECT_EQ(CutGbk("a\x81\x40", 3), "a\x81\x40");  // an extension character with a low trail byte
-  EXPECT_EQ(CutGbk("\x81\x40" "a", 1), "");
+  EXPECT_EQ(CutGbk("\x81\x40"
+                   "a",
+                   1),
+            "");
 }
 
 }  // namespace

@@ -22,9 +22,9 @@
 #include "market/trend/CTrendPasswordView.h"
 #include "market/trend/TrendMessages.h"
 #include "tests/comm/trading/trading_support.h"
-#include "tests/support/machine_zone.h"
 #include "tests/platform/win/windows/window_test_support.h"
 #include "tests/support/exchange_session.h"
+#include "tests/support/machine_zone.h"
 #include "tests/support/pump.h"
 #include "tests/support/skin_environment.h"
 #include "ui/UiMessages.h"
@@ -91,7 +91,8 @@ class TrendView : public vqtest::ExchangeTest {
     view->m_lineDlg.m_nRequestMs = requestMs;
     view->m_lineDlg.m_remide.m_clock.source = [now] { return now; };
     view->m_lineDlg.m_remide.m_nRequestMs = signalMs;
-    ASSERT_TRUE(view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, RECT{0, 0, kWidth, kHeight}, &frame, AFX_IDW_PANE_FIRST));
+    ASSERT_TRUE(
+        view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, RECT{0, 0, kWidth, kHeight}, &frame, AFX_IDW_PANE_FIRST));
     view->OnInitialUpdate();
     vqtest::PumpUntilIdle(100);
   }
@@ -225,7 +226,8 @@ TEST_F(TrendView, PreviousCloseOfZeroOrTinyDrawsWithoutFaults) {
     EXPECT_EQ(image.width(), kWidth - 280);
     // The crosshair over the plot with such a close.
     const TrendGeometry g = Chart().Geometry();
-    wintest::Mouse(frame, QEvent::MouseMove, wintest::ScreenOf(Chart(), g.plot.left + 20, g.plot.top + 50), Qt::NoButton);
+    wintest::Mouse(frame, QEvent::MouseMove, wintest::ScreenOf(Chart(), g.plot.left + 20, g.plot.top + 50),
+                   Qt::NoButton);
     vqtest::PumpUntilIdle(100);
     EXPECT_TRUE(Chart().CrosshairState().shown);
     TearDown();
@@ -392,9 +394,13 @@ TEST_F(TrendView, LineMarkersAndCrosshairInAScreenshot) {
   EXPECT_GT(black, g.height() / 2);
   EXPECT_GT(CountColour(image, c.timeBox, QColor(128, 128, 128)), 200);
   // Grid: the middle line in its own blue, the price labels left of the plot in red and green.
-  EXPECT_GT(CountColour(image, CRect(g.plot.left, TrendGridY(g, 4), g.plot.right, TrendGridY(g, 4) + 1), QColor(141, 186, 252)), 50);
-  EXPECT_GT(CountColour(image, CRect(0, TrendGridY(g, 0) - 10, g.plot.left, TrendGridY(g, 0) + 10), QColor(255, 0, 0)), 5);
-  EXPECT_GT(CountColour(image, CRect(0, TrendGridY(g, 8) - 10, g.plot.left, TrendGridY(g, 8) + 10), QColor(26, 136, 49)), 5);
+  EXPECT_GT(CountColour(image, CRect(g.plot.left, TrendGridY(g, 4), g.plot.right, TrendGridY(g, 4) + 1),
+                        QColor(141, 186, 252)),
+            50);
+  EXPECT_GT(CountColour(image, CRect(0, TrendGridY(g, 0) - 10, g.plot.left, TrendGridY(g, 0) + 10), QColor(255, 0, 0)),
+            5);
+  EXPECT_GT(
+      CountColour(image, CRect(0, TrendGridY(g, 8) - 10, g.plot.left, TrendGridY(g, 8) + 10), QColor(26, 136, 49)), 5);
   // The floating list stands inside the plot.
   CRect list;
   Chart().m_remide.GetWindowRect(&list);

@@ -16,12 +16,21 @@ namespace {
 // Big-endian bytes, written field by field.
 struct B {
   ow::Bytes b;
-  B& u8(unsigned v) { b.push_back(static_cast<std::uint8_t>(v)); return *this; }
+  B& u8(unsigned v) {
+    b.push_back(static_cast<std::uint8_t>(v));
+    return *this;
+  }
   B& i16(unsigned v) { return u8(v >> 8).u8(v & 0xFF); }
   B& i32(std::uint32_t v) { return u8(v >> 24).u8((v >> 16) & 0xFF).u8((v >> 8) & 0xFF).u8(v & 0xFF); }
   B& i64(std::uint64_t v) { return i32(static_cast<std::uint32_t>(v >> 32)).i32(static_cast<std::uint32_t>(v)); }
-  B& raw(const std::string& s) { b.insert(b.end(), s.begin(), s.end()); return *this; }
-  B& raw(const ow::Bytes& s) { b.insert(b.end(), s.begin(), s.end()); return *this; }
+  B& raw(const std::string& s) {
+    b.insert(b.end(), s.begin(), s.end());
+    return *this;
+  }
+  B& raw(const ow::Bytes& s) {
+    b.insert(b.end(), s.begin(), s.end());
+    return *this;
+  }
   B& utf(const std::string& s) { return i16(static_cast<unsigned>(s.size())).raw(s); }
   B& str(const std::string& s) { return u8(1).utf(s); }  // present string
   B& none() { return u8(0); }
@@ -53,47 +62,129 @@ TEST(OpenWireEncode, CommandsMatchTheirFieldTables) {
       {"SessionInfo", ow::EncodeSessionInfo(2, session),
        B().u8(4).i32(2).u8(1).u8(1).u8(121).str("ID:c").i64(1).frame()},
       {"ConnectionInfo", ow::EncodeConnectionInfo(1, conn, "client", std::string("user"), std::string("pw")),
-       B().u8(3).i32(1).u8(1)
-           .u8(1).u8(120).str("ID:c")
-           .str("client").str("pw").str("user")
-           .none()                              // brokerPath
-           .u8(0).u8(0).u8(0).u8(0).u8(0)       // master connector, manageable, client master, fault tolerant, failover
-           .none()                              // clientIp
+       B().u8(3)
+           .i32(1)
+           .u8(1)
+           .u8(1)
+           .u8(120)
+           .str("ID:c")
+           .str("client")
+           .str("pw")
+           .str("user")
+           .none()  // brokerPath
+           .u8(0)
+           .u8(0)
+           .u8(0)
+           .u8(0)
+           .u8(0)   // master connector, manageable, client master, fault tolerant, failover
+           .none()  // clientIp
            .frame()},
       {"ConnectionInfo without account", ow::EncodeConnectionInfo(1, conn, "client", std::nullopt, std::nullopt),
-       B().u8(3).i32(1).u8(1).u8(1).u8(120).str("ID:c").str("client").none().none().none()
-           .u8(0).u8(0).u8(0).u8(0).u8(0).none().frame()},
+       B().u8(3)
+           .i32(1)
+           .u8(1)
+           .u8(1)
+           .u8(120)
+           .str("ID:c")
+           .str("client")
+           .none()
+           .none()
+           .none()
+           .u8(0)
+           .u8(0)
+           .u8(0)
+           .u8(0)
+           .u8(0)
+           .none()
+           .frame()},
       {"ConsumerInfo", ow::EncodeConsumerInfo(3, consumer, topic, 1000),
-       B().u8(5).i32(3).u8(1)
-           .u8(1).u8(122).str("ID:c").i64(1).i64(2)
-           .u8(0)                               // browser
-           .u8(1).u8(101).str("T")
-           .i32(1000).i32(0).u8(1)              // prefetch, pending limit, dispatchAsync
-           .none().none().none()                // selector, clientId, subscription name
-           .u8(0).u8(0).u8(0).u8(0)             // noLocal, exclusive, retroactive, priority
-           .none().none()                       // brokerPath, additionalPredicate
-           .u8(0).u8(0).u8(0)                   // network, optimized ack, no range acks
-           .none()                              // networkConsumerPath
+       B().u8(5)
+           .i32(3)
+           .u8(1)
+           .u8(1)
+           .u8(122)
+           .str("ID:c")
+           .i64(1)
+           .i64(2)
+           .u8(0)  // browser
+           .u8(1)
+           .u8(101)
+           .str("T")
+           .i32(1000)
+           .i32(0)
+           .u8(1)  // prefetch, pending limit, dispatchAsync
+           .none()
+           .none()
+           .none()  // selector, clientId, subscription name
+           .u8(0)
+           .u8(0)
+           .u8(0)
+           .u8(0)  // noLocal, exclusive, retroactive, priority
+           .none()
+           .none()  // brokerPath, additionalPredicate
+           .u8(0)
+           .u8(0)
+           .u8(0)   // network, optimized ack, no range acks
+           .none()  // networkConsumerPath
            .frame()},
       {"MessageAck single", ow::EncodeMessageAck(4, topic, std::nullopt, consumer, 2, std::nullopt, id, 1),
-       B().u8(22).i32(4).u8(0)
-           .u8(1).u8(101).str("T")
+       B().u8(22)
+           .i32(4)
+           .u8(0)
+           .u8(1)
+           .u8(101)
+           .str("T")
            .none()
-           .u8(1).u8(122).str("ID:c").i64(1).i64(2)
+           .u8(1)
+           .u8(122)
+           .str("ID:c")
+           .i64(1)
+           .i64(2)
            .u8(2)
            .none()
-           .u8(1).u8(110).none().u8(1).u8(123).str("ID:p").i64(3).i64(4).i64(5).i64(6)
+           .u8(1)
+           .u8(110)
+           .none()
+           .u8(1)
+           .u8(123)
+           .str("ID:p")
+           .i64(3)
+           .i64(4)
+           .i64(5)
+           .i64(6)
            .i32(1)
            .none()
            .frame()},
       {"MessageAck in a transaction", ow::EncodeMessageAck(4, topic, tx, consumer, 2, std::nullopt, id, 1),
-       B().u8(22).i32(4).u8(0)
-           .u8(1).u8(101).str("T")
-           .u8(1).u8(111).i64(9).u8(1).u8(120).str("ID:c")
-           .u8(1).u8(122).str("ID:c").i64(1).i64(2)
+       B().u8(22)
+           .i32(4)
+           .u8(0)
+           .u8(1)
+           .u8(101)
+           .str("T")
+           .u8(1)
+           .u8(111)
+           .i64(9)
+           .u8(1)
+           .u8(120)
+           .str("ID:c")
+           .u8(1)
+           .u8(122)
+           .str("ID:c")
+           .i64(1)
+           .i64(2)
            .u8(2)
            .none()
-           .u8(1).u8(110).none().u8(1).u8(123).str("ID:p").i64(3).i64(4).i64(5).i64(6)
+           .u8(1)
+           .u8(110)
+           .none()
+           .u8(1)
+           .u8(123)
+           .str("ID:p")
+           .i64(3)
+           .i64(4)
+           .i64(5)
+           .i64(6)
            .i32(1)
            .none()
            .frame()},
@@ -164,8 +255,15 @@ TEST(OpenWirePrimitiveMap, ReadsEveryValueType) {
 TEST(OpenWirePrimitiveMap, BigStringsAndModifiedUtf8) {
   // Java writes strings of 8191 characters and more as type 13 with an int32 length.
   const std::string longText(9000, 'x');
-  const ow::Bytes data = B().i32(2).utf("big").u8(13).i32(9000).raw(longText)
-                             .utf("emoji").u8(9).utf("\xED\xA0\xBD\xED\xB8\x80\xC0\x80").b;  // U+1F600, NUL
+  const ow::Bytes data = B().i32(2)
+                             .utf("big")
+                             .u8(13)
+                             .i32(9000)
+                             .raw(longText)
+                             .utf("emoji")
+                             .u8(9)
+                             .utf("\xED\xA0\xBD\xED\xB8\x80\xC0\x80")
+                             .b;  // U+1F600, NUL
   ow::Reader in(data);
   const auto map = ow::UnmarshalPrimitiveMap(in, 1 << 20);
   EXPECT_EQ(map.at("big").text, longText);
@@ -193,9 +291,17 @@ TEST(OpenWirePrimitiveMap, RoundTripsThroughTheEncoder) {
   map["n"] = ow::PrimitiveValue::OfLong(-5);
   map["b"] = ow::PrimitiveValue::OfBool(true);
   // Golden bytes: keys in order b, n, title.
-  EXPECT_EQ(ow::MarshalPrimitiveMap(map),
-            B().i32(3).utf("b").u8(1).u8(1).utf("n").u8(6).i64(static_cast<std::uint64_t>(-5))
-                .utf("title").u8(9).utf("\xE9\x80\x9A\xE7\x9F\xA5").b);
+  EXPECT_EQ(ow::MarshalPrimitiveMap(map), B().i32(3)
+                                              .utf("b")
+                                              .u8(1)
+                                              .u8(1)
+                                              .utf("n")
+                                              .u8(6)
+                                              .i64(static_cast<std::uint64_t>(-5))
+                                              .utf("title")
+                                              .u8(9)
+                                              .utf("\xE9\x80\x9A\xE7\x9F\xA5")
+                                              .b);
 }
 
 TEST(OpenWirePrimitiveMap, DamagedInputIsAnErrorNotACrash) {
@@ -203,12 +309,12 @@ TEST(OpenWirePrimitiveMap, DamagedInputIsAnErrorNotACrash) {
   for (int i = 0; i < 64; ++i) nest.i32(1).utf("k").u8(11);
   nest.i32(0);
   const ow::Bytes cases[] = {
-      B().i32(1).utf("k").u8(99).b,                 // unknown type
-      B().i32(1).utf("k").u8(10).i32(1000).b,       // byte array past the end
+      B().i32(1).utf("k").u8(99).b,                  // unknown type
+      B().i32(1).utf("k").u8(10).i32(1000).b,        // byte array past the end
       B().i32(1).utf("k").u8(10).i32(0x80000000).b,  // negative length
-      B().i32(5).utf("k").u8(0).b,                  // fewer entries than announced
-      B().i32(1).i16(50).raw("k").b,                // key past the end
-      nest.b,                                       // nested too deep
+      B().i32(5).utf("k").u8(0).b,                   // fewer entries than announced
+      B().i32(1).i16(50).raw("k").b,                 // key past the end
+      nest.b,                                        // nested too deep
   };
   for (const auto& data : cases) {
     ow::Reader in(data);
@@ -256,8 +362,8 @@ TEST(OpenWireBodies, DecodedMapsAndListsAreBoundedByTheMemoryTheyTake) {
   EXPECT_EQ(ow::DecodeMapBody(&small, true, 16 << 20).at("title").list->size(), 1000u);
 
   // Texts and byte strings count with their length, keys with theirs.
-  const ow::Bytes texts = B().i32(2).utf("a").u8(10).i32(3000).raw(std::string(3000, 'x'))
-                              .utf(std::string(3000, 'k')).u8(0).b;
+  const ow::Bytes texts =
+      B().i32(2).utf("a").u8(10).i32(3000).raw(std::string(3000, 'x')).utf(std::string(3000, 'k')).u8(0).b;
   EXPECT_EQ(ow::DecodeMapBody(&texts, false, 1 << 20).size(), 2u);
   EXPECT_THROW(ow::DecodeMapBody(&texts, false, 4000), ow::WireError);
 
@@ -279,22 +385,23 @@ namespace {
 ow::Bytes DispatchOfMap(const ow::Bytes& content, bool compressed) {
   B d;
   d.u8(21).i32(77).u8(0);
-  d.u8(1).u8(122).str("ID:c").i64(1).i64(2);  // consumerId
-  d.u8(1).u8(101).str("T");                   // destination
-  d.u8(1).u8(25);                             // a map message
-  d.i32(0).u8(0);                             // its commandId, responseRequired
-  d.u8(1).u8(123).str("ID:p").i64(3).i64(4);  // producerId
-  d.u8(1).u8(101).str("T");                   // destination
-  d.none().none();                            // transactionId, originalDestination
+  d.u8(1).u8(122).str("ID:c").i64(1).i64(2);                                     // consumerId
+  d.u8(1).u8(101).str("T");                                                      // destination
+  d.u8(1).u8(25);                                                                // a map message
+  d.i32(0).u8(0);                                                                // its commandId, responseRequired
+  d.u8(1).u8(123).str("ID:p").i64(3).i64(4);                                     // producerId
+  d.u8(1).u8(101).str("T");                                                      // destination
+  d.none().none();                                                               // transactionId, originalDestination
   d.u8(1).u8(110).none().u8(1).u8(123).str("ID:p").i64(3).i64(4).i64(5).i64(6);  // messageId
-  d.none().none().i32(0).str("corr");         // originalTransactionId, groupID, groupSequence, correlationId
-  d.u8(0).i64(0).u8(4).none().i64(1700000000000ull).none();  // persistent, expiration, priority, replyTo, timestamp, type
+  d.none().none().i32(0).str("corr");  // originalTransactionId, groupID, groupSequence, correlationId
+  d.u8(0).i64(0).u8(4).none().i64(1700000000000ull).none();  // persistent, expiration, priority, replyTo, timestamp,
+                                                             // type
   d.u8(1).i32(static_cast<std::uint32_t>(content.size())).raw(content);
-  d.none().none().none();                     // properties, dataStructure, targetConsumerId
-  d.u8(compressed ? 1 : 0).i32(0);            // compressed, redeliveryCounter
-  d.u8(1).i16(1).u8(1).u8(124).str("broker"); // brokerPath
+  d.none().none().none();                                  // properties, dataStructure, targetConsumerId
+  d.u8(compressed ? 1 : 0).i32(0);                         // compressed, redeliveryCounter
+  d.u8(1).i16(1).u8(1).u8(124).str("broker");              // brokerPath
   d.i64(0).none().u8(0).u8(0).none().i64(0).i64(0).u8(0);  // arrival .. JMSXGroupFirstForConsumer
-  d.i32(0);                                   // dispatch redeliveryCounter
+  d.i32(0);                                                // dispatch redeliveryCounter
   return d.b;
 }
 
@@ -342,8 +449,7 @@ TEST(OpenWireDecode, RandomDamageNeverCrashes) {
       if (const auto* d = std::get_if<ow::MessageDispatch>(&cmd.body); d && d->message && d->message->content) {
         ow::DecodeMapBody(&*d->message->content, d->message->compressed, 1 << 16);
       }
-    } catch (const ow::WireError&) {
-    }
+    } catch (const ow::WireError&) {}
   }
 }
 
@@ -351,8 +457,14 @@ TEST(OpenWireDecode, ResponsesAndErrors) {
   const ow::Bytes response = B().u8(30).i32(5).u8(0).i32(3).b;
   EXPECT_EQ(std::get<ow::Response>(ow::DecodeCommand(response.data(), response.size(), false).body).correlationId, 3);
 
-  const ow::Bytes refused =
-      B().u8(31).i32(6).u8(0).i32(4).u8(1).str("java.lang.SecurityException").str("User name or password is invalid.").b;
+  const ow::Bytes refused = B().u8(31)
+                                .i32(6)
+                                .u8(0)
+                                .i32(4)
+                                .u8(1)
+                                .str("java.lang.SecurityException")
+                                .str("User name or password is invalid.")
+                                .b;
   const auto er = std::get<ow::ExceptionResponse>(ow::DecodeCommand(refused.data(), refused.size(), false).body);
   EXPECT_EQ(er.correlationId, 4);
   ASSERT_TRUE(er.error);
@@ -360,10 +472,24 @@ TEST(OpenWireDecode, ResponsesAndErrors) {
   EXPECT_EQ(er.error->message, "User name or password is invalid.");
 
   // With stack traces on: frames (class, method, file, line) and a cause.
-  const ow::Bytes traced = B().u8(16).i32(1).u8(0)
-                               .u8(1).str("E").str("m").i16(1).str("C").str("f").str("C.java").i32(12)
-                               .u8(1).str("Cause").str("c").i16(0).u8(0)
-                               .none().b;
+  const ow::Bytes traced = B().u8(16)
+                               .i32(1)
+                               .u8(0)
+                               .u8(1)
+                               .str("E")
+                               .str("m")
+                               .i16(1)
+                               .str("C")
+                               .str("f")
+                               .str("C.java")
+                               .i32(12)
+                               .u8(1)
+                               .str("Cause")
+                               .str("c")
+                               .i16(0)
+                               .u8(0)
+                               .none()
+                               .b;
   const auto ce = std::get<ow::ConnectionError>(ow::DecodeCommand(traced.data(), traced.size(), true).body);
   ASSERT_TRUE(ce.error);
   EXPECT_NE(ce.error->stackTrace.find("at C.f(C.java:12)"), std::string::npos);
@@ -375,7 +501,8 @@ TEST(OpenWireDecode, ResponsesAndErrors) {
   EXPECT_TRUE(k.responseRequired);
 
   const ow::Bytes brokerInfo = B().u8(2).raw("whatever the broker says").b;
-  EXPECT_TRUE(std::holds_alternative<ow::OtherCommand>(ow::DecodeCommand(brokerInfo.data(), brokerInfo.size(), false).body));
+  EXPECT_TRUE(
+      std::holds_alternative<ow::OtherCommand>(ow::DecodeCommand(brokerInfo.data(), brokerInfo.size(), false).body));
 
   const ow::Bytes notOpenWire = B().u8(1).raw("HTTP/1.1").i32(12).u8(0).b;
   EXPECT_THROW(ow::DecodeCommand(notOpenWire.data(), notOpenWire.size(), false), ow::WireError);

@@ -104,7 +104,7 @@ TEST_F(CookieStore, TheLoginCookiesReachTheWebHost) {
   EXPECT_EQ(id.path, "/");
   EXPECT_NEAR(static_cast<double>(id.expires), static_cast<double>(std::time(nullptr) + 604800), 5);
 
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(inet::CookieStoreFile().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);  // the user's session is in it
 }
@@ -125,9 +125,9 @@ TEST_F(CookieStore, WhatTheSetterKeeps) {
       {"http://www.jilan.example", nullptr, "c=3;domain=.jilan.example;path=/", true, "jilan.example", true, "/"},
       {"https://WWW.Jilan.Example:8443/", nullptr, "d=4;domain=jilan.example:8443", true, "jilan.example", true, "/"},
       {"http://www.jilan.example", nullptr, "e=5;domain=other.example", false, "", false, ""},
-      {"http://www.jilan.example", nullptr, "f=6;domain=example", false, "", false, ""},   // a bare suffix
+      {"http://www.jilan.example", nullptr, "f=6;domain=example", false, "", false, ""},  // a bare suffix
       {"http://127.0.0.1:8080", nullptr, "g=7;domain=127.0.0.2", false, "", false, ""},
-      {"http://127.0.0.1:8080", nullptr, "h=8;domain=0.0.1", false, "", false, ""},         // not above an address
+      {"http://127.0.0.1:8080", nullptr, "h=8;domain=0.0.1", false, "", false, ""},             // not above an address
       {"http://www.jilan.example", nullptr, "i=9\tjilan.example\tTRUE", false, "", false, ""},  // a line of its own
       {"http://www.jilan.example", nullptr, "j=10\n.evil.example", false, "", false, ""},
       {"http://www.jilan.example", "k l", "11", false, "", false, ""},
@@ -177,16 +177,15 @@ TEST_F(CookieStore, RequestsSendOnlyWhatMatchesAndKeepWhatServersSet) {
   ASSERT_TRUE(server.ok());
   const std::string url = "http://127.0.0.1:" + std::to_string(server.port());
   ASSERT_TRUE(InternetSetCookieA(url.c_str(), "plain", "1; path=/"));
-  ASSERT_TRUE(InternetSetCookieA(url.c_str(), "deep", "1; path=/only/here"));        // another path
+  ASSERT_TRUE(InternetSetCookieA(url.c_str(), "deep", "1; path=/only/here"));           // another path
   ASSERT_TRUE(InternetSetCookieA("http://www.jilan.example", "foreign", "1; path=/"));  // another host
   // A line already expired in the file (left by an earlier run) goes nowhere.
-  {
-    std::ofstream(inet::CookieStoreFile(), std::ios::app) << "127.0.0.1\tFALSE\t/\tFALSE\t1000\tstale\t1\n";
-  }
+  { std::ofstream(inet::CookieStoreFile(), std::ios::app) << "127.0.0.1\tFALSE\t/\tFALSE\t1000\tstale\t1\n"; }
 
   inet::HttpSession session;
   {
-    inet::HttpFile set = session.OpenUrl(url + "/set-cookie?c=sid%3Dabc%3B%20Path%3D%2F%3B%20Max-Age%3D3600&c=gone%3D1");
+    inet::HttpFile set =
+        session.OpenUrl(url + "/set-cookie?c=sid%3Dabc%3B%20Path%3D%2F%3B%20Max-Age%3D3600&c=gone%3D1");
     ASSERT_TRUE(set.IsOpen());
   }
   inet::HttpFile page = session.OpenUrl(url + "/cookies");

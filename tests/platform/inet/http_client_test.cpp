@@ -14,8 +14,8 @@ namespace {
 using inet::HttpFile;
 using inet::HttpOptions;
 using inet::HttpSession;
-using vqtest::UnusedLoopbackPort;
 using vqtest::BodyPattern;
+using vqtest::UnusedLoopbackPort;
 
 HttpOptions Quick() {
   HttpOptions o;
@@ -208,7 +208,11 @@ class HttpsRedirects : public ::testing::Test {
   }
   static std::string Escaped(const std::string& url) {
     std::string out;
-    for (char c : url) out += c == '?' ? std::string("%3F") : c == '=' ? std::string("%3D") : c == '&' ? std::string("%26") : std::string(1, c);
+    for (char c : url)
+      out += c == '?'   ? std::string("%3F")
+             : c == '=' ? std::string("%3D")
+             : c == '&' ? std::string("%26")
+                        : std::string(1, c);
     return out;
   }
   vqtest::StandIn plain{"http_basic.py"};

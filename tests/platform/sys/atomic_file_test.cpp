@@ -30,7 +30,7 @@ extern "C" int fsync(int fd) {
   using Real = int (*)(int);
   static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "fsync"));
   if (!g_target.empty()) {
-    struct stat st{};
+    struct stat st {};
     Flush f;
     f.folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
     if (!f.folder) {

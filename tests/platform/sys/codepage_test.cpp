@@ -29,13 +29,20 @@ INSTANTIATE_TEST_SUITE_P(Texts, CodepageRoundTrip,
                          [](const auto& info) { return "text" + std::to_string(info.index); });
 
 TEST(Codepage, CharactersOutsideGbkBecomeQuestionMarks) {
-  EXPECT_EQ(Utf8ToGbk("a\xF0\x9F\x98\x80" "b"), "a?b");  // an emoji has no GBK code
+  EXPECT_EQ(Utf8ToGbk("a\xF0\x9F\x98\x80"
+                      "b"),
+            "a?b");  // an emoji has no GBK code
 }
 
 TEST(Codepage, BrokenInputIsReplacedNotCut) {
-  EXPECT_EQ(Utf8ToGbk("a\xE5\xA7" "b"), "a?b");              // truncated UTF-8 sequence
-  EXPECT_EQ(GbkToUtf8("a\xCE"), "a\xEF\xBF\xBD");            // lead byte without trail at the end
-  EXPECT_EQ(GbkToUtf8("\xFF" "x"), "\xEF\xBF\xBD" "x");      // byte that is no GBK lead
+  EXPECT_EQ(Utf8ToGbk("a\xE5\xA7"
+                      "b"),
+            "a?b");                                // truncated UTF-8 sequence
+  EXPECT_EQ(GbkToUtf8("a\xCE"), "a\xEF\xBF\xBD");  // lead byte without trail at the end
+  EXPECT_EQ(GbkToUtf8("\xFF"
+                      "x"),
+            "\xEF\xBF\xBD"
+            "x");  // byte that is no GBK lead
 }
 
 TEST(Codepage, LongTextsAndManyThreads) {
@@ -43,8 +50,7 @@ TEST(Codepage, LongTextsAndManyThreads) {
   for (int i = 0; i < 2000; ++i) utf8 += "霁岚炒股";
   std::vector<std::thread> threads;
   std::vector<char> ok(4);  // one byte each: the threads write their own
-  for (int t = 0; t < 4; ++t)
-    threads.emplace_back([&, t] { ok[t] = GbkToUtf8(Utf8ToGbk(utf8)) == utf8; });
+  for (int t = 0; t < 4; ++t) threads.emplace_back([&, t] { ok[t] = GbkToUtf8(Utf8ToGbk(utf8)) == utf8; });
   for (auto& th : threads) th.join();
   for (bool b : ok) EXPECT_TRUE(b);
   EXPECT_EQ(Utf8ToGbk(utf8).size(), 2000u * 8);

@@ -45,9 +45,14 @@ bool Contains(const Blob& blob, const std::string& text) {
 }
 
 TEST_F(DataProtection, SecretsComeBackAndNeverShowInTheBlob) {
-  const std::vector<std::string> secrets = {
-      "", "jilan2026", "meimei666", std::string(30, 'p'), "\xc3\xdc\xc2\xeb" "123",  // GBK text
-      std::string("a\0b\0c", 5), std::string(4096, '\xff')};
+  const std::vector<std::string> secrets = {"",
+                                            "jilan2026",
+                                            "meimei666",
+                                            std::string(30, 'p'),
+                                            "\xc3\xdc\xc2\xeb"
+                                            "123",  // GBK text
+                                            std::string("a\0b\0c", 5),
+                                            std::string(4096, '\xff')};
   for (const std::string& secret : secrets) {
     const Blob blob = Protect(secret);
     EXPECT_FALSE(Contains(blob, secret)) << secret.size();
@@ -64,7 +69,7 @@ TEST_F(DataProtection, KeyFileIsPrivateAndLastsAcrossRuns) {
   EXPECT_EQ(sys::CurrentDataKeySource(), sys::DataKeySource::kKeyFile);
   const std::string path = sys::DataProtectionKeyFile();
   EXPECT_EQ(path, home.path() + "/vqClient/data-protection.key");
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(st.st_size, 32);
@@ -116,7 +121,7 @@ TEST_F(DataProtection, DamagedKeyFileIsReplacedAndWideModeNarrowed) {
   sys::ForgetDataProtectionKey();
   { std::ofstream(path, std::ios::trunc) << "short"; }
   const Blob blob = Protect("jilan2026");
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_size, 32);
 
@@ -140,7 +145,7 @@ TEST_F(DataProtection, KeyFileLinkIsNotFollowed) {
   std::ifstream in(target);
   std::string after((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(after, text);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(lstat(sys::DataProtectionKeyFile().c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
 }

@@ -10,8 +10,8 @@ TEST(Mbcs, SeparatorsSpareGbkTrailBytes) {
     std::string in, out;
   } cases[] = {
       {"a\\b\\c.txt", "a/b/c.txt"},
-      {"\x88\x5C\\x", "\x88\x5C/x"},              // GBK "圽" then a real separator
-      {"\xE5\x9C\xBD\\x", "\xE5\x9C\xBD/x"},      // the same character in UTF-8
+      {"\x88\x5C\\x", "\x88\x5C/x"},             // GBK "圽" then a real separator
+      {"\xE5\x9C\xBD\\x", "\xE5\x9C\xBD/x"},     // the same character in UTF-8
       {"\xE5\xA7\x94\\\\y", "\xE5\xA7\x94//y"},  // UTF-8 "委": its bytes are no GBK pair with "\"
   };
   for (auto c : cases) {

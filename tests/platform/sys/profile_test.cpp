@@ -16,20 +16,19 @@ class Profile : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(getcwd(saved_, sizeof saved_), nullptr);
     ASSERT_EQ(chdir(dir_.path().c_str()), 0);
-    std::ofstream(dir_.File("config.ini"), std::ios::binary)
-        << "\xEF\xBB\xBF; shipped settings\r\n"
-           "[TRADE]\r\n"
-           "IP = 10.0.0.5 \r\n"
-           "PORT=3801\r\n"
-           "[Log]\r\n"
-           "ip=\"  quoted  \"\r\n"
-           "port=  -12x\r\n"
-           "hex=0x1F\r\n"
-           "empty=\r\n"
-           "word=abc\r\n"
-           "name=\xB2\xD9\xD7\xF7\r\n"
-           "[TRADE]\r\n"
-           "IP=second section is not read\r\n";
+    std::ofstream(dir_.File("config.ini"), std::ios::binary) << "\xEF\xBB\xBF; shipped settings\r\n"
+                                                                "[TRADE]\r\n"
+                                                                "IP = 10.0.0.5 \r\n"
+                                                                "PORT=3801\r\n"
+                                                                "[Log]\r\n"
+                                                                "ip=\"  quoted  \"\r\n"
+                                                                "port=  -12x\r\n"
+                                                                "hex=0x1F\r\n"
+                                                                "empty=\r\n"
+                                                                "word=abc\r\n"
+                                                                "name=\xB2\xD9\xD7\xF7\r\n"
+                                                                "[TRADE]\r\n"
+                                                                "IP=second section is not read\r\n";
   }
   void TearDown() override { ASSERT_EQ(chdir(saved_), 0); }
   std::string Contents() const {
@@ -80,7 +79,8 @@ TEST_F(Profile, ReadsIntegers) {
       {"TRADE", "PORT", 3800, 3801}, {"log", "port", 6666, -12}, {"log", "hex", 0, 31},
       {"log", "empty", 6666, 6666},  {"log", "word", 7, 0},      {"log", "none", 6666, 6666},
   };
-  for (const auto& c : cases) EXPECT_EQ(GetPrivateProfileIntA(c.section, c.key, c.def, "./config.ini"), c.value) << c.key;
+  for (const auto& c : cases)
+    EXPECT_EQ(GetPrivateProfileIntA(c.section, c.key, c.def, "./config.ini"), c.value) << c.key;
   EXPECT_EQ(GetPrivateProfileIntA("TRADE", "PORT", 3800, "missing.ini"), 3800);
 }
 

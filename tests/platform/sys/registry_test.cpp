@@ -64,7 +64,8 @@ TEST_F(Registry, ValuesKeepEveryByteAndAreOverwritten) {
   EXPECT_TRUE(read.DeleteValue("RAW"));
   EXPECT_FALSE(read.QueryString("raw", value));
   EXPECT_FALSE(read.DeleteValue("raw"));
-  EXPECT_TRUE(sys::DeleteRegistryKey(RegistryRoot::kLocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall"));
+  EXPECT_TRUE(
+      sys::DeleteRegistryKey(RegistryRoot::kLocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall"));
   EXPECT_FALSE(RegistryKey().Open(RegistryRoot::kLocalMachine, path));
   EXPECT_TRUE(RegistryKey().Open(RegistryRoot::kLocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion"));
 }

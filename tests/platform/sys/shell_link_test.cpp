@@ -113,7 +113,8 @@ TEST_F(ShellLinkFiles, TargetIsTheProgramTheExecLineStarts) {
     std::string target;  // empty: no link
   } cases[] = {
       {"a.desktop", "[Desktop Entry]\nType=Application\nName=A\nExec=quote --x %f\n", dir_.File("bin/quote")},
-      {"b.desktop", "[Desktop Entry]\nType=Application\nExec=env WINEPREFIX=/w \"/opt/Tdx W/TdxW\" %u\n", "/opt/Tdx W/TdxW"},
+      {"b.desktop", "[Desktop Entry]\nType=Application\nExec=env WINEPREFIX=/w \"/opt/Tdx W/TdxW\" %u\n",
+       "/opt/Tdx W/TdxW"},
       {"c.desktop", "[Desktop Entry]\nType=Link\nURL=http://x/\n", ""},
       {"d.desktop", "[Desktop Entry]\nType=Application\nName=NoExec\n", ""},
       {"e.desktop", "[Other Group]\nType=Application\nExec=/bin/x\n", ""},

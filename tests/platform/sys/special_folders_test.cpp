@@ -18,16 +18,19 @@ TEST(SpecialFolders, FollowTheXdgRules) {
   env.Unset("XDG_DATA_DIRS");
 
   EXPECT_EQ(sys::SpecialFolderPaths(sys::kCsidlDesktop), std::vector<std::string>{dir.File("Desktop")});
-  EXPECT_EQ(sys::SpecialFolderPaths(sys::kCsidlPrograms), std::vector<std::string>{dir.File(".local/share/applications")});
+  EXPECT_EQ(sys::SpecialFolderPaths(sys::kCsidlPrograms),
+            std::vector<std::string>{dir.File(".local/share/applications")});
   EXPECT_EQ(sys::SpecialFolderPaths(sys::kCsidlCommonPrograms),
             (std::vector<std::string>{"/usr/local/share/applications", "/usr/share/applications"}));
   EXPECT_TRUE(sys::SpecialFolderPaths(sys::kCsidlCommonDesktopDirectory).empty());
 
   ASSERT_EQ(system(("mkdir -p " + dir.File(".config")).c_str()), 0);
-  std::ofstream(dir.File(".config/user-dirs.dirs")) << "# made by xdg-user-dirs\nXDG_DESKTOP_DIR=\"$HOME/\xE6\xA1\x8C\xE9\x9D\xA2\"\n";
+  std::ofstream(dir.File(".config/user-dirs.dirs"))
+      << "# made by xdg-user-dirs\nXDG_DESKTOP_DIR=\"$HOME/\xE6\xA1\x8C\xE9\x9D\xA2\"\n";
   env.Set("XDG_DATA_HOME", dir.File("data"));
   env.Set("XDG_DATA_DIRS", dir.File("sys1") + ":relative:" + dir.File("sys2") + "/");
-  EXPECT_EQ(sys::SpecialFolderPaths(sys::kCsidlDesktopDirectory), std::vector<std::string>{dir.File("\xE6\xA1\x8C\xE9\x9D\xA2")});
+  EXPECT_EQ(sys::SpecialFolderPaths(sys::kCsidlDesktopDirectory),
+            std::vector<std::string>{dir.File("\xE6\xA1\x8C\xE9\x9D\xA2")});
   EXPECT_EQ(sys::SpecialFolderPaths(sys::kCsidlPrograms), std::vector<std::string>{dir.File("data/applications")});
   EXPECT_EQ(sys::SpecialFolderPaths(sys::kCsidlCommonPrograms),
             (std::vector<std::string>{dir.File("sys1/applications"), dir.File("sys2/applications")}));

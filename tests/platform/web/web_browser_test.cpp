@@ -180,7 +180,8 @@ TEST_F(Browser, WithoutTheHandlerThePageKeepsTheEnginesMenuAndScrollBars) {
   Open("/web/tall");
   EXPECT_NE(Eval(browser, "window.innerWidth - document.documentElement.clientWidth"), "0");
   QTest::mouseClick(webtest::InputOf(browser), Qt::RightButton, Qt::NoModifier, QPoint(200, 200));
-  ASSERT_TRUE(vqtest::PumpUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 5000));
+  ASSERT_TRUE(
+      vqtest::PumpUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 5000));
   QApplication::activePopupWidget()->close();
   vqtest::PumpFor(50);
 }

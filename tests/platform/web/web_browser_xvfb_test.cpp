@@ -123,9 +123,13 @@ TEST_F(BrowserOnX, AClickedLinkOfAnUnknownSchemeGoesNowhere) {
 
 TEST_F(BrowserOnX, TheHolderCanOpenOnlyWebAddressesAndAboutBlank) {
   std::ofstream(dir.File("local.html")) << "<html><body>local</body></html>";
-  const std::string refused[] = {"file://" + dir.File("local.html"), "file:///proc/self/cwd/config.ini",
-                                 "data:text/html,<b>x</b>", "view-source:" + Url("/web/live?id=source"),
-                                 "ftp://127.0.0.1/x", "vqprobe:x", "javascript:alert(1)"};
+  const std::string refused[] = {"file://" + dir.File("local.html"),
+                                 "file:///proc/self/cwd/config.ini",
+                                 "data:text/html,<b>x</b>",
+                                 "view-source:" + Url("/web/live?id=source"),
+                                 "ftp://127.0.0.1/x",
+                                 "vqprobe:x",
+                                 "javascript:alert(1)"};
   for (const std::string& address : refused) browser.Navigate(address.c_str());
   vqtest::PumpFor(500);
   EXPECT_FALSE(browser.HasEngine()) << "nothing was worth starting the engine for";

@@ -75,13 +75,13 @@ struct Outcome {
 
 // The child, with HOME and XDG_CACHE_HOME on a tmpfs of `size`, filled up when `fill`.
 Outcome RunOnTmpfs(const std::string& mountPoint, const std::string& size, bool fill) {
-  const std::string script =
-      "mount -t tmpfs -o size=" + size + " tmpfs \"$1\" || exit 97; " +
-      (fill ? std::string("cat /dev/zero > \"$1/fill\" 2>/dev/null; ") : std::string()) +
-      "export HOME=\"$1\" XDG_CACHE_HOME=\"$1/cache\"; exec \"$2\" --gl-child";
-  const std::string command = "env -u MESA_SHADER_CACHE_DISABLE -u MESA_GLSL_CACHE_DISABLE -u MESA_SHADER_CACHE_DIR "
-                              "-u MESA_GLSL_CACHE_DIR ASAN_OPTIONS=detect_leaks=0 unshare -rm /bin/sh -c '" +
-                              script + "' sh '" + mountPoint + "' '" + g_self + "' 2>&1";
+  const std::string script = "mount -t tmpfs -o size=" + size + " tmpfs \"$1\" || exit 97; " +
+                             (fill ? std::string("cat /dev/zero > \"$1/fill\" 2>/dev/null; ") : std::string()) +
+                             "export HOME=\"$1\" XDG_CACHE_HOME=\"$1/cache\"; exec \"$2\" --gl-child";
+  const std::string command =
+      "env -u MESA_SHADER_CACHE_DISABLE -u MESA_GLSL_CACHE_DISABLE -u MESA_SHADER_CACHE_DIR "
+      "-u MESA_GLSL_CACHE_DIR ASAN_OPTIONS=detect_leaks=0 unshare -rm /bin/sh -c '" +
+      script + "' sh '" + mountPoint + "' '" + g_self + "' 2>&1";
   Outcome out;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return out;

@@ -3,10 +3,10 @@
 // runs the loop.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -112,7 +112,7 @@ TEST(TestControlSwitch, NothingListensOutsideAFolderOfTheUsersOwn) {
   const std::string file = dir.File("not-a-socket");
   ASSERT_EQ(::close(::creat(file.c_str(), 0600)), 0);
   EXPECT_FALSE(win::StartTestControl(file));
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::lstat(file.c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode)) << "another file is never removed for the socket";
 }
@@ -129,12 +129,11 @@ TEST_F(TestControl, ReportsWindowsAndTheirChildren) {
   ASSERT_EQ(answers.size(), 3u);
   EXPECT_NE(answers[0].find(Handle(frame.GetSafeHwnd()) + " 1 100 50 600 400 " + Hex(title) + ";"), std::string::npos)
       << answers[0];
-  EXPECT_NE(answers[1].find(Handle(button.GetSafeHwnd()) + " 1009 1 110 70 100 40;"), std::string::npos)
-      << answers[1];
+  EXPECT_NE(answers[1].find(Handle(button.GetSafeHwnd()) + " 1009 1 110 70 100 40;"), std::string::npos) << answers[1];
   EXPECT_NE(answers[1].find(Handle(hidden.GetSafeHwnd()) + " 1001 0 "), std::string::npos) << answers[1];
   EXPECT_EQ(answers[2].rfind("error", 0), 0u);
 
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);  // only the user may drive the program
   ASSERT_EQ(stat(folder.File("run").c_str(), &st), 0);

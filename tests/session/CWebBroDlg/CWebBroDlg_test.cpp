@@ -75,8 +75,11 @@ TEST_F(WebBro, EachKnownPageKindReportsItsUsageEventWithBothTexts) {
     const char* kind;
     int usage;
   };
-  const Case cases[] = {{"live_live", USAGE_KIND_LIVE}, {"", 0},          {"live_vod", USAGE_KIND_LIVE_VOD_PAGE},
-                        {"other", 0},                   {"public_void", USAGE_KIND_PUBLIC_VOD_PAGE}};
+  const Case cases[] = {{"live_live", USAGE_KIND_LIVE},
+                        {"", 0},
+                        {"live_vod", USAGE_KIND_LIVE_VOD_PAGE},
+                        {"other", 0},
+                        {"public_void", USAGE_KIND_PUBLIC_VOD_PAGE}};
   int n = 0;
   for (const Case& c : cases) {
     const std::string id = "L2026" + std::to_string(++n);
@@ -141,7 +144,8 @@ TEST_F(WebBro, EnterAndEscapeNeverCloseItAndEnterStillReachesTheForm) {
   QTest::keyClicks(input, "abc");
   QTest::keyClick(input, Qt::Key_Escape);
   QTest::keyClick(input, Qt::Key_Return);
-  ASSERT_TRUE(vqtest::PumpUntil([&] { return !session.Pages("/web/echo").empty(); }, 10000)) << "Enter submitted the form";
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return !session.Pages("/web/echo").empty(); }, 10000))
+      << "Enter submitted the form";
   EXPECT_EQ(session.Pages("/web/echo")[0]["body"].asString(), "name=abc&note=");
   EXPECT_TRUE(dlg.IsWindowVisible());
 }

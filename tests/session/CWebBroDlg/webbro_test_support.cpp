@@ -5,8 +5,8 @@
 
 #include "comm/usage/CClientNClass.h"
 #include "platform/win/app.h"
-#include "shell/CvqClientApp.h"
 #include "session/ProcessObjects.h"
+#include "shell/CvqClientApp.h"
 #include "tests/support/pump.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
@@ -54,7 +54,9 @@ Session::~Session() {
   request.reset();
 }
 
-std::string Session::Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(web.port()) + path; }
+std::string Session::Url(const std::string& path) const {
+  return "http://127.0.0.1:" + std::to_string(web.port()) + path;
+}
 
 bool Session::LoadCourses() {
   request->RequestHotCourses(nullptr);

@@ -53,11 +53,16 @@ TEST(FeedbackReply, OnlyAPositiveStatusIsSuccess) {
     bool success;
   };
   const Case cases[] = {
-      {true, R"({"status":1,"msg":"ok"})", true},  {true, R"({"status":2})", true},
-      {true, R"({"status":0})", false},            {true, R"({"status":-1})", false},
-      {true, R"({"status":"1"})", false},          {true, R"({"msg":"no status"})", false},
-      {true, "<html>502</html>", false},           {true, "", false},
-      {true, "[1]", false},                        {false, R"({"status":1})", false},
+      {true, R"({"status":1,"msg":"ok"})", true},
+      {true, R"({"status":2})", true},
+      {true, R"({"status":0})", false},
+      {true, R"({"status":-1})", false},
+      {true, R"({"status":"1"})", false},
+      {true, R"({"msg":"no status"})", false},
+      {true, "<html>502</html>", false},
+      {true, "", false},
+      {true, "[1]", false},
+      {false, R"({"status":1})", false},
   };
   for (const Case& c : cases) EXPECT_EQ(FeedbackSucceeded(FeedbackReply{c.sent, 200, c.text}), c.success) << c.text;
   // A success status beside a value nested 5000 deep is no readable reply: a failure, not a crash.
@@ -145,9 +150,11 @@ TEST_F(Feedback, FormGeometry) {
   const CRect close = place(*dlg.m_pCloseBtn);
   EXPECT_EQ(close.right, 557);
   EXPECT_EQ(close.top + close.bottom, 40) << "centred in the band";
-  EXPECT_EQ(dlg.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(wintest::ScreenOf(dlg, 100, 20).x(), wintest::ScreenOf(dlg, 100, 20).y())),
+  EXPECT_EQ(dlg.SendMessage(WM_NCHITTEST, 0,
+                            MAKELPARAM(wintest::ScreenOf(dlg, 100, 20).x(), wintest::ScreenOf(dlg, 100, 20).y())),
             HTCAPTION);
-  EXPECT_EQ(dlg.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(wintest::ScreenOf(dlg, 100, 50).x(), wintest::ScreenOf(dlg, 100, 50).y())),
+  EXPECT_EQ(dlg.SendMessage(WM_NCHITTEST, 0,
+                            MAKELPARAM(wintest::ScreenOf(dlg, 100, 50).x(), wintest::ScreenOf(dlg, 100, 50).y())),
             HTCLIENT);
 }
 
@@ -194,8 +201,8 @@ TEST_F(Feedback, EveryFailureKeepsTheFormOpenWithTheText) {
     const char* fault;
     const char* value;
   };
-  const Case cases[] = {{"feedback", "0"}, {"feedback", "-1"}, {"feedback", "garbage"},
-                        {"feedback", "drop"}, {"http_500", "1"}};
+  const Case cases[] = {
+      {"feedback", "0"}, {"feedback", "-1"}, {"feedback", "garbage"}, {"feedback", "drop"}, {"http_500", "1"}};
   const std::string text = "行情页面希望增加自选股";
   for (const Case& c : cases) {
     ASSERT_TRUE(server.Set(c.fault, c.value));

@@ -39,7 +39,7 @@ struct FontData {
   LOGFONT lf;
   bool resolved = false;
   QFont font;
-  int height = 0;   // cell height, what DrawText steps lines by
+  int height = 0;  // cell height, what DrawText steps lines by
   int ascent = 0;
   int descent = 0;
   int internalLeading = 0;
@@ -70,8 +70,8 @@ struct GdiObject {
   BitmapData bitmap;
   RegionData region;
   std::atomic<HGDIOBJ> handle{nullptr};  // while the object is in the table
-  CGdiObject* owner = nullptr;            // the C++ object that created or attached the handle
-  std::unique_ptr<CGdiObject> wrapper;    // the temporary object FromHandle hands out
+  CGdiObject* owner = nullptr;           // the C++ object that created or attached the handle
+  std::unique_ptr<CGdiObject> wrapper;   // the temporary object FromHandle hands out
 };
 using ObjectPtr = std::shared_ptr<GdiObject>;
 
@@ -101,9 +101,9 @@ struct DcState {
   UINT textAlign = TA_LEFT | TA_TOP;
   int stretchMode = BLACKONWHITE;
   int polyFillMode = ALTERNATE;
-  QPoint origin;                 // viewport origin: device = logical + origin
-  std::optional<QRegion> clip;   // device coordinates; none = the whole surface
-  QPoint position;               // MoveTo/LineTo current position (logical)
+  QPoint origin;                // viewport origin: device = logical + origin
+  std::optional<QRegion> clip;  // device coordinates; none = the whole surface
+  QPoint position;              // MoveTo/LineTo current position (logical)
   int dashPhase = 0;
 };
 
@@ -113,9 +113,9 @@ struct Dc {
   DcKind kind = DcKind::Memory;
   HDC handle = nullptr;
   HWND hwnd = nullptr;
-  QImage* surface = nullptr;     // what the context draws into
-  QImage ownSurface;             // the 1x1 surface of screen contexts
-  std::optional<QRect> bounds;   // the update rectangle of a paint (device), limits everything
+  QImage* surface = nullptr;    // what the context draws into
+  QImage ownSurface;            // the 1x1 surface of screen contexts
+  std::optional<QRect> bounds;  // the update rectangle of a paint (device), limits everything
   DcState state;
   std::vector<DcState> saved;
   QPainter painter;

@@ -185,12 +185,19 @@ TEST(RankPaging, PageSizeCountAndSlices) {
   struct CountCase {
     int total, pageSize, pages;
   } counts[] = {{0, 20, 1}, {41, 20, 3}, {40, 20, 2}, {1, 20, 1}, {41, 0, 1}, {41, -3, 1}, {2147483647, 1, 2147483647}};
-  for (const CountCase& c : counts) EXPECT_EQ(RankPageCount(c.total, c.pageSize), c.pages) << c.total << "/" << c.pageSize;
+  for (const CountCase& c : counts)
+    EXPECT_EQ(RankPageCount(c.total, c.pageSize), c.pages) << c.total << "/" << c.pageSize;
   const std::vector<RankRow> rows = Ranks({1, 2, 3, 4, 5, 6, 7});
   struct SliceCase {
     int page, pageSize;
     std::vector<int> ranks;
-  } slices[] = {{0, 3, {1, 2, 3}}, {2, 3, {7}}, {3, 3, {}}, {0, 0, {}}, {0, -1, {}}, {-1, 3, {}}, {0, 100, {1, 2, 3, 4, 5, 6, 7}},
+  } slices[] = {{0, 3, {1, 2, 3}},
+                {2, 3, {7}},
+                {3, 3, {}},
+                {0, 0, {}},
+                {0, -1, {}},
+                {-1, 3, {}},
+                {0, 100, {1, 2, 3, 4, 5, 6, 7}},
                 {1000000000, 1000, {}}};
   for (const SliceCase& c : slices) EXPECT_EQ(RanksOf(SliceRows(rows, c.page, c.pageSize)), c.ranks);
 }
@@ -311,7 +318,9 @@ TEST(CurveAxis, MergeOfTheTwoDateLists) {
     std::vector<std::string> axis;
   } cases[] = {
       {"index earlier", {{"2026-12-03", "1"}}, {"2026-12-02", "2026-12-03", "2026-12-04"}},
-      {"account earlier", {{"2026-12-01", "1"}, {"2026-12-02", "1"}}, {"2026-12-01", "2026-12-02", "2026-12-03", "2026-12-04"}},
+      {"account earlier",
+       {{"2026-12-01", "1"}, {"2026-12-02", "1"}},
+       {"2026-12-01", "2026-12-02", "2026-12-03", "2026-12-04"}},
       {"no common first", {{"2026-12-03", "1"}, {"2026-12-05", "1"}}, {"2026-12-02", "2026-12-03", "2026-12-04"}},
       {"account later, index first missing", {{"2026-11-30", "1"}, {"2026-12-01", "1"}}, {"2026-11-30", "2026-12-01"}},
   };
@@ -338,7 +347,10 @@ TEST(CurveScale, LargestChangeTimesOneAndAHalfEvenedAndItsLabels) {
     std::array<std::string, 5> labels;
   } cases[] = {
       // index -2 % .. +3 %, account 0.98 .. 1.01: 1.5 x 3 = 4.5.
-      {{{"a", "100"}, {"b", "98"}, {"c", "103"}}, {{"a", "0.98"}, {"b", "1.01"}}, 4.5f, {"4%", "2%", "0%", "-2%", "-4%"}},
+      {{{"a", "100"}, {"b", "98"}, {"c", "103"}},
+       {{"a", "0.98"}, {"b", "1.01"}},
+       4.5f,
+       {"4%", "2%", "0%", "-2%", "-4%"}},
       // largest 2.2: 3.3, integer part odd, so 4.3.
       {{{"a", "100"}, {"b", "102.2"}}, {{"a", "1.0"}}, 4.3f, {"4%", "2%", "0%", "-2%", "-4%"}},
       // flat: a scale of 2 (no division by zero).
@@ -418,7 +430,7 @@ TEST(CurveCrosshair, NearestDayTextsAndHiding) {
   const CRect client(0, 0, 410, 349);
   const DayMap index{{"2026-12-01", "100"}, {"2026-12-02", "102"}, {"2026-12-03", "101"}};
   const DayMap account{{"2026-12-01", "1.0"}, {"2026-12-03", "1.05"}};
-  const CurvePlot p = BuildCurvePlot(client, index, account);  // 150 pixels a day
+  const CurvePlot p = BuildCurvePlot(client, index, account);                   // 150 pixels a day
   CurveCrosshair h = ComputeCrosshair(p, index, account, POINT{55 + 75, 120});  // half way: rounds up
   ASSERT_TRUE(h.shown);
   EXPECT_EQ(h.x, 205);
@@ -455,7 +467,7 @@ TEST(ContestLines, SplitAtLiteralBackslashN) {
   } cases[] = {
       {"每日结算\\n不得透支", {"每日结算", "不得透支"}},
       {"\\n一等奖\\n二等奖", {"", "一等奖", "二等奖"}},  // a leading separator keeps the lines
-      {"nasdaq\\nnews", {"nasdaq", "news"}},            // no line loses a leading n
+      {"nasdaq\\nnews", {"nasdaq", "news"}},             // no line loses a leading n
       {"  one line  ", {"one line"}},
       {"a\\n\\nb", {"a", "", "b"}},
       {"", {}},
@@ -470,7 +482,8 @@ TEST(ContestState, StateTextsAndTheSignUpButton) {
     int contest, signUp;
     const char* text;
     int slot;
-  } cases[] = {{1, 1, "等待报名", 6}, {1, 2, "报名中", 5}, {1, 3, "报名已结束", 6}, {2, 2, "进行中", 5}, {2, 3, "进行中", 5}, {3, 3, "已结束", 6}};
+  } cases[] = {{1, 1, "等待报名", 6}, {1, 2, "报名中", 5}, {1, 3, "报名已结束", 6},
+               {2, 2, "进行中", 5},   {2, 3, "进行中", 5}, {3, 3, "已结束", 6}};
   for (const Case& c : cases) {
     EXPECT_STREQ(ContestStateText(c.contest, c.signUp).text, c.text) << c.contest << c.signUp;
     EXPECT_EQ(ContestStateText(c.contest, c.signUp).colourSlot, c.slot);

@@ -89,7 +89,8 @@ class AccountPage : public testing::Test {
     ASSERT_TRUE(frame.CreateTop(0, 0, width, height));
     frame.ShowWindow(SW_SHOW);
     view = std::make_unique<CMnStockView>();
-    ASSERT_TRUE(view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, RECT{0, 0, width, height}, &frame, AFX_IDW_PANE_FIRST));
+    ASSERT_TRUE(
+        view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, RECT{0, 0, width, height}, &frame, AFX_IDW_PANE_FIRST));
     view->OnInitialUpdate();
     Page().m_ykLineDlg.m_matchInfo.m_showMessage = [this](const std::string& t) { messages.push_back(t); };
     ASSERT_TRUE(vqtest::PumpUntil([&] { return ask->IsLoggedIn() && !view->m_pInitDlg; }, 12000));
@@ -111,10 +112,12 @@ class AccountPage : public testing::Test {
 
   // The ranking shows the rows of that page (ranks from page x size + 1 on).
   bool WaitRankPage(int page, int timeoutMs = 5000) {
-    return vqtest::PumpUntil([&] {
-      const auto& rows = Ranking().ShownRows();
-      return !rows.empty() && rows[0].rank == page * Ranking().PageSize() + 1;
-    }, timeoutMs);
+    return vqtest::PumpUntil(
+        [&] {
+          const auto& rows = Ranking().ShownRows();
+          return !rows.empty() && rows[0].rank == page * Ranking().PageSize() + 1;
+        },
+        timeoutMs);
   }
 
   void SwitchAccount(int id) {
@@ -140,7 +143,8 @@ TEST_F(AccountPage, OpensFirstWithTheStatisticsOfTheAccount) {
   OpenView();
   EXPECT_EQ(view->VisiblePage(), &Page());
   CMnStaticsDlg& stats = Page().m_staticsDlg;
-  ASSERT_TRUE(vqtest::PumpUntil([&] { return stats.Block().status == 1 && stats.Figures().values[2].text != "0.00 元"; }, 8000));
+  ASSERT_TRUE(vqtest::PumpUntil(
+      [&] { return stats.Block().status == 1 && stats.Figures().values[2].text != "0.00 元"; }, 8000));
   const StatisticsFigures f = stats.Figures();
   EXPECT_EQ(f.values[0].text, "1000000.00 元");
   EXPECT_EQ(f.values[2].text, "400000.00 元");
@@ -179,7 +183,8 @@ TEST_F(AccountPage, ShortcutsAndViewPositionsOpenTheirPagesAndMarkTheTab) {
   for (const Case& c : cases) {
     // Back to the account page by its tab, as a user goes.
     view->m_tabDlg.PostMessage(WM_BUTTON_NOTIFY, 0, ID_TAB_ACCOUNT);
-    ASSERT_TRUE(vqtest::PumpUntil([&] { return view->VisiblePage() == &Page() && view->m_tabDlg.CheckedTab() == ID_TAB_ACCOUNT; }, 3000));
+    ASSERT_TRUE(vqtest::PumpUntil(
+        [&] { return view->VisiblePage() == &Page() && view->m_tabDlg.CheckedTab() == ID_TAB_ACCOUNT; }, 3000));
     vqtest::PumpUntilIdle(200);
     CRect r;
     c.button->GetClientRect(&r);
@@ -268,16 +273,18 @@ TEST_F(AccountPage, AChosenClassIsRankedAsTheServerOrdersItInClassMode) {
   Ranking().OnClassSelected("C2026W01");
   ASSERT_TRUE(vqtest::PumpUntil([&] { return Ranking().ShownRows().size() == 4; }, 5000));
   const auto last = Packets(*record, CMD_QUERY_RANKING).back()["body"].asString();
-  EXPECT_EQ(last.substr(24, 8), Le(4));                                    // four accounts
+  EXPECT_EQ(last.substr(24, 8), Le(4));  // four accounts
   EXPECT_EQ(last.substr(32), Le(500123) + Le(500131) + Le(500132) + Le(500133));
   EXPECT_FALSE(Ranking().LocalRanking());
   // Rows in the server's order, ranks as received.
   EXPECT_EQ(Ranking().ShownRows()[0].account, 500123);
   // The names come from the web API.
-  ASSERT_TRUE(vqtest::PumpUntil([&] {
-    std::string name;
-    return web->GetAccountDisplayName(500131, name) == 1;
-  }, 5000));
+  ASSERT_TRUE(vqtest::PumpUntil(
+      [&] {
+        std::string name;
+        return web->GetAccountDisplayName(500131, name) == 1;
+      },
+      5000));
 }
 
 TEST_F(AccountPage, ContestModeRanksAChosenClassLocally) {
@@ -373,20 +380,24 @@ TEST_F(AccountPage, SignUpGivesTheContestAccountAndLogsIn) {
   EXPECT_EQ(joined.group, 7);
   EXPECT_GT(joined.account, 0);
   EXPECT_EQ(ask->GetCurrentAccount().account, joined.account);
-  ASSERT_TRUE(vqtest::PumpUntil([&] {
-    const auto logins = Packets(*trade, CMD_TRADE_LOGIN);
-    return !logins.empty() && logins.back()["body"].asString() == Le(joined.account);
-  }, 5000));
+  ASSERT_TRUE(vqtest::PumpUntil(
+      [&] {
+        const auto logins = Packets(*trade, CMD_TRADE_LOGIN);
+        return !logins.empty() && logins.back()["body"].asString() == Le(joined.account);
+      },
+      5000));
   // The statistics show the contest account's figures: its block's initial capital (100012 after
   // its login) beside its assets (200005).
-  ASSERT_TRUE(vqtest::PumpUntil([&] { return stats.Block().status == 1 && stats.Figures().values[1].text != "0.00 元"; }, 8000));
+  ASSERT_TRUE(vqtest::PumpUntil(
+      [&] { return stats.Block().status == 1 && stats.Figures().values[1].text != "0.00 元"; }, 8000));
   EXPECT_EQ(stats.Figures().values[0].text, "1000000.00 元");
   EXPECT_EQ(stats.Figures().values[1].text, "1000000.00 元");
   // With the contest account's block: the week and month ranks.
   ASSERT_TRUE(vqtest::PumpUntil([&] { return Ranking().ClassInfo().valid; }, 6000));
   EXPECT_EQ(Ranking().ClassInfo().weekRank, 5);
   EXPECT_EQ(Ranking().ClassInfo().monthRank, 9);
-  EXPECT_EQ(Packets(*record, CMD_QUERY_CLASS_INFO).back()["body"].asString(), Le(7) + Le(0) + Le(0) + Le(joined.account));
+  EXPECT_EQ(Packets(*record, CMD_QUERY_CLASS_INFO).back()["body"].asString(),
+            Le(7) + Le(0) + Le(0) + Le(joined.account));
 }
 
 // The session asks for the contest when it starts; a reply that comes after the page was made is
@@ -444,7 +455,8 @@ TEST_F(AccountPage, Screenshots) {
   Start();
   OpenView();
   ASSERT_TRUE(WaitRankPage(0));
-  ASSERT_TRUE(vqtest::PumpUntil([&] { return !Curve().AccountMap(0).empty() && Page().m_staticsDlg.Block().status; }, 6000));
+  ASSERT_TRUE(
+      vqtest::PumpUntil([&] { return !Curve().AccountMap(0).empty() && Page().m_staticsDlg.Block().status; }, 6000));
   vqtest::PumpFor(600);
   QDir().mkpath(QStringLiteral(VQ_BINARY_DIR "/screenshots"));
   const QImage classPage = PageImage(Page());

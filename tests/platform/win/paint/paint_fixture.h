@@ -20,8 +20,9 @@ class MemSurface {
     CRect r(width, height, 0, 0);
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x)
-        if (At(x, y) != background) r = CRect(std::min<int>(r.left, x), std::min<int>(r.top, y),
-                                              std::max<int>(r.right, x + 1), std::max<int>(r.bottom, y + 1));
+        if (At(x, y) != background)
+          r = CRect(std::min<int>(r.left, x), std::min<int>(r.top, y), std::max<int>(r.right, x + 1),
+                    std::max<int>(r.bottom, y + 1));
     return r;
   }
 

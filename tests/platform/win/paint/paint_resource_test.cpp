@@ -63,7 +63,7 @@ TEST(PaintResource, CompiledInPictures) {
     UINT id;
     int width, height;
   };
-  const Case cases[] = {{"BITMAP", 529, 1, 40}, {"PNG", 425, 30, 30}, {"PNG", 424, 30, 30}, {"BITMAP", 477, 1, 102},
+  const Case cases[] = {{"BITMAP", 529, 1, 40}, {"PNG", 425, 30, 30}, {"PNG", 424, 30, 30},  {"BITMAP", 477, 1, 102},
                         {"PNG", 385, 80, 74},   {"PNG", 421, 80, 74}, {"PNG", 368, 168, 40}, {"PNG", 498, 18, 18}};
   for (const auto& c : cases) {
     HRSRC res = FindResource(nullptr, MAKEINTRESOURCE(c.id), c.type);

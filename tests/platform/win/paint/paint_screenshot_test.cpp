@@ -50,7 +50,8 @@ void DrawBand(CDC& dc, UINT bitmapId, const CRect& band) {
   mem.CreateCompatibleDC(&dc);
   CBitmap* old = mem.SelectObject(&bitmap);
   const CSize size = bitmap.GetBitmapDimension();
-  for (int x = band.left; x < band.right; ++x) dc.StretchBlt(x, band.top, 1, band.Height(), &mem, 0, 0, 1, size.cy, SRCCOPY);
+  for (int x = band.left; x < band.right; ++x)
+    dc.StretchBlt(x, band.top, 1, band.Height(), &mem, 0, 0, 1, size.cy, SRCCOPY);
   mem.SelectObject(old);
 }
 
@@ -111,7 +112,9 @@ void FramedPanel(CDC& dc, Fonts& f, const CRect& panel) {
     dc.DrawText(G(rows[i].name), &cell, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
     char text[32];
     std::snprintf(text, sizeof text, "%+.2f%%", rows[i].change);
-    dc.SetTextColor(rows[i].change > 0.001 ? RGB(152, 36, 36) : rows[i].change < -0.001 ? RGB(41, 117, 173) : RGB(255, 255, 255));
+    dc.SetTextColor(rows[i].change > 0.001    ? RGB(152, 36, 36)
+                    : rows[i].change < -0.001 ? RGB(41, 117, 173)
+                                              : RGB(255, 255, 255));
     cell = CRect(panel.left + 220, y, panel.right - 20, y + 35);
     dc.DrawText(text, &cell, DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
   }
@@ -161,7 +164,9 @@ void Notice(CDC& dc, Fonts& f, const CRect& box) {
   dc.DrawText(title, &titleRect, 0x8031);
   dc.SelectObject(&f.body);
   dc.SetTextColor(RGB(0, 0, 0));
-  const std::string body = G("本次直播将由资深讲师带领大家复盘本周行情，讲解如何识别主力资金的进出信号，并现场演示模拟交易的操作要点，欢迎提前进入直播间。");
+  const std::string body =
+      G("本次直播将由资深讲师带领大家复盘本周行情，讲解如何识别主力资金的进出信号，并现场演示模拟交易的操作要点，欢迎提"
+        "前进入直播间。");
   const CSize b = dc.GetTextExtent(body);
   const int y = box.top + 35 + t.cy + 6;
   CRect bodyRect(box.left + 20, y + 20, box.right - 20, y + 20 + 2 * b.cy);
@@ -192,14 +197,16 @@ void Chart(CDC& dc, Fonts& f, const CRect& area) {
   std::vector<POINT> pts;
   for (int i = 0; i <= 120; ++i) {
     const double v = std::sin(i / 11.0) * 0.35 + std::sin(i / 3.7) * 0.12 + i / 240.0;
-    pts.push_back({plot.left + plot.Width() * i / 120, plot.top + plot.Height() / 2 - static_cast<int>(v * plot.Height() / 2)});
+    pts.push_back(
+        {plot.left + plot.Width() * i / 120, plot.top + plot.Height() / 2 - static_cast<int>(v * plot.Height() / 2)});
   }
   {
     Gdiplus::Graphics g(dc.GetSafeHdc());
     g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
     Gdiplus::SolidBrush area(Gdiplus::Color(150, 33, 132, 223));
     for (size_t i = 0; i + 1 < pts.size(); ++i) {
-      const Gdiplus::Point quad[] = {{pts[i].x, pts[i].y}, {pts[i + 1].x, pts[i + 1].y}, {pts[i + 1].x, plot.bottom}, {pts[i].x, plot.bottom}};
+      const Gdiplus::Point quad[] = {
+          {pts[i].x, pts[i].y}, {pts[i + 1].x, pts[i + 1].y}, {pts[i + 1].x, plot.bottom}, {pts[i].x, plot.bottom}};
       g.FillPolygon(&area, quad, 4);
     }
   }
@@ -246,11 +253,11 @@ TEST(PaintScreenshot, TestWindow) {
   EXPECT_TRUE(surface.save(QStringLiteral(VQ_BINARY_DIR "/screenshots/paint_window.png")));
 
   auto px = [&](int x, int y) { return surface.pixel(x, y) & 0xFFFFFF; };
-  EXPECT_EQ(px(232, 20), 0x2791DEu);        // the checked module button's face
+  EXPECT_EQ(px(232, 20), 0x2791DEu);              // the checked module button's face
   EXPECT_EQ(px(420 + 150, 125 + 20), 0x343434u);  // the message box band
-  EXPECT_EQ(px(421, 250), 0xFFFFFFu);       // its white body
-  EXPECT_EQ(px(20, 200), 0xFFFFFFu);        // the panel's white outline over the band bitmap
-  EXPECT_EQ(px(25, 200), 0x000000u);        // the panel's black background
+  EXPECT_EQ(px(421, 250), 0xFFFFFFu);             // its white body
+  EXPECT_EQ(px(20, 200), 0xFFFFFFu);              // the panel's white outline over the band bitmap
+  EXPECT_EQ(px(25, 200), 0x000000u);              // the panel's black background
 }
 
 }  // namespace

@@ -72,8 +72,17 @@ TEST(PaintShapes, RectangleOutlineAndFill) {
   s.dc.SelectObject(&pen);
   s.dc.SelectObject(&brush);
   s.dc.Rectangle(1, 1, 6, 5);
-  ExpectPixels(s, {{1, 1, kRed}, {5, 1, kRed}, {1, 4, kRed}, {5, 4, kRed}, {3, 1, kRed}, {3, 4, kRed},
-                   {2, 2, kBlue}, {4, 3, kBlue}, {6, 2, kWhite}, {3, 5, kWhite}, {0, 0, kWhite}});
+  ExpectPixels(s, {{1, 1, kRed},
+                   {5, 1, kRed},
+                   {1, 4, kRed},
+                   {5, 4, kRed},
+                   {3, 1, kRed},
+                   {3, 4, kRed},
+                   {2, 2, kBlue},
+                   {4, 3, kBlue},
+                   {6, 2, kWhite},
+                   {3, 5, kWhite},
+                   {0, 0, kWhite}});
 }
 
 TEST(PaintShapes, NullPenShapesAreOnePixelSmaller) {
@@ -92,8 +101,16 @@ TEST(PaintShapes, RoundRectHasRoundCornersAndStraightSides) {
   s.dc.SelectObject(&pen);
   s.dc.SelectObject(&brush);
   s.dc.RoundRect(0, 0, 20, 20, 8, 8);
-  ExpectPixels(s, {{0, 0, kWhite}, {1, 1, kRed}, {10, 0, kRed}, {0, 10, kRed}, {19, 10, kRed}, {10, 19, kRed},
-                   {10, 10, kBlue}, {20, 10, kWhite}, {10, 20, kWhite}, {19, 19, kWhite}});
+  ExpectPixels(s, {{0, 0, kWhite},
+                   {1, 1, kRed},
+                   {10, 0, kRed},
+                   {0, 10, kRed},
+                   {19, 10, kRed},
+                   {10, 19, kRed},
+                   {10, 10, kBlue},
+                   {20, 10, kWhite},
+                   {10, 20, kWhite},
+                   {19, 19, kWhite}});
   // Symmetric, and every row's outermost pixels are outline: no gap between outline and fill.
   for (int y = 0; y < 20; ++y) {
     int first = -1;
@@ -126,7 +143,13 @@ TEST(PaintShapes, DottedPenFollowsThePatternAndFillsGapsWhenOpaque) {
     s.dc.MoveTo(0, 0);
     s.dc.LineTo(12, 0);
     const COLORREF gap = mode == OPAQUE ? kGreen : kWhite;
-    ExpectPixels(s, {{0, 0, kRed}, {2, 0, kRed}, {3, 0, gap}, {5, 0, gap}, {6, 0, kRed}, {8, 0, kRed}, {9, 0, gap},
+    ExpectPixels(s, {{0, 0, kRed},
+                     {2, 0, kRed},
+                     {3, 0, gap},
+                     {5, 0, gap},
+                     {6, 0, kRed},
+                     {8, 0, kRed},
+                     {9, 0, gap},
                      {12, 0, kWhite}});
   }
 }
@@ -224,15 +247,21 @@ TEST(PaintShapes, FlatCheckBox) {
   for (const bool checked : {false, true}) {
     vqtest::MemSurface s(15, 15, RGB(200, 200, 200));
     CRect r(0, 0, 15, 15);
-    s.dc.DrawFrameControl(&r, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_ADJUSTRECT | DFCS_MONO | (checked ? DFCS_CHECKED : 0));
+    s.dc.DrawFrameControl(&r, DFC_BUTTON,
+                          DFCS_BUTTONCHECK | DFCS_ADJUSTRECT | DFCS_MONO | (checked ? DFCS_CHECKED : 0));
     EXPECT_EQ(r, CRect(1, 1, 14, 14));
-    ExpectPixels(s, {{0, 0, kBlack}, {14, 0, kBlack}, {0, 14, kBlack}, {14, 14, kBlack}, {7, 0, kBlack}, {1, 1, kWhite},
+    ExpectPixels(s, {{0, 0, kBlack},
+                     {14, 0, kBlack},
+                     {0, 14, kBlack},
+                     {14, 14, kBlack},
+                     {7, 0, kBlack},
+                     {1, 1, kWhite},
                      {13, 13, kWhite}});
     int ink = 0;
     for (int y = 1; y < 14; ++y)
       for (int x = 1; x < 14; ++x) ink += s.At(x, y) == kBlack;
     if (checked) {
-      EXPECT_EQ(ink, 21);  // seven columns of three pixels
+      EXPECT_EQ(ink, 21);             // seven columns of three pixels
       EXPECT_EQ(s.At(6, 7), kBlack);  // the low point of the tick, left of centre
     } else {
       EXPECT_EQ(ink, 0);

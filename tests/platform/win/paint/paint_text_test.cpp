@@ -84,10 +84,13 @@ TEST_F(PaintText, EnumerationLetsTheSkinChooseYaHei) {
   EXPECT_NE(std::find(names.begin(), names.end(), "Noto Sans CJK SC"), names.end());
 
   int calls = 0;
-  EnumFontFamiliesEx(nullptr, &filter, [](const LOGFONT*, const TEXTMETRIC*, DWORD, LPARAM p) {
-    ++*reinterpret_cast<int*>(p);
-    return 0;
-  }, reinterpret_cast<LPARAM>(&calls), 0);
+  EnumFontFamiliesEx(
+      nullptr, &filter,
+      [](const LOGFONT*, const TEXTMETRIC*, DWORD, LPARAM p) {
+        ++*reinterpret_cast<int*>(p);
+        return 0;
+      },
+      reinterpret_cast<LPARAM>(&calls), 0);
   EXPECT_EQ(calls, 1);  // a zero answer stops the enumeration
 }
 
@@ -121,7 +124,8 @@ TEST_F(PaintText, PrefixesAndEllipses) {
   EXPECT_GT(cut.Width(), 60);
 
   // The notice body: words wrapped, only the lines that fit, the last one ended with "...".
-  const std::string body = sys::Utf8ToGbk(std::string(20, ' ') + "课程提醒：今晚八点的直播课即将开始，请提前进入直播间准备好学习资料和笔记本");
+  const std::string body = sys::Utf8ToGbk(std::string(20, ' ') +
+                                          "课程提醒：今晚八点的直播课即将开始，请提前进入直播间准备好学习资料和笔记本");
   const CRect notice = Calc(body, CRect(0, 0, 120, 19 * 2 + 7), 0xA014);
   EXPECT_EQ(notice.Height(), 38);
   EXPECT_LE(notice.Width(), 120);

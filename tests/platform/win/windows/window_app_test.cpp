@@ -14,8 +14,8 @@
 #include "platform/win/screen.h"
 #include "platform/win/single_instance.h"
 #include "platform/win/tray.h"
-#include "tests/platform/win/windows/window_test_support.h"
 #include "tests/platform/sys/env_guard.h"
+#include "tests/platform/win/windows/window_test_support.h"
 #include "tests/support/pump.h"
 #include "tests/support/temp_dir.h"
 
@@ -167,7 +167,7 @@ TEST(SingleInstance, AnUnusableFolderGivesWayToAPrivateOne) {
   win::SingleInstance fresh("vqClient", open);
   EXPECT_TRUE(fresh.IsFirst());
   const std::string folder = fresh.LockPath().substr(0, fresh.LockPath().rfind('/'));
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode) && (st.st_mode & 0777) == 0700 && st.st_uid == ::getuid()) << folder;
   fresh.Release();

@@ -115,9 +115,11 @@ TEST_F(Controls, MultiLineEditSpeaksCrLf) {
 TEST_F(Controls, CheckBoxAndRadioGroupsFollowClicks) {
   CButton check, r1, r2, r3, r4;
   ASSERT_TRUE(check.Create("c", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, RECT{10, 10, 110, 30}, &parent, 1014));
-  ASSERT_TRUE(r1.Create("1", WS_CHILD | WS_VISIBLE | WS_GROUP | BS_AUTORADIOBUTTON, RECT{10, 40, 110, 60}, &parent, 21));
+  ASSERT_TRUE(
+      r1.Create("1", WS_CHILD | WS_VISIBLE | WS_GROUP | BS_AUTORADIOBUTTON, RECT{10, 40, 110, 60}, &parent, 21));
   ASSERT_TRUE(r2.Create("2", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, RECT{10, 70, 110, 90}, &parent, 22));
-  ASSERT_TRUE(r3.Create("3", WS_CHILD | WS_VISIBLE | WS_GROUP | BS_AUTORADIOBUTTON, RECT{10, 100, 110, 120}, &parent, 23));
+  ASSERT_TRUE(
+      r3.Create("3", WS_CHILD | WS_VISIBLE | WS_GROUP | BS_AUTORADIOBUTTON, RECT{10, 100, 110, 120}, &parent, 23));
   ASSERT_TRUE(r4.Create("4", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, RECT{10, 130, 110, 150}, &parent, 24));
   check.SetCheck(BST_CHECKED);
   wintest::Click(parent, wintest::ScreenOf(check, 5, 5));
@@ -271,7 +273,10 @@ TEST_F(Controls, PopupMenuReturnsTheChosenIdOrNothing) {
   EXPECT_EQ(menu.GetMenuState(1020, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
   menu.CheckMenuItem(1020, MF_UNCHECKED);
   EXPECT_EQ(menu.GetMenuState(1020, MF_BYCOMMAND) & MF_CHECKED, 0u);
-  QTimer::singleShot(0, qApp, [] { EXPECT_FALSE(win::ChooseOpenMenuItem(1023)); EXPECT_TRUE(win::ChooseOpenMenuItem(1022)); });
+  QTimer::singleShot(0, qApp, [] {
+    EXPECT_FALSE(win::ChooseOpenMenuItem(1023));
+    EXPECT_TRUE(win::ChooseOpenMenuItem(1022));
+  });
   EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD | TPM_RIGHTBUTTON, 100, 100, &parent), 1022);
   QTimer::singleShot(0, qApp, [] { win::DismissOpenMenu(); });
   EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 100, 100, &parent), 0);

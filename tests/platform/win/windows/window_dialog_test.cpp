@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr UINT kForm = 9001;  // an edit, a check box, a multi-line edit, OK and Cancel
-constexpr UINT kBare = 9002;  // no controls at all
+constexpr UINT kForm = 9001;         // an edit, a check box, a multi-line edit, OK and Cancel
+constexpr UINT kBare = 9002;         // no controls at all
 constexpr UINT kButtonFirst = 9003;  // a button, then an edit, both tab stops
 constexpr UINT kNoTabStop = 9004;    // one edit that is no tab stop
 

@@ -53,22 +53,21 @@ class FolderPicker : public ::testing::Test {
 };
 
 TEST_F(FolderPicker, ShowsTheTitleOverItsOwnerInTheStartFolderAndReturnsTheChoice) {
-  const struct {
-    const char* sub;
-  } cases[] = {{"plain"}, {"课件"}};
+  const struct { const char* sub; } cases[] = {{"plain"}, {"课件"}};
   for (const auto& c : cases) {
     std::string path = "untouched";
     QString title, shownDir;
     QWidget* parent = nullptr;
     const std::string chosen = dir.File(c.sub);
-    const bool ok = RunPicker(&owner, "\xC7\xEB\xD1\xA1\xD4\xF1\xC4\xBF\xC2\xBC", dir.path(), path, [&](QFileDialog& d) {
-      title = d.windowTitle();
-      shownDir = QDir::cleanPath(d.directory().absolutePath());
-      parent = d.parentWidget();
-      // As a user does: go into the folder, then choose it.
-      d.setDirectory(QString::fromStdString(chosen));
-      static_cast<QDialog&>(d).accept();  // QFileDialog's own accept, which checks the choice
-    });
+    const bool ok =
+        RunPicker(&owner, "\xC7\xEB\xD1\xA1\xD4\xF1\xC4\xBF\xC2\xBC", dir.path(), path, [&](QFileDialog& d) {
+          title = d.windowTitle();
+          shownDir = QDir::cleanPath(d.directory().absolutePath());
+          parent = d.parentWidget();
+          // As a user does: go into the folder, then choose it.
+          d.setDirectory(QString::fromStdString(chosen));
+          static_cast<QDialog&>(d).accept();  // QFileDialog's own accept, which checks the choice
+        });
     ASSERT_TRUE(ok) << c.sub;
     EXPECT_EQ(title, QString::fromUtf8(u8"请选择目录"));
     EXPECT_EQ(shownDir, QDir::cleanPath(QString::fromStdString(dir.path())));

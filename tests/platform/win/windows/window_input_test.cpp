@@ -211,7 +211,8 @@ TEST_F(Caption, EdgesResizeWithinTheMinimumTrackingSize) {
   const QPoint p = At(top, 100, 299);
   wintest::Mouse(top, QEvent::MouseMove, p);
   top.SendMessage(WM_SYSCOMMAND, SC_SIZE | WMSZ_BOTTOM, 0);
-  for (int dy = 5; dy <= 25; dy += 5) wintest::Mouse(top, QEvent::MouseMove, p + QPoint(0, dy), Qt::NoButton, Qt::LeftButton);
+  for (int dy = 5; dy <= 25; dy += 5)
+    wintest::Mouse(top, QEvent::MouseMove, p + QPoint(0, dy), Qt::NoButton, Qt::LeftButton);
   wintest::Mouse(top, QEvent::MouseButtonRelease, p + QPoint(0, 25));
   EXPECT_EQ(Rect(), CRect(390, 100, 540, 425));
 }

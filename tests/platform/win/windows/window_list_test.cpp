@@ -17,8 +17,8 @@
 
 #include "platform/win/controls/date_time.h"
 #include "platform/win/controls/list_ctrl.h"
-#include "platform/win/dialog.h"
 #include "platform/win/detail/window_bridge.h"
+#include "platform/win/dialog.h"
 #include "platform/win/gdi/CDC.h"
 #include "tests/platform/win/windows/window_test_support.h"
 
@@ -39,7 +39,7 @@ class Owner : public Recorder {
   std::vector<NMLISTVIEW> changes;
   std::vector<WORD> keys;
   std::vector<std::pair<int, int>> asked;  // LVN_GETDISPINFO: (row, column)
-  bool copyText = false;  // answers into the list's buffer instead of with a text of its own
+  bool copyText = false;                   // answers into the list's buffer instead of with a text of its own
   std::string answer;
 
  protected:
@@ -57,7 +57,8 @@ class Owner : public Recorder {
         dc->FillSolidRect(&r, dis->itemID % 2 ? RGB(0, 0, 255) : RGB(255, 0, 0));
         auto* list = dynamic_cast<CListCtrl*>(CWnd::FromHandle(dis->hwndItem));
         CRect cell;
-        if (greenColumn >= 0 && list && list->GetSubItemRect(static_cast<int>(dis->itemID), greenColumn, LVIR_LABEL, cell))
+        if (greenColumn >= 0 && list &&
+            list->GetSubItemRect(static_cast<int>(dis->itemID), greenColumn, LVIR_LABEL, cell))
           dc->FillSolidRect(&cell, RGB(0, 160, 0));
       }
       return TRUE;
@@ -157,10 +158,10 @@ TEST_F(ListControl, ColumnsRowsAndHitTestsFollowTheGeometry) {
     int item, sub;
   };
   const Case cases[] = {
-      {{5, top + 1}, 0, 0},           {{61, top + h + 1}, 1, 1},  {{239, top + 4 * h + h - 1}, 4, 2},
-      {{5, top - 1}, -1, -1},         // on the header
+      {{5, top + 1}, 0, 0},           {{61, top + h + 1}, 1, 1}, {{239, top + 4 * h + h - 1}, 4, 2},
+      {{5, top - 1}, -1, -1},          // on the header
       {{5, top + 5 * h + 1}, -1, -1},  // below the last row
-      {{241, top + 1}, -1, -1},       // right of the last column
+      {{241, top + 1}, -1, -1},        // right of the last column
   };
   for (const Case& c : cases) {
     LVHITTESTINFO info;
@@ -290,7 +291,8 @@ TEST_F(ListControl, ScrollBarAppearsWhenRowsOverflowAndMovesTheRows) {
   wintest::Click(owner, wintest::ScreenOf(list, bar.left + 5, bar.bottom - CListCtrl::kScrollBarWidth - 3));
   EXPECT_EQ(list.GetTopIndex(), 3 + list.GetCountPerPage());
   const CRect thumb = list.GetScrollThumbRect();
-  wintest::Drag(owner, wintest::ScreenOf(list, thumb.left + 5, thumb.top + 2), wintest::ScreenOf(list, thumb.left + 5, 299));
+  wintest::Drag(owner, wintest::ScreenOf(list, thumb.left + 5, thumb.top + 2),
+                wintest::ScreenOf(list, thumb.left + 5, 299));
   EXPECT_EQ(list.GetTopIndex(), 200 - list.GetCountPerPage());
   EXPECT_EQ(list.HitTest(CPoint(5, list.GetHeaderHeight() + 1)), 200 - list.GetCountPerPage());
   // Hits on the bar are not rows.
@@ -621,7 +623,8 @@ TEST_F(ListControl, ArrowsHomeEndAndPagesMoveTheFocusedRowAndKeepItInView) {
       EXPECT_EQ(last.uOldState & both, 0u);
     }
     bool toldOld = c.focus < 0 || c.focus == c.to;
-    for (const NMLISTVIEW& nm : owner.changes) toldOld |= nm.iItem == c.focus && nm.uNewState == 0 && nm.uOldState == both;
+    for (const NMLISTVIEW& nm : owner.changes)
+      toldOld |= nm.iItem == c.focus && nm.uNewState == 0 && nm.uOldState == both;
     EXPECT_TRUE(toldOld);
   }
 }
@@ -823,9 +826,13 @@ TEST_F(DatePicker, UpAndDownChangeTheFieldUnderTheCaretAndTellTheParent) {
       {"and at its start", 2026, 2, 1, {K::Key_Right, K::Key_Right, K::Key_Down}, "2026/2/28", 1},
       {"a month on from 31 January is the last of February", 2026, 1, 31, {K::Key_Right, K::Key_Up}, "2026/2/28", 1},
       {"a year on from 29 February", 2024, 2, 29, {K::Key_Up}, "2025/2/28", 1},
-      {"Right stops at the day, Left at the year", 2026, 3, 15,
+      {"Right stops at the day, Left at the year",
+       2026,
+       3,
+       15,
        {K::Key_Right, K::Key_Right, K::Key_Right, K::Key_Up, K::Key_Left, K::Key_Left, K::Key_Left, K::Key_Up},
-       "2027/3/16", 2},
+       "2027/3/16",
+       2},
       {"the last year stays", 9999, 6, 1, {K::Key_Up}, "9999/6/1", 0},
       {"so does the first", 1970, 6, 1, {K::Key_Down}, "1970/6/1", 0},
   };
@@ -895,20 +902,79 @@ TEST_F(DatePicker, TheCalendarOpensFromTheKeyboardAndItsKeysMoveTheDay) {
     int y, m, d;
     Qt::Key open;
     Qt::KeyboardModifiers mods;
-    std::vector<Qt::Key> keys;  // the last one closes
+    std::vector<Qt::Key> keys;               // the last one closes
     int markedYear, markedMonth, markedDay;  // before the last key
-    const char* text;                         // after it
+    const char* text;                        // after it
   };
   using K = Qt::Key;
   const Case cases[] = {
-      {"F4, two days on, Enter", 2026, 12, 9, K::Key_F4, Qt::NoModifier, {K::Key_Right, K::Key_Right, K::Key_Return}, 2026, 12, 11, "2026/12/11"},
-      {"Alt+Down, three weeks on into the next year, Enter", 2026, 12, 20, K::Key_Down, Qt::AltModifier,
-       {K::Key_Down, K::Key_Down, K::Key_Down, K::Key_Return}, 2027, 1, 10, "2027/1/10"},
-      {"a day back from the first", 2026, 12, 1, K::Key_F4, Qt::NoModifier, {K::Key_Left, K::Key_Return}, 2026, 11, 30, "2026/11/30"},
+      {"F4, two days on, Enter",
+       2026,
+       12,
+       9,
+       K::Key_F4,
+       Qt::NoModifier,
+       {K::Key_Right, K::Key_Right, K::Key_Return},
+       2026,
+       12,
+       11,
+       "2026/12/11"},
+      {"Alt+Down, three weeks on into the next year, Enter",
+       2026,
+       12,
+       20,
+       K::Key_Down,
+       Qt::AltModifier,
+       {K::Key_Down, K::Key_Down, K::Key_Down, K::Key_Return},
+       2027,
+       1,
+       10,
+       "2027/1/10"},
+      {"a day back from the first",
+       2026,
+       12,
+       1,
+       K::Key_F4,
+       Qt::NoModifier,
+       {K::Key_Left, K::Key_Return},
+       2026,
+       11,
+       30,
+       "2026/11/30"},
       {"a week back", 2026, 12, 9, K::Key_F4, Qt::NoModifier, {K::Key_Up, K::Key_Return}, 2026, 12, 2, "2026/12/2"},
-      {"PageDown keeps the day within the month", 2026, 1, 31, K::Key_F4, Qt::NoModifier, {K::Key_PageDown, K::Key_Return}, 2026, 2, 28, "2026/2/28"},
-      {"PageUp into the year before", 2026, 1, 15, K::Key_F4, Qt::NoModifier, {K::Key_PageUp, K::Key_Return}, 2025, 12, 15, "2025/12/15"},
-      {"Esc closes and changes nothing", 2026, 12, 9, K::Key_F4, Qt::NoModifier, {K::Key_Right, K::Key_Escape}, 2026, 12, 10, "2026/12/9"},
+      {"PageDown keeps the day within the month",
+       2026,
+       1,
+       31,
+       K::Key_F4,
+       Qt::NoModifier,
+       {K::Key_PageDown, K::Key_Return},
+       2026,
+       2,
+       28,
+       "2026/2/28"},
+      {"PageUp into the year before",
+       2026,
+       1,
+       15,
+       K::Key_F4,
+       Qt::NoModifier,
+       {K::Key_PageUp, K::Key_Return},
+       2025,
+       12,
+       15,
+       "2025/12/15"},
+      {"Esc closes and changes nothing",
+       2026,
+       12,
+       9,
+       K::Key_F4,
+       Qt::NoModifier,
+       {K::Key_Right, K::Key_Escape},
+       2026,
+       12,
+       10,
+       "2026/12/9"},
       {"so does F4", 2026, 12, 9, K::Key_F4, Qt::NoModifier, {K::Key_Right, K::Key_F4}, 2026, 12, 10, "2026/12/9"},
   };
   SetUpCodes();

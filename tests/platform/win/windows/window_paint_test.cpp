@@ -46,8 +46,8 @@ TEST(Paint, AChildStartsWithItsParentsPixelsAndDrawsOverThem) {
   parent.ShowWindow(SW_SHOW);
   wintest::Pump(30);  // exposed
   const QImage shot = wintest::Grab(parent);
-  EXPECT_EQ(shot.pixelColor(55, 55), QColor(Qt::blue));   // the child's own square
-  EXPECT_EQ(shot.pixelColor(80, 80), QColor(Qt::red));    // the parent shows through the child
+  EXPECT_EQ(shot.pixelColor(55, 55), QColor(Qt::blue));  // the child's own square
+  EXPECT_EQ(shot.pixelColor(80, 80), QColor(Qt::red));   // the parent shows through the child
   EXPECT_EQ(shot.pixelColor(10, 10), QColor(Qt::red));
   // Read back from the child's own surface during its paint: what is on screen there.
   QColor seen;
@@ -153,7 +153,9 @@ TEST(Paint, TheStoreGetsTheSurfaceByteForByteInsideTheUpdateOnly) {
   ASSERT_EQ(backingStore->paintDevice()->devType(), QInternal::Image);
   const QImage& store = *static_cast<const QImage*>(backingStore->paintDevice());
   auto storeAt = [&](int x, int y) { return reinterpret_cast<const QRgb*>(store.constScanLine(20 + y))[30 + x]; };
-  auto surfaceAt = [&](int x, int y) { return reinterpret_cast<const QRgb*>(child.Core()->backing.constScanLine(y))[x]; };
+  auto surfaceAt = [&](int x, int y) {
+    return reinterpret_cast<const QRgb*>(child.Core()->backing.constScanLine(y))[x];
+  };
   auto mismatches = [&](const QRect& area, bool inside, const QImage& before) {
     int n = 0;
     for (int y = 0; y < 100; ++y)
@@ -201,8 +203,16 @@ TEST(Paint, ASmallInvalidationOfAChildIsPaintedAsThatAreaAlone) {
     const char* what;
     std::function<void()> invalidate;
   } cases[] = {
-      {"on the next loop turn", [&] { child.InvalidateRect(&cell, FALSE); wintest::Pump(30); }},
-      {"at once", [&] { child.InvalidateRect(&cell, FALSE); child.UpdateWindow(); }},
+      {"on the next loop turn",
+       [&] {
+         child.InvalidateRect(&cell, FALSE);
+         wintest::Pump(30);
+       }},
+      {"at once",
+       [&] {
+         child.InvalidateRect(&cell, FALSE);
+         child.UpdateWindow();
+       }},
       {"redrawn now", [&] { child.RedrawWindow(&cell, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }},
   };
   for (const auto& c : cases) {

@@ -583,9 +583,7 @@ TEST_P(RealX, ANativeWindowKeepsItsAncestorsPlainAndFollowsThem) {
   EXPECT_EQ(view.Core()->widget->internalWinId(), 0u) << "the host's parent stays without a native window";
   EXPECT_EQ(area.Core()->widget->internalWinId(), 0u);
   EXPECT_EQ(bar.Core()->widget->internalWinId(), 0u);
-  auto at = [&](unsigned long w, QRect want) {
-    return xtest::WaitFor([&] { return x.Geometry(w) == want; });
-  };
+  auto at = [&](unsigned long w, QRect want) { return xtest::WaitFor([&] { return x.Geometry(w) == want; }); };
   // As the frame lays out its module area under the title bar.
   area.MoveWindow(0, 100, 600, 300);
   EXPECT_TRUE(at(id, QRect(100, 200, 600, 300))) << x.Geometry(id).x() << "," << x.Geometry(id).y();
@@ -694,7 +692,6 @@ TEST_P(RealX, TheTrayIconShowsTheIconItIsGiven) {
   d.uFlags = NIM_DELETE;
   Shell_NotifyIcon(NIM_DELETE, &d);
 }
-
 
 // --- screenshots ---------------------------------------------------------------------------
 

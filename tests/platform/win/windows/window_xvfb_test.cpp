@@ -4,8 +4,8 @@
 // Xvfb or the XTest library is missing.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QWindow>
 
 #include <signal.h>
@@ -125,6 +125,4 @@ TEST(RealDisplay, ARecordListScrollsSidewaysByTheTiltedWheelAndShiftWheel) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  return vqtest::RunTestsOnXvfb(argc, argv, "1280x1024x24", g_haveX);
-}
+int main(int argc, char** argv) { return vqtest::RunTestsOnXvfb(argc, argv, "1280x1024x24", g_haveX); }

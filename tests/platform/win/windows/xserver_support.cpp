@@ -26,7 +26,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-
 namespace xtest {
 namespace {
 
@@ -224,8 +223,8 @@ unsigned long Outside::CreateForeign(const QRect& r, const std::string& title, c
   Display* d = D(display);
   const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), r.x(), r.y(), static_cast<unsigned>(r.width()),
                                        static_cast<unsigned>(r.height()), 0, 0, 0x336699);
-  XChangeProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), XInternAtom(d, "UTF8_STRING", False), 8,
-                  PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+  XChangeProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), XInternAtom(d, "UTF8_STRING", False), 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
   std::string instance = cls;
   XClassHint hint{instance.data(), const_cast<char*>(cls.c_str())};
   XSetClassHint(d, w, &hint);
