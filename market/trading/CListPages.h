@@ -104,7 +104,7 @@ class CDatedPageDlg : public CListPageDlg {
   bool ReadRange(int& from, int& to) const;
 
  protected:
-  CDatedPageDlg(UINT templateId) : CListPageDlg(templateId, "查询", true) {}
+  explicit CDatedPageDlg(UINT templateId) : CListPageDlg(templateId, "查询", true) {}
   void InitExtra() override;
   void LayOutExtra(int cx, int cy) override;
   void Query() override;

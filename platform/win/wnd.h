@@ -70,8 +70,8 @@ class CWnd : public CObject, public win::MessageTarget {
 
   HWND m_hWnd = nullptr;
   HWND GetSafeHwnd() const { return m_hWnd; }
-  operator HWND() const { return m_hWnd; }
-  static CWnd* FromHandle(HWND hwnd);  // the CWnd of a live handle, or nullptr
+  operator HWND() const { return m_hWnd; }  // NOLINT: MFC converts implicitly
+  static CWnd* FromHandle(HWND hwnd);       // the CWnd of a live handle, or nullptr
 
   // Creation and destruction. The rectangle is in the parent's client coordinates for a child,
   // in screen coordinates for a top-level window.

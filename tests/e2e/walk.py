@@ -103,15 +103,17 @@ class Walk:
         return proc, Control(path)
 
     def switch(self, name, value="1"):
-        """Sets (value None: clears) a switch of the web API stand-in and waits for its answer."""
+        """Sets (value None: clears) a switch of the web API stand-in; it has taken it on return."""
         webapi = self.env.standins["webapi"]
-        answered = len(webapi.answers)
-        if value is None:
-            webapi.clear(name)
-        else:
-            webapi.set(name, value)
-        self.require(self.wait(lambda: len(webapi.answers) > answered, 10),
-                     "the web API stand-in takes its switch %s" % name)
+        try:
+            if value is None:
+                webapi.clear(name)
+            else:
+                webapi.set(name, value)
+            taken = True
+        except RuntimeError:
+            taken = False
+        self.require(taken, "the web API stand-in takes its switch %s" % name)
 
     def wait(self, predicate, timeout=20, step=0.1):
         deadline = time.time() + timeout

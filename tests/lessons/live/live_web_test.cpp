@@ -227,7 +227,7 @@ TEST_F(WebBrowserView, ThePanelTheHiddenBrowserTheStatusAndTheLink) {
   const int px = 350 + (850 - pw) / 2;
   EXPECT_GT(view.m_rcLink.top, 350 - 10);
   EXPECT_LT(view.m_rcLink.bottom, 700);
-  EXPECT_NEAR((view.m_rcLink.left + view.m_rcLink.right) / 2, 350 + 850 / 2, 2);
+  EXPECT_NEAR((view.m_rcLink.left + view.m_rcLink.right) / 2.0, 350 + 850 / 2.0, 2);
   const CRect picture(px, view.m_rcLink.top - 200, px + pw, view.m_rcLink.top - 10);
   EXPECT_GT(Count(shot, picture, QColor(0x2A, 0x3A, 0x52)), pw * ph / 4) << "the status picture's screen";
   EXPECT_EQ(QColor(shot.pixel(360, 10)),
@@ -296,6 +296,7 @@ TEST_F(WebBrowserView, AChosenLessonOpensItsPageOrWaitsAndTheLinkOpensIt) {
 
 TEST_F(WebBrowserView, AWheelOverThePanelScrollsItsLessonListAndNowhereElse) {
   std::vector<LiveInfo> day;
+  day.reserve(14);
   for (int i = 0; i < 14; ++i) day.push_back(Lesson(("W" + std::to_string(i)).c_str(), 1, "about:blank"));
   CCourseDlg& lessons = view.m_dlgSchedule.m_dlgLessons;
   lessons.SetLessons(0, day);

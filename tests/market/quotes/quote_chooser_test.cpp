@@ -215,7 +215,8 @@ TEST_F(InFolder, RestartLetsGoOfTheLockClosesTheMainWindowAndStartsTheNewOneAfte
   ASSERT_TRUE(lock.IsFirst());
   wintest::Recorder main;
   ASSERT_TRUE(main.CreateTop(0, 0, 300, 200));
-  AfxGetApp()->m_pMainWnd = &main;
+  CWinApp app;  // the restart closes the application's main window
+  app.m_pMainWnd = &main;
 
   CRestartDlg d;
   d.m_strProgram = dir_.File("client.sh");
@@ -234,7 +235,7 @@ TEST_F(InFolder, RestartLetsGoOfTheLockClosesTheMainWindowAndStartsTheNewOneAfte
   EXPECT_EQ(button, "立即重启");
   vqtest::PumpUntilIdle(200);
   EXPECT_EQ(main.Count(WM_CLOSE), 1);
-  AfxGetApp()->m_pMainWnd = nullptr;
+  app.m_pMainWnd = nullptr;
   {
     win::SingleInstance next("quotesRestartTest", dir_.File("run"));
     EXPECT_TRUE(next.IsFirst()) << "the new client is not turned away";
