@@ -306,6 +306,7 @@ void CMainFrame::OnShowWindow(BOOL show, UINT status) {
 }
 
 void CMainFrame::OnDestroy() {
+  if (theApp.MainWindowHandle() == m_hWnd) theApp.SetMainWindowHandle(nullptr);
   if (m_bStartReported) SendUsage(USAGE_END, 1, "");
   CMDIFrameWndEx::OnDestroy();
   if (m_tray.hWnd) Shell_NotifyIcon(NIM_DELETE, &m_tray);

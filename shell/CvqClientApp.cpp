@@ -58,8 +58,6 @@ CvqClientApp::~CvqClientApp() {
   if (m_instance) InstallInstanceLock(nullptr);
 }
 
-HWND CvqClientApp::MainWindowHandle() const { return m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr; }
-
 void CvqClientApp::RaiseMainWindow() {
   CWnd* main = m_pMainWnd;
   if (!main || !main->m_hWnd) return;  // still at the login dialog
@@ -128,6 +126,7 @@ BOOL CvqClientApp::InitInstance() {
   }
   frame->m_bAutoDelete = true;
   m_pMainWnd = frame;
+  SetMainWindowHandle(frame->m_hWnd);
   m_pConsumer->SetMainWindow(frame->m_hWnd);
 
   CreateVideoPlayers(web::TextOf(m_szNickName));

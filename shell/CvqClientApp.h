@@ -1,6 +1,7 @@
 // The client's application object: start-up, exit, the session fields and the document templates.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -32,8 +33,11 @@ class CvqClientApp : public CWinAppEx, public SessionInfo {
   // A signal asking the program to end: the tray menu's exit once the main window is there,
   // before it what a cancelled login does; either way ExitInstance's steps run.
   void ExitOnSignal();
-  // The main window's handle, null while there is none (the web API client's hook).
-  HWND MainWindowHandle() const;
+  // The main window's handle, null while there is none (the web API client's hook). Read by the
+  // web workers, so it is kept apart from the window object, which the GUI thread destroys
+  // (and frees) while they run.
+  HWND MainWindowHandle() const { return m_mainWindowHandle.load(); }
+  void SetMainWindowHandle(HWND hwnd) { m_mainWindowHandle.store(hwnd); }
 
   // The ten templates in creation order; the live-lesson one belongs to the framework.
   std::vector<CMultiDocTemplate*> m_templates;
@@ -48,6 +52,7 @@ class CvqClientApp : public CWinAppEx, public SessionInfo {
 
  private:
   void RaiseMainWindow();
+  std::atomic<HWND> m_mainWindowHandle{nullptr};
 };
 
 extern CvqClientApp theApp;

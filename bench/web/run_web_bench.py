@@ -81,18 +81,27 @@ def main():
     port = server.port
     url = "http://127.0.0.1:%d/web/video?id=K0001" % port
     results = {"--client": [], "--bare": []}
+    loads = []
     try:
         for _ in range(runs):
             for mode in ("--client", "--bare"):
                 results[mode].append(run(program, mode, url))
+            loads.append(os.getloadavg()[0])
     finally:
         server.stop()
     med = {}
+
+    def spread(values, scale=1.0, unit=""):
+        return "%.1f / %.1f / %.1f%s" % (min(values) / scale, statistics.median(values) / scale, max(values) / scale,
+                                         unit)
+
     for mode, rows in results.items():
         rows = [r for r in rows if r[0] is not None]
         med[mode] = tuple(statistics.median(r[i] for r in rows) for i in range(3))
-        print("%-8s runs=%d first page shown %.0f ms, peak RSS %.1f MB, peak PSS %.1f MB"
-              % (mode[2:], len(rows), med[mode][0], med[mode][1] / 1024, med[mode][2] / 1024))
+        print("%-8s runs=%d (min / median / max) first page shown %s, peak RSS %s, peak PSS %s"
+              % (mode[2:], len(rows), spread([r[0] for r in rows], 1, " ms"), spread([r[1] for r in rows], 1024, " MB"),
+                 spread([r[2] for r in rows], 1024, " MB")))
+    print("load average after each round: " + ", ".join("%.1f" % v for v in loads))
     _, rss, pss = run(program, "--none", url)
     print("no page: peak RSS %.1f MB, peak PSS %.1f MB (no web engine process)" % (rss / 1024, pss / 1024))
     c, b = med["--client"], med["--bare"]

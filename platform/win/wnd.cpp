@@ -174,7 +174,17 @@ void PrepareBeneath(QImage& image, const QRect& area, const WindowCore* parent, 
   if (!under.isNull()) copied = area.translated(pos).intersected(under.rect()).translated(-pos);
   for (const QRect& r : QRegion(area) - QRegion(copied)) FillRect(image, r, 0);
   if (copied.isEmpty()) return;
-  // The painter spreads large copies over Qt's worker threads.
+  // Between surfaces of one format a copy of lines: the painter would spread a large copy over its
+  // worker threads, whose wake-ups cost a title bar's repaint more than its drawing.
+  if (under.format() == image.format() && image.depth() == 32 && image.rect().contains(copied)) {
+    const QPoint from = copied.topLeft() + pos;
+    const size_t bytes = sizeof(QRgb) * static_cast<size_t>(copied.width());
+    uchar* const out = image.bits();
+    for (int y = 0; y < copied.height(); ++y)
+      std::memcpy(out + (copied.top() + y) * image.bytesPerLine() + copied.left() * 4,
+                  under.constScanLine(from.y() + y) + from.x() * 4, bytes);
+    return;
+  }
   QPainter p(&image);
   p.setCompositionMode(QPainter::CompositionMode_Source);
   p.drawImage(copied.topLeft(), under, copied.translated(pos));

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/sys/codepage.h"
+#include "platform/sys/thread_handoff.h"
 #include "platform/win/cursor.h"
 #include "platform/win/detail/window_bridge.h"
 #include "platform/win/detail/window_core.h"
@@ -305,6 +306,9 @@ bool OwnsInput(QObject* o) {
 class InputFilter : public QObject {
  public:
   bool eventFilter(QObject* obj, QEvent* ev) override {
+    // A message another thread posted passes here before it reaches the message core, which
+    // takes it over from the poster; this look at it must come after the same mark.
+    sys::TakeOver(ev);
     switch (ev->type()) {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:

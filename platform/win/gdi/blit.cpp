@@ -4,6 +4,7 @@
 // AC_SRC_ALPHA reads them as premultiplied colours (a picture not premultiplied looks too bright,
 // as on Windows).
 #include <cstring>
+#include <vector>
 
 #include "platform/win/gdi/detail/gdi_state.h"
 
@@ -86,6 +87,15 @@ bool DirectCopy(Dc& dst, const Dc& src, int x, int y, int w, int h, const QRect&
   const qsizetype outStride = dst.surface->bytesPerLine(), inStride = src.surface->bytesPerLine();
   const int ox = x + dst.state.origin.x(), oy = y + dst.state.origin.y();
   const bool sameWidth = from.width() == w && from.left() >= 0 && from.left() + w <= source.width();
+  // A stretch: each target column's source column, worked out once for every row (-1: outside).
+  std::vector<int> columns;
+  if (!sameWidth) {
+    columns.resize(static_cast<size_t>(target.width()));
+    for (int tx = target.left(); tx <= target.right(); ++tx) {
+      const int sx = from.left() + static_cast<int>(std::int64_t(tx - ox) * from.width() / w);
+      columns[static_cast<size_t>(tx - target.left())] = sx >= source.left() && sx <= source.right() ? sx : -1;
+    }
+  }
   for (int ty = target.top(); ty <= target.bottom(); ++ty) {
     const int sy = from.top() + static_cast<int>(std::int64_t(ty - oy) * from.height() / h);
     if (sy < source.top() || sy > source.bottom()) continue;
@@ -97,10 +107,9 @@ bool DirectCopy(Dc& dst, const Dc& src, int x, int y, int w, int h, const QRect&
       else std::memcpy(out + target.left(), first, sizeof(QRgb) * static_cast<size_t>(target.width()));
       continue;
     }
-    for (int tx = target.left(); tx <= target.right(); ++tx) {
-      const int sx = from.left() + static_cast<int>(std::int64_t(tx - ox) * from.width() / w);
-      if (sx >= source.left() && sx <= source.right()) out[tx] = in[sx];
-    }
+    QRgb* row = out + target.left();
+    for (size_t i = 0; i < columns.size(); ++i)
+      if (columns[i] >= 0) row[i] = in[columns[i]];
   }
   return true;
 }

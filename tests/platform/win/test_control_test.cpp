@@ -168,4 +168,29 @@ TEST_F(TestControl, PostsMessagesAndTrayClicks) {
   Shell_NotifyIcon(NIM_DELETE, &icon);
 }
 
+// The start-up benchmark's repaint: the window painted at once, one warm-up and the count asked
+// for, the time of the counted ones in microseconds; a dead handle or no count is an error.
+TEST_F(TestControl, RepaintsAWindowAtOnceTheTimesAskedFor) {
+  struct Counted : CWnd {
+    int paints = 0;
+    LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override {
+      if (msg == WM_PAINT) ++paints;
+      return CWnd::WindowProc(msg, w, l);
+    }
+  } bar;
+  CWnd frame;
+  ASSERT_TRUE(frame.CreateEx(0, nullptr, "frame", WS_POPUP | WS_VISIBLE, RECT{0, 0, 400, 300}, nullptr, 0));
+  ASSERT_TRUE(bar.Create(nullptr, "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 102}, &frame, 1));
+  vqtest::PumpUntilIdle();
+  bar.paints = 0;
+  const std::string h = Handle(bar.GetSafeHwnd());
+  const auto answers = Converse(path, {"repaint " + h + " 5", "repaint " + h + " 0", "repaint 12345 3"});
+  ASSERT_EQ(answers.size(), 3u);
+  EXPECT_FALSE(answers[0].empty());
+  EXPECT_EQ(answers[0].find_first_not_of("0123456789"), std::string::npos) << answers[0];
+  EXPECT_EQ(bar.paints, 6);
+  EXPECT_EQ(answers[1], "error");
+  EXPECT_EQ(answers[2], "error");
+}
+
 }  // namespace
