@@ -15,6 +15,7 @@
 
 #include "platform/sys/data_protection.h"
 #include "tests/platform/sys/env_guard.h"
+#include "tests/support/session_bus.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -216,29 +217,10 @@ TEST_F(DataProtectionKeyring, DeadSessionBusMeansTheKeyFile) {
 
 TEST_F(DataProtectionKeyring, BusWithoutAKeyringServiceMeansTheKeyFile) {
   // A real session bus on which no keyring service runs, as on a bare desktop or in CI.
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  const pid_t bus = fork();
-  if (bus == 0) {
-    dup2(out[1], 1);
-    close(out[0]);
-    execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--print-address=1", nullptr);
-    _exit(127);
-  }
-  close(out[1]);
-  std::string address;
-  char c;
-  while (read(out[0], &c, 1) == 1 && c != '\n') address += c;
-  close(out[0]);
-  if (address.empty()) {
-    kill(bus, SIGTERM);
-    waitpid(bus, nullptr, 0);
-    GTEST_SKIP() << "dbus-daemon is not installed";
-  }
-  env.Set("DBUS_SESSION_BUS_ADDRESS", address);
+  vqtest::SessionBus bus;
+  if (bus.address().empty()) GTEST_SKIP() << "dbus-daemon is not installed";
+  env.Set("DBUS_SESSION_BUS_ADDRESS", bus.address());
   ExpectKeyFileSoon();
-  kill(bus, SIGTERM);
-  waitpid(bus, nullptr, 0);
 }
 
 }  // namespace

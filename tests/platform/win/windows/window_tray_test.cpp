@@ -10,11 +10,6 @@
 #include <QImage>
 #include <QPainter>
 
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <memory>
 #include <string>
@@ -23,6 +18,7 @@
 #include "platform/win/tray.h"
 #include "tests/platform/win/windows/window_test_support.h"
 #include "tests/platform/win/windows/xserver_support.h"
+#include "tests/support/session_bus.h"
 #include "tests/support/standin.h"
 
 using vqtest::StandIn;
@@ -35,31 +31,8 @@ constexpr UINT kId = 3;
 const char kTipGbk[] = "\xF6\xAB\xE1\xB0\xB3\xB4\xB9\xC9";  // 霁岚炒股 in GBK
 const char kTipUtf8[] = "霁岚炒股";
 
-// A dbus-daemon for the whole test program, started before the application touches the bus.
-pid_t g_bus = -1;
-
-bool StartSessionBus() {
-  int out[2];
-  if (pipe(out) != 0) return false;
-  const pid_t parent = getpid();
-  g_bus = fork();
-  if (g_bus == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (getppid() != parent) _exit(1);
-    dup2(out[1], 1);
-    close(out[0]);
-    execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--print-address=1", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(out[1]);
-  std::string address;
-  char c;
-  while (read(out[0], &c, 1) == 1 && c != '\n') address += c;
-  close(out[0]);
-  if (address.empty()) return false;
-  setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
-  return true;
-}
+// A bus for the whole test program, started before the application touches the bus.
+bool g_haveBus = false;
 
 // Icon 130: 4 x 4, green with a half-transparent red corner, so the bytes the host reads show
 // their order (alpha, red, green, blue).
@@ -88,7 +61,7 @@ class StatusNotifierHost : public testing::Test {
  protected:
   void SetUp() override {
     if (!xtest::HaveServer()) GTEST_SKIP() << "no Xvfb";
-    if (g_bus <= 0) GTEST_SKIP() << "no dbus-daemon";
+    if (!g_haveBus) GTEST_SKIP() << "no dbus-daemon";
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
     ASSERT_TRUE(frame.CreateTop(0, 0, 100, 100));
   }
@@ -203,15 +176,11 @@ TEST_F(StatusNotifierHost, AHostThatRestartsGetsTheIconAgainAndSeesItsChangesAnd
 int main(int argc, char** argv) {
   bool listing = false;
   for (int i = 1; i < argc; ++i) listing = listing || std::string(argv[i]) == "--gtest_list_tests";
-  if (!listing && !StartSessionBus() && g_bus > 0) {
-    kill(g_bus, SIGTERM);
-    waitpid(g_bus, nullptr, 0);
-    g_bus = -1;
+  std::unique_ptr<vqtest::SessionBus> bus;
+  if (!listing) {
+    bus = std::make_unique<vqtest::SessionBus>();
+    g_haveBus = !bus->address().empty();
+    if (g_haveBus) setenv("DBUS_SESSION_BUS_ADDRESS", bus->address().c_str(), 1);
   }
-  const int rc = xtest::RunTestsOnOwnServer(argc, argv);
-  if (g_bus > 0) {
-    kill(g_bus, SIGTERM);
-    waitpid(g_bus, nullptr, 0);
-  }
-  return rc;
+  return xtest::RunTestsOnOwnServer(argc, argv);
 }
