@@ -127,6 +127,16 @@ def page_heading(walk, main):
     return data if min(grey) < 200 and max(grey) > 600 else None
 
 
+def page_styled(walk, main):
+    """The course page's holder hides its scroll bars, by styling the page once it has loaded (its
+    first frames still have the engine's bar): true once the band where the bar was, under the
+    page's heading, shows the page's own background."""
+    left = main.x + main.w - STRIP_WIDTH - PAGE_BAR_WIDTH
+    top = main.y + VIEW_TOP + BAR_HEIGHT + 100
+    height = main.h - VIEW_TOP - BAR_HEIGHT - TAB_BAR_HEIGHT - 120
+    return count_pixels(walk, left, top, PAGE_BAR_WIDTH, height, lambda r, g, b: (r, g, b) != PAGE_BACKGROUND) == 0
+
+
 def strip_pixels(walk, main):
     left, top = main.x + main.w - STRIP_WIDTH, main.y + VIEW_TOP + BAR_HEIGHT
     return walk.screen.pixels(left, top, STRIP_WIDTH, 3 * STRIP_ROW)[2]
@@ -168,7 +178,9 @@ def course_grid(walk, module):
     course_page_opened(walk, ident, name, pages)
     rows = walk.wait(lambda: strip_rows_shown(walk, main) == len(related), 15)
     heading = walk.wait(lambda: page_heading(walk, main), 30)
+    styled = walk.wait(lambda: page_styled(walk, main), 10)
     walk.shot("module-1016-%s" % ident)
+    walk.expect(styled, "the course page shows no scroll bar")
     walk.expect(heading is not None, "the course page shows in the view")
     walk.expect(rows, "the related strip lists the %d other courses of the category (%d rows drawn)" % (
         len(related), strip_rows_shown(walk, main)))
@@ -200,12 +212,16 @@ def course_grid(walk, module):
                           strip_rows_shown(walk, main) == len(related), 15),
                 "the strip changes to the category's courses other than %s" % ident)
     shown = walk.wait(lambda: (lambda h: h is not None and h != heading)(page_heading(walk, main)), 30)
+    styled = walk.wait(lambda: page_styled(walk, main), 10)
     walk.shot("module-1016-%s" % ident)
+    walk.expect(styled, "the new course page shows no scroll bar")
     walk.expect(shown, "the view shows the new course's page")
 
 
 TITLE_BAR_HEIGHT = 102
 TAB_BAR_HEIGHT = 60  # the module tabs and the index strip under the views
+PAGE_BAR_WIDTH = 15  # the web engine's scroll bar
+PAGE_BACKGROUND = (244, 246, 248)  # the stand-in's pages
 
 
 class Area:
