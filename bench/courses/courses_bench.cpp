@@ -250,7 +250,7 @@ void BM_GridWhileCoursesAndPicturesArrive(benchmark::State& state) {
   auto shown = [&] {
     int cells = 0;
     for (const auto& cat : grid.m_categories)
-      for (const auto& cell : cat.courses) cells += cell.picture != nullptr || !cell.hasPicturePath;
+      for (const auto& cell : cat.courses) cells += cell.source != nullptr || !cell.hasPicturePath;
     return cells;
   };
   WebApiSettings settings;
