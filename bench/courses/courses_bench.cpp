@@ -27,7 +27,7 @@
 #include "comm/web/CThreadRequest.h"
 #include "comm/web/WebMessages.h"
 #include "platform/win/gdi/CDC.h"
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 #include "tests/platform/win/windows/window_test_support.h"
 #include "tests/support/pump.h"
 #include "ui/SkinResources.h"

@@ -23,7 +23,7 @@ struct CourseChange {
   CourseInfo course;
 };
 struct CourseChanges {
-  CourseMapMark mark;  // where the reader stands after these
-  bool reset = false;  // the map was replaced since the reader's mark: drop what was read before
+  CourseMapMark mark;                 // where the reader stands after these
+  bool reset = false;                 // the map was replaced since the reader's mark: drop what was read before
   std::vector<CourseChange> changed;  // each course changed since the mark once, in map order
 };

@@ -132,14 +132,19 @@ void CMfkViewDlg::ReadCourses() {
     m_courseMark = {};
     return;
   }
-  CourseChanges changes = request->GetCourseChanges(m_courseMark);
+  const CourseChanges changes = request->GetCourseChanges(m_courseMark);
   m_courseMark = changes.mark;
-  if (changes.reset) m_categories.clear();
+  ApplyCourseChanges(m_categories, changes);
+}
+
+void CMfkViewDlg::ApplyCourseChanges(std::vector<Category>& categories, const CourseChanges& changes) {
+  if (changes.reset) categories.clear();
   for (const CourseChange& change : changes.changed) {
-    auto cat = std::lower_bound(m_categories.begin(), m_categories.end(), change.category,
+    // A category first met while the reply is still being parsed may sort before those read.
+    auto cat = std::lower_bound(categories.begin(), categories.end(), change.category,
                                 [](const Category& c, const std::string& key) { return c.key < key; });
-    if (cat == m_categories.end() || cat->key != change.category) {
-      cat = m_categories.insert(cat, Category{});
+    if (cat == categories.end() || cat->key != change.category) {
+      cat = categories.insert(cat, Category{});
       cat->key = change.category;
     }
     if (change.index == 0) cat->name = FieldText(change.course.classifyTypeName);

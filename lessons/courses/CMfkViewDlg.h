@@ -66,6 +66,9 @@ class CMfkViewDlg : public CDialogEx {
   CMyScrollWnd m_scroll;
   CImage m_imgBanner, m_imgDefault, m_imgPlay, m_imgDarkBand;
 
+  // Brings a copy of the course map up to date with what changed since it was read.
+  static void ApplyCourseChanges(std::vector<Category>& categories, const CourseChanges& changes);
+
   // Draws the whole grid into `dc` over `client` and rebuilds the cells' hit list.
   void Render(CDC& dc, const CRect& client);
 

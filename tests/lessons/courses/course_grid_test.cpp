@@ -78,6 +78,51 @@ TEST(CourseGridLayout, ScrollingStaysInRangeAndAGridWithoutHeightKeepsAStep) {
   EXPECT_EQ(ScrollStep(2064, -5), 30);
 }
 
+// The grid's copy of the course map, brought up to date read by read: categories sorted as the
+// map sorts them whenever they were first met, a course's later state replacing its cell, a reset
+// dropping what was read.
+TEST(CourseGridCopy, ChangesReadInAnyOrderGiveTheMapsOrder) {
+  auto change = [](const std::string& category, size_t index, const std::string& id, bool picture = false) {
+    CourseChange c{category, index, {}};
+    SetFieldText(c.course.courseId, id);
+    SetFieldText(c.course.classifyTypeName, "name of " + category);
+    if (picture) c.course.picture = std::make_shared<WebPicture>();
+    return c;
+  };
+  auto shape = [](const std::vector<CMfkViewDlg::Category>& cats) {
+    std::string out;
+    for (const auto& cat : cats) {
+      out += cat.key + "(" + cat.name + "):";
+      for (const auto& cell : cat.courses) out += " " + FieldText(cell.record.id) + (cell.source ? "*" : "");
+      out += ";";
+    }
+    return out;
+  };
+  std::vector<CMfkViewDlg::Category> cats;
+  struct Read {
+    bool reset;
+    std::vector<CourseChange> changed;
+    std::string expected;
+  };
+  const Read reads[] = {
+      {true, {change("5-e", 0, "K1")}, "5-e(name of 5-e): K1;"},
+      {false, {change("2-b", 0, "K2"), change("5-e", 1, "K3")}, "2-b(name of 2-b): K2;5-e(name of 5-e): K1 K3;"},
+      {false,
+       {change("1-a", 0, "K4"), change("5-e", 0, "K1", true), change("8-h", 0, "K5")},
+       "1-a(name of 1-a): K4;2-b(name of 2-b): K2;5-e(name of 5-e): K1* K3;8-h(name of 8-h): K5;"},
+      {false, {}, "1-a(name of 1-a): K4;2-b(name of 2-b): K2;5-e(name of 5-e): K1* K3;8-h(name of 8-h): K5;"},
+      {true, {change("3-c", 0, "K9")}, "3-c(name of 3-c): K9;"},
+      {true, {}, ""},
+  };
+  for (const Read& r : reads) {
+    CourseChanges changes;
+    changes.reset = r.reset;
+    changes.changed = r.changed;
+    CMfkViewDlg::ApplyCourseChanges(cats, changes);
+    EXPECT_EQ(shape(cats), r.expected);
+  }
+}
+
 TEST(CourseView, PartsAreLaidOutAndSmallViewsGiveTheGridNoNegativeArea) {
   const MfkViewLayout l = LayOutMfkView(1300, 800, CSize(480, 60), CSize(322, 60));
   EXPECT_EQ(l.tabs, CRect(0, 0, 180, 800));
@@ -434,31 +479,44 @@ class CoursesArriving : public ::testing::Test {
 };
 
 // Whatever point of the burst the grid read at, it shows what a grid reading the whole map shows:
-// every course, in its category's row, with its picture once that came, those out of sight too.
+// every course in its category's row, with its picture once that came, those out of sight too.
+// The list comes last category first, so rows arrive above the rows already shown and the
+// pictures of the rows out of sight come before those in sight.
 TEST_F(CoursesArriving, TheGridShowsWhatTheMapHoldsAtEveryPointOfTheBurst) {
+  session.web.Set("reversed_courses");
   request->RequestHotCourses(nullptr);
   ASSERT_TRUE(vqtest::PumpUntil([&] { return Courses() == 20 && notices >= 20; }, 10000));
   vqtest::PumpUntilIdle(200);
   ExpectSameAsFresh("the courses without pictures");
   ASSERT_EQ(grid().m_categories.size(), 8u);
+  EXPECT_EQ(FieldText(grid().m_categories[0].courses[0].record.id), "K0003") << "stored in reply order";
   const QImage bare = wintest::Grab(grid());
 
-  Arrive(1);  // K0001: category 0, the first course
+  Arrive(2);  // the last row's two courses, out of sight
+  ExpectSameAsFresh("two pictures out of sight");
+  ScrollToEnd();
+  const QImage end = wintest::Grab(grid());
+  ExpectSameAsFresh("two pictures, scrolled to them");
+  const int lastRow = 258 * 7 + grid().m_nScrollOffset;
+  EXPECT_NE(end.pixelColor(grid().m_nMargin + 255 + 115, lastRow + 70),
+            bare.pixelColor(grid().m_nMargin + 255 + 115, 70))
+      << "the last row shows its picture";
+  grid().SendMessage(WM_SCROLL_CONTENT, static_cast<WPARAM>(100000), SCROLL_CONTENT_DELTA);
+  Arrive(15);  // every row but the first
+  ExpectSameAsFresh("every picture but the first row's");
+  EXPECT_EQ(PictureCentreOf(wintest::Grab(grid()), 1), PictureCentreOf(bare, 1));
+  Arrive(1);  // K0003, the first row's first course
   const QImage one = wintest::Grab(grid());
   EXPECT_NE(PictureCentreOf(one, 1), PictureCentreOf(bare, 1)) << "the picture replaced the empty cell";
   EXPECT_EQ(PictureCentreOf(one, 2), PictureCentreOf(bare, 2)) << "K0002 has none yet";
-  ExpectSameAsFresh("one picture");
-  Arrive(6);  // the first two rows' courses
-  ExpectSameAsFresh("seven pictures");
-  ScrollToEnd();
-  ExpectSameAsFresh("seven pictures, scrolled to the last rows");
-  Arrive(13);  // the rest, to rows out of sight and the rows shown
-  ExpectSameAsFresh("every picture, the last rows");
+  ExpectSameAsFresh("K0003's picture");
+  Arrive(2);
+  ExpectSameAsFresh("every picture");
   for (const auto& cat : grid().m_categories)
     for (const auto& cell : cat.courses) EXPECT_TRUE(cell.source) << FieldText(cell.record.id);
+  ScrollToEnd();
+  ExpectSameAsFresh("every picture, the last rows");
   ASSERT_TRUE(grid().m_categories.back().courses.front().picture) << "drawn, so decoded";
-  grid().SendMessage(WM_SCROLL_CONTENT, static_cast<WPARAM>(100000), SCROLL_CONTENT_DELTA);
-  ExpectSameAsFresh("every picture, the first rows");
 }
 
 // A new reply replaces the list: courses it no longer holds are gone, texts that changed show.
