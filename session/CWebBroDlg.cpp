@@ -391,6 +391,9 @@ void CWebBroDlg::DrawStrip(CDC& dc, const WebBroLayout& l) {
   dc.DrawText(std::string("相关课程"), &header, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   dc.FillSolidRect(&l.stripBody, Look().stripBody);
   for (const RelatedCourseRow& r : m_rows) {
+    // Rows below the strip are not drawn: a long list would cost its every row at each paint.
+    CRect seen;
+    if (!seen.IntersectRect(r.picture, l.stripBody) && !seen.IntersectRect(r.title, l.stripBody)) continue;
     // The series list always shows the default picture; a course shows its own once loaded.
     if (!r.fromSeries && !r.picturePath.empty()) {
       if (r.image) DrawPicture(dc, *r.image, r.picture);
