@@ -168,33 +168,85 @@ void CWebBroDlg::SetPageTitle(const std::string& title) {
   }
 }
 
+namespace {
+
+void FillCourseRow(RelatedCourseRow& r, const CourseInfo& c) {
+  r.name = FieldText(c.name);
+  r.picturePath = FieldText(c.picturePath);
+  if (c.picture != r.source) {
+    r.source = c.picture;
+    r.image.reset();
+    if (c.picture && !c.picture->bytes.empty()) {
+      auto image = std::make_shared<CImage>();
+      if (SUCCEEDED(image->Load(c.picture->bytes.data(), c.picture->bytes.size()))) r.image = std::move(image);
+    }
+  }
+  SetFieldText(r.record.group, FieldText(c.category));
+  SetFieldText(r.record.id, FieldText(c.courseId));
+  SetFieldText(r.record.pageUrl, FieldText(c.playUrl));
+  SetFieldText(r.record.title, r.name);
+}
+
+}  // namespace
+
+// The course rows of `key` but `current`, in stored order: made anew for another key, id or map,
+// else only the rows of courses that changed are filled again and new courses appended.
+void CWebBroDlg::UpdateCourseRows(const std::string& key, const std::string& current, CourseChanges changes) {
+  m_courseMark = changes.mark;
+  if (changes.reset) m_courses.clear();
+  std::vector<size_t> touched;
+  for (CourseChange& c : changes.changed) {
+    std::vector<CourseInfo>& list = m_courses[c.category];
+    if (list.size() <= c.index) list.resize(c.index + 1);
+    list[c.index] = std::move(c.course);
+    if (c.category == key) touched.push_back(c.index);
+  }
+  m_rows.resize(m_nCourseRows);
+  const auto list = m_courses.find(key);
+  if (changes.reset || key != m_rowsKey || current != m_rowsId) {
+    m_rowsKey = key;
+    m_rowsId = current;
+    m_rows.clear();
+    m_courseRowOf.clear();
+    touched.clear();
+    if (list != m_courses.end())
+      for (size_t i = 0; i < list->second.size(); ++i) touched.push_back(i);
+  }
+  for (const size_t index : touched) {  // ascending: the changes come in map order
+    const CourseInfo& c = list->second[index];
+    if (index < m_courseRowOf.size()) {
+      if (m_courseRowOf[index] >= 0) FillCourseRow(m_rows[m_courseRowOf[index]], c);
+      continue;
+    }
+    m_courseRowOf.resize(index, -1);
+    if (FieldText(c.courseId) == current) {
+      m_courseRowOf.push_back(-1);
+      continue;
+    }
+    m_courseRowOf.push_back(static_cast<int>(m_rows.size()));
+    RelatedCourseRow& r = m_rows.emplace_back();
+    r.row = static_cast<int>(m_rows.size()) - 1;
+    FillCourseRow(r, c);
+  }
+  m_nCourseRows = m_rows.size();
+  for (RelatedCourseRow& r : m_rows) r.highlighted = false;
+}
+
 void CWebBroDlg::LoadRelatedCourses() {
   m_nHovered = -1;
-  m_rows.clear();
-  if (!HasProcessObjects()) return;
+  if (!HasProcessObjects()) {
+    m_rows.clear();
+    m_courses.clear();
+    m_courseMark = {};
+    m_nCourseRows = 0;
+    m_rowsKey.clear();
+    m_courseRowOf.clear();
+    return;
+  }
   const std::string key = FieldText(m_szSeriesKey);
   const std::string current = FieldText(m_szCurrentId);
   CThreadRequest& request = TheThreadRequest();
-  const CourseMap courses = request.GetCourseMap();
-  if (auto it = courses.find(key); it != courses.end()) {
-    int row = 0;
-    for (const CourseInfo& c : it->second) {
-      if (FieldText(c.courseId) == current) continue;
-      RelatedCourseRow r;
-      r.row = row++;
-      r.name = FieldText(c.name);
-      r.picturePath = FieldText(c.picturePath);
-      if (c.picture && !c.picture->bytes.empty()) {
-        auto image = std::make_shared<CImage>();
-        if (SUCCEEDED(image->Load(c.picture->bytes.data(), c.picture->bytes.size()))) r.image = std::move(image);
-      }
-      SetFieldText(r.record.group, FieldText(c.category));
-      SetFieldText(r.record.id, FieldText(c.courseId));
-      SetFieldText(r.record.pageUrl, FieldText(c.playUrl));
-      SetFieldText(r.record.title, r.name);
-      m_rows.push_back(std::move(r));
-    }
-  }
+  UpdateCourseRows(key, current, request.GetCourseChanges(m_courseMark));
   const SeriesMap series = request.GetSeriesMap();
   if (auto it = series.find(key); it != series.end()) {
     int row = 0;
@@ -339,6 +391,9 @@ void CWebBroDlg::DrawStrip(CDC& dc, const WebBroLayout& l) {
   dc.DrawText(std::string("相关课程"), &header, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   dc.FillSolidRect(&l.stripBody, Look().stripBody);
   for (const RelatedCourseRow& r : m_rows) {
+    // Rows below the strip are not drawn: a long list would cost its every row at each paint.
+    CRect seen;
+    if (!seen.IntersectRect(r.picture, l.stripBody) && !seen.IntersectRect(r.title, l.stripBody)) continue;
     // The series list always shows the default picture; a course shows its own once loaded.
     if (!r.fromSeries && !r.picturePath.empty()) {
       if (r.image) DrawPicture(dc, *r.image, r.picture);

@@ -5,11 +5,13 @@
 // (m_nHandlerOff = 0) get pages without context menu, scroll bars or border.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "comm/util/PaintUtil.h"
+#include "comm/web/CourseChanges.h"
 #include "comm/web/WebPicture.h"
 #include "platform/web/web_browser.h"
 #include "platform/win/dialog.h"
@@ -42,6 +44,7 @@ struct RelatedCourseRow {
   std::string name;         // GBK
   std::string picturePath;
   std::shared_ptr<CImage> image;  // the course's own picture when loaded
+  WebPictureRef source;           // what `image` was decoded from
   bool highlighted = false;
   VideoPageRecord record;  // what a click opens (by value)
 };
@@ -101,6 +104,7 @@ class CWebBroDlg : public CDialogEx {
 
  private:
   void ReportPageKind();
+  void UpdateCourseRows(const std::string& key, const std::string& current, CourseChanges changes);
   void PlaceRows();
   int RowAt(CPoint point) const;
   void SetHovered(int index);
@@ -112,7 +116,14 @@ class CWebBroDlg : public CDialogEx {
   std::string m_strPageKind, m_strPageText1, m_strPageText2;
   struct PageInfoLock;  // a reader/writer spin lock (kept out of this header)
   std::unique_ptr<PageInfoLock> m_pPageInfoLock;
-  std::vector<RelatedCourseRow> m_rows;
+  std::vector<RelatedCourseRow> m_rows;  // the course rows, then the series rows
+  // The course map's copy the rows are made from, brought up to date at each load with what
+  // changed since the last: a burst of notices costs what it announces, not the map's size.
+  std::map<std::string, std::vector<CourseInfo>> m_courses;
+  CourseMapMark m_courseMark;
+  std::string m_rowsKey, m_rowsId;  // what the course rows were made for
+  std::vector<int> m_courseRowOf;   // per course of that category its row, -1 for the current one
+  size_t m_nCourseRows = 0;
   CRect m_rcCount, m_rcCollect;
   CImage m_imgCount, m_imgCountPressed, m_imgCollect, m_imgCollectPressed;
   CImage m_imgDefault;

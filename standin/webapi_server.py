@@ -27,6 +27,7 @@ path, or VALUE@TEXT to apply only to paths containing TEXT:
   opinions=N      that many opinions in the feed
   courses=N       the hot list holds N courses (the canned ones over and over, each with its own id
                   and picture), the unknown category's course still among them
+  reversed_courses  the hot list in reverse order: the last category's courses come first
   lessons_at=MS[,MS...]  extra lessons beginning at these times (milliseconds), 45 minutes long
   live_now        today's list also holds a lesson that began 10 minutes ago and runs an hour (so a
                   live room is open whenever the demo or the walk runs); with this switch or the next
@@ -675,7 +676,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if path == "/publicVod/hotLatest":
             own = self.own_host() if self.switch("course_pages") or self.switch("local_pages") else None
             count = self.switch("courses")
-            return hot_courses(now, own, int(count) if count else None)
+            hot = hot_courses(now, own, int(count) if count else None)
+            if self.switch("reversed_courses"):
+                hot["result"].reverse()
+            return hot
         if path == "/stock/clazz/getUserClazzes":
             known = any(a[1] == q.get("userId") for a in ACCOUNTS.values())
             return {"status": 1, "result": [{"classId": c, "className": n, "courseName": k} for c, n, k in CLASSES]

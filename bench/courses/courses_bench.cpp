@@ -5,6 +5,7 @@
 // tbb before Qt: Qt defines "emit", a name tbb uses.
 #include "lessons/community/CVqQuanContentDlg.h"
 #include "lessons/courses/CMfkView.h"
+#include "lessons/video/CVideoView.h"
 #include "tests/session/CWebBroDlg/webbro_test_support.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,7 +29,7 @@
 #include "comm/web/CThreadRequest.h"
 #include "comm/web/WebMessages.h"
 #include "platform/win/gdi/CDC.h"
-#include "shell/ProcessObjects.h"
+#include "session/ProcessObjects.h"
 #include "tests/platform/win/windows/window_test_support.h"
 #include "tests/support/pump.h"
 #include "ui/SkinResources.h"
@@ -152,7 +154,7 @@ void BM_FeedLongestGuiStallWhile50PicturesLoad(benchmark::State& state) {
       return true;
     };
     while (!all() && watch.ElapsedMs() < 60000)
-      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     watch.Stop();
     if (watch.WorstMs() > longest) {
       longest = watch.WorstMs();
@@ -179,7 +181,7 @@ void BM_IdleEventLoopLongestGapBaseline(benchmark::State& state) {
     GuiStallWatch watch;
     watch.Start();
     while (watch.ElapsedMs() < 7000)
-      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     watch.Stop();
     longest = std::max(longest, watch.WorstMs());
     longestCpu = std::max(longestCpu, watch.WorstCpuMs());
@@ -216,17 +218,15 @@ void BM_PaintFullCourseGrid1920x1080(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintFullCourseGrid1920x1080)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// A hot list of N courses fetched while the grid is shown, by a web client of its own (a new
+// A hot list of N courses fetched while `view` is shown, by a web client of its own (a new
 // picture folder each repetition, so every picture is downloaded and decoded anew): it posts
 // WM_COURSES_READY to the main window for every course and every picture, the main window relays
-// a burst as one notice (as the main frame does) and the grid reads the courses and repaints. From
-// the request until the grid holds every course with its picture: the longest GUI stall, the
-// longest piece of GUI work, and the GUI thread's CPU time in all (and per course: linear when it
-// stays flat from 750 to 1,500).
-void BM_GridWhileCoursesAndPicturesArrive(benchmark::State& state) {
+// a burst as one notice (as the main frame does) and the view reads the courses and repaints. From
+// the request until `shown` reaches `expected` (the view holds every course it lists with its
+// picture): the longest GUI stall, the longest piece of GUI work, and the GUI thread's CPU time in
+// all (and per course: linear when it stays flat from 750 to 1,500).
+void CoursesArriveWhileShown(benchmark::State& state, CWnd& view, const std::function<int()>& shown, int expected) {
   Rig& rig = vqbench::TheRig<Rig>();
-  CMfkView& view = TheGrid();
-  CMfkViewDlg& grid = view.m_gridDlg;
   const int count = static_cast<int>(state.range(0));
   constexpr UINT kRelay = WM_APP + 0x3a7;
   wintest::Recorder main;
@@ -247,20 +247,35 @@ void BM_GridWhileCoursesAndPicturesArrive(benchmark::State& state) {
     result = 0;
     return true;
   };
-  auto shown = [&] {
-    int cells = 0;
-    for (const auto& cat : grid.m_categories)
-      for (const auto& cell : cat.courses) cells += cell.picture != nullptr || !cell.hasPicturePath;
-    return cells;
-  };
   WebApiSettings settings;
   settings.webHost = settings.courseHost = settings.communityHost = settings.openApiHost = settings.messageHost =
       settings.pictureHost = "127.0.0.1:" + std::to_string(rig.session.web.port());
   settings.timeoutMs = 3000;
   double longest = 0, longestCpu = 0, cpu = 0, elapsed = 0;
-  int least = count;
+  int least = expected;
   rig.session.web.Set("courses", std::to_string(count));
   static int round = 0;
+  // The stand-in draws each picture in Python the first time it is asked for it (seconds for a
+  // long list), then keeps it: it is asked for every picture once before anything is measured, so
+  // every repetition of every benchmark meets it warm alike.
+  static int warmedUpTo = 0;
+  if (count > warmedUpTo) {
+    const std::string folder = rig.session.dir.File("warm" + std::to_string(count));
+    std::filesystem::create_directories(folder);
+    WebApiHooks hooks;
+    hooks.currentFolder = [folder] { return folder; };
+    CThreadRequest warm(settings, hooks);
+    warm.RequestHotCourses(nullptr);
+    vqtest::PumpUntil(
+        [&] {
+          int loaded = 0;
+          for (const auto& [key, list] : warm.GetCourseMap())
+            for (const CourseInfo& c : list) loaded += c.picture != nullptr;
+          return loaded >= count;
+        },
+        600000);
+    warmedUpTo = count;
+  }
   for (auto _ : state) {
     const std::string folder = rig.session.dir.File("courses" + std::to_string(++round));
     std::filesystem::create_directories(folder);
@@ -273,23 +288,40 @@ void BM_GridWhileCoursesAndPicturesArrive(benchmark::State& state) {
     GuiStallWatch watch;
     watch.Start();
     request.RequestHotCourses(nullptr);
-    while (shown() < count && watch.ElapsedMs() < 120000)
-      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    vqtest::PumpUntilIdle(100);
+    // Looking at every course is the benchmark's own work, not the view's: it looks at most every
+    // 20 ms and its CPU time is left out of the GUI figure.
+    qint64 lookingNs = 0;
+    QElapsedTimer sinceLook;
+    sinceLook.start();
+    auto done = [&] {
+      if (sinceLook.elapsed() < 20) return false;
+      sinceLook.restart();
+      const qint64 before = ThreadCpuNs();
+      const bool all = shown() >= expected;
+      lookingNs += ThreadCpuNs() - before;
+      return all;
+    };
+    // Sleeps until the next event (the watch ticks every millisecond): the overload with a time
+    // limit spins for all of it, and its spinning was most of the GUI thread's CPU time.
+    while (!done() && watch.ElapsedMs() < 120000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     watch.Stop();
+    vqtest::PumpUntilIdle(100);  // spins while a message is pending: not the view's time
     least = std::min(least, shown());
     longest = std::max(longest, watch.WorstMs());
     longestCpu = std::max(longestCpu, watch.WorstCpuMs());
-    cpu += watch.CpuMs();
+    cpu += watch.CpuMs() - lookingNs / 1e6;
     elapsed += watch.ElapsedMs();
     // The rig's own client and courses back before this one goes.
     InstallProcessObjects(rig.session.netAsk.get(), rig.session.request.get());
     view.SendMessage(WM_COURSES_READY, 0, 0);
+    vqtest::PumpUntilIdle(100);
   }
   rig.session.web.Clear("courses");
   main.DestroyWindow();
-  // Fewer than N: some course did not reach the grid with its picture in two minutes.
+  // Fewer than expected: some course did not reach the view with its picture in two minutes.
   state.counters["least_shown"] = least;
+  state.counters["expected"] = expected;
   const double n = static_cast<double>(std::max<int64_t>(1, state.iterations()));
   state.counters["longest_stall_ms"] = longest;
   state.counters["longest_busy_cpu_ms"] = longestCpu;
@@ -299,7 +331,54 @@ void BM_GridWhileCoursesAndPicturesArrive(benchmark::State& state) {
   state.counters["notices"] = notices;
   state.counters["relayed"] = relayed;
 }
+
+void BM_GridWhileCoursesAndPicturesArrive(benchmark::State& state) {
+  CMfkView& view = TheGrid();
+  CMfkViewDlg& grid = view.m_gridDlg;
+  auto shown = [&] {
+    int cells = 0;
+    for (const auto& cat : grid.m_categories)
+      for (const auto& cell : cat.courses) cells += cell.source != nullptr || !cell.hasPicturePath;
+    return cells;
+  };
+  CoursesArriveWhileShown(state, view, shown, static_cast<int>(state.range(0)));
+}
 BENCHMARK(BM_GridWhileCoursesAndPicturesArrive)
+    ->Arg(750)
+    ->Arg(1500)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same list while the video page of course K0004 is shown: its related-courses strip lists
+// every other course of K0004's category (the stand-in's list repeats 3 of every 20 courses
+// there), each with its picture once it came.
+void BM_VideoPageWhileCoursesAndPicturesArrive(benchmark::State& state) {
+  Rig& rig = vqbench::TheRig<Rig>();
+  static std::unique_ptr<CVideoView> page;
+  if (!page) {
+    page = std::make_unique<CVideoView>();
+    page->Create(nullptr, "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 1920, 1080}, &rig.frame, AFX_IDW_PANE_FIRST + 1);
+    page->OnInitialUpdate();
+    page->m_webDlg.ShowWindow(SW_SHOW);
+  }
+  std::string category;
+  for (const auto& [key, list] : rig.session.request->GetCourseMap())
+    for (const CourseInfo& c : list)
+      if (FieldText(c.courseId) == "K0004") category = key;
+  SetFieldText(page->m_webDlg.m_szSeriesKey, category);
+  SetFieldText(page->m_webDlg.m_szCurrentId, "K0004");
+  page->m_webDlg.LoadRelatedCourses();
+  auto shown = [&] {
+    int rows = 0;
+    for (const auto& r : page->m_webDlg.GetRelatedRows()) rows += !r.fromSeries && (r.image || r.picturePath.empty());
+    return rows;
+  };
+  int related = -1;  // K0004 itself is not listed
+  for (int i = 0; i < state.range(0); ++i) related += i % 20 >= 3 && i % 20 <= 5;
+  CoursesArriveWhileShown(state, *page, shown, related);
+}
+BENCHMARK(BM_VideoPageWhileCoursesAndPicturesArrive)
     ->Arg(750)
     ->Arg(1500)
     ->Iterations(1)

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <ctime>
 #include <mutex>
+#include <set>
 #include <shared_mutex>
 #include <system_error>
 #include <thread>
@@ -37,6 +38,13 @@ using ReadLock = std::shared_lock<Lock>;
 
 using Timer = boost::asio::steady_timer;
 using PicturePathMap = std::map<std::string, std::vector<std::string>>;
+
+// Generations are counted for the whole process, so a mark taken from one client never matches
+// another's map.
+uint64_t NewCourseGeneration() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
 
 }  // namespace
 
@@ -79,10 +87,13 @@ struct CThreadRequest::State : std::enable_shared_from_this<CThreadRequest::Stat
   std::map<int32_t, StockAccountInfo> accountNames;
   // course group
   std::vector<TeacherInfo> teachers;
-  CourseMap courses;                       // also courseMapLock
-  PicturePathMap picturePaths;             // pictureLock
-  std::vector<SeriesCategory> seriesList;  // also seriesListLock
-  SeriesMap series;                        // also seriesMapLock
+  CourseMap courses;  // also courseMapLock
+  // The map's generation and, since it began, each append and picture as (category, index).
+  uint64_t courseGeneration = NewCourseGeneration();            // courseMapLock
+  std::vector<std::pair<std::string, size_t>> courseChangeLog;  // courseMapLock
+  PicturePathMap picturePaths;                                  // pictureLock
+  std::vector<SeriesCategory> seriesList;                       // also seriesListLock
+  SeriesMap series;                                             // also seriesMapLock
   // opinions group
   std::vector<OpinionInfo> opinions;
   // program-list lock
@@ -354,13 +365,17 @@ struct CThreadRequest::State : std::enable_shared_from_this<CThreadRequest::Stat
     {
       WriteLock own(courseMapLock);
       courses.clear();
+      courseGeneration = NewCourseGeneration();
+      courseChangeLog.clear();
     }
     if (!web::ParseHotCourses(text, Folder(), PictureHost(), NickName(), knownTeachers, parsed)) return false;
     const HWND main = MainWindow();
     for (const auto& hot : parsed) {
       Post(main, WM_COURSES_READY, 0, 0);
       WriteLock own(courseMapLock);
-      courses[web::TextOf(hot.course.category)].push_back(hot.course);
+      std::vector<CourseInfo>& list = courses[web::TextOf(hot.course.category)];
+      courseChangeLog.emplace_back(web::TextOf(hot.course.category), list.size());
+      list.push_back(hot.course);
     }
     return true;
   }
@@ -382,8 +397,12 @@ struct CThreadRequest::State : std::enable_shared_from_this<CThreadRequest::Stat
         WriteLock own(courseMapLock);
         const auto list = courses.find(category);
         if (list != courses.end())
-          for (CourseInfo& course : list->second)
-            if (!course.picture && web::TextOf(course.picturePath) == path) course.picture = web::LoadWebPicture(path);
+          for (size_t i = 0; i < list->second.size(); ++i) {
+            CourseInfo& course = list->second[i];
+            if (course.picture || web::TextOf(course.picturePath) != path) continue;
+            course.picture = web::LoadWebPicture(path);
+            courseChangeLog.emplace_back(category, i);
+          }
       }
       if (const HWND main = MainWindow()) {
         OutputDebugStringA((std::to_string(hot.position) + "\n").c_str());
@@ -547,6 +566,24 @@ SeriesMap CThreadRequest::GetSeriesMap() const {
 CourseMap CThreadRequest::GetCourseMap() const {
   ReadLock own(state_->courseMapLock);
   return state_->courses;
+}
+
+CourseChanges CThreadRequest::GetCourseChanges(const CourseMapMark& since) const {
+  ReadLock own(state_->courseMapLock);
+  CourseChanges out;
+  const auto& log = state_->courseChangeLog;
+  out.mark = {state_->courseGeneration, log.size()};
+  out.reset = since.generation != state_->courseGeneration || since.changes > log.size();
+  // A course appended and then given its picture is logged twice; it is copied once, as it is now.
+  std::set<std::pair<std::string, size_t>> seen;
+  for (size_t i = out.reset ? 0 : since.changes; i < log.size(); ++i) seen.insert(log[i]);
+  out.changed.reserve(seen.size());
+  for (const auto& [category, index] : seen) {
+    const auto list = state_->courses.find(category);
+    if (list == state_->courses.end() || index >= list->second.size()) continue;
+    out.changed.push_back({category, index, list->second[index]});
+  }
+  return out;
 }
 
 std::vector<OpinionInfo> CThreadRequest::GetOpinions() const {

@@ -27,6 +27,7 @@
 
 #include "comm/util/ShortcutScan.h"
 #include "comm/web/ClazzInfo.h"
+#include "comm/web/CourseChanges.h"
 #include "comm/web/CourseInfo.h"
 #include "comm/web/LiveInfo.h"
 #include "comm/web/OpinionInfo.h"
@@ -103,6 +104,10 @@ class CThreadRequest {
   std::vector<SeriesCategory> GetSeriesList() const;
   SeriesMap GetSeriesMap() const;
   CourseMap GetCourseMap() const;
+  // The courses appended or given their picture since `since`, copied: what a window that keeps
+  // its own copy of the map needs to bring it up to date, in time of the changes rather than the
+  // map's size. After a reset the changes hold the whole map.
+  CourseChanges GetCourseChanges(const CourseMapMark& since) const;
   std::vector<OpinionInfo> GetOpinions() const;
   std::vector<ClazzInfo> GetUserClazzes() const;
   std::vector<StockAccountInfo> GetClazzStockAccounts() const;

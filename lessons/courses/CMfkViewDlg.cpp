@@ -34,6 +34,7 @@ CMfkViewDlg::CellData FromCourse(const CourseInfo& c) {
   d.watch = FieldText(c.watchCount);
   d.collect = FieldText(c.favourites);
   d.teacher = FieldText(c.teacherName);
+  d.source = c.picture;
   d.hasPicturePath = c.picturePath[0] != 0;
   d.picturePath = FieldText(c.picturePath);
   return d;
@@ -48,6 +49,7 @@ CMfkViewDlg::CellData FromSeries(const SeriesInfo& s) {
   d.watch = FieldText(s.watchCount);
   d.collect = FieldText(s.collect);
   d.teacher = FieldText(s.teacher);
+  d.source = s.bitmap;
   d.hasPicturePath = s.picturePath[0] != 0;
   return d;
 }
@@ -75,28 +77,25 @@ BOOL CMfkViewDlg::OnInitDialog() {
   return TRUE;
 }
 
-const CMfkViewDlg::Decoded* CMfkViewDlg::Decode(const WebPictureRef& picture) {
-  if (!picture || picture->bytes.empty()) return nullptr;
-  auto found = m_decoded.find(picture.get());
-  if (found != m_decoded.end()) return &found->second;
-  Decoded d;
-  d.source = picture;
+// A picture that does not decode stays null and is not tried again.
+void CMfkViewDlg::Decode(CellData& cell) {
+  if (cell.decoded) return;
+  cell.decoded = true;
+  if (!cell.source || cell.source->bytes.empty()) return;
   auto image = std::make_shared<CImage>();
-  if (SUCCEEDED(image->Load(picture->bytes.data(), picture->bytes.size()))) {
-    // Scaled once into the cell's picture area, as every paint would draw it. A picture with an
-    // alpha channel is blended over the grid at each paint instead.
-    const CoursesStyle& s = Look();
-    auto scaled = std::make_shared<CImage>();
-    if (!image->HasAlphaChannel() && scaled->Create(s.cellWidth, s.pictureHeight, 32)) {
-      CDC* dc = CDC::FromHandle(scaled->GetDC());
-      dc->SetStretchBltMode(HALFTONE);
-      image->Draw(dc->GetSafeHdc(), CRect(0, 0, s.cellWidth, s.pictureHeight));
-      scaled->ReleaseDC();
-      d.scaled = std::move(scaled);
-    }
-    d.picture = std::move(image);
+  if (FAILED(image->Load(cell.source->bytes.data(), cell.source->bytes.size()))) return;
+  // Scaled once into the cell's picture area, as every paint would draw it. A picture with an
+  // alpha channel is blended over the grid at each paint instead.
+  const CoursesStyle& s = Look();
+  auto scaled = std::make_shared<CImage>();
+  if (m_bLatestMode && !image->HasAlphaChannel() && scaled->Create(s.cellWidth, s.pictureHeight, 32)) {
+    CDC* dc = CDC::FromHandle(scaled->GetDC());
+    dc->SetStretchBltMode(HALFTONE);
+    image->Draw(dc->GetSafeHdc(), CRect(0, 0, s.cellWidth, s.pictureHeight));
+    scaled->ReleaseDC();
+    cell.scaled = std::move(scaled);
   }
-  return &m_decoded.emplace(picture.get(), std::move(d)).first->second;
+  cell.picture = std::move(image);
 }
 
 CSize CMfkViewDlg::TextSize(const CFont& font, const std::string& text) {
@@ -109,9 +108,10 @@ CSize CMfkViewDlg::TextSize(const CFont& font, const std::string& text) {
   return at->second;
 }
 
-void CMfkViewDlg::Measure(CellData& cell) {
+void CMfkViewDlg::Measure(CellData& cell, const CFont& font) {
+  if (cell.measuredWith == font.GetSafeHandle()) return;
+  cell.measuredWith = font.GetSafeHandle();
   const CoursesStyle& s = Look();
-  const CFont& font = *SkinFontOf(SkinFont::text);
   cell.watchX = s.textInset + TextSize(font, "播放").cx + 1;
   const int right = s.cellWidth - s.textInset;
   const int countWidth = TextSize(font, cell.collect).cx;
@@ -122,29 +122,35 @@ void CMfkViewDlg::Measure(CellData& cell) {
   cell.titleHeight = title.cy;
 }
 
-// The lists are copied and their pictures decoded here, when the data changes, never while
-// painting: the paint only draws what is in memory.
+// Brings the copy up to date with what changed in the course map since it was last read, so a
+// notice costs what it announces, not the map's size. A new reply replaces the whole copy.
 void CMfkViewDlg::ReadCourses() {
+  m_bCoursesStale = false;
   CThreadRequest* request = HasProcessObjects() ? &TheThreadRequest() : nullptr;
-  m_categories.clear();
-  if (!request) return;
-  std::set<const WebPicture*> used = m_seriesPictures;
-  for (const auto& [key, list] : request->GetCourseMap()) {
-    Category& cat = m_categories.emplace_back();
-    if (!list.empty()) cat.name = FieldText(list.front().classifyTypeName);
-    for (const CourseInfo& c : list) {
-      CellData d = FromCourse(c);
-      if (const Decoded* p = Decode(c.picture)) {
-        d.picture = p->picture;
-        d.scaled = p->scaled;
-      }
-      Measure(d);
-      used.insert(c.picture.get());
-      cat.courses.push_back(std::move(d));
-    }
+  if (!request) {
+    m_categories.clear();
+    m_courseMark = {};
+    return;
   }
-  // Pictures no list holds any more (a refresh downloaded new ones) are let go.
-  std::erase_if(m_decoded, [&](const auto& entry) { return !used.count(entry.first); });
+  const CourseChanges changes = request->GetCourseChanges(m_courseMark);
+  m_courseMark = changes.mark;
+  ApplyCourseChanges(m_categories, changes);
+}
+
+void CMfkViewDlg::ApplyCourseChanges(std::vector<Category>& categories, const CourseChanges& changes) {
+  if (changes.reset) categories.clear();
+  for (const CourseChange& change : changes.changed) {
+    // A category first met while the reply is still being parsed may sort before those read.
+    auto cat = std::lower_bound(categories.begin(), categories.end(), change.category,
+                                [](const Category& c, const std::string& key) { return c.key < key; });
+    if (cat == categories.end() || cat->key != change.category) {
+      cat = categories.insert(cat, Category{});
+      cat->key = change.category;
+    }
+    if (change.index == 0) cat->name = FieldText(change.course.classifyTypeName);
+    if (cat->courses.size() <= change.index) cat->courses.resize(change.index + 1);
+    cat->courses[change.index] = FromCourse(change.course);
+  }
 }
 
 void CMfkViewDlg::ShowTab(int id) {
@@ -167,7 +173,6 @@ void CMfkViewDlg::ShowTab(int id) {
     return;
   }
   m_seriesCells.clear();
-  m_seriesPictures.clear();
   if (!request) return;
   for (const SeriesCategory& cat : request->GetSeriesList()) {
     if (cat.id != id) continue;
@@ -175,13 +180,7 @@ void CMfkViewDlg::ShowTab(int id) {
     const SeriesMap map = request->GetSeriesMap();
     auto found = map.find(FieldText(cat.className));
     if (found != map.end())
-      for (const SeriesInfo& s : found->second) {
-        CellData d = FromSeries(s);
-        if (const Decoded* p = Decode(s.bitmap)) d.picture = p->picture;  // drawn at its own size
-        Measure(d);
-        m_seriesPictures.insert(s.bitmap.get());
-        m_seriesCells.push_back(std::move(d));
-      }
+      for (const SeriesInfo& s : found->second) m_seriesCells.push_back(FromSeries(s));
     m_nColumns = LayOutGridColumns(client.Width()).columns;
     m_nContentHeight = LayOutSeries(static_cast<int>(m_seriesCells.size()), {m_nColumns, 0}, 0).contentHeight;
     m_scroll.ShowWindow(m_nClientHeight < m_nContentHeight ? SW_SHOW : SW_HIDE);
@@ -222,9 +221,11 @@ void CMfkViewDlg::OnScrollContent(int delta, LPARAM source) {
   }
 }
 
-void CMfkViewDlg::DrawCell(CDC& dc, const CellData& cell, CPoint at) {
+void CMfkViewDlg::DrawCell(CDC& dc, CellData& cell, CPoint at) {
   const CoursesStyle& s = Look();
   const int x = at.x, y = at.y;
+  Decode(cell);
+  Measure(cell, *SkinFontOf(SkinFont::text));
   // The picture. Latest mode: a loaded one stretched into the picture area (scaled once
   // beforehand), else the default at its own size, and a picture that did not load is logged.
   // Series mode: the picture at its own size (kept to the picture area), or nothing.
@@ -305,6 +306,7 @@ void CMfkViewDlg::Render(CDC& dc, const CRect& client) {
   m_nColumns = cols.columns;
   m_nMargin = cols.margin;
   if (m_bLatestMode) {
+    if (m_bCoursesStale) ReadCourses();
     std::vector<int> counts;
     counts.reserve(m_categories.size());
     for (const Category& c : m_categories) counts.push_back(static_cast<int>(c.courses.size()));
@@ -384,7 +386,7 @@ LRESULT CMfkViewDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SHOW_COURSE_TAB: ShowTab(static_cast<int>(lParam)); return 0;
     case WM_COURSES_READY:
-      ReadCourses();
+      m_bCoursesStale = true;
       PlaceScrollBar();
       InvalidateRect(&m_rcGrid, FALSE);
       return 0;

@@ -4,15 +4,13 @@
 // hovered cell; a click posts the cell (by value) to the parent as WM_COURSE_CLICKED.
 #pragma once
 
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "comm/util/PaintUtil.h"
-#include "comm/web/CourseInfo.h"
+#include "comm/web/CourseChanges.h"
 #include "comm/web/SeriesInfo.h"
 #include "lessons/courses/CourseCell.h"
 #include "lessons/courses/CourseGridLayout.h"
@@ -25,20 +23,25 @@ class CMfkViewDlg : public CDialogEx {
   explicit CMfkViewDlg(CWnd* parent = nullptr);
   ~CMfkViewDlg() override;
 
-  // What one cell shows.
+  // What one cell shows. The picture is decoded and the texts measured when the cell is first
+  // drawn: a cell scrolled out of sight costs nothing but its copy.
   struct CellData {
     VideoPageRecord record;
     std::string watch, collect, teacher;
-    std::shared_ptr<const CImage> picture;  // decoded once; null when none or undecodable
+    WebPictureRef source;                   // the loaded picture file; null while none
+    bool decoded = false;                   // `source` was decoded (into `picture`, maybe null)
+    std::shared_ptr<const CImage> picture;  // null when none or undecodable
     std::shared_ptr<const CImage> scaled;   // the picture at the cell's picture size, made once
     bool hasPicturePath = false;
     std::string picturePath;  // the local picture file named for the log when it did not load
-    // Text sizes in the cell's font, measured once when the cell is made.
+    // Text sizes in the cell's font, measured when the cell is first drawn in that font.
+    HGDIOBJ measuredWith = nullptr;
     int watchX = 0, collectX = 0, collectLabelX = 0;
     bool titleFits = true;
     int titleHeight = 0;
   };
   struct Category {
+    std::string key;  // the course map's category text
     std::string name;
     std::vector<CellData> courses;
   };
@@ -53,11 +56,18 @@ class CMfkViewDlg : public CDialogEx {
   bool m_bHovering = false;
   CRect m_rcGrid;
   CRect m_rcHover;
-  std::vector<CourseCell> m_cells;      // rebuilt by every paint
-  std::vector<Category> m_categories;   // latest mode, copied from the course map
+  std::vector<CourseCell> m_cells;     // rebuilt by every paint
+  std::vector<Category> m_categories;  // latest mode: the course map's copy, in key order
+  // Where the copy stands in the course map, and whether a notice said the map moved on since: a
+  // burst of notices is read once, by the next paint.
+  CourseMapMark m_courseMark;
+  bool m_bCoursesStale = false;
   std::vector<CellData> m_seriesCells;  // series mode
   CMyScrollWnd m_scroll;
   CImage m_imgBanner, m_imgDefault, m_imgPlay, m_imgDarkBand;
+
+  // Brings a copy of the course map up to date with what changed since it was read.
+  static void ApplyCourseChanges(std::vector<Category>& categories, const CourseChanges& changes);
 
   // Draws the whole grid into `dc` over `client` and rebuilds the cells' hit list.
   void Render(CDC& dc, const CRect& client);
@@ -79,26 +89,18 @@ class CMfkViewDlg : public CDialogEx {
   void ReadCourses();
   void PlaceScrollBar();
   void OnScrollContent(int delta, LPARAM source);
-  void DrawCell(CDC& dc, const CellData& cell, CPoint at);
-  struct Decoded {
-    WebPictureRef source;
-    std::shared_ptr<const CImage> picture, scaled;
-  };
-  const Decoded* Decode(const WebPictureRef& picture);
-  void Measure(CellData& cell);
+  void DrawCell(CDC& dc, CellData& cell, CPoint at);
+  void Decode(CellData& cell);
+  void Measure(CellData& cell, const CFont& font);
   CSize TextSize(const CFont& font, const std::string& text);
 
   // The paint surface, kept from paint to paint while the size stays (a whole-window bitmap made
   // and cleared at every paint was most of a paint's time).
   MemDC m_memDC;
   CSize m_surfaceSize;
-  // Decoded pictures by the loaded picture they came from; a picture that does not decode stays
-  // null here and is not tried again.
-  std::map<const WebPicture*, Decoded> m_decoded;
   int m_nTextHeight = 0;  // of the cells' font
-  // Text sizes by text, in the font they were measured in: the courses are read again at every
-  // notice of a download burst, and measuring is text shaping, so each text is measured once.
+  // Text sizes by text, in the font they were measured in: measuring is text shaping, and the
+  // counts and labels repeat from cell to cell.
   HGDIOBJ m_sizesFont = nullptr;
   std::unordered_map<std::string, CSize> m_textSizes;
-  std::set<const WebPicture*> m_seriesPictures;  // what the series cells use, kept when the courses change
 };

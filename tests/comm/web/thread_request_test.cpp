@@ -24,6 +24,7 @@
 #include "comm/web/CThreadRequest.h"
 #include "comm/web/FixedText.h"
 #include "comm/web/InstalledPrograms.h"
+#include "tests/support/download_gate.h"
 #include "tests/support/pump.h"
 #include "tests/support/recorder_window.h"
 #include "tests/support/standin.h"
@@ -498,6 +499,89 @@ TEST_F(WebApiClient, CoursePicturesAndSeriesReachTheMainWindow) {
   EXPECT_TRUE(series.at(Gbk("中枢理论"))[0].bitmap);
   EXPECT_EQ(series.at(Gbk("中枢理论"))[0].recommends.size(), 2u);
   EXPECT_TRUE(series.at(Gbk("风控体系")).empty());
+}
+
+// A window that keeps its own copy of the course map reads only what changed since it last read:
+// each changed course once, as it is now; a new reply (or another client's map) starts it over.
+TEST_F(WebApiClient, CourseChangesSinceAMarkHoldEachChangedCourseOnceAsItIsNow) {
+  vqtest::StandIn shop("webapi_server.py", {"--write-series", dir.path()});
+  ASSERT_TRUE(shop.ok());
+  WebApiSettings s = Settings();
+  s.pictureHost = s.courseHost = "127.0.0.1:" + std::to_string(shop.port());
+  auto gate = std::make_shared<vqtest::DownloadGate>();
+  WebApiHooks hooks = Hooks();
+  hooks.download = vqtest::DownloadGate::Gated(gate, web::MakeHttpDownloader());
+  CThreadRequest client(s, std::move(hooks));
+  struct Opened {
+    std::shared_ptr<vqtest::DownloadGate> gate;
+    ~Opened() { gate->Allow(1 << 20); }  // no worker is left waiting when the client goes
+  } opened{gate};
+  auto flat = [](const CourseChanges& c) {
+    std::vector<std::string> ids;
+    for (const CourseChange& one : c.changed) ids.push_back(TextOf(one.course.courseId));
+    return ids;
+  };
+
+  const CourseChanges none = client.GetCourseChanges({});
+  EXPECT_TRUE(none.reset);
+  EXPECT_TRUE(none.changed.empty());
+  client.RequestHotCourses(window.hwnd());
+  ASSERT_TRUE(WaitFor(mainWindow, WM_COURSES_READY, -1, 20)) << "one notice per course";
+  ASSERT_TRUE(PumpUntil([&] {  // each notice goes out just before its course is appended
+    size_t n = 0;
+    for (const auto& [category, list] : client.GetCourseMap()) n += list.size();
+    return n == 20;
+  }));
+  const CourseChanges all = client.GetCourseChanges(none.mark);
+  EXPECT_TRUE(all.reset) << "the map was replaced since";
+  const CourseMap map = client.GetCourseMap();
+  std::vector<std::string> inMap;
+  for (const auto& [category, list] : map)
+    for (size_t i = 0; i < list.size(); ++i) {
+      inMap.push_back(TextOf(list[i].courseId));
+      const auto at = std::find_if(all.changed.begin(), all.changed.end(),
+                                   [&](const CourseChange& c) { return c.category == category && c.index == i; });
+      ASSERT_NE(at, all.changed.end()) << category << " " << i;
+      EXPECT_EQ(TextOf(at->course.courseId), TextOf(list[i].courseId));
+    }
+  EXPECT_EQ(flat(all), inMap) << "the whole map, in map order";
+  ASSERT_EQ(inMap.size(), 20u);
+  for (const CourseChange& c : all.changed) EXPECT_FALSE(c.course.picture);
+  const CourseChanges quiet = client.GetCourseChanges(all.mark);
+  EXPECT_FALSE(quiet.reset);
+  EXPECT_TRUE(quiet.changed.empty());
+  EXPECT_EQ(quiet.mark, all.mark);
+
+  gate->Allow(3);
+  ASSERT_TRUE(WaitFor(mainWindow, WM_COURSES_READY, -1, 23));
+  const CourseChanges three = client.GetCourseChanges(all.mark);
+  EXPECT_FALSE(three.reset);
+  ASSERT_EQ(three.changed.size(), 3u);
+  std::vector<std::string> got = flat(three);
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, (std::vector<std::string>{"K0001", "K0002", "K0003"})) << "the first three of the reply";
+  for (const CourseChange& c : three.changed) EXPECT_TRUE(c.course.picture) << TextOf(c.course.courseId);
+  // Appended, then given a picture: read from the start, still once each, with the picture.
+  const CourseChanges again = client.GetCourseChanges({});
+  EXPECT_EQ(flat(again), inMap);
+  EXPECT_EQ(std::count_if(again.changed.begin(), again.changed.end(),
+                          [](const CourseChange& c) { return !!c.course.picture; }),
+            3);
+
+  // Another client's mark is no mark here.
+  CThreadRequest other(s, Hooks());
+  EXPECT_TRUE(client.GetCourseChanges(other.GetCourseChanges({}).mark).reset);
+
+  // The next reply starts over: a reader of the old one gets the whole new map.
+  gate->Allow(1 << 20);
+  ASSERT_TRUE(WaitFor(mainWindow, WM_COURSES_READY, -1, 40, 10000));
+  shop.Set("courses", "12");
+  client.RequestHotCourses(window.hwnd());
+  ASSERT_TRUE(WaitFor(mainWindow, WM_COURSES_READY, -1, 40 + 2 * 12, 10000));
+  const CourseChanges next = client.GetCourseChanges(three.mark);
+  EXPECT_TRUE(next.reset);
+  EXPECT_EQ(next.changed.size(), 12u);
+  for (const CourseChange& c : next.changed) EXPECT_TRUE(c.course.picture) << TextOf(c.course.courseId);
 }
 
 TEST_F(WebApiClient, ACoursePictureThatIsNoPictureIsNotKept) {

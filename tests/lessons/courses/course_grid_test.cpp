@@ -18,6 +18,8 @@
 #include "comm/web/WebMessages.h"
 #include "lessons/courses/CoursesMessages.h"
 #include "platform/win/gdi/CDC.h"
+#include "session/ProcessObjects.h"
+#include "tests/support/download_gate.h"
 #include "tests/support/pump.h"
 #include "ui/UiMessages.h"
 
@@ -74,6 +76,51 @@ TEST(CourseGridLayout, ScrollingStaysInRangeAndAGridWithoutHeightKeepsAStep) {
   EXPECT_EQ(ScrollStep(2064, 720), 60);
   EXPECT_EQ(ScrollStep(2064, 0), 30);
   EXPECT_EQ(ScrollStep(2064, -5), 30);
+}
+
+// The grid's copy of the course map, brought up to date read by read: categories sorted as the
+// map sorts them whenever they were first met, a course's later state replacing its cell, a reset
+// dropping what was read.
+TEST(CourseGridCopy, ChangesReadInAnyOrderGiveTheMapsOrder) {
+  auto change = [](const std::string& category, size_t index, const std::string& id, bool picture = false) {
+    CourseChange c{category, index, {}};
+    SetFieldText(c.course.courseId, id);
+    SetFieldText(c.course.classifyTypeName, "name of " + category);
+    if (picture) c.course.picture = std::make_shared<WebPicture>();
+    return c;
+  };
+  auto shape = [](const std::vector<CMfkViewDlg::Category>& cats) {
+    std::string out;
+    for (const auto& cat : cats) {
+      out += cat.key + "(" + cat.name + "):";
+      for (const auto& cell : cat.courses) out += " " + FieldText(cell.record.id) + (cell.source ? "*" : "");
+      out += ";";
+    }
+    return out;
+  };
+  std::vector<CMfkViewDlg::Category> cats;
+  struct Read {
+    bool reset;
+    std::vector<CourseChange> changed;
+    std::string expected;
+  };
+  const Read reads[] = {
+      {true, {change("5-e", 0, "K1")}, "5-e(name of 5-e): K1;"},
+      {false, {change("2-b", 0, "K2"), change("5-e", 1, "K3")}, "2-b(name of 2-b): K2;5-e(name of 5-e): K1 K3;"},
+      {false,
+       {change("1-a", 0, "K4"), change("5-e", 0, "K1", true), change("8-h", 0, "K5")},
+       "1-a(name of 1-a): K4;2-b(name of 2-b): K2;5-e(name of 5-e): K1* K3;8-h(name of 8-h): K5;"},
+      {false, {}, "1-a(name of 1-a): K4;2-b(name of 2-b): K2;5-e(name of 5-e): K1* K3;8-h(name of 8-h): K5;"},
+      {true, {change("3-c", 0, "K9")}, "3-c(name of 3-c): K9;"},
+      {true, {}, ""},
+  };
+  for (const Read& r : reads) {
+    CourseChanges changes;
+    changes.reset = r.reset;
+    changes.changed = r.changed;
+    CMfkViewDlg::ApplyCourseChanges(cats, changes);
+    EXPECT_EQ(shape(cats), r.expected);
+  }
 }
 
 TEST(CourseView, PartsAreLaidOutAndSmallViewsGiveTheGridNoNegativeArea) {
@@ -153,7 +200,7 @@ TEST_F(CourseModule, LatestModeShowsOneRowPerCategoryAndAClickOpensTheCourseByVa
   EXPECT_EQ(cell.rect, CRect(grid().m_nMargin + 255, 0, grid().m_nMargin + 255 + 231, 139));
   for (const CourseCell& c : grid().m_cells)
     EXPECT_LT(c.rect.left, grid().m_nMargin + 4 * 255) << "column 4 stays empty";
-  ASSERT_TRUE(grid().m_categories[0].courses[0].picture) << "a downloaded picture is decoded before painting";
+  ASSERT_TRUE(grid().m_categories[0].courses[0].picture) << "a downloaded picture is decoded when first drawn";
 
   // Hover: the play icon is centred over the picture above the dark band.
   const CPoint inside(cell.rect.left + 20, cell.rect.top + 20);
@@ -250,10 +297,12 @@ TEST_F(CourseModule, ACourseWhosePictureDidNotLoadShowsTheDefaultAndIsLogged) {
   ASSERT_FALSE(grid().m_imgDefault.IsNull());
   auto& courses = grid().m_categories[0].courses;
   ASSERT_GE(courses.size(), 2u);
-  courses[0].picture.reset();  // a path, but no picture
-  courses[0].scaled.reset();
-  courses[1].picture.reset();  // no path at all
-  courses[1].scaled.reset();
+  for (auto& course : {&courses[0], &courses[1]}) {
+    course->source.reset();
+    course->picture.reset();
+    course->scaled.reset();
+  }
+  // The first with a path but no picture, the second without a path.
   courses[1].hasPicturePath = false;
   courses[1].picturePath.clear();
   const QImage shot = wintest::Grab(grid());
@@ -294,8 +343,8 @@ TEST_F(CourseModule, SeriesTabsShowTheirCoursesAndUnsafePictureNamesAreNotUsed) 
   EXPECT_EQ(zhongshu.m_bChecked, 1);
   EXPECT_EQ(latest.m_bChecked, 0);
   ASSERT_EQ(grid().m_seriesCells.size(), 2u);
-  EXPECT_TRUE(grid().m_seriesCells[0].picture);
-  EXPECT_FALSE(grid().m_seriesCells[1].picture) << "\"..\" names no file";
+  EXPECT_TRUE(grid().m_seriesCells[0].source);
+  EXPECT_FALSE(grid().m_seriesCells[1].source) << "\"..\" names no file";
   EXPECT_FALSE(grid().m_seriesCells[1].hasPicturePath);
   EXPECT_FALSE(grid().m_scroll.IsWindowVisible());
   const QImage shot = wintest::Grab(grid());
@@ -318,7 +367,7 @@ TEST_F(CourseModule, SeriesTabsShowTheirCoursesAndUnsafePictureNamesAreNotUsed) 
   // A picture name that climbs out of the picture folder loads nothing from outside it.
   view.SendMessage(WM_BUTTON_NOTIFY, 0, 1052);
   ASSERT_EQ(grid().m_seriesCells.size(), 1u);
-  EXPECT_FALSE(grid().m_seriesCells[0].picture);
+  EXPECT_FALSE(grid().m_seriesCells[0].source);
   // An id without a series empties the grid.
   view.SendMessage(WM_BUTTON_NOTIFY, 0, 1099);
   EXPECT_TRUE(grid().m_seriesCells.empty());
@@ -326,6 +375,195 @@ TEST_F(CourseModule, SeriesTabsShowTheirCoursesAndUnsafePictureNamesAreNotUsed) 
   // The series list arriving again rebuilds the tabs.
   view.SendMessage(WM_SERIES_READY, 0, 0);
   EXPECT_EQ(view.m_tabDlg.m_seriesTabs.size(), 2u);
+}
+
+// A hot list arriving while the grid is shown, from a web client of its own whose pictures come
+// only as the test lets them through, and whose notices reach the grid through a main window that
+// relays a burst as one notice, as the main frame does.
+class CoursesArriving : public ::testing::Test {
+ protected:
+  static constexpr UINT kRelay = WM_APP + 0x3a8;
+
+  void SetUp() override {
+    ASSERT_TRUE(session.ok());
+    main.CreateTop(0, 0, 100, 100, WS_POPUP);
+    main.answer = [this](UINT msg, WPARAM, LPARAM, LRESULT& result) {
+      if (msg == WM_COURSES_READY) {
+        ++notices;
+        if (!relayPending) relayPending = main.PostMessage(kRelay, 0, 0) != FALSE;
+      } else if (msg == kRelay) {
+        relayPending = false;
+        if (view.m_hWnd) view.SendMessage(WM_COURSES_READY, 0, 0);
+      } else {
+        return false;
+      }
+      result = 0;
+      return true;
+    };
+    WebApiSettings settings;
+    settings.webHost = settings.courseHost = settings.communityHost = settings.openApiHost = settings.messageHost =
+        settings.pictureHost = "127.0.0.1:" + std::to_string(session.web.port());
+    settings.timeoutMs = 3000;
+    WebApiHooks hooks;
+    const std::string folder = session.dir.File("arriving");
+    QDir().mkpath(QString::fromStdString(folder));
+    hooks.currentFolder = [folder] { return folder; };
+    hooks.mainWindow = [this] { return main.m_hWnd; };
+    hooks.download = vqtest::DownloadGate::Gated(gate, web::MakeHttpDownloader());
+    request = std::make_unique<CThreadRequest>(settings, hooks);
+    InstallProcessObjects(session.netAsk.get(), request.get());
+    Show(host, view);
+  }
+  void TearDown() override {
+    gate->Allow(1 << 20);
+    request->Shutdown();
+    InstallProcessObjects(session.netAsk.get(), session.request.get());
+  }
+
+  static void Show(wintest::Recorder& window, CMfkView& v) {
+    ASSERT_TRUE(window.CreateTop(20, 20, 1300, 800, WS_POPUP | WS_VISIBLE));
+    window.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(v.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1300, 800), &window, 0xE900));
+    v.OnInitialUpdate();
+  }
+  CMfkViewDlg& grid() { return view.m_gridDlg; }
+  size_t Courses() {
+    size_t n = 0;
+    for (const auto& [key, list] : request->GetCourseMap()) n += list.size();
+    return n;
+  }
+  size_t Pictures() {
+    size_t n = 0;
+    for (const auto& [key, list] : request->GetCourseMap())
+      for (const CourseInfo& c : list) n += c.picture != nullptr;
+    return n;
+  }
+  // Lets `pictures` more pictures through and waits until the grid painted after their notices.
+  void Arrive(int pictures) {
+    const int done = gate->Done() + pictures;
+    const int told = notices + pictures;
+    gate->Allow(pictures);
+    ASSERT_TRUE(vqtest::PumpUntil([&] { return gate->Done() >= done && notices >= told; }, 10000));
+    vqtest::PumpUntilIdle(200);
+  }
+  // What a grid made now, reading the whole course map at once, shows scrolled as this one is.
+  QImage FreshShot() {
+    wintest::Recorder otherHost;
+    CMfkView other;
+    Show(otherHost, other);
+    other.m_gridDlg.SendMessage(WM_COURSES_READY, 0, 0);
+    wintest::Grab(other.m_gridDlg);  // the content height comes with the first paint
+    other.m_gridDlg.SendMessage(WM_SCROLL_CONTENT, static_cast<WPARAM>(grid().m_nScrollOffset), SCROLL_CONTENT_DELTA);
+    EXPECT_EQ(other.m_gridDlg.m_nScrollOffset, grid().m_nScrollOffset);
+    return wintest::Grab(other.m_gridDlg);
+  }
+  void ExpectSameAsFresh(const char* when) {
+    const QImage shot = wintest::Grab(grid());
+    EXPECT_TRUE(shot == FreshShot()) << when;
+  }
+  void ScrollToEnd() {
+    grid().SendMessage(WM_SCROLL_CONTENT, static_cast<WPARAM>(-100000), SCROLL_CONTENT_DELTA);
+    ASSERT_LT(grid().m_nScrollOffset, 0);
+  }
+  QColor PictureCentreOf(const QImage& shot, int column) const {
+    return shot.pixelColor(view.m_gridDlg.m_nMargin + 255 * column + 115, 70);
+  }
+
+  webbrotest::Session session;
+  std::shared_ptr<vqtest::DownloadGate> gate = std::make_shared<vqtest::DownloadGate>();
+  std::unique_ptr<CThreadRequest> request;
+  wintest::Recorder main, host;
+  CMfkView view;
+  int notices = 0;
+  bool relayPending = false;
+};
+
+// Whatever point of the burst the grid read at, it shows what a grid reading the whole map shows:
+// every course in its category's row, with its picture once that came, those out of sight too.
+// The list comes last category first, so rows arrive above the rows already shown and the
+// pictures of the rows out of sight come before those in sight.
+TEST_F(CoursesArriving, TheGridShowsWhatTheMapHoldsAtEveryPointOfTheBurst) {
+  session.web.Set("reversed_courses");
+  request->RequestHotCourses(nullptr);
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return Courses() == 20 && notices >= 20; }, 10000));
+  vqtest::PumpUntilIdle(200);
+  ExpectSameAsFresh("the courses without pictures");
+  ASSERT_EQ(grid().m_categories.size(), 8u);
+  EXPECT_EQ(FieldText(grid().m_categories[0].courses[0].record.id), "K0003") << "stored in reply order";
+  const QImage bare = wintest::Grab(grid());
+
+  Arrive(2);  // the last row's two courses, out of sight
+  ExpectSameAsFresh("two pictures out of sight");
+  ScrollToEnd();
+  const QImage end = wintest::Grab(grid());
+  ExpectSameAsFresh("two pictures, scrolled to them");
+  const int lastRow = 258 * 7 + grid().m_nScrollOffset;
+  EXPECT_NE(end.pixelColor(grid().m_nMargin + 255 + 115, lastRow + 70),
+            bare.pixelColor(grid().m_nMargin + 255 + 115, 70))
+      << "the last row shows its picture";
+  grid().SendMessage(WM_SCROLL_CONTENT, static_cast<WPARAM>(100000), SCROLL_CONTENT_DELTA);
+  Arrive(15);  // every row but the first
+  ExpectSameAsFresh("every picture but the first row's");
+  EXPECT_EQ(PictureCentreOf(wintest::Grab(grid()), 1), PictureCentreOf(bare, 1));
+  Arrive(1);  // K0003, the first row's first course
+  const QImage one = wintest::Grab(grid());
+  EXPECT_NE(PictureCentreOf(one, 1), PictureCentreOf(bare, 1)) << "the picture replaced the empty cell";
+  EXPECT_EQ(PictureCentreOf(one, 2), PictureCentreOf(bare, 2)) << "K0002 has none yet";
+  ExpectSameAsFresh("K0003's picture");
+  Arrive(2);
+  ExpectSameAsFresh("every picture");
+  for (const auto& cat : grid().m_categories)
+    for (const auto& cell : cat.courses) EXPECT_TRUE(cell.source) << FieldText(cell.record.id);
+  ScrollToEnd();
+  ExpectSameAsFresh("every picture, the last rows");
+  ASSERT_TRUE(grid().m_categories.back().courses.front().picture) << "drawn, so decoded";
+}
+
+// A new reply replaces the list: courses it no longer holds are gone, texts that changed show.
+TEST_F(CoursesArriving, ANewReplyReplacesWhatTheGridShows) {
+  gate->Allow(1 << 20);
+  request->RequestHotCourses(nullptr);
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return notices >= 40; }, 10000));
+  vqtest::PumpUntilIdle(200);
+  ExpectSameAsFresh("the first reply");
+  ASSERT_EQ(grid().m_categories.size(), 8u);
+  EXPECT_EQ(grid().m_categories[0].courses[0].teacher, "") << "no teacher list yet";
+
+  // The teachers arrive, and the next list holds three courses, all of the first category.
+  request->RequestTeachers(host.m_hWnd);
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return host.Count(WM_WEBDATA_READY) > 0; }, 10000));
+  session.web.Set("courses", "3");
+  const int before = notices;
+  request->RequestHotCourses(nullptr);
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return notices >= before + 6; }, 10000));
+  vqtest::PumpUntilIdle(200);
+  const QImage shot = wintest::Grab(grid());
+  ASSERT_EQ(grid().m_categories.size(), 1u);
+  ASSERT_EQ(grid().m_categories[0].courses.size(), 3u);
+  EXPECT_NE(grid().m_categories[0].courses[0].teacher, "") << "the new reply's texts";
+  EXPECT_EQ(shot.pixelColor(grid().m_nMargin + 100, 258 + 100), shot.pixelColor(5, 400)) << "the second row is gone";
+  ExpectSameAsFresh("the second reply");
+}
+
+// Notices between two paints are read once, by the paint: the copy stays as it was until then,
+// and that one read brings every change of the burst.
+TEST_F(CoursesArriving, NoticesBetweenTwoPaintsAreReadOnceByThePaint) {
+  request->RequestHotCourses(nullptr);
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return Courses() == 20 && notices >= 20; }, 10000));
+  vqtest::PumpUntilIdle(200);
+  wintest::Grab(grid());
+  const CourseMapMark read = grid().m_courseMark;
+  ASSERT_FALSE(grid().m_categories[0].courses[0].source);
+  main.answer = nullptr;  // the test hands the notices on itself, with no paint between them
+  gate->Allow(3);
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return Pictures() == 3; }, 10000));
+  for (int i = 0; i < 3; ++i) grid().SendMessage(WM_COURSES_READY, 0, 0);
+  EXPECT_TRUE(grid().m_courseMark == read) << "nothing read before the paint";
+  EXPECT_FALSE(grid().m_categories[0].courses[0].source);
+  wintest::Grab(grid());
+  EXPECT_FALSE(grid().m_courseMark == read);
+  for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(grid().m_categories[0].courses[i].source) << i;
+  EXPECT_TRUE(grid().m_courseMark == request->GetCourseChanges(grid().m_courseMark).mark) << "up to date";
 }
 
 TEST_F(CourseModule, AViewLowerThanTheBandOrWithoutHeightPaintsAndScrollsSafely) {

@@ -202,6 +202,62 @@ TEST_F(Strip, ListsTheOtherCoursesOfTheKeyAndAClickPostsItsOwnRecord) {
   EXPECT_EQ(FieldText(m.record.replayId), "");
 }
 
+// Each notice brings the strip to what the lists hold now, as a strip loading them afresh has it:
+// pictures that came after the rows were made, courses a longer list appends, courses gone.
+TEST_F(Strip, EachLoadShowsWhatTheListsHoldNow) {
+  auto rowsOf = [](const CWebBroDlg& d) {
+    std::vector<std::string> out;
+    for (const auto& r : d.GetRelatedRows())
+      out.push_back(FieldText(r.record.id) + " " + r.name + (r.image ? " picture" : " none"));
+    return out;
+  };
+  auto fresh = [&] {
+    CWebBroDlg other;
+    SetFieldText(other.m_szSeriesKey, category);
+    SetFieldText(other.m_szCurrentId, "K0004");
+    other.LoadRelatedCourses();
+    return rowsOf(other);
+  };
+  auto allPictures = [&](size_t courses) {
+    size_t n = 0, with = 0;
+    for (const auto& [key, list] : session.request->GetCourseMap())
+      for (const CourseInfo& c : list) {
+        ++n;
+        with += c.picture != nullptr;
+      }
+    return n == courses && with == courses;
+  };
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return allPictures(20); }, 10000));
+  dlg.LoadRelatedCourses();
+  EXPECT_EQ(rowsOf(dlg), fresh());
+  EXPECT_EQ(rowsOf(dlg),
+            (std::vector<std::string>{"K0005 MACD背离的识别与应用 picture", "K0006 成交量透露的主力意图 picture"}));
+
+  // A longer list, read at whatever points of its burst the notices fall on.
+  session.web.Set("courses", "40");
+  session.request->RequestHotCourses(nullptr);
+  ASSERT_TRUE(vqtest::PumpUntil(
+      [&] {
+        dlg.LoadRelatedCourses();
+        return allPictures(40);
+      },
+      10000));
+  dlg.LoadRelatedCourses();
+  const auto longer = rowsOf(dlg);
+  EXPECT_EQ(longer, fresh());
+  ASSERT_EQ(longer.size(), 5u) << "K0005, K0006 and the repeats K0024 to K0026";
+  EXPECT_EQ(longer[2].substr(0, 6), "K0024 ");
+  EXPECT_EQ(dlg.GetRelatedRows()[4].row, 4);
+  EXPECT_EQ(dlg.GetRelatedRows()[4].picture.top, dlg.GetRelatedRows()[0].picture.top + 4 * dlg.m_nRowHeight);
+
+  // A list without the key's category empties the strip.
+  session.web.Set("courses", "3");
+  session.request->RequestHotCourses(nullptr);
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return allPictures(3); }, 10000));
+  dlg.LoadRelatedCourses();
+  EXPECT_TRUE(dlg.GetRelatedRows().empty());
+}
+
 TEST_F(Strip, AnUnknownKeyLeavesTheStripEmpty) {
   SetFieldText(dlg.m_szSeriesKey, "9-none");
   dlg.LoadRelatedCourses();
