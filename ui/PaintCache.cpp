@@ -1,7 +1,25 @@
 #include "ui/PaintCache.h"
 
+#include <memory>
+#include <utility>
+
 CDC* PaintCache::Redraw(CDC& like, const CRect& area, std::uint64_t key) {
   if (valid_ && surface_ && area == area_ && key == key_) return nullptr;
+  if (surface_ && area.right == area_.right && area.bottom == area_.bottom) {
+    // The same size: the bitmap is kept (a new one costs its allocation and page faults at
+    // every data change), cleared to black and given a fresh context, as a new surface is.
+    auto dc = std::make_unique<CDC>();
+    if (dc->CreateCompatibleDC(nullptr)) {
+      surface_.dc->SelectObject(surface_.previous);
+      surface_.previous = dc->SelectObject(surface_.bitmap.get());
+      surface_.dc = std::move(dc);
+      surface_.dc->PatBlt(0, 0, area.right, area.bottom, BLACKNESS);
+      area_ = area;
+      key_ = key;
+      valid_ = true;
+      return surface_.dc.get();
+    }
+  }
   FreeMemDC(surface_);
   CreateMemDC(surface_, &like, 0, 0, area.right, area.bottom);
   if (!surface_) {

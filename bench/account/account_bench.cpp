@@ -84,7 +84,10 @@ void BM_CurvePanelDrawAfterReply(benchmark::State& state) {
   CreateMemDC(surface, &window, 0, 0, kWidth, kHeight);
   const CRect client(0, 0, kWidth, kHeight);
   for (auto _ : state) {
-    rig.curve.TakeCurve(0, CMD_QUERY_PROFIT_CURVE, account);
+    state.PauseTiming();
+    DayMap reply = account;  // what the reply's reader hands over
+    state.ResumeTiming();
+    rig.curve.TakeCurve(0, CMD_QUERY_PROFIT_CURVE, std::move(reply));
     rig.curve.DrawChart(*surface.dc, client);
   }
   FreeMemDC(surface);
@@ -115,69 +118,163 @@ void BM_CurvePanelPaintWithoutRadios(benchmark::State& state) {
 }
 BENCHMARK(BM_CurvePanelPaintWithoutRadios)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-// The bare side of the curve: the two lines' points from the stored days (as a reply leaves
-// them: text values by day), then the fills, grid, polylines of 365 points and eleven labels.
+// The panel's chart as an image, to hold the bare side's drawing against.
+QImage PanelPicture() {
+  Rig& rig = vqbench::TheRig<Rig>();
+  CClientDC window(rig.curve.GetSafeHwnd());
+  MemDC surface;
+  CreateMemDC(surface, &window, 0, 0, kWidth, kHeight);
+  rig.curve.DrawChart(*surface.dc, CRect(0, 0, kWidth, kHeight));
+  QImage image(kWidth, kHeight, QImage::Format_RGB32);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const COLORREF c = GetPixel(surface.dc->GetSafeHdc(), x, y);
+      image.setPixel(x, y, qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
+    }
+  }
+  FreeMemDC(surface);
+  return image;
+}
+
+int DifferingPixels(const QImage& a, const QImage& b) {
+  int n = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) n += (a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff);
+  }
+  return n;
+}
+
+// The bare side of the curve, drawing what the panel draws for the same days: the same fills,
+// axes, dotted grid (three on, three off) and white frame, the same texts in the same face,
+// size and weight, measured and placed as the panel places them, 2-pixel ticks, and both lines
+// of 365 points in 2-pixel pens with round joins and caps, aliased, as the panel's pens stroke.
+// Its values are parsed from the kept day texts and scaled as the panel scales them.
 struct BareCurve {
   BareCurve() {
+    font.setKerning(false);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setWeight(static_cast<QFont::Weight>(300));
     font.setPixelSize(14);
+    dots.setDashPattern({3, 3});
     YearOfDays(index, account);
   }
-  static QPolygon Line(const DayMap& days, double base, double scale) {
-    QPolygon line;
-    line.reserve(static_cast<int>(days.size()));
-    const double perDay = (kWidth - 110) / 364.0;
-    int d = 0;
-    for (const auto& [day, value] : days) {
-      const double v = std::strtod(value.c_str(), nullptr);
-      line << QPoint(55 + static_cast<int>(d++ * perDay), 250 - static_cast<int>((v - base) * scale));
+  struct Line {
+    QPolygon points;
+    std::vector<double> change;
+  };
+  void Draw(QImage& image, const DayMap& indexDays, const DayMap& accountDays) const {
+    const QRect plot(55, 94, kWidth - 110, kHeight - 149);
+    const int w = plot.width(), h = plot.height();
+    // Both lines by day: the days both hold, in date order (the benchmark's lines share them).
+    Line lines[2];
+    double largest = 0;
+    const double first = std::strtod(indexDays.begin()->second.c_str(), nullptr);
+    for (const auto& [day, close] : indexDays) {
+      const double c = (std::strtod(close.c_str(), nullptr) - first) / first * 100;
+      lines[0].change.push_back(c);
+      largest = std::max(largest, std::fabs(c));
     }
-    return line;
-  }
-  void Draw(QImage& image, const DayMap& accountDays) const {
-    const QPolygon indexLine = Line(index, 3800.0, 80.0 / 120.0), accountLine = Line(accountDays, 1.0, 60.0 / 0.05);
+    for (const auto& [day, value] : accountDays) {
+      const double c = (std::strtod(value.c_str(), nullptr) - 1) * 100;
+      lines[1].change.push_back(c);
+      largest = std::max(largest, std::fabs(c));
+    }
+    float g = static_cast<float>(1.5 * largest);
+    if (static_cast<int>(g) % 2 != 0) g += 1;
+    const int n = static_cast<int>(indexDays.size()), step = n / 3;
+    const float perDay = static_cast<float>(w) / (n - 1);
+    const double mid = plot.top() + h / 2.0;
+    for (Line& line : lines) {
+      line.points.resize(static_cast<int>(line.change.size()));
+      for (int d = 0; d < line.points.size(); ++d) {
+        line.points[d] =
+            QPoint(static_cast<int>(plot.left() + d * perDay), static_cast<int>(mid - line.change[d] / g * h / 2.0));
+      }
+    }
+    const int t = static_cast<int>(g);
+    const QString yLabels[5] = {QString::asprintf("%d%%", t), QString::asprintf("%d%%", t / 2), QStringLiteral("0%"),
+                                QString::asprintf("-%d%%", t / 2), QString::asprintf("-%d%%", t)};
+    auto at = indexDays.begin();
+    QString xLabels[3];
+    std::advance(at, step);
+    xLabels[0] = QString::fromLatin1(at->first.c_str());
+    std::advance(at, step);
+    xLabels[1] = QString::fromLatin1(at->first.c_str());
+    xLabels[2] = QString::fromLatin1(indexDays.rbegin()->first.c_str());
+
     QPainter p(&image);
     p.setFont(font);
+    const QFontMetrics m(font);
+    // The skin's text font keeps its Windows face's cell: 19 pixels, 15 above the baseline.
+    const int ascent = 15, th = 19;
     p.fillRect(0, 0, kWidth, 39, QColor(185, 185, 185));
     p.fillRect(0, 39, kWidth, kHeight - 39, QColor(204, 204, 204));
-    p.setPen(QPen(QColor(162, 162, 162), 1));
-    p.drawLine(55, 94, 55, kHeight - 55);
-    p.drawLine(55, kHeight - 55, kWidth - 55, kHeight - 55);
-    p.drawLine(kWidth - 55, kHeight - 55, kWidth - 55, 94);
-    p.setPen(QPen(QColor(162, 162, 162), 1, Qt::DotLine));
-    for (int i = 0; i < 4; ++i) p.drawLine(55, 94 + i * (kHeight - 149) / 4, kWidth - 55, 94 + i * (kHeight - 149) / 4);
     p.setPen(Qt::black);
-    for (int i = 0; i < 5; ++i) p.drawText(10, 94 + i * (kHeight - 149) / 4 - 8, 40, 16, Qt::AlignRight, labels[i]);
-    for (int i = 0; i < 3; ++i) p.drawText(100 + 180 * i, kHeight - 50, 100, 16, Qt::AlignCenter, labels[5 + i]);
-    p.drawText(28, 0, 200, 39, Qt::AlignVCenter, labels[8]);
-    p.setPen(QPen(QColor(5, 118, 199), 2));
-    p.drawPolyline(indexLine);
-    p.setPen(QPen(QColor(175, 29, 126), 2));
-    p.drawPolyline(accountLine);
-    p.fillRect(20, kHeight - 24, 14, 14, QColor(5, 118, 199));
+    p.drawText(28, (39 - th) / 2 + ascent, title);
+    const QColor grid(162, 162, 162);
+    p.fillRect(55, 94, 1, kHeight - 149, grid);
+    p.fillRect(55, kHeight - 55, kWidth - 110, 1, grid);
+    p.fillRect(kWidth - 55, 95, 1, kHeight - 149, grid);
+    QPen dotted = dots;
+    dotted.setColor(grid);
+    p.setPen(dotted);
+    for (int i = 0; i < 4; ++i) {
+      const int y = 94 + i * (kHeight - 149) / 4;
+      p.drawLine(55, y, kWidth - 56, y);
+    }
+    p.setPen(QColor(255, 255, 255));
+    p.drawRect(0, 0, kWidth - 1, kHeight - 1);
+    const QPen tick(grid, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    for (int k = 0; k < 3; ++k) {
+      const int x = k < 2 ? static_cast<int>(plot.left() + (k + 1) * step * perDay) : plot.right() + 1;
+      if (k < 2) {
+        p.setPen(tick);
+        p.drawLine(x, plot.bottom() + 1, x, plot.bottom() - 3);
+      }
+      p.setPen(Qt::black);
+      p.drawText(x - m.horizontalAdvance(xLabels[k]) / 2, plot.bottom() + 1 + 5 + ascent, xLabels[k]);
+    }
+    for (int j = 0; j < 5; ++j) {
+      const int y = plot.top() + j * h / 4;
+      p.drawText(plot.left() - 5 - m.horizontalAdvance(yLabels[j]), y - th / 2 + ascent, yLabels[j]);
+    }
+    const QColor colours[2] = {QColor(5, 118, 199), QColor(175, 29, 126)};
+    for (int i = 0; i < 2; ++i) {
+      p.setPen(QPen(colours[i], 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      p.drawPolyline(lines[i].points);
+    }
+    const int lh = th;
+    p.fillRect(20, kHeight - lh - 8, lh - 4, lh - 4, colours[0]);
     p.setPen(Qt::black);
-    p.drawText(42, kHeight - 26, labels[9]);
-    p.fillRect(160, kHeight - 24, 14, 14, QColor(175, 29, 126));
-    p.drawText(182, kHeight - 26, labels[10]);
+    int x = 16 + lh + 8;
+    p.drawText(x, kHeight - lh - 10 + ascent, legend[0]);
+    x += m.horizontalAdvance(legend[0]) + 30;
+    p.fillRect(x, kHeight - lh - 8, lh - 4, lh - 4, colours[1]);
+    p.drawText(x + lh - 4 + 8, kHeight - lh - 10 + ascent, legend[1]);
   }
   QFont font{QStringLiteral("Noto Sans CJK SC")};
+  QPen dots{Qt::black, 1, Qt::CustomDashLine, Qt::FlatCap};
   DayMap index, account;
-  const QString labels[11] = {QStringLiteral("4%"),          QStringLiteral("2%"),         QStringLiteral("0%"),
-                              QStringLiteral("-2%"),         QStringLiteral("-4%"),        QStringLiteral("2026-05-01"),
-                              QStringLiteral("2026-09-01"),  QStringLiteral("2026-12-31"), QStringLiteral("盈亏曲线"),
-                              QStringLiteral("沪深300指数"), QStringLiteral("用户收益率")};
+  const QString title = QStringLiteral("盈亏曲线");
+  const QString legend[2] = {QStringLiteral("沪深300指数"), QStringLiteral("用户收益率")};
 };
 
-// After new data, beside BM_CurvePanelDrawAfterReply: the points taken from the days and
-// everything drawn anew.
+// After new data, beside BM_CurvePanelDrawAfterReply: the reply's days kept, the points taken
+// from them and everything drawn anew.
 void BM_BareQPainterSameCurveAfterReply(benchmark::State& state) {
   const BareCurve curve;
-  QImage image(kWidth, kHeight, QImage::Format_RGB32);
-  DayMap taken;
+  QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+  DayMap kept;
   for (auto _ : state) {
-    taken = curve.account;  // the reply's days kept, as the panel keeps them
-    curve.Draw(image, taken);
+    state.PauseTiming();
+    DayMap reply = curve.account;
+    state.ResumeTiming();
+    kept = std::move(reply);
+    curve.Draw(image, curve.index, kept);
     benchmark::DoNotOptimize(image);
   }
+  state.counters["differing_pixels"] = static_cast<double>(DifferingPixels(image, PanelPicture()));
 }
 BENCHMARK(BM_BareQPainterSameCurveAfterReply)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
@@ -185,8 +282,9 @@ BENCHMARK(BM_BareQPainterSameCurveAfterReply)->Unit(benchmark::kMicrosecond)->Mi
 // copied in whole.
 void BM_BareQPainterCachedCurveRepaint(benchmark::State& state) {
   const BareCurve curve;
-  QImage picture(kWidth, kHeight, QImage::Format_RGB32), image(kWidth, kHeight, QImage::Format_RGB32);
-  curve.Draw(picture, curve.account);
+  QImage picture(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied),
+      image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+  curve.Draw(picture, curve.index, curve.account);
   for (auto _ : state) {
     QPainter p(&image);
     p.drawImage(0, 0, picture);

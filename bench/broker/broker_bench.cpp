@@ -26,6 +26,9 @@ long long NowMicros() {
       .count();
 }
 
+// Notices taken untimed before each timed run, in bursts of kWarmBurst.
+constexpr int kWarm = 30000, kWarmBurst = 5000;
+
 struct Figures {
   long long medianUs = 0, p99Us = 0, perSecond = 0;
 };
@@ -41,8 +44,21 @@ Figures Summarise(std::vector<long long> latency, long long firstUs, long long l
   return f;
 }
 
+// Our consumer with the time each notice reached its listener (the delivery thread), to tell the
+// broker library's share from the hand-over to the main thread.
+struct ListenerTimes : HelloWorldConsumer {
+  using HelloWorldConsumer::HelloWorldConsumer;
+  void onMessage(const cms::Message* message) override {
+    at.push_back(NowMicros());
+    HelloWorldConsumer::onMessage(message);
+  }
+  std::vector<long long> at;  // written by the delivery thread alone, read after cleanup
+};
+
 // One run: `count` timed notices `gapUs` apart, taken by our consumer and by the Java client, each
-// having first taken `warm` notices untimed (the JVM's JIT and our caches alike warm).
+// having first taken `warm` notices untimed (the JVM's JIT and our caches alike warm). Both sides
+// do a notice's work (the three entries read and converted to GBK into a record of its own,
+// handed to a main thread) and take the time at the same point: when the main thread takes it.
 void Notices(benchmark::State& state, int count, int gapUs, int warm) {
   vqtest::Broker& broker = vqtest::SharedBroker();
   if (!broker.ok()) {
@@ -75,10 +91,11 @@ void Notices(benchmark::State& state, int count, int gapUs, int warm) {
   for (auto _ : state) {
     latency.clear();
     warmed = 0;
-    HelloWorldConsumer consumer(false, settings);
+    ListenerTimes consumer(false, settings);
     consumer.SetMainWindow(window.hwnd());
     consumer.run();
-    vqtest::JavaConsumer java(broker.uri(), count, warm);
+    // Both consumers take as many messages ahead and acknowledge each message as it is taken.
+    vqtest::JavaConsumer java(broker.uri(), count, warm, settings.prefetch);
     if (!java.ready()) {
       state.SkipWithError("the Java consumer did not start");
       return;
@@ -86,7 +103,12 @@ void Notices(benchmark::State& state, int count, int gapUs, int warm) {
     // The publisher works on its own thread while this one, the GUI thread, handles the posts.
     vqtest::JavaPublisher& publisher = vqtest::SharedPublisher();
     std::thread publish([&] {
-      if (warm > 0) publisher.Command("timed " + std::to_string(warm), 120000);
+      // Warm-up bursts, then the timed one: both sides' code is compiled and cached alike when
+      // the timing starts (the JVM's optimising compiler needs some ten thousand calls).
+      for (int left = warm; left > 0; left -= kWarmBurst) {
+        publisher.Command("timed " + std::to_string(std::min(left, kWarmBurst)), 120000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      }
       publisher.Command("timed " + std::to_string(count) + " " + std::to_string(gapUs), 120000);
     });
     // Handles posts as they come, without the test pump's polling sleep.
@@ -100,6 +122,10 @@ void Notices(benchmark::State& state, int count, int gapUs, int warm) {
     const auto javaFigures = java.Wait(60000);
     consumer.cleanup();
     const Figures ours = Summarise(latency, first, last);
+    if (consumer.at.size() >= static_cast<std::size_t>(count) && count > 1) {
+      const long long from = consumer.at[consumer.at.size() - count], to = consumer.at.back();
+      state.counters["ours_listener_per_s"] = (count - 1) / (std::max<long long>(1, to - from) / 1e6);
+    }
     state.counters["ours_p50_us"] = static_cast<double>(ours.medianUs);
     state.counters["ours_p99_us"] = static_cast<double>(ours.p99Us);
     state.counters["ours_per_s"] = static_cast<double>(ours.perSecond);
@@ -117,9 +143,9 @@ void Notices(benchmark::State& state, int count, int gapUs, int warm) {
 }
 
 // Paced: the latency of a notice on a quiet line.
-void BM_NoticeLatencyPaced(benchmark::State& state) { Notices(state, 2000, 1000, 5000); }
+void BM_NoticeLatencyPaced(benchmark::State& state) { Notices(state, 2000, 1000, kWarm); }
 // As fast as the publisher sends: the sustained rate, at 1k, 10k and 20k notices.
-void BM_NoticeBurst(benchmark::State& state) { Notices(state, static_cast<int>(state.range(0)), 0, 5000); }
+void BM_NoticeBurst(benchmark::State& state) { Notices(state, static_cast<int>(state.range(0)), 0, kWarm); }
 
 // Decoding one MessageDispatch of a notice map message (no network).
 void BM_DecodeNoticeDispatch(benchmark::State& state) {

@@ -11,14 +11,14 @@
 //                           GAP microseconds apart (none: as fast as possible)
 //   dest NAME               later messages go to topic NAME ("queue://NAME": a queue)
 //   quit
-// With "consume N" as the fifth argument it subscribes instead, takes N timed messages and prints
-// "latency_us median p99 rate_per_s"; WARM messages before them are taken untimed (to warm the JIT).
+// With "consume N [WARM [PREFETCH]]" as the fifth argument it subscribes instead (taking PREFETCH
+// messages ahead), takes N timed messages and prints "latency_us median p99 rate_per_s"; WARM
+// messages before them are taken untimed (to warm the JIT).
 import java.io.BufferedReader;
 import java.io.InputStreamReader;
 import java.nio.charset.StandardCharsets;
 import java.time.Instant;
 import java.util.Arrays;
-import java.util.concurrent.CountDownLatch;
 
 import javax.jms.BytesMessage;
 import javax.jms.Connection;
@@ -57,6 +57,10 @@ public class NoticePublisher {
   public static void main(String[] args) throws Exception {
     ActiveMQConnectionFactory factory = new ActiveMQConnectionFactory(args[0]);
     factory.setWatchTopicAdvisories(false);
+    // A consumer takes as many messages ahead as ours does (its fourth argument after "consume").
+    if (args.length > 7 && args[4].equals("consume")) {
+      factory.getPrefetchPolicy().setTopicPrefetch(Integer.parseInt(args[7]));
+    }
     ActiveMQConnection connection = (ActiveMQConnection) factory.createConnection(args[1], args[2]);
     connection.start();
     Session session = connection.createSession(false, Session.AUTO_ACKNOWLEDGE);
@@ -156,34 +160,45 @@ public class NoticePublisher {
     connection.close();
   }
 
+  // The notice's work as the client does it on each side: on the delivery thread the three
+  // entries read and converted to GBK into a record of its own, handed to a main thread (as a
+  // post to the main window); the time is taken there, when the main thread takes the record.
+  static final class Notice {
+    byte[] title, content, buttons;
+    long receivedMicros;
+  }
+
   static void consume(Session session, javax.jms.Destination topic, int n, int warm) throws Exception {
     long[] latency = new long[n];
-    long[] times = new long[2];
-    CountDownLatch done = new CountDownLatch(n + warm);
+    java.util.concurrent.LinkedBlockingQueue<Notice> main = new java.util.concurrent.LinkedBlockingQueue<>();
+    java.nio.charset.Charset gbk = java.nio.charset.Charset.forName("GBK");
     MessageConsumer consumer = session.createConsumer(topic);
     consumer.setMessageListener((Message message) -> {
       try {
-        long now = nowMicros();
-        int i = (int) (n + warm - done.getCount()) - warm;
-        if (i >= n) return;
-        if (i < 0) {
-          ((MapMessage) message).getString("content");  // the same work as a timed one
-          done.countDown();
-          return;
-        }
-        if (i == 0) times[0] = now;
-        times[1] = now;
-        latency[i] = now - Long.parseLong(((MapMessage) message).getString("content"));
-        done.countDown();
+        if (!(message instanceof MapMessage)) return;
+        MapMessage map = (MapMessage) message;
+        Notice notice = new Notice();
+        notice.title = map.getString("title").getBytes(gbk);
+        notice.content = map.getString("content").getBytes(gbk);
+        notice.buttons = map.getString("buttons").getBytes(gbk);
+        main.put(notice);
       } catch (Exception e) {
         System.out.println("error " + e);
       }
     });
     System.out.println("ready");
     System.out.flush();
-    done.await();
+    long first = 0, last = 0;
+    for (int i = 0; i < warm + n; i++) {
+      Notice notice = main.take();
+      long now = nowMicros();
+      if (i < warm) continue;
+      if (i == warm) first = now;
+      last = now;
+      latency[i - warm] = now - Long.parseLong(new String(notice.content, gbk));
+    }
     Arrays.sort(latency);
-    double seconds = Math.max(1, times[1] - times[0]) / 1e6;
+    double seconds = Math.max(1, last - first) / 1e6;
     System.out.println("latency_us " + latency[n / 2] + " " + latency[(int) Math.min(n - 1, (long) n * 99 / 100)]
         + " " + (long) ((n - 1) / seconds));
     System.out.flush();

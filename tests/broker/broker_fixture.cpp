@@ -321,9 +321,11 @@ bool JavaPublisher::BytesBody(const std::string& bytes, bool compressed) {
 
 // ---- JavaConsumer ----
 
-JavaConsumer::JavaConsumer(const std::string& uri, int count, int warm) {
-  std::vector<std::string> argv = JavaCommand(
-      {uri, kBrokerUser, kBrokerPassword, kNoticeTopic, "consume", std::to_string(count), std::to_string(warm)});
+JavaConsumer::JavaConsumer(const std::string& uri, int count, int warm, int prefetch) {
+  std::vector<std::string> args = {uri,       kBrokerUser,           kBrokerPassword,     kNoticeTopic,
+                                   "consume", std::to_string(count), std::to_string(warm)};
+  if (prefetch > 0) args.push_back(std::to_string(prefetch));
+  std::vector<std::string> argv = JavaCommand(args);
   // The tests' quick start (C1 only) would leave the timed part to a JIT that never optimises fully.
   if (warm > 0) argv.erase(std::remove(argv.begin(), argv.end(), std::string("-XX:TieredStopAtLevel=1")), argv.end());
   process_ = std::make_unique<ChildProcess>(argv);

@@ -97,7 +97,8 @@ struct JavaConsumerFigures {
 class JavaConsumer {
  public:
   // `warm` > 0: a JVM with its full JIT, taking `warm` messages untimed before the `count` timed.
-  JavaConsumer(const std::string& uri, int count, int warm = 0);
+  // `prefetch` > 0: the messages its consumer takes ahead (the client's own default otherwise).
+  JavaConsumer(const std::string& uri, int count, int warm = 0, int prefetch = 0);
   bool ready() const { return ready_; }
   JavaConsumerFigures Wait(int timeoutMs);
 

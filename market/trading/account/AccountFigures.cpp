@@ -297,18 +297,34 @@ constexpr double kLargestCurvePercent = 1e9;
 bool Drawable(double percent) { return std::isfinite(percent) && std::fabs(percent) <= kLargestCurvePercent; }
 
 double AccountChange(double value) { return (value - 1) * 100; }
-}  // namespace
 
-CurveScale ComputeCurveScale(const DayMap& index, const DayMap& account) {
+// The values of a map in its order, each text read once.
+std::vector<double> Values(const DayMap& map) {
+  std::vector<double> values;
+  values.reserve(map.size());
+  for (const auto& [d, v] : map) values.push_back(std::atof(v.c_str()));
+  return values;
+}
+
+// Both lines' changes in percent, in the maps' order.
+struct CurveChanges {
+  std::vector<double> index, account;
+};
+CurveChanges Changes(const DayMap& index, const DayMap& account) {
+  CurveChanges c{Values(index), Values(account)};
+  const double first = c.index.empty() ? 0 : c.index.front();
+  for (double& v : c.index) v = IndexChange(v, first);
+  for (double& v : c.account) v = AccountChange(v);
+  return c;
+}
+
+CurveScale ScaleOf(const CurveChanges& c) {
   double largest = 0;
-  const auto take = [&largest](double percent) {
-    if (Drawable(percent)) largest = std::max(largest, std::fabs(percent));
-  };
-  if (!index.empty()) {
-    const double first = std::atof(index.begin()->second.c_str());
-    for (const auto& [d, v] : index) take(IndexChange(std::atof(v.c_str()), first));
+  for (const auto* line : {&c.index, &c.account}) {
+    for (double percent : *line) {
+      if (Drawable(percent)) largest = std::max(largest, std::fabs(percent));
+    }
   }
-  for (const auto& [d, v] : account) take(AccountChange(std::atof(v.c_str())));
   CurveScale s;
   s.g = static_cast<float>(1.5 * largest);
   if (static_cast<int>(s.g) % 2 != 0) s.g += 1;
@@ -317,6 +333,9 @@ CurveScale ComputeCurveScale(const DayMap& index, const DayMap& account) {
   s.labels = {Printf("%d%%", t), Printf("%d%%", t / 2), "0%", Printf("-%d%%", t / 2), Printf("-%d%%", t)};
   return s;
 }
+}  // namespace
+
+CurveScale ComputeCurveScale(const DayMap& index, const DayMap& account) { return ScaleOf(Changes(index, account)); }
 
 int CurveY(const CurvePlot& p, double percent) {
   const int h = p.plot.Height();
@@ -328,20 +347,22 @@ int CurveY(const CurvePlot& p, double percent) {
 }
 
 namespace {
-// Runs of consecutive axis positions whose date the map holds; the value of a day is `percent`.
-template <class F>
-std::vector<std::vector<POINT>> Runs(const CurvePlot& p, const DayMap& map, F percent) {
+// Runs of consecutive axis positions whose date the map holds, `changes` being the map's values
+// in its order. The axis ascends as the map does, so one walk of both finds every date.
+std::vector<std::vector<POINT>> Runs(const CurvePlot& p, const DayMap& map, const std::vector<double>& changes) {
   std::vector<std::vector<POINT>> runs;
   std::vector<POINT> run;
+  auto it = map.begin();
+  std::size_t k = 0;
   for (std::size_t d = 0; d < p.axis.size(); ++d) {
-    const auto it = map.find(p.axis[d]);
-    const double change = it == map.end() ? 0 : percent(std::atof(it->second.c_str()));
-    if (it == map.end() || !Drawable(change)) {
+    while (it != map.end() && it->first < p.axis[d]) ++it, ++k;
+    const bool held = it != map.end() && it->first == p.axis[d];
+    if (!held || !Drawable(changes[k])) {
       if (!run.empty()) runs.push_back(std::move(run));
       run.clear();
       continue;
     }
-    run.push_back(POINT{static_cast<int>(p.plot.left + d * p.perDay), CurveY(p, change)});
+    run.push_back(POINT{static_cast<int>(p.plot.left + d * p.perDay), CurveY(p, changes[k])});
   }
   if (!run.empty()) runs.push_back(std::move(run));
   return runs;
@@ -357,12 +378,12 @@ CurvePlot BuildCurvePlot(const CRect& c, const DayMap& index, const DayMap& acco
   const int n = static_cast<int>(p.axis.size());
   p.step = n / 3;
   p.xLabels = {p.axis[std::min(p.step, n - 1)], p.axis[std::min(2 * p.step, n - 1)], p.axis[n - 1]};
-  p.scale = ComputeCurveScale(index, account);
+  const CurveChanges changes = Changes(index, account);
+  p.scale = ScaleOf(changes);
   // A one-date axis puts its day on the plot's left edge.
   p.perDay = n > 1 ? static_cast<float>(p.plot.Width()) / (n - 1) : static_cast<float>(p.plot.Width());
-  const double first = std::atof(index.begin()->second.c_str());
-  p.indexRuns = Runs(p, index, [first](double close) { return IndexChange(close, first); });
-  p.accountRuns = Runs(p, account, AccountChange);
+  p.indexRuns = Runs(p, index, changes.index);
+  p.accountRuns = Runs(p, account, changes.account);
   return p;
 }
 

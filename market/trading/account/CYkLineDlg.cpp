@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "comm/trading/CNetAsk.h"
 #include "market/trading/account/AccountMessages.h"
@@ -135,9 +136,9 @@ void CYkLineDlg::OnCurveReply(int range, _tag_pag_NET_HEAD* head, char* body, in
   PostMessageOwned(GetSafeHwnd(), WM_CURVE_REPLY, 0, std::move(curve));
 }
 
-void CYkLineDlg::TakeCurve(int range, int command, const DayMap& days) {
+void CYkLineDlg::TakeCurve(int range, int command, DayMap days) {
   if (range < 0 || range > 2) return;
-  (command == CMD_QUERY_INDEX_KLINE ? m_index : m_account)[range] = days;
+  (command == CMD_QUERY_INDEX_KLINE ? m_index : m_account)[range] = std::move(days);
   FillOneDay(m_index[range], m_account[range]);
   if (range == m_nRange) {
     Dirty();
@@ -155,7 +156,8 @@ void CYkLineDlg::InvalidateChart() {
 
 LRESULT CYkLineDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CURVE_REPLY) {
-    if (const auto* c = reinterpret_cast<const PostedCurve*>(lParam)) TakeCurve(c->range, c->command, c->days);
+    // The payload belongs to this message alone: its days move into the maps.
+    if (auto* c = reinterpret_cast<PostedCurve*>(lParam)) TakeCurve(c->range, c->command, std::move(c->days));
     return 0;
   }
   if (message == WM_BUTTON_NOTIFY && m_pContestTab && m_pCurveTab) {

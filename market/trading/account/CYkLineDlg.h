@@ -32,8 +32,9 @@ class CYkLineDlg : public CDialogEx {
   // Selects a range (0 30 days, 1 90 days, 2 365 days) and asks for it.
   void SelectRange(int range);
   void OnCurveReply(int range, _tag_pag_NET_HEAD* head, char* body, int length);  // network thread
-  // Stores the days of one reply (200011 or 100008) into the maps of its range.
-  void TakeCurve(int range, int command, const DayMap& days);
+  // Stores the days of one reply (200011 or 100008) into the maps of its range; the reply's map
+  // is kept as it is, not copied.
+  void TakeCurve(int range, int command, DayMap days);
 
   int Range() const { return m_nRange; }
   const DayMap& IndexMap(int range) const { return m_index[range]; }

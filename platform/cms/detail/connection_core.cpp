@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/post.hpp>
-#include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 #include <chrono>
 
@@ -124,7 +124,7 @@ void ConnectionCore::Connect(const std::string& host, const std::string& port, c
                                 wire.maxInactivityInitialDelayMs = options_.maxInactivityInitialDelayMs;
                                 wire.maxFrameSize = options_.maxFrameSize;
                                 QueueWrite(ow::EncodeWireFormatInfo(ow::ClientWireFormat(wire)));
-                                ReadHeader();
+                                ReadMore();
                               });
         });
   });
@@ -369,52 +369,64 @@ void ConnectionCore::WriteNext() {
   });
 }
 
-void ConnectionCore::ReadHeader() {
+void ConnectionCore::ReadMore() {
+  // Whatever the socket holds is taken in one read and every whole frame in it handled: a burst
+  // of small dispatches costs a read call per buffer, not two per frame.
+  if (inbox_.size() - inboxEnd_ < kReadChunk) inbox_.resize(inboxEnd_ + kReadChunk);
   auto self = shared_from_this();
-  asio::async_read(socket_, asio::buffer(header_), [this, self](const boost::system::error_code& ec, std::size_t) {
-    if (ec) {
-      if (ec != asio::error::operation_aborted) {
-        Fail(ec == asio::error::eof ? "the broker closed the connection"
-                                    : "read from the broker failed: " + ec.message());
-      }
-      return;
-    }
-    readSinceCheck_ = true;
-    const std::uint32_t size = (std::uint32_t{header_[0]} << 24) | (std::uint32_t{header_[1]} << 16) |
-                               (std::uint32_t{header_[2]} << 8) | header_[3];
+  socket_.async_read_some(asio::buffer(inbox_.data() + inboxEnd_, inbox_.size() - inboxEnd_),
+                          [this, self](const boost::system::error_code& ec, std::size_t n) {
+                            if (ec) {
+                              if (ec != asio::error::operation_aborted) {
+                                Fail(ec == asio::error::eof ? "the broker closed the connection"
+                                                            : "read from the broker failed: " + ec.message());
+                              }
+                              return;
+                            }
+                            readSinceCheck_ = true;
+                            inboxEnd_ += n;
+                            if (HandleFrames() && socket_.is_open()) ReadMore();
+                          });
+}
+
+bool ConnectionCore::HandleFrames() {
+  std::size_t at = 0;
+  while (inboxEnd_ - at >= 4) {
+    const std::uint8_t* h = inbox_.data() + at;
+    const std::uint32_t size =
+        (std::uint32_t{h[0]} << 24) | (std::uint32_t{h[1]} << 16) | (std::uint32_t{h[2]} << 8) | h[3];
     const std::int64_t limit = negotiatedDone_ ? negotiated_.maxFrameSize : options_.maxFrameSize;
     if (size == 0 || size > static_cast<std::uint64_t>(limit)) {
       Fail("the broker sent a frame of " + std::to_string(size) + " bytes, outside the limit");
-      return;
+      return false;
     }
-    ReadBody(size);
-  });
+    if (inboxEnd_ - at - 4 < size) {
+      // The rest of a frame larger than the buffer's free part: room for all of it.
+      if (inbox_.size() - at < 4 + std::size_t{size}) inbox_.resize(inboxEnd_ - at + size + kReadChunk);
+      break;
+    }
+    HandleFrame(inbox_.data() + at + 4, size);
+    at += 4 + std::size_t{size};
+    if (!socket_.is_open()) return false;
+  }
+  // The part of a frame not yet read moves to the front.
+  std::copy(inbox_.begin() + static_cast<long>(at), inbox_.begin() + static_cast<long>(inboxEnd_), inbox_.begin());
+  inboxEnd_ -= at;
+  // A large frame's room goes once it has been handled.
+  if (inboxEnd_ == 0 && inbox_.size() > 4 * kReadChunk) inbox_ = std::vector<std::uint8_t>(kReadChunk);
+  return true;
 }
 
-void ConnectionCore::ReadBody(std::size_t size) {
-  body_.resize(size);
-  auto self = shared_from_this();
-  asio::async_read(socket_, asio::buffer(body_), [this, self](const boost::system::error_code& ec, std::size_t) {
-    if (ec) {
-      if (ec != asio::error::operation_aborted) Fail("read from the broker failed: " + ec.message());
-      return;
-    }
-    readSinceCheck_ = true;
-    HandleFrame();
-    if (socket_.is_open()) ReadHeader();
-  });
-}
-
-void ConnectionCore::HandleFrame() {
+void ConnectionCore::HandleFrame(const std::uint8_t* body, std::size_t size) {
   ow::Inbound cmd;
   try {
-    cmd = ow::DecodeCommand(body_.data(), body_.size(), negotiated_.stackTraces);
+    cmd = ow::DecodeCommand(body, size, negotiated_.stackTraces);
   } catch (const ow::WireError& e) {
     if (!negotiatedDone_) {
       Fail(std::string("the broker's greeting cannot be read: ") + e.what());
     } else {
       // The frame's size is known, so the stream stays in step; only this command is lost.
-      Debug("dropped a command of type " + std::to_string(body_.empty() ? 0 : body_[0]) + ": " + e.what());
+      Debug("dropped a command of type " + std::to_string(size == 0 ? 0 : body[0]) + ": " + e.what());
     }
     return;
   }

@@ -92,9 +92,10 @@ class ConnectionCore : public std::enable_shared_from_this<ConnectionCore> {
   // io thread only
   void QueueWrite(openwire::Bytes frame);
   void WriteNext();
-  void ReadHeader();
-  void ReadBody(std::size_t size);
-  void HandleFrame();
+  void ReadMore();
+  // Handles the whole frames read so far; false once the connection has failed.
+  bool HandleFrames();
+  void HandleFrame(const std::uint8_t* body, std::size_t size);
   void OnWireFormat(const openwire::WireFormatInfo& info);
   void ScheduleWriteCheck();
   void ScheduleReadCheck(std::int64_t delayMs);
@@ -127,8 +128,9 @@ class ConnectionCore : public std::enable_shared_from_this<ConnectionCore> {
   bool readSinceCheck_ = false;
   bool negotiatedDone_ = false;
   openwire::Negotiated negotiated_;
-  std::uint8_t header_[4] = {};
-  openwire::Bytes body_;
+  static constexpr std::size_t kReadChunk = 64 * 1024;
+  std::vector<std::uint8_t> inbox_;  // bytes read, [0, inboxEnd_) not yet handled
+  std::size_t inboxEnd_ = 0;
   std::vector<std::shared_ptr<Waiter>> flushWaiters_;
 
   std::atomic<std::int32_t> nextCommandId_{1};

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "platform/cms/Connection.h"
@@ -109,19 +110,32 @@ class CmsBroker : public testing::Test {
     cms::ConnectionFactory factory(uri);
     return factory.createConnection(vqtest::kBrokerUser, vqtest::kBrokerPassword);
   }
+
+  // A started connection whose consumer of `topic` hands its messages to `collector`, and the
+  // shared publisher sending to that topic.
+  struct Subscription {
+    std::unique_ptr<cms::Connection> connection;
+    std::unique_ptr<cms::Session> session;
+    std::unique_ptr<cms::Destination> topic;
+    std::unique_ptr<cms::MessageConsumer> consumer;
+  };
+  Subscription Subscribe(const std::string& topic, Collector& collector) {
+    Subscription s;
+    s.connection = Connect();
+    s.connection->start();
+    s.session = s.connection->createSession();
+    s.topic = s.session->createTopic(topic);
+    s.consumer = s.session->createConsumer(*s.topic);
+    s.consumer->setMessageListener(&collector);
+    EXPECT_TRUE(vqtest::SharedPublisher().To(topic));
+    return s;
+  }
 };
 
 TEST_F(CmsBroker, MapTextAndBytesMessagesArriveDecoded) {
-  auto connection = Connect();
-  connection->start();
-  auto session = connection->createSession();
-  auto topic = session->createTopic("cms.kinds");
-  auto consumer = session->createConsumer(*topic);
   Collector collector;
-  consumer->setMessageListener(&collector);
-
+  const Subscription subscription = Subscribe("cms.kinds", collector);
   auto& publisher = vqtest::SharedPublisher();
-  ASSERT_TRUE(publisher.To("cms.kinds"));
   const std::string chinese = "\xE9\x80\x9A\xE7\x9F\xA5";  // UTF-8
   const std::string big(20000, 'w');                       // a big string (type 13) that compresses
   ASSERT_TRUE(publisher.Map({{"title", chinese}}));
@@ -146,6 +160,29 @@ TEST_F(CmsBroker, MapTextAndBytesMessagesArriveDecoded) {
   EXPECT_EQ(got[4].kind, 3);
   EXPECT_EQ(got[4].bytes, (std::vector<unsigned char>{0, 1, 0xFF}));
   EXPECT_EQ(got[5].bytes, std::vector<unsigned char>(big.begin(), big.end()));
+}
+
+// Frames come off the socket as the reads find them: many in one read, one split over reads,
+// one larger than a read's buffer; each still arrives whole and in its place.
+TEST_F(CmsBroker, LargeFramesAmongABurstOfSmallOnesArriveWholeAndInOrder) {
+  Collector collector;
+  const Subscription subscription = Subscribe("cms.framing", collector);
+  auto& publisher = vqtest::SharedPublisher();
+  const std::string large(300000, 'x'), larger(700000, 'y');
+  ASSERT_TRUE(publisher.Map({{"title", "first"}}));
+  ASSERT_TRUE(publisher.Map({{"title", large}}));
+  ASSERT_TRUE(publisher.Command("burst 500"));
+  ASSERT_TRUE(publisher.Map({{"title", larger}}));
+  ASSERT_TRUE(publisher.Map({{"title", "last"}}));
+  ASSERT_TRUE(collector.WaitFor(504, 20000ms));
+
+  const auto got = collector.got();
+  ASSERT_EQ(got.size(), 504u);
+  EXPECT_EQ(got[0].title, "first");
+  EXPECT_EQ(got[1].title, large);
+  for (int i = 0; i < 500; ++i) ASSERT_EQ(got[2 + i].title, "notice " + std::to_string(i));
+  EXPECT_EQ(got[502].title, larger);
+  EXPECT_EQ(got[503].title, "last");
 }
 
 TEST_F(CmsBroker, MessagesBeforeTheListenerWaitForIt) {

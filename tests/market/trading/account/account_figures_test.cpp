@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <utility>
+#include <vector>
 
 #include "market/trading/account/AccountFigures.h"
 #include "tests/market/trading/trading_test_bytes.h"
@@ -424,6 +426,29 @@ TEST(CurvePlot, PointsRunsLabelsAndAOneDateAxis) {
   EXPECT_EQ(h.date, "2026-12-01");
 
   EXPECT_FALSE(BuildCurvePlot(client, index, DayMap{}).drawable);
+}
+
+// An account that starts before the index: the axis opens with the account's days, the index
+// line starts at its first day's place, and each point has its own day's value.
+TEST(CurvePlot, EachLineIsDrawnAtItsOwnDaysOfTheMergedAxis) {
+  const CRect client(0, 0, 410, 349);  // plot (55, 94, 355, 294): 300 x 200, middle 194
+  const DayMap index{{"2026-12-01", "100"}, {"2026-12-02", "102"}, {"2026-12-03", "101"}};
+  const DayMap account{{"2026-11-28", "1.0"}, {"2026-11-29", "1.01"}, {"2026-12-01", "1.0"}, {"2026-12-02", "1.02"}};
+  const CurvePlot p = BuildCurvePlot(client, index, account);
+  ASSERT_EQ(p.axis.size(), 5u);  // 11-28, 11-29, 12-01, 12-02, 12-03: 75 pixels a day
+  using Points = std::vector<std::pair<int, int>>;
+  const auto points = [](const std::vector<std::vector<POINT>>& runs) {
+    std::vector<Points> out;
+    for (const auto& run : runs) {
+      out.emplace_back();
+      for (const POINT& pt : run) out.back().emplace_back(pt.x, pt.y);
+    }
+    return out;
+  };
+  // G = 1.5 x 2 = 3, odd, so 4: 1 % is 25 pixels; 1.01 and 1.02 lie a hair above 1 % and 2 %,
+  // and the coordinates are truncated.
+  EXPECT_EQ(points(p.indexRuns), (std::vector<Points>{{{205, 194}, {280, 144}, {355, 169}}}));
+  EXPECT_EQ(points(p.accountRuns), (std::vector<Points>{{{55, 194}, {130, 168}, {205, 194}, {280, 143}}}));
 }
 
 TEST(CurveCrosshair, NearestDayTextsAndHiding) {
