@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/inet/http_client.h"
 #include "tests/platform/inet/http_test_util.h"
@@ -51,6 +53,28 @@ TEST_F(HttpClient, GetSendsTheAgentAndNoCacheAndReturnsTheBody) {
   EXPECT_EQ(requests[0]["agent"].asString(), "Microsoft Internet Explorer");
   EXPECT_EQ(requests[0]["cache_control"].asString(), "no-cache");
   EXPECT_EQ(requests[0]["pragma"].asString(), "no-cache");
+}
+
+bool CurlMapped() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.find("/libcurl.so") != std::string::npos) return true;
+  return false;
+}
+
+// The process starts without libcurl (nor its TLS and Kerberos libraries); the first request
+// loads it, on whichever thread makes it, and works.
+TEST_F(HttpClient, TheFirstRequestLoadsTheLibraryLate) {
+  EXPECT_FALSE(CurlMapped());
+  std::string body;
+  std::thread requester([&] {
+    HttpFile file = HttpSession(Quick()).OpenUrl(Url("/text?body=late"));
+    if (file.IsOpen()) file.ReadAll(body);
+  });
+  requester.join();
+  EXPECT_EQ(body, "late");
+  EXPECT_TRUE(CurlMapped());
 }
 
 TEST_F(HttpClient, ErrorStatusesOpenWithTheirStatus) {
