@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <thread>
 
 #include "platform/inet/http_client.h"
 #include "tests/platform/inet/http_test_util.h"
+#include "tests/support/mapped.h"
 #include "tests/support/standin.h"
 
 namespace {
@@ -55,18 +55,10 @@ TEST_F(HttpClient, GetSendsTheAgentAndNoCacheAndReturnsTheBody) {
   EXPECT_EQ(requests[0]["pragma"].asString(), "no-cache");
 }
 
-bool CurlMapped() {
-  std::ifstream maps("/proc/self/maps");
-  std::string line;
-  while (std::getline(maps, line))
-    if (line.find("/libcurl.so") != std::string::npos) return true;
-  return false;
-}
-
 // The process starts without libcurl (nor its TLS and Kerberos libraries); the first request
 // loads it, on whichever thread makes it, and works.
 TEST_F(HttpClient, TheFirstRequestLoadsTheLibraryLate) {
-  EXPECT_FALSE(CurlMapped());
+  EXPECT_FALSE(vqtest::Mapped("/libcurl.so"));
   std::string body;
   std::thread requester([&] {
     HttpFile file = HttpSession(Quick()).OpenUrl(Url("/text?body=late"));
@@ -74,7 +66,7 @@ TEST_F(HttpClient, TheFirstRequestLoadsTheLibraryLate) {
   });
   requester.join();
   EXPECT_EQ(body, "late");
-  EXPECT_TRUE(CurlMapped());
+  EXPECT_TRUE(vqtest::Mapped("/libcurl.so"));
 }
 
 TEST_F(HttpClient, ErrorStatusesOpenWithTheirStatus) {
