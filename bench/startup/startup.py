@@ -21,6 +21,9 @@
   before        with --before DIR: the vqClient of DIR (another build) and this build's, each
                 started to its login dialog and stopped, in the same rounds and from the same folder,
                 which goes first alternating by round: the two dialogs, libraries and relocations
+  CPU           the CPU time each process had run (all threads, and its main thread) when its
+                window was seen painted: /proc's scheduler count, which the machine's other load
+                does not inflate as it does the wall-clock times
   load          the load average at the end of each round
 
 "Painted" is seen on the screen: most of the window shows something other than the black root.
@@ -109,6 +112,18 @@ def gl_mapped(pid):
     return sorted(found)
 
 
+def cpu_ms(pid):
+    """CPU time the process has run so far, in ms: all its threads (ended ones too; /proc's user
+    and system ticks) and its main thread (the scheduler's nanoseconds). Other load on the machine
+    inflates these far less than the wall-clock times."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    total = (int(fields[11]) + int(fields[12])) * 1000 / os.sysconf("SC_CLK_TCK")
+    with open("/proc/%d/task/%d/schedstat" % (pid, pid)) as f:
+        main = int(f.read().split()[0]) / 1e6
+    return total, main
+
+
 def libraries_mapped(pid):
     """The shared libraries mapped into the process (file names)."""
     found = set()
@@ -154,11 +169,12 @@ def bare_run(display, program):
     proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     window = wait_for(lambda: new_painted_window(display.x, known), 30)
     elapsed = time.perf_counter() - start
+    cpu = cpu_ms(proc.pid) if window else None
     rss = status_kb(proc.pid, "VmRSS") if window else None
     proc.terminate()
     proc.wait()
     wait_gone(display.x, known)
-    return {"painted": elapsed if window else None, "rss_kb": rss}
+    return {"painted": elapsed if window else None, "rss_kb": rss, "cpu": cpu}
 
 
 def bare_repaint(display, program, size):
@@ -199,6 +215,7 @@ def client_run(display, env, serial):
     to_dialog = time.perf_counter() - start
     result = {"dialog": to_dialog if dialog else None}
     if dialog:
+        result["cpu"] = cpu_ms(proc.pid)
         result["gl_at_dialog"] = gl_mapped(proc.pid)
         result["libs_at_dialog"] = libraries_mapped(proc.pid)
     control = Control(control_path)
@@ -260,6 +277,7 @@ def dialog_run(display, env, program, serial):
     dialog = wait_for(lambda: new_painted_window(screen, known), 60)
     result = {"dialog": time.perf_counter() - start if dialog else None}
     if dialog:
+        result["cpu"] = cpu_ms(proc.pid)
         result["libs_at_dialog"] = libraries_mapped(proc.pid)
     stop(proc)
     wait_gone(screen, known)
@@ -354,6 +372,17 @@ def main():
     row("bare window painted", bare_painted)
     row("login dialog painted", dialog)
     row("  / bare window (goal 2x)", ratio, lambda v: "%.2fx" % v)
+    cpu = lambda v: "%.0f ms" % v  # noqa: E731
+    times = lambda v: "%.2fx" % v  # noqa: E731
+
+    def cpu_rows(label, runs):
+        row(label, [r["cpu"][0] for r in runs if r.get("cpu")], cpu)
+        row("  its main thread", [r["cpu"][1] for r in runs if r.get("cpu")], cpu)
+
+    cpu_rows("CPU to it, bare window", bare_runs)
+    cpu_rows("CPU to it, login dialog", client_runs)
+    row("  / bare window", [c["cpu"][0] / b["cpu"][0] for c, b in zip(client_runs, bare_runs)
+                            if c.get("cpu") and b.get("cpu")], times)
     if before_runs:
         before = [r.get("dialog") for r in before_runs]
         after = [r.get("dialog") for r in after_runs]
@@ -362,6 +391,10 @@ def main():
         row("  before (--before)", before)
         row("  before / bare window", [d / b for d, b in zip(before, bare_painted) if d and b], lambda v: "%.2fx" % v)
         row("  this / before", [d / b for d, b in zip(after, before) if d and b], lambda v: "%.2fx" % v)
+        cpu_rows("CPU to it, dialog-only runs", after_runs)
+        cpu_rows("CPU to it, before", before_runs)
+        row("  this / before", [a["cpu"][0] / b["cpu"][0] for a, b in zip(after_runs, before_runs)
+                                if a.get("cpu") and b.get("cpu")], times)
     row("login accepted -> main", [r.get("accepted_to_main") for r in client_runs], note="  (goal 200 ms)")
     row("Enter -> main window", [r.get("enter_to_main") for r in client_runs], note="  (the whole fetch chain)")
     row("bare window RSS", [r.get("rss_kb") for r in bare_runs], mb)
