@@ -79,6 +79,8 @@ void SetUpEdit(CMenuEdit& e, CWnd* parent, UINT id, const CRect& place, const ch
   e.MoveWindow(place);
 }
 
+bool ShowsCue(const CMenuEdit& e) { return e.GetWindowTextString() == e.m_strCue; }
+
 std::string WebHostUrl(const std::string& path) {
   std::string host = HasProcessObjects() ? TheThreadRequest().settings().webHost : std::string();
   if (host.find("://") == std::string::npos) host = "http://" + host;
@@ -188,22 +190,30 @@ BOOL CLoginDlg::OnInitDialog() {
     m_editPassword.SetPasswordChar(text != kPasswordCue && !text.empty() ? '*' : 0);
   });
 
+  m_strReply.clear();
+  m_nReplyStatus = 0;
+  // The stored login (its key may come from the desktop keyring), the shortcut scan and the first
+  // request (which loads the HTTP library) wait until the dialog is on the screen.
+  PostMessage(kFinishStart, 0, 0);
+  return TRUE;  // the focus goes to the user name
+}
+
+void CLoginDlg::FinishStart() {
+  if (m_bStartFinished) return;
+  m_bStartFinished = true;
   RememberedLogin remembered;
   if (ReadRememberedLogin("user.dat", remembered)) {
-    if (!remembered.userName.empty()) m_editUser.SetWindowText(remembered.userName.c_str());
-    if (remembered.remember == 1 && !remembered.password.empty()) {
+    // Only fields the user has not typed in yet.
+    if (!remembered.userName.empty() && ShowsCue(m_editUser)) m_editUser.SetWindowText(remembered.userName.c_str());
+    if (remembered.remember == 1 && !remembered.password.empty() && ShowsCue(m_editPassword)) {
       m_editPassword.SetPasswordChar('*');
       m_editPassword.SetWindowText(remembered.password.c_str());
     }
   }
-
-  m_strReply.clear();
-  m_nReplyStatus = 0;
   if (HasProcessObjects()) {
     StartShortcutScan();
     TheThreadRequest().RequestOpinions();
   }
-  return TRUE;  // the focus goes to the user name
 }
 
 void CLoginDlg::OnOK() { OnLogin(); }
@@ -218,6 +228,7 @@ BOOL CLoginDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 void CLoginDlg::OnLogin() {
   // Enter while a login runs would send a second one and race the first chain.
   if (m_bLoginRunning) return;
+  FinishStart();  // a dialog that logs in unseen (the unattended start) has not painted
   m_strUser = m_editUser.m_hWnd ? m_editUser.GetWindowTextString() : std::string();
   m_strPassword = m_editPassword.m_hWnd ? m_editPassword.GetWindowTextString() : std::string();
   const std::string problem = CheckTypedAccount(m_strUser, m_strPassword, kUserCue, kPasswordCue);
@@ -236,6 +247,12 @@ void CLoginDlg::OnLogin() {
 
 LRESULT CLoginDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_WEBDATA_READY) return OnWebDataReady(wParam, lParam);
+  if (message == kFinishStart) {
+    // A shown dialog waits for its first paint, which posts this again; a hidden one goes on.
+    if (!m_bPainted && IsWindowVisible()) return 0;
+    FinishStart();
+    return 0;
+  }
   if (message == WM_BUTTON_NOTIFY) {
     switch (static_cast<UINT>(lParam)) {
       case kCloseId:
@@ -421,6 +438,10 @@ void CLoginDlg::EnterAsGuest() {
 BOOL CLoginDlg::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CLoginDlg::OnPaint() {
+  if (!m_bPainted) {
+    m_bPainted = true;
+    PostMessage(kFinishStart, 0, 0);
+  }
   BufferedPaint paint(*this, m_memDC);
   if (!paint) return;
   CDC& dc = paint.dc();

@@ -59,7 +59,9 @@ class CLoginDlg : public CDialogEx {
   std::string m_strUser, m_strPassword;
   std::string m_strReply;
   int m_nReplyStatus = 0;
-  bool m_bLoginRunning = false;  // from the login's send to the end or failure of its chain
+  bool m_bLoginRunning = false;   // from the login's send to the end or failure of its chain
+  bool m_bPainted = false;        // the first paint has run
+  bool m_bStartFinished = false;  // FinishStart has run
 
   CMenuEdit m_editUser, m_editPassword;
   CStatic m_heading, m_linkForgot, m_status;
@@ -79,6 +81,10 @@ class CLoginDlg : public CDialogEx {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  private:
+  // Posted by OnInitDialog and the first paint: FinishStart once the dialog shows.
+  static constexpr UINT kFinishStart = WM_APP + 375;
+  // Fills the stored login and starts the shortcut scan and the opinions request; once.
+  void FinishStart();
   void Message(const std::string& text);
   void BackToIdle(bool clearStatus);
   void SetStatus(const char* text);

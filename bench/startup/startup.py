@@ -16,14 +16,21 @@
                 repainted at once, REPAINTS times after one warm-up, through the control line)
                 beside the same repaint of a plain child widget of its size in the bare program,
                 and which GL libraries are mapped right after it (none: no GL can be in its profile)
+  libraries     how many shared libraries are mapped at the login dialog, and whether libcurl is
   relocations   the dynamic loader's count before main (LD_DEBUG=statistics), once each
+  before        with --before DIR: the vqClient of DIR (another build) and this build's, each
+                started to its login dialog and stopped, in the same rounds and from the same folder,
+                which goes first alternating by round: the two dialogs, libraries and relocations
+  CPU           the CPU time each process had run (all threads, and its main thread) when its
+                window was seen painted: /proc's scheduler count, which the machine's other load
+                does not inflate as it does the wall-clock times
   load          the load average at the end of each round
 
 "Painted" is seen on the screen: most of the window shows something other than the black root.
 Run on a Release build:
 
   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVQ_BENCHMARKS=ON
-  cmake --build build/bench && bench/startup/startup.py --build build/bench [--runs 5]
+  cmake --build build/bench && bench/startup/startup.py --build build/bench [--runs 5] [--before DIR]
 """
 
 import argparse
@@ -105,6 +112,29 @@ def gl_mapped(pid):
     return sorted(found)
 
 
+def cpu_ms(pid):
+    """CPU time the process has run so far, in ms: all its threads (ended ones too; /proc's user
+    and system ticks) and its main thread (the scheduler's nanoseconds). Other load on the machine
+    inflates these far less than the wall-clock times."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    total = (int(fields[11]) + int(fields[12])) * 1000 / os.sysconf("SC_CLK_TCK")
+    with open("/proc/%d/task/%d/schedstat" % (pid, pid)) as f:
+        main = int(f.read().split()[0]) / 1e6
+    return total, main
+
+
+def libraries_mapped(pid):
+    """The shared libraries mapped into the process (file names)."""
+    found = set()
+    with open("/proc/%d/maps" % pid) as f:
+        for line in f:
+            name = os.path.basename(line.split()[-1]) if "/" in line else ""
+            if ".so" in name:
+                found.add(name)
+    return found
+
+
 def stop(proc):
     proc.terminate()
     try:
@@ -139,11 +169,12 @@ def bare_run(display, program):
     proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     window = wait_for(lambda: new_painted_window(display.x, known), 30)
     elapsed = time.perf_counter() - start
+    cpu = cpu_ms(proc.pid) if window else None
     rss = status_kb(proc.pid, "VmRSS") if window else None
     proc.terminate()
     proc.wait()
     wait_gone(display.x, known)
-    return {"painted": elapsed if window else None, "rss_kb": rss}
+    return {"painted": elapsed if window else None, "rss_kb": rss, "cpu": cpu}
 
 
 def bare_repaint(display, program, size):
@@ -184,7 +215,9 @@ def client_run(display, env, serial):
     to_dialog = time.perf_counter() - start
     result = {"dialog": to_dialog if dialog else None}
     if dialog:
+        result["cpu"] = cpu_ms(proc.pid)
         result["gl_at_dialog"] = gl_mapped(proc.pid)
+        result["libs_at_dialog"] = libraries_mapped(proc.pid)
     control = Control(control_path)
     if not dialog or not control.connect(20):
         proc.kill()
@@ -234,6 +267,23 @@ def client_run(display, env, serial):
     return result
 
 
+def dialog_run(display, env, program, serial):
+    """Another build's client from its start to its login dialog painted, then stopped."""
+    screen = display.x
+    known = {w.id for w in screen.clients()}
+    start = time.perf_counter()
+    proc = env.start_client([], {"DISPLAY": display.name, "VQ_DEBUG": ""}, log_name="bench-before-%d" % serial,
+                            program=program)
+    dialog = wait_for(lambda: new_painted_window(screen, known), 60)
+    result = {"dialog": time.perf_counter() - start if dialog else None}
+    if dialog:
+        result["cpu"] = cpu_ms(proc.pid)
+        result["libs_at_dialog"] = libraries_mapped(proc.pid)
+    stop(proc)
+    wait_gone(screen, known)
+    return result
+
+
 def select_all(screen):
     from Xlib import X, XK
     from Xlib.ext import xtest
@@ -259,6 +309,8 @@ def main():
     parser.add_argument("--build", required=True)
     parser.add_argument("--programs", help="folder of vqClient (default: the build folder)")
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--before", help="folder of another build's vqClient to start to its login dialog in the "
+                        "same rounds (the build before a change)")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     programs = os.path.abspath(args.programs or build)
@@ -272,11 +324,18 @@ def main():
     os.makedirs(out)
     display = VirtualDisplay(log_dir=out).start()
     env = ClientEnv(build, folder=os.path.join(out, "client"), log_dir=os.path.join(out, "logs"), programs_dir=programs)
+    before_name = "vqClient-before"
     try:
         env.start()
-        bare_runs, client_runs, loads = [], [], []
+        if args.before:
+            shutil.copy2(os.path.join(os.path.abspath(args.before), "vqClient"), os.path.join(env.folder, before_name))
+        bare_runs, client_runs, before_runs, after_runs, loads = [], [], [], [], []
         for i in range(args.runs):  # interleaved, so both see the same machine
             bare_runs.append(bare_run(display, bare))
+            if args.before:
+                pair = [("after", "vqClient"), ("before", before_name)]
+                for key, program in pair if i % 2 == 0 else reversed(pair):
+                    (after_runs if key == "after" else before_runs).append(dialog_run(display, env, program, i))
             client_runs.append(client_run(display, env, i))
             size = client_runs[-1].get("title_size")
             bare_runs[-1]["title_us"] = bare_repaint(display, bare, size) if size else None
@@ -287,6 +346,10 @@ def main():
             "client": relocations([os.path.join(env.folder, "vqClient")],
                                   env.client_environment({"DISPLAY": display.name}), out, "client", env.folder),
         }
+        if args.before:
+            relocs["before"] = relocations([os.path.join(env.folder, before_name)],
+                                           env.client_environment({"DISPLAY": display.name}), out, "before",
+                                           env.folder)
     finally:
         env.stop()
         display.stop()
@@ -309,6 +372,29 @@ def main():
     row("bare window painted", bare_painted)
     row("login dialog painted", dialog)
     row("  / bare window (goal 2x)", ratio, lambda v: "%.2fx" % v)
+    cpu = lambda v: "%.0f ms" % v  # noqa: E731
+    times = lambda v: "%.2fx" % v  # noqa: E731
+
+    def cpu_rows(label, runs):
+        row(label, [r["cpu"][0] for r in runs if r.get("cpu")], cpu)
+        row("  its main thread", [r["cpu"][1] for r in runs if r.get("cpu")], cpu)
+
+    cpu_rows("CPU to it, bare window", bare_runs)
+    cpu_rows("CPU to it, login dialog", client_runs)
+    row("  / bare window", [c["cpu"][0] / b["cpu"][0] for c, b in zip(client_runs, bare_runs)
+                            if c.get("cpu") and b.get("cpu")], times)
+    if before_runs:
+        before = [r.get("dialog") for r in before_runs]
+        after = [r.get("dialog") for r in after_runs]
+        row("login dialog, dialog-only runs", after)
+        row("  / bare window", [d / b for d, b in zip(after, bare_painted) if d and b], lambda v: "%.2fx" % v)
+        row("  before (--before)", before)
+        row("  before / bare window", [d / b for d, b in zip(before, bare_painted) if d and b], lambda v: "%.2fx" % v)
+        row("  this / before", [d / b for d, b in zip(after, before) if d and b], lambda v: "%.2fx" % v)
+        cpu_rows("CPU to it, dialog-only runs", after_runs)
+        cpu_rows("CPU to it, before", before_runs)
+        row("  this / before", [a["cpu"][0] / b["cpu"][0] for a, b in zip(after_runs, before_runs)
+                                if a.get("cpu") and b.get("cpu")], times)
     row("login accepted -> main", [r.get("accepted_to_main") for r in client_runs], note="  (goal 200 ms)")
     row("Enter -> main window", [r.get("enter_to_main") for r in client_runs], note="  (the whole fetch chain)")
     row("bare window RSS", [r.get("rss_kb") for r in bare_runs], mb)
@@ -328,11 +414,23 @@ def main():
                        ("gl_after_modules", "after the native modules"), ("gl_after_web", "with a web page")):
         seen = sorted({lib for r in client_runs for lib in r.get(key, [])})
         print("GL libraries %-22s %s" % (label, ", ".join(seen) if seen else "none"))
-    print("relocations before main        vqClient %s, bare window %s" % (relocs.get("client"), relocs.get("bare")))
+    def libraries(runs, label):
+        counts = [len(r["libs_at_dialog"]) for r in runs if r.get("libs_at_dialog")]
+        curl = any(any(n.startswith("libcurl") for n in r["libs_at_dialog"]) for r in runs if r.get("libs_at_dialog"))
+        if counts:
+            print("libraries at the login dialog  %s %d-%d (libcurl %s)" % (label, min(counts), max(counts),
+                                                                          "mapped" if curl else "not mapped"))
+
+    libraries(client_runs, "vqClient")
+    libraries(before_runs, "before")
+    print("relocations before main        vqClient %s, bare window %s%s" % (
+        relocs.get("client"), relocs.get("bare"), ", before %s" % relocs["before"] if "before" in relocs else ""))
     for i, r in enumerate(client_runs):
-        print("  run %d: bare %s, dialog %s, accepted->main %s, Enter->main %s, rss %s, modules %s, title bar %s "
+        print("  run %d: bare %s, dialog %s%s, accepted->main %s, Enter->main %s, rss %s, modules %s, title bar %s "
               "(bare %s), load %.2f" % (
-                  i, ms(bare_painted[i]), ms(r.get("dialog")), ms(r.get("accepted_to_main")),
+                  i, ms(bare_painted[i]), ms(r.get("dialog")),
+                  " (dialog-only %s, before %s)" % (ms(after_runs[i].get("dialog")), ms(before_runs[i].get("dialog")))
+                  if before_runs else "", ms(r.get("accepted_to_main")),
                   ms(r.get("enter_to_main")), mb(r["rss_kb"]) if r.get("rss_kb") else "n/a",
                   mb(r["modules_rss_kb"]) if r.get("modules_rss_kb") else "n/a",
                   per(r["title_us"]) if r.get("title_us") else "n/a",

@@ -1,14 +1,12 @@
 #include "platform/inet/http_client.h"
 
 #include "platform/inet/cookie_store.h"
-
-#include <curl/curl.h>
+#include "platform/inet/detail/curl_library.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 namespace inet {
 namespace {
@@ -18,11 +16,6 @@ using Clock = std::chrono::steady_clock;
 // Unread body kept before the transfer is paused until the reader catches up.
 constexpr std::size_t kHighWater = 256 * 1024;
 constexpr int kMaxRedirects = 10;
-
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 int ToHttpError(CURLcode code) {
   switch (code) {
@@ -64,6 +57,7 @@ std::string NoProxyList() {
 
 struct HttpFile::Impl {
   HttpOptions options;
+  const detail::CurlLibrary* curl = nullptr;
   CURLM* multi = nullptr;
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
@@ -86,10 +80,10 @@ struct HttpFile::Impl {
   Clock::time_point deadline = Clock::time_point::max();
 
   ~Impl() {
-    if (multi && easy) curl_multi_remove_handle(multi, easy);
-    if (easy) curl_easy_cleanup(easy);
-    if (multi) curl_multi_cleanup(multi);
-    if (headers) curl_slist_free_all(headers);
+    if (multi && easy) curl->multi_remove_handle(multi, easy);
+    if (easy) curl->easy_cleanup(easy);
+    if (multi) curl->multi_cleanup(multi);
+    if (headers) curl->slist_free_all(headers);
   }
 
   std::size_t Pending() const { return unread.size() - offset; }
@@ -126,11 +120,11 @@ struct HttpFile::Impl {
       std::string_view value = line.substr(11);
       while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.remove_suffix(1);
       char* url = nullptr;
-      curl_easy_getinfo(impl->easy, CURLINFO_EFFECTIVE_URL, &url);
+      impl->curl->easy_getinfo(impl->easy, CURLINFO_EFFECTIVE_URL, &url);
       if (url) StoreSetCookie(url, value);
     } else if (line == "\r\n" || line == "\n") {
       long code = 0;
-      curl_easy_getinfo(impl->easy, CURLINFO_RESPONSE_CODE, &code);
+      impl->curl->easy_getinfo(impl->easy, CURLINFO_RESPONSE_CODE, &code);
       const bool redirect = impl->options.followRedirects && code >= 300 && code < 400 && impl->locationSeen;
       if (code >= 200 && !redirect) impl->headersDone = true;
     }
@@ -156,47 +150,48 @@ struct HttpFile::Impl {
   }
 
   bool Setup(const HttpRequest& request) {
-    GlobalInit();
-    multi = curl_multi_init();
-    easy = curl_easy_init();
+    curl = detail::Curl();
+    if (!curl) return Fail(kErrorInternal);
+    multi = curl->multi_init();
+    easy = curl->easy_init();
     if (!multi || !easy) return Fail(kErrorNotEnoughMemory);
     body = request.body;
 
-    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, IsHttps(request.url) ? "https" : "http,https");
-    if (!options.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, options.caFile.c_str());
+    curl->easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl->easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, IsHttps(request.url) ? "https" : "http,https");
+    if (!options.caFile.empty()) curl->easy_setopt(easy, CURLOPT_CAINFO, options.caFile.c_str());
     if (options.maxBodyBytes > 0)
-      curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes));
+      curl->easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes));
     if (options.deadlineMs > 0) deadline = Clock::now() + std::chrono::milliseconds(options.deadlineMs);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, options.followRedirects ? 1L : 0L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, options.agent.c_str());
+    curl->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, options.followRedirects ? 1L : 0L);
+    curl->easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
+    curl->easy_setopt(easy, CURLOPT_USERAGENT, options.agent.c_str());
     // The store's cookies go with every request; a missing file is an empty store.
     cookieFile = CookieStoreFile();
-    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, cookieFile.c_str());
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(1, options.connectTimeoutMs)));
-    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION,
-                     options.version == HttpVersion::k10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
+    curl->easy_setopt(easy, CURLOPT_COOKIEFILE, cookieFile.c_str());
+    curl->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(1, options.connectTimeoutMs)));
+    curl->easy_setopt(easy, CURLOPT_HTTP_VERSION,
+                      options.version == HttpVersion::k10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
     if (options.useEnvironmentProxy) {
-      curl_easy_setopt(easy, CURLOPT_NOPROXY, NoProxyList().c_str());
+      curl->easy_setopt(easy, CURLOPT_NOPROXY, NoProxyList().c_str());
     } else {
-      curl_easy_setopt(easy, CURLOPT_PROXY, "");
+      curl->easy_setopt(easy, CURLOPT_PROXY, "");
     }
 
     const std::string& method = request.method;
     if (method == "POST") {
-      curl_easy_setopt(easy, CURLOPT_POST, 1L);
-      curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
-      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+      curl->easy_setopt(easy, CURLOPT_POST, 1L);
+      curl->easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
+      curl->easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     } else if (method == "HEAD") {
-      curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+      curl->easy_setopt(easy, CURLOPT_NOBODY, 1L);
     } else if (method != "GET") {
-      curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+      curl->easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
       if (!body.empty()) {
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl->easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
+        curl->easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
       }
     }
 
@@ -207,21 +202,21 @@ struct HttpFile::Impl {
     }
     lines.push_back("Expect:");  // WinInet sends the body at once, without waiting for 100-continue
     for (const auto& line : lines) {
-      curl_slist* next = curl_slist_append(headers, line.c_str());
+      curl_slist* next = curl->slist_append(headers, line.c_str());
       if (!next) return Fail(kErrorNotEnoughMemory);
       headers = next;
     }
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    curl->easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
 
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::OnHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Impl::OnProgress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Impl::OnConnected);
-    curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
+    curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
+    curl->easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl->easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::OnHeader);
+    curl->easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl->easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl->easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Impl::OnProgress);
+    curl->easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    curl->easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Impl::OnConnected);
+    curl->easy_setopt(easy, CURLOPT_PREREQDATA, this);
     return Start();
   }
 
@@ -237,13 +232,13 @@ struct HttpFile::Impl {
     locationSeen = false;
     uploadNow = uploadTotal = downloadNow = 0;
     lastActivity = Clock::now();
-    if (curl_multi_add_handle(multi, easy) != CURLM_OK) return Fail(kErrorInternal);
+    if (curl->multi_add_handle(multi, easy) != CURLM_OK) return Fail(kErrorInternal);
     return true;
   }
 
   // The transfer ended: retry a connect that failed, else record the result.
   void Finished(CURLcode code) {
-    curl_multi_remove_handle(multi, easy);
+    curl->multi_remove_handle(multi, easy);
     const bool connectFailed =
         !connected && !headersDone && (code == CURLE_COULDNT_CONNECT || code == CURLE_OPERATION_TIMEDOUT);
     if (connectFailed && attempts < std::max(1, options.connectRetries)) {
@@ -267,19 +262,19 @@ struct HttpFile::Impl {
   void Pump(Ready ready) {
     while (!done && !ready()) {
       int running = 0;
-      if (curl_multi_perform(multi, &running) != CURLM_OK) {
+      if (curl->multi_perform(multi, &running) != CURLM_OK) {
         Fail(kErrorInternal);
         break;
       }
       int left = 0;
-      while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+      while (CURLMsg* msg = curl->multi_info_read(multi, &left)) {
         if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) Finished(msg->data.result);
       }
       if (done || ready()) break;
 
       const auto now = Clock::now();
       if (now >= deadline) {
-        curl_multi_remove_handle(multi, easy);
+        curl->multi_remove_handle(multi, easy);
         Fail(kErrorTimeout);
         break;
       }
@@ -291,16 +286,16 @@ struct HttpFile::Impl {
       if (const int limit = IdleLimitMs()) {
         const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastActivity).count();
         if (idle >= limit) {
-          curl_multi_remove_handle(multi, easy);
+          curl->multi_remove_handle(multi, easy);
           Fail(kErrorTimeout);
           break;
         }
         waitMs = std::min<int>(waitMs, static_cast<int>(limit - idle));
       }
       long curlWait = -1;
-      curl_multi_timeout(multi, &curlWait);
+      curl->multi_timeout(multi, &curlWait);
       if (curlWait >= 0) waitMs = std::min<int>(waitMs, static_cast<int>(curlWait));
-      if (waitMs > 0) curl_multi_poll(multi, nullptr, 0, waitMs, nullptr);
+      if (waitMs > 0) curl->multi_poll(multi, nullptr, 0, waitMs, nullptr);
     }
   }
 
@@ -308,7 +303,7 @@ struct HttpFile::Impl {
     if (paused && Pending() < kHighWater) {
       paused = false;
       lastActivity = Clock::now();
-      curl_easy_pause(easy, CURLPAUSE_CONT);  // may deliver the held-back data at once
+      curl->easy_pause(easy, CURLPAUSE_CONT);  // may deliver the held-back data at once
     }
   }
 };
@@ -325,7 +320,7 @@ int HttpFile::Error() const { return impl_ ? impl_->error : kErrorInternal; }
 int HttpFile::Status() const {
   if (!IsOpen()) return 0;
   long code = 0;
-  curl_easy_getinfo(impl_->easy, CURLINFO_RESPONSE_CODE, &code);
+  impl_->curl->easy_getinfo(impl_->easy, CURLINFO_RESPONSE_CODE, &code);
   return static_cast<int>(code);
 }
 

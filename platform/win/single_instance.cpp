@@ -1,17 +1,17 @@
 #include "platform/win/single_instance.h"
 
-#include <QLocalServer>
-#include <QLocalSocket>
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "platform/sys/debug_output.h"
 #include "platform/sys/xdg_paths.h"
+#include "platform/win/detail/local_socket.h"
 
 namespace win {
 namespace {
@@ -62,7 +62,7 @@ struct SingleInstance::Impl {
   std::string socketPath;
   int fd = -1;
   bool first = false;
-  std::unique_ptr<QLocalServer> server;
+  std::unique_ptr<detail::LocalLineServer> server;
   std::function<void()> onShow;
 };
 
@@ -90,52 +90,31 @@ const std::string& SingleInstance::LockPath() const { return impl_->lockPath; }
 bool SingleInstance::ListenForShow(std::function<void()> onShow) {
   if (!impl_->first) return false;
   impl_->onShow = std::move(onShow);
-  impl_->server = std::make_unique<QLocalServer>();
-  impl_->server->setSocketOptions(QLocalServer::UserAccessOption);
-  QLocalServer::removeServer(QString::fromStdString(impl_->socketPath));  // a stale one; we hold the lock
-  if (!impl_->server->listen(QString::fromStdString(impl_->socketPath))) {
+  impl_->server = std::make_unique<detail::LocalLineServer>();
+  ::unlink(impl_->socketPath.c_str());  // a stale one; we hold the lock
+  Impl* impl = impl_.get();
+  auto answer = [](const std::string& line) -> std::optional<std::string> {
+    if (line != kShow) return std::nullopt;
+    return std::string(kShown);
+  };
+  // Shown after the answer went out, so the asking start can end at once.
+  auto show = [impl](const std::string&) {
+    if (impl->onShow) impl->onShow();
+  };
+  if (!impl_->server->Listen(impl_->socketPath, answer, 64, true, show)) {
     impl_->server.reset();
     return false;
   }
-  Impl* impl = impl_.get();
-  QObject::connect(impl->server.get(), &QLocalServer::newConnection, impl->server.get(), [impl]() {
-    while (QLocalSocket* s = impl->server->nextPendingConnection()) {
-      QObject::connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-      QObject::connect(s, &QLocalSocket::readyRead, s, [impl, s]() {
-        if (!s->canReadLine()) {
-          if (s->bytesAvailable() > 64) s->abort();  // not our request
-          return;
-        }
-        const QByteArray line = s->readLine(64);
-        if (line == kShow) {
-          s->write(kShown);
-          s->flush();
-          if (impl->onShow) impl->onShow();
-        }
-        s->disconnectFromServer();
-      });
-    }
-  });
   return true;
 }
 
 bool SingleInstance::AskRunningToShow(int timeoutMs) {
   if (impl_->first || impl_->socketPath.empty()) return false;
-  QLocalSocket s;
-  s.connectToServer(QString::fromStdString(impl_->socketPath));
-  if (!s.waitForConnected(timeoutMs)) return false;
-  s.write(kShow);
-  if (!s.waitForBytesWritten(timeoutMs)) return false;
-  while (!s.canReadLine())
-    if (!s.waitForReadyRead(timeoutMs)) return false;
-  return s.readLine(64) == kShown;
+  return detail::AskLocalSocket(impl_->socketPath, kShow, timeoutMs) == kShown;
 }
 
 void SingleInstance::Release() {
-  if (impl_->server) {
-    impl_->server->close();
-    impl_->server.reset();
-  }
+  impl_->server.reset();
   if (impl_->fd >= 0) {
     ::flock(impl_->fd, LOCK_UN);
     ::close(impl_->fd);

@@ -6,17 +6,17 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QLocalServer>
-#include <QLocalSocket>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/sys/debug_output.h"
+#include "platform/win/detail/local_socket.h"
 #include "platform/win/detail/window_bridge.h"
 #include "platform/win/message_core.h"
 #include "platform/win/single_instance.h"
@@ -63,6 +63,13 @@ void Children(HWND parent, std::string& out) {
     Children(child, out);
   }
 }
+
+// The control line lives as long as the application object.
+class ControlLine : public QObject {
+ public:
+  explicit ControlLine(QObject* parent) : QObject(parent) {}
+  detail::LocalLineServer server;
+};
 
 std::string Answer(const std::string& line) {
   std::istringstream in(line);
@@ -149,25 +156,14 @@ bool StartTestControl(const std::string& socket) {
     if (!S_ISSOCK(st.st_mode)) return false;
     ::unlink(socket.c_str());
   }
-  auto* server = new QLocalServer(QCoreApplication::instance());
-  server->setSocketOptions(QLocalServer::UserAccessOption);
-  if (!server->listen(QString::fromLocal8Bit(socket.c_str()))) {
-    delete server;
+  auto* line = new ControlLine(QCoreApplication::instance());
+  auto answer = [](const std::string& text) -> std::optional<std::string> {
+    return Answer(QByteArray::fromStdString(text).trimmed().toStdString()) + "\n";
+  };
+  if (!line->server.Listen(socket, answer, 64 * 1024, false)) {
+    delete line;
     return false;
   }
-  ::chmod(socket.c_str(), 0600);
-  QObject::connect(server, &QLocalServer::newConnection, server, [server] {
-    while (QLocalSocket* socket = server->nextPendingConnection()) {
-      QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-      QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket] {
-        while (socket->canReadLine()) {
-          const std::string line = socket->readLine().trimmed().toStdString();
-          socket->write(QByteArray::fromStdString(Answer(line) + "\n"));
-          socket->flush();
-        }
-      });
-    }
-  });
   return true;
 }
 

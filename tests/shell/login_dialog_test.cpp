@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "comm/web/FixedText.h"
 #include "platform/sys/atomic_file.h"
@@ -27,10 +28,12 @@ using shelltest::ShellFixture;
 
 class LoginDialog : public ShellFixture {
  protected:
+  // Shown and painted, with what waits for the first paint done (the stored login filled).
   void Open() {
     dlg = std::make_unique<CLoginDlg>(1);
     ASSERT_TRUE(dlg->Create(CLoginDlg::kTemplateId, nullptr));
     dlg->ShowWindow(SW_SHOW);
+    ASSERT_TRUE(vqtest::PumpUntil([&] { return dlg->m_bStartFinished; }, 3000));
   }
   void Type(const std::string& user, const std::string& password) {
     dlg->m_editUser.SetWindowText(user.c_str());
@@ -342,6 +345,70 @@ TEST_F(LoginDialog, RememberedLoginFillsTheFieldsAndAnUncheckedOneOnlyTheName) {
   EXPECT_EQ(dlg->m_editUser.GetWindowTextString(), "zhangwei88");
   EXPECT_EQ(dlg->m_editPassword.GetWindowTextString(), CLoginDlg::kPasswordCue);
   EXPECT_EQ(dlg->m_checkRemember.GetCheck(), BST_CHECKED) << "checked whatever user.dat says";
+}
+
+// The stored login is read once the dialog shows (its key may come from the desktop keyring, which
+// can be slow to answer), never while the dialog is being made; it fills only fields the user has
+// not typed in yet; and a dialog that logs in unseen (the unattended start) reads it first.
+class StoredLogin : public LoginDialog {
+ protected:
+  void SetUp() override {
+    LoginDialog::SetUp();
+    LoginStoreHooks store;
+    store.protect = [](const std::string& plain, std::string& blob) {
+      blob = "sealed:" + plain;
+      return true;
+    };
+    store.unprotect = [this](const std::string& blob, std::string& plain) {
+      readWhileShown.push_back(dlg && dlg->m_hWnd && dlg->IsWindowVisible());
+      if (blob.rfind("sealed:", 0) != 0) return false;
+      plain = blob.substr(7);
+      return true;
+    };
+    SetLoginStoreHooks(std::move(store));
+    ASSERT_TRUE(WriteRememberedLogin("user.dat", 1, "zhangwei88", "jilan2026"));
+  }
+  void TearDown() override {
+    LoginDialog::TearDown();
+    SetLoginStoreHooks({});
+  }
+  void Make() {
+    dlg = std::make_unique<CLoginDlg>(1);
+    ASSERT_TRUE(dlg->Create(CLoginDlg::kTemplateId, nullptr));
+  }
+  std::vector<bool> readWhileShown;
+};
+
+TEST_F(StoredLogin, IsReadOnceTheDialogShowsAndFillsIt) {
+  Make();
+  EXPECT_TRUE(readWhileShown.empty()) << "read while the dialog was being made";
+  dlg->ShowWindow(SW_SHOW);
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return !readWhileShown.empty(); }, 3000));
+  EXPECT_TRUE(readWhileShown.front());
+  EXPECT_EQ(dlg->m_editUser.GetWindowTextString(), "zhangwei88");
+  EXPECT_EQ(dlg->m_editPassword.GetWindowTextString(), "jilan2026");
+  // The opinions feed, asked for as the dialog opens, is asked for still.
+  EXPECT_TRUE(vqtest::PumpUntil([&] { return !Requests("/opinion/findLatestOpinions").empty(); }, 5000));
+}
+
+TEST_F(StoredLogin, LeavesWhatTheUserTypedFirst) {
+  Make();
+  dlg->ShowWindow(SW_SHOW);
+  Type("lixiaomei", "meimei666");
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return !readWhileShown.empty(); }, 3000));
+  EXPECT_EQ(dlg->m_editUser.GetWindowTextString(), "lixiaomei");
+  EXPECT_EQ(dlg->m_editPassword.GetWindowTextString(), "meimei666");
+}
+
+TEST_F(StoredLogin, AHiddenDialogThatLogsInAtOnceSendsTheStoredAccount) {
+  Make();
+  dlg->ShowWindow(SW_HIDE);
+  dlg->OnLogin();
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  EXPECT_EQ(Requests("/acct/dl").size(), 1u);
+  EXPECT_EQ(theApp.m_bLoggedIn, 1);
+  EXPECT_EQ(net->GetUserId(), "zhangwei88");
 }
 
 TEST_F(LoginDialog, AnOlderPlainUserDatIsReadAndRewrittenProtected) {

@@ -3,6 +3,7 @@
 #include <QImageReader>
 
 #include "platform/win/gdi/detail/gdi_state.h"
+#include "platform/win/image/image_format.h"
 #include "platform/win/resource/resource.h"
 
 using namespace win::gdi;
@@ -48,7 +49,7 @@ HRESULT CImage::Load(const char* pathGbk) {
 HRESULT CImage::Load(const void* data, std::size_t size) {
   Destroy();
   if (!data || size == 0 || size > 0x7FFFFFFF) return E_INVALIDARG;
-  bitmap_ = FromDecoded(QImage::fromData(static_cast<const uchar*>(data), static_cast<int>(size)), &hasAlpha_);
+  bitmap_ = FromDecoded(win::detail::DecodeImage(static_cast<const uchar*>(data), size), &hasAlpha_);
   return bitmap_ ? S_OK : E_FAIL;
 }
 

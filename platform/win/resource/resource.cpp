@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/win/gdi/detail/gdi_state.h"
+#include "platform/win/image/image_format.h"
 
 namespace win::resource {
 namespace {
@@ -128,7 +129,7 @@ HBITMAP LoadBitmap(HINSTANCE, LPCSTR name) {
   if (!IdOf(name, &id)) return nullptr;
   const auto bytes = Find("BITMAP", id);
   if (bytes.empty()) return nullptr;
-  QImage image = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()));
+  QImage image = win::detail::DecodeImage(bytes.data(), bytes.size());
   if (image.isNull()) return nullptr;
   auto obj = std::make_shared<win::gdi::GdiObject>();
   obj->kind = win::gdi::Kind::Bitmap;

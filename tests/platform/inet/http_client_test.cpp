@@ -4,9 +4,11 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "platform/inet/http_client.h"
 #include "tests/platform/inet/http_test_util.h"
+#include "tests/support/mapped.h"
 #include "tests/support/standin.h"
 
 namespace {
@@ -51,6 +53,20 @@ TEST_F(HttpClient, GetSendsTheAgentAndNoCacheAndReturnsTheBody) {
   EXPECT_EQ(requests[0]["agent"].asString(), "Microsoft Internet Explorer");
   EXPECT_EQ(requests[0]["cache_control"].asString(), "no-cache");
   EXPECT_EQ(requests[0]["pragma"].asString(), "no-cache");
+}
+
+// The process starts without libcurl (nor its TLS and Kerberos libraries); the first request
+// loads it, on whichever thread makes it, and works.
+TEST_F(HttpClient, TheFirstRequestLoadsTheLibraryLate) {
+  EXPECT_FALSE(vqtest::Mapped("/libcurl.so"));
+  std::string body;
+  std::thread requester([&] {
+    HttpFile file = HttpSession(Quick()).OpenUrl(Url("/text?body=late"));
+    if (file.IsOpen()) file.ReadAll(body);
+  });
+  requester.join();
+  EXPECT_EQ(body, "late");
+  EXPECT_TRUE(vqtest::Mapped("/libcurl.so"));
 }
 
 TEST_F(HttpClient, ErrorStatusesOpenWithTheirStatus) {

@@ -7,15 +7,18 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 #include "platform/sys/debug_output.h"
 #include "platform/win/app.h"
+#include "platform/win/detail/local_socket.h"
 #include "platform/win/screen.h"
 #include "platform/win/single_instance.h"
 #include "platform/win/tray.h"
 #include "tests/platform/sys/env_guard.h"
 #include "tests/platform/win/windows/window_test_support.h"
+#include "tests/support/mapped.h"
 #include "tests/support/pump.h"
 #include "tests/support/temp_dir.h"
 
@@ -114,9 +117,37 @@ TEST(SingleInstance, ASecondStartAsksTheFirstToShowItsWindow) {
     asker.join();
   }
   EXPECT_TRUE(answered);
+  // Plain local sockets: Qt's network library (and its Kerberos and proxy libraries) stays out.
+  EXPECT_FALSE(vqtest::Mapped("/libQt6Network.so"));
   first.Release();
   win::SingleInstance third("vqClient", dir.path());
   EXPECT_TRUE(third.IsFirst());  // the lock went with Release
+}
+
+// Only the one request is answered: another line, or more than a line's worth of bytes without
+// an end, is dropped unanswered and shows nothing; the first start still answers afterwards.
+TEST(SingleInstance, WhatIsNotTheRequestIsDroppedUnanswered) {
+  vqtest::TempDir dir;
+  win::SingleInstance first("vqClient", dir.path());
+  int shows = 0;
+  ASSERT_TRUE(first.ListenForShow([&] { ++shows; }));
+  const std::string socket = dir.path() + "/vqClient.sock";
+  struct stat st {};
+  ASSERT_EQ(::lstat(socket.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  for (const std::string& request : {std::string("hello\n"), std::string(100, 's'), std::string("show")}) {
+    std::string answer = "pending";
+    std::thread asker([&] { answer = win::detail::AskLocalSocket(socket, request, 500); });
+    vqtest::PumpFor(700);
+    asker.join();
+    EXPECT_EQ(answer, "") << request;
+  }
+  EXPECT_EQ(shows, 0);
+  std::string answer;
+  std::thread asker([&] { answer = win::detail::AskLocalSocket(socket, "show\n", 2000); });
+  EXPECT_TRUE(vqtest::PumpUntil([&] { return shows == 1; }, 3000));
+  asker.join();
+  EXPECT_EQ(answer, "ok\n");
 }
 
 // A lock folder another user could reach: the start uses the user's own below the cache folder,
