@@ -14,8 +14,10 @@
                 main window and after the modules (none is wanted before the first web page)
   title bar     a repaint of the main window's title bar before any web page (invalidated and
                 repainted at once, REPAINTS times after one warm-up, through the control line)
-                beside the same repaint of a plain child widget of its size in the bare program,
-                and which GL libraries are mapped right after it (none: no GL can be in its profile)
+                beside the same drawing repainted in the bare program (the bar's stretched
+                background, logo, user picture and texts, and a child widget with a translucent
+                picture at each of the bar's child windows' places), and which GL libraries are
+                mapped right after it (none: no GL can be in its profile)
   libraries     how many shared libraries are mapped at the login dialog, and whether libcurl is
   relocations   the dynamic loader's count before main (LD_DEBUG=statistics), once each
   before        with --before DIR: the vqClient of DIR (another build) and this build's, each
@@ -177,12 +179,13 @@ def bare_run(display, program):
     return {"painted": elapsed if window else None, "rss_kb": rss, "cpu": cpu}
 
 
-def bare_repaint(display, program, size):
-    """The bare program's repaint of a plain child widget of the title bar's size: microseconds
-    for REPAINTS of them."""
+def bare_repaint(display, program, bar):
+    """The bare program's repaint of the same title bar (its size, its children's places):
+    microseconds for REPAINTS of them."""
     known = {w.id for w in display.x.clients()}
     env = dict(os.environ, DISPLAY=display.name, QT_QPA_PLATFORM="xcb")
-    proc = subprocess.Popen([program, "--repaint", str(REPAINTS), str(size[0]), str(size[1])], env=env,
+    size, places = bar
+    proc = subprocess.Popen([program, "--repaint", str(REPAINTS), str(size[0]), str(size[1])] + places, env=env,
                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     line = ""
     try:
@@ -195,12 +198,14 @@ def bare_repaint(display, program, size):
 
 
 def title_bar_repaint(control, main):
-    """The main window's title bar repainted REPAINTS times: (microseconds, its size)."""
+    """The main window's title bar repainted REPAINTS times: (microseconds, (its size, the places
+    of its visible child windows as "x,y,w,h" in the bar))."""
     bar = next((w for w in control.children(main.hwnd) if w.y == main.y and w.h == TITLE_BAR_HEIGHT), None)
     if bar is None:
         return None, None
+    places = ["%d,%d,%d,%d" % (c.x - bar.x, c.y - bar.y, c.w, c.h) for c in control.children(bar.hwnd) if c.visible]
     answer = control.ask("repaint %d %d" % (bar.hwnd, REPAINTS), 120)
-    return (int(answer) if answer.isdigit() else None), (bar.w, bar.h)
+    return (int(answer) if answer.isdigit() else None), ((bar.w, bar.h), places)
 
 
 def client_run(display, env, serial):
@@ -249,7 +254,7 @@ def client_run(display, env, serial):
         hwnd = wait_for(lambda: control.main_window(), 10)
         top = next((w for w in control.top() if w.hwnd == getattr(hwnd, "hwnd", hwnd)), None) if hwnd else None
         if top:
-            result["title_us"], result["title_size"] = title_bar_repaint(control, top)
+            result["title_us"], result["title_bar"] = title_bar_repaint(control, top)
             result["gl_at_title"] = gl_mapped(proc.pid)
         if hwnd:
             for module in NATIVE_MODULES:
@@ -337,8 +342,8 @@ def main():
                 for key, program in pair if i % 2 == 0 else reversed(pair):
                     (after_runs if key == "after" else before_runs).append(dialog_run(display, env, program, i))
             client_runs.append(client_run(display, env, i))
-            size = client_runs[-1].get("title_size")
-            bare_runs[-1]["title_us"] = bare_repaint(display, bare, size) if size else None
+            bar = client_runs[-1].get("title_bar")
+            bare_runs[-1]["title_us"] = bare_repaint(display, bare, bar) if bar else None
             loads.append(os.getloadavg())
             time.sleep(0.5)
         relocs = {
@@ -405,7 +410,7 @@ def main():
     bare_title = [r.get("title_us") for r in bare_runs]
     per = lambda us: "%.0f us" % (us / REPAINTS)  # noqa: E731
     row("title-bar repaint", title, per)
-    row("  plain child widget, bare", bare_title, per)
+    row("  the same bar, bare", bare_title, per)
     row("  / bare (goal 1.5x)", [t / b for t, b in zip(title, bare_title) if t and b], lambda v: "%.2fx" % v)
     row("RSS with a web page", [r.get("web_rss_kb") for r in client_runs], mb, "  (vqClient)")
     row("  all its processes", [r.get("web_tree_rss_kb") for r in client_runs], mb)

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QWidget>
 
 #include <cstring>
 #include <memory>
@@ -73,12 +74,13 @@ struct Rig {
 // The whole chart once, as after an invalidation with the data unchanged: the data's picture
 // (header, grid, labels, the 240 segments, the markers) copied from its cache, the blinking picture
 // and the crosshair drawn over it, into the backing store; the floating list is a child window of
-// its own and not repainted. Read beside BM_BareQPainterCachedChartRepaint.
+// its own and not repainted. The chart alone is updated, as the loop paints an invalidated chart
+// (the frame beneath is not repainted). Read beside BM_BareWidgetCachedChartRepaint.
 void BM_PaintTrendChart241Points(benchmark::State& state) {
   Rig& rig = vqbench::TheRig<Rig>();
   for (auto _ : state) {
     rig.chart.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE);
-    rig.frame.UpdateWindow();
+    rig.chart.UpdateWindow();
   }
 }
 BENCHMARK(BM_PaintTrendChart241Points)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
@@ -86,7 +88,7 @@ BENCHMARK(BM_PaintTrendChart241Points)->Unit(benchmark::kMicrosecond)->MinTime(2
 // The same after a reply (as every request timer's answer causes): the data's picture is drawn
 // anew before the rest goes over it. The reply is a refused one (status 2): it leaves the points
 // as they are but counts as new data, so the drawing, not the parsing, is what is timed, as on
-// the bare side.
+// the bare side. Read beside BM_BareWidgetSameChart.
 void BM_PaintTrendChartAfterReply(benchmark::State& state) {
   Rig& rig = vqbench::TheRig<Rig>();
   std::int32_t body = 2;
@@ -96,7 +98,7 @@ void BM_PaintTrendChartAfterReply(benchmark::State& state) {
   for (auto _ : state) {
     rig.chart.OnTrendReply(&head, reinterpret_cast<char*>(&body), sizeof body);
     rig.chart.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE);
-    rig.frame.UpdateWindow();
+    rig.chart.UpdateWindow();
   }
 }
 BENCHMARK(BM_PaintTrendChartAfterReply)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
@@ -117,24 +119,20 @@ void DrawBareOverlay(QPainter& p, const QRect& plot) {
   p.drawLine(600, plot.top(), 600, plot.bottom());
 }
 
-// The same fills, polyline, grid and texts with a bare QPainter into an image of the same size
-// (everything drawn, as after new data: read beside BM_PaintTrendChartAfterReply).
-void BM_BareQPainterSameChart(benchmark::State& state) {
-  const TrendChartData d = vqbench::TheRig<Rig>().chart.Data();
-  const TrendGeometry g = TrendChartGeometry(CRect(0, 0, kWidth, kHeight), false);
-  QFont font(QStringLiteral("Noto Sans CJK SC"));
-  font.setPixelSize(12);
-  QPolygon line;
-  const double pc = std::strtod(d.previousClose.c_str(), nullptr), top = std::strtod(d.priceLabels[0].c_str(), nullptr);
-  for (std::size_t i = 0; i < d.rows.size(); ++i)
-    line << QPoint(TrendRowX(g, static_cast<int>(i)),
-                   TrendPriceY(g, std::strtod(d.rows[i].price.c_str(), nullptr), pc, top));
-  QImage image(kWidth, kHeight, QImage::Format_RGB32);
-  const QRect plot(g.plot.left, g.plot.top, g.plot.Width(), g.plot.Height());
-  for (auto _ : state) {
-    QPainter p(&image);
+// The same fills, polyline, grid and texts as the chart draws, with a bare QPainter.
+struct BareChart {
+  BareChart() : d(vqbench::TheRig<Rig>().chart.Data()), g(TrendChartGeometry(CRect(0, 0, kWidth, kHeight), false)) {
+    font.setPixelSize(12);
+    const double pc = std::strtod(d.previousClose.c_str(), nullptr);
+    const double top = std::strtod(d.priceLabels[0].c_str(), nullptr);
+    for (std::size_t i = 0; i < d.rows.size(); ++i)
+      line << QPoint(TrendRowX(g, static_cast<int>(i)),
+                     TrendPriceY(g, std::strtod(d.rows[i].price.c_str(), nullptr), pc, top));
+    plot = QRect(g.plot.left, g.plot.top, g.plot.Width(), g.plot.Height());
+  }
+  void Draw(QPainter& p) const {
     p.setFont(font);
-    p.fillRect(image.rect(), Qt::white);
+    p.fillRect(0, 0, kWidth, kHeight, Qt::white);
     p.fillRect(plot, QColor(240, 240, 240));
     p.fillRect(0, 0, kWidth, 70, QColor(240, 240, 240));
     p.setPen(QColor(162, 162, 162));
@@ -152,14 +150,82 @@ void BM_BareQPainterSameChart(benchmark::State& state) {
     p.drawPolyline(line);
     for (int i = 0; i < 7; ++i) p.fillRect(line[i * 34].x() - 11, line[i * 34].y() + 3, 22, 16, QColor(224, 60, 60));
     DrawBareOverlay(p, plot);
+  }
+  TrendChartData d;
+  TrendGeometry g;
+  QFont font{QStringLiteral("Noto Sans CJK SC")};
+  QPolygon line;
+  QRect plot;
+};
+
+// The chart drawn into an image of the same size, with no window (the drawing alone).
+void BM_BareQPainterSameChart(benchmark::State& state) {
+  const BareChart chart;
+  QImage image(kWidth, kHeight, QImage::Format_RGB32);
+  for (auto _ : state) {
+    QPainter p(&image);
+    chart.Draw(p);
     p.end();
     benchmark::DoNotOptimize(image);
   }
 }
 BENCHMARK(BM_BareQPainterSameChart)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-// A repaint with the data unchanged (the crosshair, the blink), beside BM_PaintTrendChart241Points:
-// the data's picture drawn once is copied in and the header and crosshair drawn over it.
+// A bare Qt widget program's chart: a child widget of a shown window of the same size, drawn in
+// its paintEvent (everything when the data is new, else its picture copied and the overlay over
+// it), repainted at once; timed at the same point as the client's chart.
+class BareChartWidget : public QWidget {
+ public:
+  explicit BareChartWidget(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);  // the chart covers itself, as the client's window does
+    setGeometry(0, 0, kWidth, kHeight);
+    picture_.fill(QColor(240, 240, 240));
+  }
+  bool cached = false;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    if (!cached) {
+      chart_.Draw(p);
+      return;
+    }
+    p.setFont(chart_.font);
+    p.drawImage(0, 0, picture_);
+    DrawBareOverlay(p, chart_.plot);
+  }
+
+ private:
+  BareChart chart_;
+  QImage picture_{kWidth, kHeight, QImage::Format_RGB32};
+};
+
+struct BareWindow {
+  BareWindow() : chart(&top) {
+    top.setGeometry(0, 0, kWidth, kHeight);
+    top.show();
+    vqtest::PumpUntilIdle(200);
+  }
+  QWidget top;
+  BareChartWidget chart;
+};
+
+void BareWidgetRepaints(benchmark::State& state, bool cached) {
+  BareWindow& bare = vqbench::TheRig<BareWindow>();
+  bare.chart.cached = cached;
+  for (auto _ : state) bare.chart.repaint();
+}
+
+// Read beside BM_PaintTrendChartAfterReply.
+void BM_BareWidgetSameChart(benchmark::State& state) { BareWidgetRepaints(state, false); }
+BENCHMARK(BM_BareWidgetSameChart)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// Read beside BM_PaintTrendChart241Points.
+void BM_BareWidgetCachedChartRepaint(benchmark::State& state) { BareWidgetRepaints(state, true); }
+BENCHMARK(BM_BareWidgetCachedChartRepaint)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// The cached repaint drawn into an image, with no window: the data's picture drawn once is copied
+// in and the header and crosshair drawn over it.
 void BM_BareQPainterCachedChartRepaint(benchmark::State& state) {
   const TrendGeometry g = TrendChartGeometry(CRect(0, 0, kWidth, kHeight), false);
   const QRect plot(g.plot.left, g.plot.top, g.plot.Width(), g.plot.Height());

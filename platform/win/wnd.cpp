@@ -190,22 +190,42 @@ void PrepareBeneath(QImage& image, const QRect& area, const WindowCore* parent, 
   p.drawImage(copied.topLeft(), under, copied.translated(pos));
 }
 
+// Copies the surface's lines into a 32-bit store within the painter's clip (device coordinates),
+// byte for byte. Qt would copy as many bytes, but it spreads a large copy over its worker threads
+// and wakes them for every window.
+bool CopyToStore(QPainter& wp, const QImage& image) {
+  QPaintEngine* engine = wp.paintEngine();
+  QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+  if (!device || device->devType() != QInternal::Image) return false;
+  auto* store = static_cast<QImage*>(device);
+  const auto format = store->format();
+  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) return false;
+  const QTransform& t = wp.deviceTransform();
+  if (t.type() > QTransform::TxTranslate) return false;
+  const QRegion clip = engine->systemClip();
+  if (clip.isEmpty()) return false;
+  const QPoint offset(qRound(t.dx()), qRound(t.dy()));
+  const QRect onStore = image.rect().translated(offset).intersected(store->rect());
+  const qsizetype outStride = store->bytesPerLine();
+  uchar* const out = store->bits();
+  for (const QRect& r : clip) {
+    const QRect part = r.intersected(onStore);
+    if (part.isEmpty()) continue;
+    const size_t bytes = sizeof(QRgb) * static_cast<size_t>(part.width());
+    for (int y = part.top(); y <= part.bottom(); ++y)
+      std::memcpy(out + y * outStride + part.left() * 4,
+                  image.constScanLine(y - offset.y()) + (part.left() - offset.x()) * 4, bytes);
+  }
+  return true;
+}
+
 void Show(QWidget* widget, const QImage& image) {
   // The widget's painter is clipped to the event's region, so only that part is copied.
   QPainter wp(widget);
+  // Onto a 32-bit store the surface's bytes are what Qt would store there (the surface is kept
+  // opaque), so they are copied as they are.
+  if (CopyToStore(wp, image)) return;
   wp.setCompositionMode(QPainter::CompositionMode_Source);
-  // Onto a 32-bit RGB store Qt has no fast copy from the surface's format: it splits the copy
-  // over its worker threads, which costs a small window ten times its whole paint. What it stores
-  // there are the surface's bytes as they are, so the same bytes are handed over as that format
-  // and copied line by line.
-  const QPaintDevice* target = wp.paintEngine() ? wp.paintEngine()->paintDevice() : nullptr;
-  if (target && target->devType() == QInternal::Image &&
-      static_cast<const QImage*>(target)->format() == QImage::Format_RGB32 &&
-      wp.deviceTransform().type() <= QTransform::TxTranslate) {
-    const QImage same(image.constBits(), image.width(), image.height(), image.bytesPerLine(), QImage::Format_RGB32);
-    wp.drawImage(QPoint(0, 0), same);
-    return;
-  }
   wp.drawImage(QPoint(0, 0), image);
 }
 
@@ -241,12 +261,18 @@ void WindowSystem::Paint(CWnd* wnd, QWidget* widget, const QRegion& region) {
   QImage image = std::move(c->backing);
   c->backing = QImage();
   if (!keep) image = QImage(size, QImage::Format_ARGB32_Premultiplied);
-  WindowCore* pc = IsChild(*c) ? CoreOf(c->parent) : nullptr;
-  // Only a top-level window starts with its colour (reading the palette asks whether the window
-  // is active, which costs a small paint as much as the fill).
-  PrepareBeneath(image, keep ? update : image.rect(), pc, widget->pos(),
-                 pc ? QColor() : widget->palette().color(QPalette::Window));
-  SetPaintTarget(hwnd, PaintTarget{&image, update});
+  // What lies beneath is put in when the paint first reads or draws there (or at its end); a
+  // paint that covers its update opaquely first never copies its parent's pixels.
+  const HWND parent = IsChild(*c) ? c->parent : nullptr;
+  const QPoint pos = widget->pos();
+  SetPaintTarget(hwnd, PaintTarget{&image, update}, QRegion(keep ? update : image.rect()),
+                 [&image, parent, pos, widget](const QRegion& area) {
+                   WindowCore* pc = parent ? CoreOf(parent) : nullptr;
+                   // Only a top-level window starts with its colour (reading the palette asks
+                   // whether the window is active, which costs a small paint as much as the fill).
+                   const QColor window = parent ? QColor() : widget->palette().color(QPalette::Window);
+                   for (const QRect& r : area) PrepareBeneath(image, r, pc, pos, window);
+                 });
   const auto& hooks = GetPaintingHooks();
   // An exposure erases; an invalidation erases when one of them asked for it.
   const bool erase = c->erasePending || !c->noErasePending;
@@ -258,6 +284,7 @@ void WindowSystem::Paint(CWnd* wnd, QWidget* widget, const QRegion& region) {
   }
   if (IsWindow(hwnd)) wnd->SendMessage(WM_PAINT, 0, 0);
   if (!IsWindow(hwnd)) return;
+  PrepareTarget(hwnd);  // what the paint left alone shows what lies beneath
   ClearPaintTarget(hwnd);
   c->backing = std::move(image);
   Show(widget, c->backing);

@@ -19,8 +19,13 @@ PaintingHooks& Hooks() {
   static PaintingHooks hooks;
   return hooks;
 }
-std::unordered_map<HWND, PaintTarget>& Targets() {
-  static std::unordered_map<HWND, PaintTarget> map;
+struct TargetEntry {
+  PaintTarget target;
+  QRegion pending;
+  BeneathFill prepare;
+};
+std::unordered_map<HWND, TargetEntry>& Targets() {
+  static std::unordered_map<HWND, TargetEntry> map;
   return map;
 }
 std::unordered_map<HWND, QImage>& Retained() {
@@ -58,14 +63,37 @@ HWND HandleOf(const QWidget* widget) {
 void SetPaintingHooks(const PaintingHooks& hooks) { Hooks() = hooks; }
 const PaintingHooks& GetPaintingHooks() { return Hooks(); }
 
-void SetPaintTarget(HWND hwnd, const PaintTarget& target) { Targets()[hwnd] = target; }
+void SetPaintTarget(HWND hwnd, const PaintTarget& target, QRegion pending, BeneathFill prepare) {
+  TargetEntry& e = Targets()[hwnd];
+  e.target = target;
+  e.pending = prepare ? std::move(pending) : QRegion();
+  e.prepare = std::move(prepare);
+}
 void ClearPaintTarget(HWND hwnd) {
   // The entry stays for the window's next paint (it goes when the widget is unbound).
-  if (auto it = Targets().find(hwnd); it != Targets().end()) it->second = PaintTarget{};
+  if (auto it = Targets().find(hwnd); it != Targets().end()) it->second = TargetEntry{};
+}
+PaintTarget UnpreparedPaintTarget(HWND hwnd) {
+  auto it = Targets().find(hwnd);
+  return it == Targets().end() ? PaintTarget{} : it->second.target;
+}
+bool PaintTargetPending(HWND hwnd) {
+  auto it = Targets().find(hwnd);
+  return it != Targets().end() && !it->second.pending.isEmpty();
+}
+void PrepareTarget(HWND hwnd, const QRegion& overwritten) {
+  auto it = Targets().find(hwnd);
+  if (it == Targets().end() || it->second.pending.isEmpty()) return;
+  // Taken out first: preparing reads the parent's surface, which may prepare the parent's target
+  // (and so touch this map).
+  QRegion area = std::move(it->second.pending) - overwritten;
+  it->second.pending = QRegion();
+  const BeneathFill prepare = it->second.prepare;
+  if (!area.isEmpty() && prepare) prepare(area);
 }
 PaintTarget CurrentPaintTarget(HWND hwnd) {
-  auto it = Targets().find(hwnd);
-  return it == Targets().end() ? PaintTarget{} : it->second;
+  PrepareTarget(hwnd);
+  return UnpreparedPaintTarget(hwnd);
 }
 
 QImage* RetainedSurface(HWND hwnd) {

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QRegion>
 
+#include <functional>
 #include <optional>
 
 #include "platform/win/types.h"
@@ -30,10 +31,22 @@ struct PaintTarget {
   QImage* image = nullptr;
   QRect update;
 };
-void SetPaintTarget(HWND hwnd, const PaintTarget& target);
+// What lies beneath is put into the image only when something first reads or draws it: `pending`
+// (image coordinates) waits for `prepare`, which fills the region it is given. A paint that
+// covers its whole update opaquely before reading it (a double buffer's clear, a copy of a whole
+// picture) never pays for the copy of its parent's pixels.
+using BeneathFill = std::function<void(const QRegion& area)>;
+void SetPaintTarget(HWND hwnd, const PaintTarget& target, QRegion pending = QRegion(), BeneathFill prepare = {});
 void ClearPaintTarget(HWND hwnd);
-// The target of a paint in progress, or an empty one.
+// The target of a paint in progress with what lies beneath in place, or an empty one.
 PaintTarget CurrentPaintTarget(HWND hwnd);
+// The same with what lies beneath still pending: for contexts, which put it in place before they
+// first read or draw (PrepareTarget).
+PaintTarget UnpreparedPaintTarget(HWND hwnd);
+bool PaintTargetPending(HWND hwnd);
+// Puts the pending part beneath but for `overwritten`, which the caller covers opaquely next,
+// before anything reads it.
+void PrepareTarget(HWND hwnd, const QRegion& overwritten = QRegion());
 
 // Painting layer additions.
 // GetDC outside a paint draws into (and reads from) this image of the widget's size, kept per

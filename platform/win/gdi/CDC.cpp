@@ -41,7 +41,7 @@ BOOL CDC::DeleteDC() {
 }
 
 CDC* CDC::FromHandle(HDC hdc) {
-  Dc* dc = FindDc(hdc);
+  Dc* dc = FindDcUnprepared(hdc);
   if (!dc) return nullptr;
   if (!dc->wrapper) {
     dc->wrapper = std::make_unique<CDC>();
@@ -113,7 +113,7 @@ CPoint CDC::MoveTo(int x, int y) {
 }
 BOOL CDC::LineTo(int x, int y) { return ::LineTo(m_hDC, x, y); }
 CPoint CDC::GetCurrentPosition() const {
-  Dc* dc = FindDc(m_hDC);
+  Dc* dc = FindDcUnprepared(m_hDC);
   return dc ? CPoint(dc->state.position.x(), dc->state.position.y()) : CPoint();
 }
 BOOL CDC::Rectangle(int l, int t, int r, int b) { return ::Rectangle(m_hDC, l, t, r, b); }
@@ -130,12 +130,16 @@ void CDC::FillRect(LPCRECT rc, CBrush* brush) { ::FillRect(m_hDC, rc, brush ? br
 void CDC::FillSolidRect(LPCRECT rc, COLORREF color) {
   if (!rc) return;
   ::SetBkColor(m_hDC, color);
-  Dc* dc = FindDc(m_hDC);
+  Dc* dc = FindDcUnprepared(m_hDC);
   if (!dc) return;
   // Normalised, as the opaque ExtTextOut under MFC's version does (Draw3dRect relies on it).
   CRect r(Clamped(*rc));
   r.NormalizeRect();
-  if (r.IsRectEmpty()) return;
+  if (r.IsRectEmpty()) {
+    dc->PrepareSurface();
+    return;
+  }
+  dc->PrepareSurface(dc->Covered(ToQRect(r)));  // an opaque fill: what lay beneath there is not read
   dc->Painter().fillRect(ToQRect(r), ToQColor(color));
 }
 void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color) {

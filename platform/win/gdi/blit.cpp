@@ -33,6 +33,9 @@ QPainter::CompositionMode RopMode(DWORD rop) {
 // Operations that need no source.
 bool PatternOnly(Dc& dst, int x, int y, int w, int h, DWORD rop) {
   if (rop != BLACKNESS && rop != WHITENESS && rop != PATCOPY && rop != DSTINVERT) return false;
+  // An opaque fill does not read what lay beneath it; an inversion does.
+  const bool opaque = rop == BLACKNESS || rop == WHITENESS || (rop == PATCOPY && !dst.state.brush->brush.hollow);
+  dst.PrepareSurface(opaque ? dst.Covered(QRect(x, y, w, h)) : QRegion());
   QPainter& p = dst.Painter();
   const QRect r(x, y, w, h);
   switch (rop) {
@@ -116,17 +119,24 @@ bool DirectCopy(Dc& dst, const Dc& src, int x, int y, int w, int h, const QRect&
 
 BOOL Stretch(HDC hdest, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw, int sh, DWORD rop,
              bool smoothAllowed) {
-  Dc* dst = FindDc(hdest);
+  Dc* dst = FindDcUnprepared(hdest);
   if (!dst) return FALSE;
   Limit({&x, &y, &w, &h, &sx, &sy, &sw, &sh});
   if (PatternOnly(*dst, x, y, w, h, rop)) return TRUE;
-  Dc* src = FindDc(hsrc);
-  if (!src || w == 0 || h == 0 || sw == 0 || sh == 0) return FALSE;
+  Dc* src = FindDc(hsrc);  // first: a source on the same paint is read as it stands
+  if (!src || w == 0 || h == 0 || sw == 0 || sh == 0) {
+    dst->PrepareSurface();
+    return FALSE;
+  }
   bool mirrorX = false, mirrorY = false;
   Normalise(x, w, mirrorX);
   Normalise(y, h, mirrorY);
   Normalise(sx, sw, mirrorX);
   Normalise(sy, sh, mirrorY);
+  // A copy whose source lies wholly on its bitmap covers its target: what lay beneath there is
+  // not read.
+  const bool covers = rop == SRCCOPY && src->surface->rect().contains(SourceRect(*src, sx, sy, sw, sh));
+  dst->PrepareSurface(covers ? dst->Covered(QRect(x, y, w, h)) : QRegion());
   if (rop == SRCCOPY && !mirrorX && !mirrorY &&
       (!(smoothAllowed && dst->state.stretchMode == HALFTONE) || (sw == w && sh == h)) &&
       DirectCopy(*dst, *src, x, y, w, h, SourceRect(*src, sx, sy, sw, sh)))
@@ -166,7 +176,7 @@ BOOL StretchBlt(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy, i
 }
 
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
-  Dc* dc = FindDc(hdc);
+  Dc* dc = FindDcUnprepared(hdc);
   if (!dc) return FALSE;
   Limit({&x, &y, &w, &h});
   if (w < 0) {

@@ -61,6 +61,14 @@ HDC NewWindowDc(HWND hwnd, QImage* surface, std::optional<QRect> bounds) {
   return AddDc(std::move(dc));
 }
 
+// A context on a window's paint in progress, which puts what lies beneath in place when it first
+// reads or draws.
+HDC NewPaintDc(HWND hwnd, QImage* surface, std::optional<QRect> bounds) {
+  HDC hdc = NewWindowDc(hwnd, surface, bounds);
+  if (Dc* dc = FindDcUnprepared(hdc)) dc->beneathPending = win::detail::PaintTargetPending(hwnd);
+  return hdc;
+}
+
 }  // namespace
 
 QPainter& Dc::Painter() {
@@ -103,11 +111,29 @@ void Dc::ClipChanged() {
   if (!state.origin.isNull()) painter.translate(state.origin);
 }
 
-Dc* FindDc(HDC hdc) {
+void Dc::PrepareSurface(const QRegion& overwritten) {
+  if (!beneathPending) return;
+  beneathPending = false;
+  win::detail::PrepareTarget(hwnd, overwritten);
+}
+
+QRegion Dc::Covered(const QRect& logical) const {
+  QRegion r(logical.translated(state.origin).intersected(surface->rect()));
+  if (const auto clip = EffectiveClip()) r &= *clip;
+  return r;
+}
+
+Dc* FindDcUnprepared(HDC hdc) {
   auto& t = Dcs();
   QMutexLocker lock(&t.mutex);
   auto it = t.dcs.find(reinterpret_cast<std::uintptr_t>(hdc));
   return it == t.dcs.end() ? nullptr : it->second.get();
+}
+
+Dc* FindDc(HDC hdc) {
+  Dc* dc = FindDcUnprepared(hdc);
+  if (dc && dc->beneathPending) dc->PrepareSurface();
+  return dc;
 }
 
 HDC AddDc(std::unique_ptr<Dc> dc) {
@@ -169,15 +195,15 @@ HDC CreateCompatibleDC(HDC) {
 }
 
 BOOL DeleteDC(HDC hdc) {
-  if (!FindDc(hdc)) return FALSE;
+  if (!FindDcUnprepared(hdc)) return FALSE;
   RemoveDc(hdc);
   return TRUE;
 }
 
 HDC GetDC(HWND hwnd) {
   if (!hwnd) return NewWindowDc(nullptr, nullptr, std::nullopt);
-  const auto target = win::detail::CurrentPaintTarget(hwnd);
-  if (target.image) return NewWindowDc(hwnd, target.image, std::nullopt);
+  const auto target = win::detail::UnpreparedPaintTarget(hwnd);
+  if (target.image) return NewPaintDc(hwnd, target.image, std::nullopt);
   QImage* retained = win::detail::RetainedSurface(hwnd);
   return retained ? NewWindowDc(hwnd, retained, std::nullopt) : nullptr;
 }
@@ -185,12 +211,12 @@ HDC GetDC(HWND hwnd) {
 int ReleaseDC(HWND, HDC hdc) { return DeleteDC(hdc); }
 
 HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
-  const auto target = win::detail::CurrentPaintTarget(hwnd);
+  const auto target = win::detail::UnpreparedPaintTarget(hwnd);
   HDC hdc;
   QRect update;
   if (target.image) {
     update = target.update.isNull() ? target.image->rect() : target.update.intersected(target.image->rect());
-    hdc = NewWindowDc(hwnd, target.image, update);
+    hdc = NewPaintDc(hwnd, target.image, update);
   } else {
     // Nothing invalid: a context that draws nowhere, as BeginPaint outside WM_PAINT gives.
     QImage* retained = win::detail::RetainedSurface(hwnd);
@@ -207,14 +233,14 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
 BOOL EndPaint(HWND, const PAINTSTRUCT* ps) { return ps ? DeleteDC(ps->hdc) : FALSE; }
 
 int SaveDC(HDC hdc) {
-  Dc* dc = FindDc(hdc);
+  Dc* dc = FindDcUnprepared(hdc);
   if (!dc) return 0;
   dc->saved.push_back(dc->state);
   return static_cast<int>(dc->saved.size());
 }
 
 BOOL RestoreDC(HDC hdc, int saved) {
-  Dc* dc = FindDc(hdc);
+  Dc* dc = FindDcUnprepared(hdc);
   if (!dc) return FALSE;
   const int n = static_cast<int>(dc->saved.size());
   const int index = saved < 0 ? n + saved : saved - 1;
@@ -231,7 +257,7 @@ BOOL RestoreDC(HDC hdc, int saved) {
 }
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ handle) {
-  Dc* dc = FindDc(hdc);
+  Dc* dc = FindDcUnprepared(hdc);
   auto obj = FindObject(handle);
   if (!dc || !obj) return nullptr;
   ObjectPtr* slot = nullptr;
@@ -255,7 +281,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ handle) {
 }
 
 HGDIOBJ GetCurrentObject(HDC hdc, UINT kind) {
-  Dc* dc = FindDc(hdc);
+  Dc* dc = FindDcUnprepared(hdc);
   if (!dc) return nullptr;
   switch (kind) {
     case OBJ_PEN: return HandleOfObject(dc->state.pen.get());
@@ -269,7 +295,7 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT kind) {
 namespace {
 template <class T, class F>
 T Exchange(HDC hdc, T fallback, F member, T value) {
-  Dc* dc = FindDc(hdc);
+  Dc* dc = FindDcUnprepared(hdc);
   if (!dc) return fallback;
   T& field = member(dc->state);
   T old = field;
@@ -278,7 +304,7 @@ T Exchange(HDC hdc, T fallback, F member, T value) {
 }
 template <class T, class F>
 T Read(HDC hdc, T fallback, F member) {
-  Dc* dc = FindDc(hdc);
+  Dc* dc = FindDcUnprepared(hdc);
   return dc ? member(dc->state) : fallback;
 }
 }  // namespace
@@ -327,7 +353,7 @@ COLORREF SetDCPenColor(HDC hdc, COLORREF c) {
 }
 
 BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT previous) {
-  Dc* dc = FindDc(hdc);
+  Dc* dc = FindDcUnprepared(hdc);
   if (!dc) return FALSE;
   if (previous) *previous = POINT{dc->state.origin.x(), dc->state.origin.y()};
   dc->state.origin = QPoint(x, y);
@@ -336,13 +362,13 @@ BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT previous) {
 }
 
 BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, LPPOINT previous) {
-  Dc* dc = FindDc(hdc);
+  Dc* dc = FindDcUnprepared(hdc);
   if (!dc) return FALSE;
   return SetViewportOrgEx(hdc, dc->state.origin.x() + dx, dc->state.origin.y() + dy, previous);
 }
 
 BOOL GetViewportOrgEx(HDC hdc, LPPOINT origin) {
-  Dc* dc = FindDc(hdc);
+  Dc* dc = FindDcUnprepared(hdc);
   if (!dc || !origin) return FALSE;
   *origin = POINT{dc->state.origin.x(), dc->state.origin.y()};
   return TRUE;
@@ -350,7 +376,7 @@ BOOL GetViewportOrgEx(HDC hdc, LPPOINT origin) {
 
 namespace {
 int ChangeClip(HDC hdc, int l, int t, int r, int b, bool exclude) {
-  Dc* dc = FindDc(hdc);
+  Dc* dc = FindDcUnprepared(hdc);
   if (!dc) return ERROR;
   const QRect rect = ToQRect(RECT{l, t, r, b}).translated(dc->state.origin);
   QRegion clip = dc->state.clip ? *dc->state.clip : QRegion(dc->surface->rect());
@@ -362,7 +388,7 @@ int ChangeClip(HDC hdc, int l, int t, int r, int b, bool exclude) {
 }  // namespace
 
 int SelectClipRgn(HDC hdc, HRGN rgn) {
-  Dc* dc = FindDc(hdc);
+  Dc* dc = FindDcUnprepared(hdc);
   if (!dc) return ERROR;
   if (!rgn) {
     dc->state.clip.reset();
@@ -380,7 +406,7 @@ int IntersectClipRect(HDC hdc, int l, int t, int r, int b) { return ChangeClip(h
 int ExcludeClipRect(HDC hdc, int l, int t, int r, int b) { return ChangeClip(hdc, l, t, r, b, true); }
 
 int GetClipBox(HDC hdc, LPRECT rect) {
-  Dc* dc = FindDc(hdc);
+  Dc* dc = FindDcUnprepared(hdc);
   if (!dc || !rect) return ERROR;
   const auto clip = dc->EffectiveClip();
   const QRegion region = clip ? clip->intersected(dc->surface->rect()) : QRegion(dc->surface->rect());

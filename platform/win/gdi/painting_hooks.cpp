@@ -8,12 +8,13 @@ namespace {
 
 // A context on the window's paint in progress, clipped to its update rectangle.
 HDC BeginPaintDc(HWND hwnd) {
-  const auto target = win::detail::CurrentPaintTarget(hwnd);
+  const auto target = win::detail::UnpreparedPaintTarget(hwnd);
   if (!target.image) return nullptr;
   auto dc = std::make_unique<Dc>();
   dc->kind = DcKind::Window;
   dc->hwnd = hwnd;
   dc->surface = target.image;
+  dc->beneathPending = win::detail::PaintTargetPending(hwnd);
   if (!target.update.isNull()) dc->bounds = target.update.intersected(target.image->rect());
   dc->state.pen = FindObject(GetStockObject(BLACK_PEN));
   dc->state.brush = FindObject(GetStockObject(WHITE_BRUSH));

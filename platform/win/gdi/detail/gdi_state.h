@@ -120,6 +120,9 @@ struct Dc {
   std::vector<DcState> saved;
   QPainter painter;
   bool painterReady = false;
+  // A context on a window's paint whose surface still waits for what lies beneath (FindDc puts it
+  // in place; an opaque cover first leaves its own area out).
+  bool beneathPending = false;
   std::unique_ptr<CDC> wrapper;
 
   // The painter on the surface in logical coordinates with the current clip, started on demand.
@@ -129,9 +132,18 @@ struct Dc {
   std::optional<QRegion> EffectiveClip() const;
   bool Visible(int deviceX, int deviceY) const;
   void ClipChanged();
+  // Puts what lies beneath into the surface of a window's paint but for `overwritten` (device
+  // coordinates), which the caller covers opaquely next.
+  void PrepareSurface(const QRegion& overwritten = QRegion());
+  // What a rectangle (logical coordinates) covers on the surface within the clip.
+  QRegion Covered(const QRect& logical) const;
 };
 
+// The context, ready to read and draw: what lies beneath a window's paint is in place.
 Dc* FindDc(HDC hdc);
+// The context for what does not touch its pixels (its state, its objects, its deletion), or for
+// a drawing that first tells what it covers (PrepareSurface).
+Dc* FindDcUnprepared(HDC hdc);
 HDC AddDc(std::unique_ptr<Dc> dc);
 void RemoveDc(HDC hdc);
 // A context on a surface the caller keeps alive (CImage::GetDC, GDI+ images).

@@ -4,6 +4,9 @@
 
 #include <QWidget>
 
+#include <algorithm>
+#include <functional>
+
 #include "platform/win/detail/window_bridge.h"
 #include "platform/win/gdi/CDC.h"
 #include "tests/support/recorder_window.h"
@@ -117,6 +120,108 @@ TEST_F(PaintWindow, HooksLendContextsBrushesAndFontsToTheWindowLayer) {
   ASSERT_TRUE(hooks.fontOf(font, &q));
   EXPECT_TRUE(q.underline());
   EXPECT_EQ(q.weight(), QFont::Bold);
+}
+
+// What lies beneath a paint is put into its surface only where the paint may see it: not under an
+// opaque cover that comes first (a double buffer's clear, a fill, a copy of a whole picture), and
+// everywhere an operation reads or blends before covering. The window layer's filler records what
+// it was asked for.
+TEST_F(PaintWindow, WhatLiesBeneathIsPutInOnlyWhereThePaintMaySeeIt) {
+  const QRect update(10, 10, 40, 30);
+  const QRgb beneath = qRgb(10, 20, 30);
+  CBitmap picture, small;  // a picture the size of the window, and one smaller than the update
+  {
+    CClientDC screen(nullptr);
+    ASSERT_TRUE(picture.CreateCompatibleBitmap(&screen, 80, 60));
+    ASSERT_TRUE(small.CreateCompatibleBitmap(&screen, 20, 20));
+  }
+  for (CBitmap* b : {&picture, &small}) {
+    CDC mem;
+    ASSERT_TRUE(mem.CreateCompatibleDC(nullptr));
+    CBitmap* old = mem.SelectObject(b);
+    mem.FillSolidRect(0, 0, 80, 60, RGB(0, 200, 0));
+    mem.SelectObject(old);
+  }
+  struct Case {
+    const char* name;
+    std::function<void(CDC&)> paint;
+    QRegion asked;  // what the paint makes the layer put beneath (the rest at the end)
+    QPoint at;      // a pixel of the update, afterwards
+    QRgb expected;
+  };
+  auto blit = [](CBitmap& b, int w, int h) {
+    return [&b, w, h](CDC& dc) {
+      CDC mem;
+      mem.CreateCompatibleDC(&dc);
+      CBitmap* old = mem.SelectObject(&b);
+      dc.BitBlt(0, 0, w, h, &mem, 0, 0, SRCCOPY);
+      mem.SelectObject(old);
+    };
+  };
+  const QRegion all(update), none;
+  const Case cases[] = {
+      {"a black clear of the update",
+       [](CDC& dc) { dc.PatBlt(10, 10, 40, 30, BLACKNESS); },
+       none,
+       {20, 20},
+       qRgb(0, 0, 0)},
+      {"a fill of its left half",
+       [](CDC& dc) { dc.FillSolidRect(0, 0, 30, 60, kRed); },
+       QRegion(30, 10, 20, 30),
+       {40, 20},
+       beneath},
+      {"a copy of a whole picture", blit(picture, 80, 60), none, {20, 20}, qRgb(0, 200, 0)},
+      {"a copy from beyond its picture", blit(small, 80, 60), all, {45, 35}, beneath},
+      {"an inversion", [](CDC& dc) { dc.PatBlt(0, 0, 80, 60, DSTINVERT); }, all, {20, 20}, qRgb(245, 235, 225)},
+      {"a hollow pattern",
+       [](CDC& dc) {
+         dc.SelectStockObject(NULL_BRUSH);
+         dc.PatBlt(0, 0, 80, 60, PATCOPY);
+       },
+       all,
+       {20, 20},
+       beneath},
+      {"a read first",
+       [](CDC& dc) {
+         EXPECT_EQ(dc.GetPixel(20, 20), RGB(10, 20, 30));
+         dc.FillSolidRect(0, 0, 80, 60, kRed);
+       },
+       all,
+       {20, 20},
+       qRgb(255, 0, 0)},
+      {"a fill within a smaller clip",
+       [](CDC& dc) {
+         dc.SetBkMode(TRANSPARENT);  // state alone reads nothing
+         dc.IntersectClipRect(10, 10, 30, 40);
+         dc.FillSolidRect(0, 0, 80, 60, kRed);
+       },
+       QRegion(30, 10, 20, 30),
+       {40, 20},
+       beneath},
+      {"nothing drawn", [](CDC&) {}, none, {20, 20}, beneath},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QImage surface(80, 60, QImage::Format_ARGB32_Premultiplied);
+    surface.fill(qRgb(90, 90, 90));  // the window's own last paint
+    QRegion asked;
+    win::detail::SetPaintTarget(window.hwnd(), {&surface, update}, QRegion(update), [&](const QRegion& area) {
+      asked += area;
+      for (const QRect& r : area)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+          std::fill_n(reinterpret_cast<QRgb*>(surface.scanLine(y)) + r.left(), r.width(), beneath);
+    });
+    {
+      CPaintDC dc(window.hwnd());
+      c.paint(dc);
+    }
+    EXPECT_EQ(asked, c.asked);
+    win::detail::PrepareTarget(window.hwnd());  // the layer's end of the paint
+    win::detail::ClearPaintTarget(window.hwnd());
+    EXPECT_EQ(QColor(surface.pixel(c.at)), QColor(c.expected));
+    EXPECT_EQ(surface.pixel(5, 5), qRgb(90, 90, 90)) << "outside the update the window's own pixels stay";
+    EXPECT_TRUE((asked | QRegion(update)) == QRegion(update)) << "never beyond the update";
+  }
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "platform/win/controls/edit.h"
 #include "platform/win/detail/window_bridge.h"
 #include "platform/win/dialog.h"
+#include "platform/win/gdi/CDC.h"
 #include "platform/win/screen.h"
 #include "platform/win/tray.h"
 #include "tests/platform/win/windows/window_test_support.h"
@@ -268,6 +269,65 @@ TEST_P(Desktop, AWindowInvalidatedRightAfterItsShowShowsItsNewPaint) {
   top.InvalidateRect(nullptr, FALSE);
   wintest::Pump(150);
   EXPECT_TRUE(xtest::WaitFor([&] { return OnScreen(at.center()) == QColor(150, 40, 160).name(); }));
+}
+
+// A window painted as the kit's buffered pages paint (its update cleared to black, then drawn
+// within it with GDI, nothing beneath read), with a child that covers itself: after a small
+// repaint, covered by another program's window and exposed again, the screen shows its whole
+// picture, which lives in the window's kept surfaces alone.
+TEST_P(Desktop, AWindowPaintedOverAClearedUpdateShowsItsWholePictureAfterBeingCoveredAndExposed) {
+  struct Page : Recorder {
+    COLORREF cell = RGB(0, 150, 60);
+    Page() {
+      answer = [this](UINT m, WPARAM, LPARAM, LRESULT&) {
+        if (m == WM_ERASEBKGND) return true;
+        if (m != WM_PAINT) return false;
+        CPaintDC dc(m_hWnd);
+        const CRect& r = dc.m_ps.rcPaint;
+        dc.PatBlt(r.left, r.top, r.Width(), r.Height(), BLACKNESS);
+        dc.IntersectClipRect(&r);
+        dc.FillSolidRect(0, 0, 150, 200, RGB(0, 150, 60));
+        dc.FillSolidRect(20, 20, 40, 40, cell);
+        return true;
+      };
+    }
+  };
+  Page page;
+  ASSERT_TRUE(page.CreateTop(240, 160, 300, 200));
+  Page child;
+  child.cell = RGB(200, 180, 30);
+  ASSERT_TRUE(child.CreateChild(page, 200, 120, 80, 60));
+  ShowTop(page);
+  page.cell = RGB(160, 40, 160);
+  const RECT cell{20, 20, 60, 60};
+  page.InvalidateRect(&cell, FALSE);
+  wintest::Pump(100);
+  const QRect at = x.Geometry(xtest::NativeOf(page));
+  const struct {
+    QPoint where;
+    QColor colour;
+  } picture[] = {
+      {{40, 40}, QColor(160, 40, 160)},    // the cell repainted alone
+      {{100, 150}, QColor(0, 150, 60)},    // drawn by the first paint only
+      {{180, 40}, QColor(0, 0, 0)},        // cleared, not drawn
+      {{230, 150}, QColor(200, 180, 30)},  // the child's (its own cell)
+      {{270, 170}, QColor(0, 150, 60)},    // the child's, around its cell
+  };
+  auto shows = [&] {
+    for (const auto& p : picture)
+      if (OnScreen(at.topLeft() + p.where) != p.colour.name()) return false;
+    return true;
+  };
+  EXPECT_TRUE(xtest::WaitFor(shows)) << "before it is covered";
+  Painter cover(QColor(40, 90, 200));
+  ASSERT_TRUE(cover.CreateTop(at.x() - 20, at.y() - 20, at.width() + 40, at.height() + 40));
+  ShowTop(cover);
+  ASSERT_TRUE(xtest::WaitFor([&] { return OnScreen(at.center()) == QColor(40, 90, 200).name(); })) << "covered";
+  cover.DestroyWindow();
+  EXPECT_TRUE(xtest::WaitFor(shows)) << "exposed again";
+  Shot("exposed", at);
+  child.DestroyWindow();
+  page.DestroyWindow();
 }
 
 // --- show states and activation ---------------------------------------------------------------
