@@ -30,7 +30,8 @@ bool AddressOf(const std::string& path, sockaddr_un& address) {
 // Waits for `events` on fd until the deadline; false on a time-out or an error.
 bool WaitFor(int fd, short events, std::chrono::steady_clock::time_point deadline) {
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     pollfd p{fd, events, 0};
     const int n = ::poll(&p, 1, static_cast<int>(left.count()));
@@ -86,8 +87,7 @@ struct LocalLineServer::Impl {
       auto it = std::prev(clients.end());
       it->fd = c;
       it->notifier = std::make_unique<QSocketNotifier>(c, QSocketNotifier::Read);
-      QObject::connect(it->notifier.get(), &QSocketNotifier::activated, it->notifier.get(),
-                       [this, it] { Read(it); });
+      QObject::connect(it->notifier.get(), &QSocketNotifier::activated, it->notifier.get(), [this, it] { Read(it); });
     }
   }
 

@@ -27,8 +27,7 @@ class LocalLineServer {
 
   // Listens on `path` (mode 0600; whatever was at the path must have been removed); call on the
   // GUI thread. False when the socket cannot be made.
-  bool Listen(const std::string& path, OnLine onLine, std::size_t maxLine, bool oneLine,
-              AfterAnswer afterAnswer = {});
+  bool Listen(const std::string& path, OnLine onLine, std::size_t maxLine, bool oneLine, AfterAnswer afterAnswer = {});
   // Stops listening and drops every client; the socket file stays.
   void Close();
 
