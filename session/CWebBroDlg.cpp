@@ -18,6 +18,7 @@
 #include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
 #include "ui/MeasureText.h"
+#include "ui/SharedLook.h"
 #include "ui/SkinNames.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
@@ -38,10 +39,7 @@ struct WebBroLook {
   COLORREF titleHighlighted = palette::titleOrange;
   CFont* font = SkinFontOf(SkinFont::text);
 };
-const WebBroLook& Look() {
-  static const WebBroLook look;
-  return look;
-}
+const WebBroLook& Look() { return SharedLook<WebBroLook>(); }
 
 constexpr UINT kIconCount = pic::coursePage::views::normal, kIconCountPressed = pic::coursePage::views::pressed;
 constexpr UINT kIconCollect = pic::coursePage::collect::normal, kIconCollectPressed = pic::coursePage::collect::pressed;
@@ -338,9 +336,7 @@ void CWebBroDlg::OnPaint() {
   BufferedPaint paint(*this, m_memDC);
   if (!paint) return;
   CDC& dc = paint.dc();
-  RECT rc;
-  GetClientRect(&rc);
-  const CRect client(rc);
+  const CRect& client = paint.area();
   dc.FillSolidRect(&client, m_clrBackground);
   if (!m_bCoursePage) return;
   const WebBroLayout l = LayOutWebBro(CSize(client.Width(), client.Height()), true, m_nStripWidth, m_nBarHeight);

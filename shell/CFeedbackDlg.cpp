@@ -19,6 +19,7 @@
 #include "ui/BufferedPaint.h"
 #include "ui/CMbDlg.h"
 #include "ui/MeasureText.h"
+#include "ui/SharedLook.h"
 #include "ui/SkinNames.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
@@ -44,10 +45,7 @@ struct FeedbackLook {
   COLORREF editBack = palette::white;
   CFont* font = SkinFontOf(SkinFont::text);
 };
-const FeedbackLook& Look() {
-  static const FeedbackLook look;
-  return look;
-}
+const FeedbackLook& Look() { return SharedLook<FeedbackLook>(); }
 
 const char* const kSending = "正在提交…";
 
@@ -277,9 +275,7 @@ void CFeedbackDlg::OnPaint() {
   BufferedPaint paint(*this, m_memDC);
   if (!paint) return;
   CDC& dc = paint.dc();
-  RECT rc;
-  GetClientRect(&rc);
-  const CRect client(rc);
+  const CRect& client = paint.area();
   dc.FillSolidRect(&client, Look().background);
   CPen outline(PS_SOLID, 1, Look().band);
   CPen* oldPen = dc.SelectObject(&outline);

@@ -48,7 +48,7 @@ CClientNClass::CClientNClass(asio::io_context& io, const ClientNClassSettings& s
   BuildRequest(CMD_HEARTBEAT, 0, true, CNetPack(), {}, m_heartbeat);
 }
 
-CClientNClass::~CClientNClass() {
+CClientNClass::~CClientNClass() {  // NOLINT(bugprone-exception-escape): only a failing lock or timer throws
   {
     std::unique_lock dead(m_life->mutex);
     m_life->alive = false;

@@ -37,7 +37,7 @@ class CClientNClass {
   static constexpr std::size_t kHeartbeatPendingLimit = 3;
 
   explicit CClientNClass(boost::asio::io_context& io, const ClientNClassSettings& settings = {});
-  ~CClientNClass();
+  ~CClientNClass();  // NOLINT(bugprone-exception-escape): only a failing lock or timer throws
   CClientNClass(const CClientNClass&) = delete;
   CClientNClass& operator=(const CClientNClass&) = delete;
 

@@ -34,7 +34,7 @@ void WriteLog(const char* text) {
   // The text is cut, never the line feed, so that the next entry starts a line of its own.
   const std::size_t room = kMaxLine - static_cast<std::size_t>(head) - 1;
   const std::size_t n = GbkPrefixLength(text, std::strlen(text), room);
-  std::memcpy(line + head, text, n);
+  std::memcpy(line + head, text, n);  // NOLINT(bugprone-not-null-terminated-result): written by length
   line[head + n] = '\n';
   const std::size_t length = static_cast<std::size_t>(head) + n + 1;
 

@@ -444,7 +444,9 @@ struct CThreadRequest::State : std::enable_shared_from_this<CThreadRequest::Stat
 CThreadRequest::CThreadRequest(WebApiSettings settings, WebApiHooks hooks)
     : state_(std::make_shared<State>(std::move(settings), std::move(hooks))) {}
 
-CThreadRequest::~CThreadRequest() { Shutdown(); }
+CThreadRequest::~CThreadRequest() {  // NOLINT(bugprone-exception-escape): only a failing lock or timer throws
+  Shutdown();
+}
 
 void CThreadRequest::Shutdown() { state_->Shutdown(); }
 

@@ -65,7 +65,7 @@ struct WebApiHooks {
 class CThreadRequest {
  public:
   explicit CThreadRequest(WebApiSettings settings = {}, WebApiHooks hooks = {});
-  ~CThreadRequest();
+  ~CThreadRequest();  // NOLINT(bugprone-exception-escape): only a failing lock or timer throws
   CThreadRequest(const CThreadRequest&) = delete;
   CThreadRequest& operator=(const CThreadRequest&) = delete;
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "comm/broker/BrokerSettings.h"
 
@@ -13,7 +14,7 @@ std::optional<InstallerSettings> g_settings;
 
 std::string FromEnvironment(const char* name, std::string fallback) {
   const char* v = std::getenv(name);
-  return v && *v ? std::string(v) : fallback;
+  return v && *v ? std::string(v) : std::move(fallback);
 }
 
 }  // namespace

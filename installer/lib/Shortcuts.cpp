@@ -65,7 +65,7 @@ std::string CreateShortcut(int csidl, const ShellLinks& links, LinkKind kind, co
     folder = subfolder;
     if (!std::filesystem::is_directory(folder, ec)) return {};
   }
-  const std::string path = folder + "/" + sys::GbkToUtf8(fileName) + sys::kShortcutExtension;
+  std::string path = folder + "/" + sys::GbkToUtf8(fileName) + sys::kShortcutExtension;
   if (!sys::SaveShellLink(path, *link, fileName)) return {};
   return path;
 }

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <map>
+#include <utility>
 
 #include "platform/player/standin_engine.h"
 #include "platform/win/detail/window_bridge.h"
@@ -126,7 +127,7 @@ void Remove(const CardState* key) {
 }  // namespace
 
 void ShowCard(HWND window, std::shared_ptr<CardState> state) {
-  OnGui([window, state] {
+  OnGui([window, state = std::move(state)] {
     Remove(state.get());
     QWidget* host = win::detail::WidgetOf(window);
     if (!host) return;

@@ -76,6 +76,7 @@ int StartProgram(const std::string& path, const std::vector<std::string>& argv, 
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
   std::vector<std::string> args = argv.empty() ? std::vector<std::string>{path} : argv;
   std::vector<char*> raw;
+  raw.reserve(args.size() + 1);
   for (auto& a : args) raw.push_back(a.data());
   raw.push_back(nullptr);
 

@@ -66,7 +66,7 @@ std::string FindInPath(const std::string& program) {
   std::string dir;
   while (std::getline(list, dir, ':')) {
     if (dir.empty()) continue;
-    const std::string candidate = dir + "/" + program;
+    std::string candidate = dir + "/" + program;
     if (IsExecutableFile(candidate)) return candidate;
   }
   return program;

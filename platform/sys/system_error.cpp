@@ -7,7 +7,7 @@ namespace sys {
 int SystemErrorFromErrno(int error) {
   switch (error) {
     case 0: return kErrorSuccess;
-    case ENOENT: return kErrorPathNotFound;
+    case ENOENT:
     case ENOTDIR: return kErrorPathNotFound;
     case EACCES:
     case EPERM:
@@ -20,7 +20,7 @@ int SystemErrorFromErrno(int error) {
     case ENAMETOOLONG: return kErrorFilenameTooLong;
     case EINVAL:
     case EILSEQ: return kErrorInvalidName;
-    case EIO: return kErrorWriteFault;
+    case EIO:
     default: return kErrorWriteFault;
   }
 }

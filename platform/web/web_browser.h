@@ -24,9 +24,12 @@ struct COleVariant {
   std::string text;
 
   COleVariant() = default;
-  COleVariant(long value) : kind(Kind::kNumber), number(value) {}                  // NOLINT: as VARIANTs convert
-  COleVariant(const char* value) : kind(Kind::kText), text(value ? value : "") {}  // NOLINT
-  COleVariant(std::string value) : kind(Kind::kText), text(std::move(value)) {}    // NOLINT
+  // Implicit, as VARIANTs convert.
+  // NOLINTBEGIN(google-explicit-constructor)
+  COleVariant(long value) : kind(Kind::kNumber), number(value) {}
+  COleVariant(const char* value) : kind(Kind::kText), text(value ? value : "") {}
+  COleVariant(std::string value) : kind(Kind::kText), text(std::move(value)) {}
+  // NOLINTEND(google-explicit-constructor)
   bool IsEmpty() const { return kind == Kind::kEmpty; }
 };
 

@@ -22,7 +22,7 @@ class CPoint : public POINT {
  public:
   CPoint() = default;
   CPoint(int x_, int y_) : POINT{x_, y_} {}
-  CPoint(const POINT& p) : POINT(p) {}  // NOLINT: MFC converts implicitly
+  CPoint(const POINT& p) : POINT(p) {}  // NOLINT(google-explicit-constructor): MFC converts implicitly
   void Offset(int dx, int dy) {
     x += dx;
     y += dy;
@@ -36,7 +36,7 @@ class CSize : public SIZE {
  public:
   CSize() = default;
   CSize(int cx_, int cy_) : SIZE{cx_, cy_} {}
-  CSize(const SIZE& s) : SIZE(s) {}  // NOLINT
+  CSize(const SIZE& s) : SIZE(s) {}  // NOLINT(google-explicit-constructor)
   bool operator==(const CSize& o) const { return cx == o.cx && cy == o.cy; }
 };
 
@@ -44,7 +44,7 @@ class CRect : public RECT {
  public:
   CRect() = default;
   CRect(int l, int t, int r, int b) : RECT{l, t, r, b} {}
-  CRect(const RECT& r) : RECT(r) {}  // NOLINT
+  CRect(const RECT& r) : RECT(r) {}  // NOLINT(google-explicit-constructor)
   CRect(const POINT& topLeft, const SIZE& size)
       : RECT{topLeft.x, topLeft.y, topLeft.x + size.cx, topLeft.y + size.cy} {}
 

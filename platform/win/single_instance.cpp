@@ -35,7 +35,7 @@ std::string PrivateFolder(const std::string& name, std::string folder) {
   Say(folder + " " + why + "; using a private folder");
   const std::string cache = sys::CacheHome();
   ::mkdir(cache.c_str(), 0700);
-  const std::string own = cache + "/" + name + "-instance";
+  std::string own = cache + "/" + name + "-instance";
   why = PrivateFolderProblem(own);
   if (why.empty()) return own;
   Say(own + " " + why + "; using a fresh folder (a running client is not seen)");

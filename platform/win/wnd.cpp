@@ -781,7 +781,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM w, LPARAM l) {
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORDLG:
-    case WM_CTLCOLORMSGBOX: return 0;
+    case WM_CTLCOLORMSGBOX:
     case WM_ERASEBKGND: return 0;
     case WM_WINDOWPOSCHANGED: {
       const auto* pos = reinterpret_cast<const WINDOWPOS*>(l);

@@ -70,7 +70,7 @@ class CWnd : public CObject, public win::MessageTarget {
 
   HWND m_hWnd = nullptr;
   HWND GetSafeHwnd() const { return m_hWnd; }
-  operator HWND() const { return m_hWnd; }  // NOLINT: MFC converts implicitly
+  operator HWND() const { return m_hWnd; }  // NOLINT(google-explicit-constructor): MFC converts implicitly
   static CWnd* FromHandle(HWND hwnd);       // the CWnd of a live handle, or nullptr
 
   // Creation and destruction. The rectangle is in the parent's client coordinates for a child,

@@ -324,7 +324,7 @@ void Save(const Entry& e, const QString& path, bool bitmap) {
 
 QString Render(const Entry& e, const QString& dir) {
   const bool bitmap = e.type == u"BITMAP";
-  const QString path = QStringLiteral("%1/%2_%3.%4").arg(dir, e.type).arg(e.id).arg(bitmap ? u"bmp" : u"png");
+  QString path = QStringLiteral("%1/%2_%3.%4").arg(dir, e.type).arg(e.id).arg(bitmap ? u"bmp" : u"png");
   Save(e, path, bitmap);
   return path;
 }

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "tests/support/temp_dir.h"
 
@@ -106,6 +107,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::stri
   int log = -1;
   if (!logPath.empty()) log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   std::vector<char*> cargv;
+  cargv.reserve(argv.size() + 1);
   for (const auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
   cargv.push_back(nullptr);
   pid_ = fork();
@@ -411,7 +413,7 @@ void TcpRelay::Loop() {
 SilentListener::SilentListener(int port, std::string greeting) {
   fd_ = ListenOn(port, port_);
   if (fd_ < 0) return;
-  thread_ = std::thread([this, greeting] {
+  thread_ = std::thread([this, greeting = std::move(greeting)] {
     while (!stop_) {
       pollfd p{fd_, POLLIN, 0};
       if (poll(&p, 1, 20) > 0) {

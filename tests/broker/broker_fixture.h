@@ -23,7 +23,7 @@ int FreeLoopbackPort();
 // started it ends, so make long-lived ones on the main thread.
 class ChildProcess {
  public:
-  ChildProcess(const std::vector<std::string>& argv, const std::string& logPath = {});
+  explicit ChildProcess(const std::vector<std::string>& argv, const std::string& logPath = {});
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;

@@ -1,8 +1,6 @@
 // The steps after extraction: the install record, the user number, the desktop entries and the
 // two reports (against the usage-event and HTTP stand-ins).
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,6 +21,7 @@
 #include "platform/sys/registry.h"
 #include "platform/sys/special_folders.h"
 #include "tests/installer/zip_maker.h"
+#include "tests/platform/inet/http_test_util.h"
 #include "tests/platform/sys/env_guard.h"
 #include "tests/support/standin.h"
 #include "tests/support/temp_dir.h"
@@ -30,6 +29,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using vqtest::UnusedLoopbackPort;
 
 void Write(const std::string& path, const std::string& data) { std::ofstream(path, std::ios::binary) << data; }
 std::string Read(const std::string& path) {
@@ -78,18 +79,6 @@ ClientIdentity Identity(const std::string& host = "127.0.0.1:1") {
   return id;
 }
 
-int ClosedPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(fd);
-  return ntohs(a.sin_port);
-}
-
 }  // namespace
 
 TEST(InstallReport, FrameIsTheGoldenBytes) {
@@ -127,7 +116,7 @@ TEST(InstallReport, SentOverTcpToTheLogServerOfTheInstalledConfig) {
 
 TEST(InstallReport, UnreachableServerCostsOneAttempt) {
   vqtest::TempDir folder;
-  Write(folder.File("config.ini"), "[log]\nip=127.0.0.1\nport=" + std::to_string(ClosedPort()) + "\n");
+  Write(folder.File("config.ini"), "[log]\nip=127.0.0.1\nport=" + std::to_string(UnusedLoopbackPort()) + "\n");
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(ReportSetupBySocket(folder.path(), Identity()));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
@@ -177,7 +166,7 @@ TEST(InstallReport, HttpReportAddressWithEncodedValues) {
 
 TEST(InstallReport, UnansweredHttpReportIsTriedTwice) {
   SetHttpUtilTimeoutMs(300);
-  const ClientIdentity id = Identity("127.0.0.1:" + std::to_string(ClosedPort()));
+  const ClientIdentity id = Identity("127.0.0.1:" + std::to_string(UnusedLoopbackPort()));
   EXPECT_FALSE(ReportSetupByHttp(id, 0, "vqpc012"));
   SetHttpUtilTimeoutMs(2000);
 }
@@ -274,12 +263,12 @@ class DesktopEntries : public ::testing::Test {
   // Installs a payload of config.ini (no reachable report server) and the named files.
   static InstallResult Install(const std::string& folder, const std::vector<std::string>& names) {
     vqtest::ZipMaker zip;
-    zip.File("config.ini", "[log]\nip=127.0.0.1\nport=" + std::to_string(ClosedPort()) + "\n");
+    zip.File("config.ini", "[log]\nip=127.0.0.1\nport=" + std::to_string(UnusedLoopbackPort()) + "\n");
     for (const std::string& n : names) zip.File(n, n);
     const std::string bytes = zip.Bytes();
     InstallJob job;
     job.folder = folder;
-    job.identity = Identity("127.0.0.1:" + std::to_string(ClosedPort()));
+    job.identity = Identity("127.0.0.1:" + std::to_string(UnusedLoopbackPort()));
     job.payload = std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     return RunInstallation(job);
   }

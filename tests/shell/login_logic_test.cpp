@@ -65,7 +65,8 @@ TEST(LoginReplies, AcceptedReplyFieldsAndUnreadableText) {
   LoginReply r;
   ASSERT_TRUE(ReadLoginReply(
       U8(u8R"({"status":1,"msg":"登录成功","result":{"userNo":10086,"displayName":"张伟","userId":"U20260001",)"
-         u8R"("fastRegAddGroupQQLink":"http://q/1","latestLoginMills":1451469600000,"stkAccount":500123,"stkAccountGroup":3}})"),
+         u8R"("fastRegAddGroupQQLink":"http://q/1","latestLoginMills":1451469600000,)"
+         u8R"("stkAccount":500123,"stkAccountGroup":3}})"),
       r));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.userNo, 10086);

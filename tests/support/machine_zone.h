@@ -32,8 +32,8 @@ class MachineZone {
   std::optional<std::string> m_saved;
 };
 
-// Seconds of a Shanghai wall-clock time, written out so tests do not lean on the code under test.
-inline std::int64_t ShanghaiSeconds(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+// A wall-clock time taken apart, in no zone yet.
+inline std::tm WallClock(int year, int month, int day, int hour, int minute, int second) {
   std::tm t{};
   t.tm_year = year - 1900;
   t.tm_mon = month - 1;
@@ -41,7 +41,20 @@ inline std::int64_t ShanghaiSeconds(int year, int month, int day, int hour = 0, 
   t.tm_hour = hour;
   t.tm_min = minute;
   t.tm_sec = second;
+  return t;
+}
+
+// Seconds of a Shanghai wall-clock time, written out so tests do not lean on the code under test.
+inline std::int64_t ShanghaiSeconds(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+  std::tm t = WallClock(year, month, day, hour, minute, second);
   return static_cast<std::int64_t>(timegm(&t)) - 8 * 3600;
+}
+
+// Seconds of a wall-clock time in the machine's zone, whatever its daylight saving.
+inline std::time_t LocalSeconds(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+  std::tm t = WallClock(year, month, day, hour, minute, second);
+  t.tm_isdst = -1;
+  return std::mktime(&t);
 }
 
 }  // namespace vqtest

@@ -48,6 +48,7 @@ StandIn::StandIn(const std::string& script, const std::vector<std::string>& args
   std::vector<std::string> argv = {python, "-u", path, "--port", "0", "--record", recordPath_};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargv;
+  cargv.reserve(argv.size() + 1);
   for (auto& a : argv) cargv.push_back(a.data());
   cargv.push_back(nullptr);
 

@@ -20,6 +20,7 @@ bool Xvfb::Start(const std::string& geometry) {
   std::vector<std::string> args{"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", geometry,
                                 "-nolisten",     "tcp"};
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   // Only the write end of the pipe reaches the server; the read end stays ours.

@@ -72,7 +72,7 @@ PrimitiveValue ReadValue(Reader& in, int depth, Budget& budget) {
       break;
     case 2:
       v.kind = K::Byte;
-      v.integer = static_cast<std::int8_t>(in.Byte());
+      v.integer = static_cast<std::int8_t>(in.Byte());  // NOLINT(bugprone-signed-char-misuse): a signed byte
       break;
     case 3:
       v.kind = K::Char;

@@ -122,7 +122,8 @@ BOOL CMDIFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext*) {
 }
 
 void CMDIFrameWnd::OnSize(UINT type, int cx, int cy) {
-  CWnd::OnSize(type, cx, cy);
+  // The MDI client fills the frame, not a view of the frame's own.
+  CWnd::OnSize(type, cx, cy);  // NOLINT(bugprone-parent-virtual-call)
   if (m_wndMDIClient.m_hWnd && type != SIZE_MINIMIZED) m_wndMDIClient.MoveWindow(0, 0, cx, cy);
 }
 
@@ -166,7 +167,8 @@ void CMDIFrameWnd::ChildGone(CMDIChildWnd* child) {
 }
 
 BOOL CMDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (CWnd::OnCommand(wParam, lParam)) return TRUE;
+  // Commands go to the active child frame and its view, not to a view of the frame's own.
+  if (CWnd::OnCommand(wParam, lParam)) return TRUE;  // NOLINT(bugprone-parent-virtual-call)
   CMDIChildWnd* c = MDIGetActive();
   if (c && c->OnCmdMsg(LOWORD(wParam), HIWORD(wParam))) return TRUE;
   return RouteCommand(c ? c->GetActiveView() : GetActiveView(), wParam);

@@ -17,7 +17,7 @@ class CDC {
   CDC(const CDC&) = delete;
   CDC& operator=(const CDC&) = delete;
 
-  operator HDC() const { return m_hDC; }  // NOLINT: MFC converts implicitly
+  operator HDC() const { return m_hDC; }  // NOLINT(google-explicit-constructor): MFC converts implicitly
   HDC GetSafeHdc() const { return m_hDC; }
   BOOL Attach(HDC hdc);
   HDC Detach();

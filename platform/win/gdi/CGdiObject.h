@@ -20,7 +20,7 @@ class CGdiObject {
   CGdiObject(CGdiObject&& other) noexcept;
   CGdiObject& operator=(CGdiObject&& other) noexcept;
 
-  operator HGDIOBJ() const { return m_hObject; }  // NOLINT: MFC converts implicitly
+  operator HGDIOBJ() const { return m_hObject; }  // NOLINT(google-explicit-constructor): MFC converts implicitly
   HGDIOBJ GetSafeHandle() const { return m_hObject; }
   BOOL Attach(HGDIOBJ handle);
   HGDIOBJ Detach();

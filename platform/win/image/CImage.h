@@ -49,7 +49,7 @@ class CImage {
   void SetPixel(int x, int y, COLORREF color);
   bool HasAlphaChannel() const { return hasAlpha_; }
   void SetHasAlphaChannel(bool hasAlpha) { hasAlpha_ = hasAlpha; }
-  operator HBITMAP() const { return bitmap_; }  // NOLINT: ATL converts implicitly
+  operator HBITMAP() const { return bitmap_; }  // NOLINT(google-explicit-constructor): ATL converts implicitly
 
   // A context that draws into the picture; pair every GetDC with ReleaseDC.
   HDC GetDC() const;

@@ -10,7 +10,7 @@
 namespace {
 
 std::string WriteConfig(const vqtest::TempDir& dir, const std::string& text) {
-  const std::string path = dir.File("config.ini");
+  std::string path = dir.File("config.ini");
   std::ofstream(path) << text;
   return path;
 }

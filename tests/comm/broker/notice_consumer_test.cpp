@@ -45,7 +45,8 @@ class NoticeConsumer : public testing::Test {
   }
 
   // A consumer that has subscribed (run returns once it has).
-  std::unique_ptr<HelloWorldConsumer> Subscribed(bool transacted = false, BrokerSettings settings = TestSettings()) {
+  std::unique_ptr<HelloWorldConsumer> Subscribed(bool transacted = false,
+                                                 const BrokerSettings& settings = TestSettings()) {
     auto c = std::make_unique<HelloWorldConsumer>(transacted, settings);
     c->SetMainWindow(window.hwnd());
     c->run();

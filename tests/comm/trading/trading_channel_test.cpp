@@ -57,6 +57,7 @@ struct Rig {
 
 std::vector<std::string> Bodies(const std::vector<Json::Value>& packets) {
   std::vector<std::string> out;
+  out.reserve(packets.size());
   for (const auto& p : packets) out.push_back(p["body"].asString());
   return out;
 }

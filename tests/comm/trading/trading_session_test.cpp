@@ -134,7 +134,7 @@ class TradingSession : public testing::Test {
 
 struct GoldenCase {
   const char* name;
-  std::function<void(CNetAsk&, NetReplyHandler)> send;
+  std::function<void(CNetAsk&, const NetReplyHandler&)> send;
   int command;
   const char* body;  // hex, from the command table
   bool recordServer;
@@ -151,51 +151,54 @@ TEST_F(TradingSession, EverySenderWritesTheTableBody) {
   std::remove(dir.File("stockname.data").c_str());  // so that LoadStockNames asks again
   Receiver page;
   const GoldenCase cases[] = {
-      {"SendLogin", [](CNetAsk& a, NetReplyHandler) { a.SendLogin(); }, 200002, "7b350c00", false, 0},
-      {"QueryTodayOrders", [](CNetAsk& a, NetReplyHandler h) { a.QueryTodayOrders(h); }, 200003, "7b350c00", false, 0},
-      {"QueryTodayDeals", [](CNetAsk& a, NetReplyHandler h) { a.QueryTodayDeals(h); }, 200004, "7b350c00", false, 0},
-      {"QueryFunds", [](CNetAsk& a, NetReplyHandler h) { a.QueryFunds(h); }, 200005, "7b350c00", false, 0},
-      {"PlaceOrder", [](CNetAsk& a, NetReplyHandler h) { a.PlaceOrder(600000, 300, kOrderBuy, h, 10.5); }, 200006,
-       "7b350c0000000000000025402c01000007000000c0270901", false, 0},
-      {"CancelOrder", [](CNetAsk& a, NetReplyHandler h) { a.CancelOrder(kPufa, h, "W1001"); }, 200007,
+      {"SendLogin", [](CNetAsk& a, const NetReplyHandler&) { a.SendLogin(); }, 200002, "7b350c00", false, 0},
+      {"QueryTodayOrders", [](CNetAsk& a, const NetReplyHandler& h) { a.QueryTodayOrders(h); }, 200003, "7b350c00",
+       false, 0},
+      {"QueryTodayDeals", [](CNetAsk& a, const NetReplyHandler& h) { a.QueryTodayDeals(h); }, 200004, "7b350c00", false,
+       0},
+      {"QueryFunds", [](CNetAsk& a, const NetReplyHandler& h) { a.QueryFunds(h); }, 200005, "7b350c00", false, 0},
+      {"PlaceOrder", [](CNetAsk& a, const NetReplyHandler& h) { a.PlaceOrder(600000, 300, kOrderBuy, h, 10.5); },
+       200006, "7b350c0000000000000025402c01000007000000c0270901", false, 0},
+      {"CancelOrder", [](CNetAsk& a, const NetReplyHandler& h) { a.CancelOrder(kPufa, h, "W1001"); }, 200007,
        "7b350c00c02709015731303031000000000000000000000000000000000000000000000000000000", false, 0},
-      {"LoadStockNames", [](CNetAsk& a, NetReplyHandler) { a.LoadStockNames(); }, 200008, "31323131", false, 0},
-      {"QueryQuotesNone", [](CNetAsk& a, NetReplyHandler h) { a.QueryQuotes(h, {}); }, 200009, "0000000000000000",
-       false, 0},
-      {"QueryQuotesOne", [](CNetAsk& a, NetReplyHandler h) { a.QueryQuotes(h, {kPufa}); }, 200009, "01000000c0270901",
-       false, 0},
+      {"LoadStockNames", [](CNetAsk& a, const NetReplyHandler&) { a.LoadStockNames(); }, 200008, "31323131", false, 0},
+      {"QueryQuotesNone", [](CNetAsk& a, const NetReplyHandler& h) { a.QueryQuotes(h, {}); }, 200009,
+       "0000000000000000", false, 0},
+      {"QueryQuotesOne", [](CNetAsk& a, const NetReplyHandler& h) { a.QueryQuotes(h, {kPufa}); }, 200009,
+       "01000000c0270901", false, 0},
       {"QueryQuotesThree",
-       [](CNetAsk& a, NetReplyHandler h) {
+       [](CNetAsk& a, const NetReplyHandler& h) {
          a.QueryQuotes(h, {kPufa, 0x02000001, 0x01000001});
        },
        200009, "03000000c02709010100000201000001", false, 0},
-      {"QueryIndexKLine", [](CNetAsk& a, NetReplyHandler h) { a.QueryIndexKLine(20260101, 20260131, h); }, 200011,
-       "2c0100010525350123253501", false, 0},
-      {"QueryTrend", [](CNetAsk& a, NetReplyHandler h) { a.QueryTrend(0x01000001, h); }, 200014, "01000001", false,
+      {"QueryIndexKLine", [](CNetAsk& a, const NetReplyHandler& h) { a.QueryIndexKLine(20260101, 20260131, h); },
+       200011, "2c0100010525350123253501", false, 0},
+      {"QueryTrend", [](CNetAsk& a, const NetReplyHandler& h) { a.QueryTrend(0x01000001, h); }, 200014, "01000001",
+       false, 0x80000000u},
+      {"QueryTrendSignals", [](CNetAsk& a, const NetReplyHandler& h) { a.QueryTrendSignals(h); }, 200022, "", false,
        0x80000000u},
-      {"QueryTrendSignals", [](CNetAsk& a, NetReplyHandler h) { a.QueryTrendSignals(h); }, 200022, "", false,
-       0x80000000u},
-      {"QueryProfitCurve", [](CNetAsk& a, NetReplyHandler h) { a.QueryProfitCurve(20260101, 20260131, h); }, 100008,
-       "7b350c00000000000525350123253501", true, 0},
-      {"QueryFundFlow", [](CNetAsk& a, NetReplyHandler h) { a.QueryFundFlow(20260101, 20260131, h); }, 100010,
+      {"QueryProfitCurve", [](CNetAsk& a, const NetReplyHandler& h) { a.QueryProfitCurve(20260101, 20260131, h); },
+       100008, "7b350c00000000000525350123253501", true, 0},
+      {"QueryFundFlow", [](CNetAsk& a, const NetReplyHandler& h) { a.QueryFundFlow(20260101, 20260131, h); }, 100010,
        "7b350c00030000000525350123253501", true, 0},
-      {"QueryHistoryDeals", [](CNetAsk& a, NetReplyHandler h) { a.QueryHistoryDeals(20260101, 20260131, h); }, 100011,
-       "7b350c00030000000525350123253501", true, 0},
-      {"QueryAccountInfo", [](CNetAsk& a, NetReplyHandler h) { a.QueryAccountInfo(h); }, 100012,
+      {"QueryHistoryDeals", [](CNetAsk& a, const NetReplyHandler& h) { a.QueryHistoryDeals(20260101, 20260131, h); },
+       100011, "7b350c00030000000525350123253501", true, 0},
+      {"QueryAccountInfo", [](CNetAsk& a, const NetReplyHandler& h) { a.QueryAccountInfo(h); }, 100012,
        "7b350c000300000000000000", true, 0},
-      {"JoinContest", [](CNetAsk& a, NetReplyHandler h) { a.JoinContest(7, h); }, 100016, "070000007b350c00", true, 0},
-      {"QueryContest", [](CNetAsk& a, NetReplyHandler) { a.QueryContest(); }, 100017, "", true, 0},
-      {"QueryContestAccount", [](CNetAsk& a, NetReplyHandler h) { a.QueryContestAccount(h); }, 100018,
+      {"JoinContest", [](CNetAsk& a, const NetReplyHandler& h) { a.JoinContest(7, h); }, 100016, "070000007b350c00",
+       true, 0},
+      {"QueryContest", [](CNetAsk& a, const NetReplyHandler&) { a.QueryContest(); }, 100017, "", true, 0},
+      {"QueryContestAccount", [](CNetAsk& a, const NetReplyHandler& h) { a.QueryContestAccount(h); }, 100018,
        "0700000000000000000000007b350c00", true, 0},
-      {"QueryRankingNoIds", [](CNetAsk& a, NetReplyHandler h) { a.QueryRanking(2, 15, h, {}); }, 100019,
+      {"QueryRankingNoIds", [](CNetAsk& a, const NetReplyHandler& h) { a.QueryRanking(2, 15, h, {}); }, 100019,
        "01000000020000000f0000000000000000000000", true, 0},
       {"QueryRankingTwoIds",
-       [](CNetAsk& a, NetReplyHandler h) {
+       [](CNetAsk& a, const NetReplyHandler& h) {
          a.QueryRanking(2, 15, h, {5, 6});
        },
        100019, "01000000020000000f000000020000000500000006000000", true, 0},
       // Last: its reply makes a new class account.
-      {"CreateSimAccount", [](CNetAsk& a, NetReplyHandler) { a.CreateSimAccount(); }, 100001,
+      {"CreateSimAccount", [](CNetAsk& a, const NetReplyHandler&) { a.CreateSimAccount(); }, 100001,
        "010000000000000080842e4100000000", true, 0},
   };
   for (const GoldenCase& c : cases) {
@@ -214,9 +217,9 @@ TEST_F(TradingSession, EverySenderWritesTheTableBody) {
   ask->SetContestAccount(7, 900001);
   ask->SetMode(2, nullptr);
   const GoldenCase contestCases[] = {
-      {"QueryRankingContest", [](CNetAsk& a, NetReplyHandler h) { a.QueryRanking(0, 10, h, {}); }, 100019,
+      {"QueryRankingContest", [](CNetAsk& a, const NetReplyHandler& h) { a.QueryRanking(0, 10, h, {}); }, 100019,
        "07000000000000000a0000000000000000000000", true, 0},
-      {"QueryClassInfo", [](CNetAsk& a, NetReplyHandler h) { a.QueryClassInfo(h); }, 100020,
+      {"QueryClassInfo", [](CNetAsk& a, const NetReplyHandler& h) { a.QueryClassInfo(h); }, 100020,
        "070000000000000000000000a1bb0d00", true, 0},
   };
   for (const GoldenCase& c : contestCases) {

@@ -203,6 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"SetPackOfItself", [](CNetPack& p) { return p.SetPack(0, 1, p); }, "this error"},
         ErrorCase{"GetPackIntoItself", [](CNetPack& p) { return p.SetPack(0, 1, CNetPack()) && p.GetPack(0, 1, p); },
                   "this error"},
+        // NOLINTNEXTLINE(bugprone-string-constructor): the size limit under test
         ErrorCase{"BytesOverSixtyMillion", [](CNetPack& p) { return p.SetBytes(0, 1, std::string(60000001, 'x')); },
                   "length too big"},
         ErrorCase{"NestedTableLargerThanItsColumn",
@@ -258,7 +259,7 @@ TEST(NetPackErrors, ALaterSuccessKeepsTheText) {
 
 TEST(NetPackLimits, SixtyMillionBytesFit) {
   CNetPack pack;
-  EXPECT_TRUE(pack.SetBytes(0, 700000001, std::string(60000000, 'x')));
+  EXPECT_TRUE(pack.SetBytes(0, 700000001, std::string(60000000, 'x')));  // NOLINT(bugprone-string-constructor)
   EXPECT_EQ(pack.RowSize(), 60000000);
 }
 

@@ -45,7 +45,7 @@ class Bytes {
         .U32(0);
   }
   const std::string& str() const { return s_; }
-  operator const std::string&() const { return s_; }
+  operator const std::string&() const { return s_; }  // NOLINT(google-explicit-constructor): stands for its bytes
 
  private:
   std::string s_;

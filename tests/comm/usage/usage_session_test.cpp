@@ -225,6 +225,7 @@ TEST_F(UsageSession, RequestsFromManyThreadsLeaveInTheOrderOfTheirSequenceNumber
   ASSERT_TRUE(Connect(server));
   constexpr int kThreads = 4, kEach = 40;
   std::vector<std::thread> senders;
+  senders.reserve(kThreads);
   for (int t = 0; t < kThreads; ++t)
     senders.emplace_back([this, t] {
       for (int i = 0; i < kEach; ++i) Event(USAGE_KIND_MODULE, "m" + std::to_string(t * kEach + i));

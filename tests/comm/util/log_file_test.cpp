@@ -126,6 +126,7 @@ TEST_F(LogFile, ASecondWriterWaitsForTheLineBeingWritten) {
 
 TEST_F(LogFile, LinesFromManyThreadsStayWhole) {
   std::vector<std::thread> threads;
+  threads.reserve(4);
   for (int t = 0; t < 4; ++t)
     threads.emplace_back([] {
       for (int i = 0; i < 50; ++i) WriteLog("0123456789012345678901234567890123456789");

@@ -190,7 +190,8 @@ TEST(WebApiReplies, HotCoursesKeepKnownCategoriesWithTeacherAndCounts) {
   web::CopyText(teachers[1].name, "赵铭");
   const std::string reply =
       R"({"result":[{"classifyTypeId":"00000000000000000000000000000000","name":"x"},)"
-      R"({"classifyTypeId":"4792C13D8CAE062E64D754AB81DCB514","classifyType":{"classifyTypeName":"\u6280\u672f\u5206\u6790"},)"
+      R"({"classifyTypeId":"4792C13D8CAE062E64D754AB81DCB514",)"
+      R"("classifyType":{"classifyTypeName":"\u6280\u672f\u5206\u6790"},)"
       R"("courseId":"K1","vodId":"http://vod/K1","vodsecretkey":"ck","name":"x","photoUrl":"course/a/K1.png",)"
       R"("teacherId":"T1","watchNum":1200,"watchNumBase":5000,"favoritesNum":9223372036854775807,)"
       R"("favoritesNumBase":9223372036854775807,"appVodVideoId":"cv1"},)"

@@ -29,7 +29,8 @@ TEST(WebApiSeriesFile, ReadsCategoriesCoursesAndRecommendsWithTheirPictures) {
   Write(dir.File("videoPicture/recomCoursePicture/r1.png"), std::string(kPng, sizeof kPng - 1));
   Write(dir.File("datafile/seriesData.json"), U8(u8R"({"boutique":[
     {"className":"\u77ed\u7ebf\u64d2\u9f99","classList":[
-      {"courseName":"龙头战法","videoId":"v1","teacher":"林晓岚","picName":"s1.png","watchCount":"1.2万","collect":"860",
+      {"courseName":"龙头战法","videoId":"v1","teacher":"林晓岚","picName":"s1.png",
+       "watchCount":"1.2万","collect":"860",
        "recommend":[{"className":"短线","courseName":"打板","videoId":"r1","picName":"r1.png"},
                     {"className":"短线","courseName":"低吸","videoId":"r2","picName":"../../../etc/hosts"}]},
       {"courseName":"情绪周期","videoId":"v2","picName":"missing.png"}]},

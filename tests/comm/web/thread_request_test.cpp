@@ -3,9 +3,6 @@
 // the end of the client while workers still run.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,11 +16,13 @@
 #include <future>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "comm/broker/NoticeRecord.h"
 #include "comm/web/CThreadRequest.h"
 #include "comm/web/FixedText.h"
 #include "comm/web/InstalledPrograms.h"
+#include "tests/platform/inet/http_test_util.h"
 #include "tests/support/download_gate.h"
 #include "tests/support/pump.h"
 #include "tests/support/recorder_window.h"
@@ -75,7 +74,9 @@ class WebApiClient : public ::testing::Test {
     return h;
   }
 
-  std::unique_ptr<CThreadRequest> Client(WebApiSettings s) { return std::make_unique<CThreadRequest>(s, Hooks()); }
+  std::unique_ptr<CThreadRequest> Client(WebApiSettings s) {
+    return std::make_unique<CThreadRequest>(std::move(s), Hooks());
+  }
   std::unique_ptr<CThreadRequest> Client() { return Client(Settings()); }
 
   // Waits until `window` got `count` messages `msg` with wParam `code` (any code when -1).
@@ -224,17 +225,7 @@ TEST_F(WebApiClient, FailedRequestsEndInAStatusAndAnEmptyText) {
   EXPECT_NE(log.find("  404\n"), std::string::npos) << "a failed schedule logs its status: " << log;
   EXPECT_NE(log.find("  12002\n"), std::string::npos) << log;
   // A host nobody listens on: the connect error, an empty text.
-  const int closedPort = [] {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return static_cast<int>(ntohs(a.sin_port));
-  }();
+  const int closedPort = vqtest::UnusedLoopbackPort();
   client->RequestLogin("http://127.0.0.1:" + std::to_string(closedPort) + "/acct/dl", window.hwnd());
   ASSERT_TRUE(WaitFor(window, WM_WEBDATA_READY, REQ_LOGIN, failures + 1));
   int status = 0;
@@ -752,7 +743,7 @@ struct FetchGate {
   bool open = false;
 
   WebFetcher Fetcher(std::shared_ptr<FetchGate> self, std::string body) {
-    return [self, body](const std::string&) {
+    return [self = std::move(self), body = std::move(body)](const std::string&) {
       std::unique_lock<std::mutex> lock(self->m);
       ++self->entered;
       self->maxInFlight = std::max(self->maxInFlight, ++self->inFlight);

@@ -81,6 +81,6 @@ TEST(WebApiStandIn, TheRemindedReplayIsTheOneReminderAtAnyHour) {
     const std::time_t now = std::time(nullptr);
     const auto due = web::LessonsToRemind(lessons[web::LocalDay(now)], now);
     ASSERT_EQ(due.size(), 1u) << (due.size() > 1 ? due[1].liveId : "");
-    EXPECT_EQ(std::string(due[0].liveId).rfind("R", 0), 0u) << due[0].liveId;
+    EXPECT_EQ(std::string(due[0].liveId).rfind('R', 0), 0u) << due[0].liveId;
   }
 }

@@ -151,10 +151,12 @@ class CourseModule : public ::testing::Test {
     WriteText(session.dir.File("datafile/seriesData.json"),
               u8R"({"boutique":[
       {"className":"中枢理论","classList":[
-        {"courseName":"中枢入门","videoId":"v1","teacher":"林晓岚","picName":"z1.png","watchCount":"1200","collect":"30"},
+        {"courseName":"中枢入门","videoId":"v1","teacher":"林晓岚","picName":"z1.png",
+         "watchCount":"1200","collect":"30"},
         {"courseName":"中枢进阶","videoId":"v2","teacher":"林晓岚","picName":"..","watchCount":"9","collect":"2"}]},
       {"className":"短线擒龙","classList":[{"courseName":"龙头","videoId":"v3","picName":"z1.png"}]},
-      {"className":"筹码","classList":[{"courseName":"筹码分布","videoId":"v4","picName":"../../datafile/seriesData.json"}]}]})");
+      {"className":"筹码","classList":[
+        {"courseName":"筹码分布","videoId":"v4","picName":"../../datafile/seriesData.json"}]}]})");
     ASSERT_TRUE(session.LoadCourses());
     // The pictures arrive from the worker; the frame would forward WM_COURSES_READY.
     ASSERT_TRUE(vqtest::PumpUntil(

@@ -22,21 +22,11 @@
 #include <vector>
 
 #include "tests/platform/web/web_test_support.h"
+#include "tests/support/machine_zone.h"
 #include "tests/support/pump.h"
 #include "ui/UiMessages.h"
 
 namespace {
-
-std::time_t LocalTime(int year, int month, int day, int hour, int minute) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_isdst = -1;
-  return std::mktime(&t);
-}
 
 // Pixels of a colour in a rectangle of a picture.
 int CountColour(const QImage& shot, const CRect& r, const QColor& colour) {
@@ -67,7 +57,7 @@ TEST(StudyCentreSamples, CountdownInDaysHoursAndMinutesNeverNegative) {
       {86400 * 3 + 7200 + 300, "3天2小时5分"},
       {-90, "0天0小时0分"},  // a start already passed
   };
-  const std::time_t now = LocalTime(2015, 7, 1, 10, 0);
+  const std::time_t now = vqtest::LocalSeconds(2015, 7, 1, 10, 0);
   for (const Case& c : cases) EXPECT_EQ(CountdownText(now, now + c.seconds), c.text) << c.seconds;
 }
 
@@ -207,7 +197,7 @@ TEST_F(StudyCentrePanels, ClassColumnScrollsWithinItsContentAndSaysWhenEmpty) {
 }
 
 TEST_F(StudyCentrePanels, NoticesShowLessonsCountDownEveryMinuteAndOpenTheReplayByValue) {
-  std::time_t now = LocalTime(2026, 3, 10, 9, 0);
+  std::time_t now = vqtest::LocalSeconds(2026, 3, 10, 9, 0);
   CMyLiveCourseNoticeDlg notices;
   notices.m_clock = [&] { return now; };
   ASSERT_TRUE(notices.Create(CMyLiveCourseNoticeDlg::kTemplateId, &host));
@@ -277,7 +267,7 @@ TEST_F(StudyCentrePanels, NoticesScrollByTheWheelWithinTheirRows) {
 
 TEST_F(StudyCentrePanels, CourseCardChecksTheCurrentMonthAndPostsTheChosenMonthsText) {
   CMyLiveDlg card;
-  card.m_clock = [] { return LocalTime(2026, 9, 3, 8, 0); };
+  card.m_clock = [] { return vqtest::LocalSeconds(2026, 9, 3, 8, 0); };
   std::vector<std::pair<std::string, LPARAM>> months;
   host.answer = [&](UINT msg, WPARAM w, LPARAM l, LRESULT&) {
     if (msg == WM_STUDY_MONTH_CHOSEN && w) months.emplace_back(*reinterpret_cast<const std::string*>(w), l);

@@ -191,7 +191,8 @@ class BindingLines : public Binding {
       {"at_ms": 300, "system": "\u6b22\u8fce", "time": 1765843200},
       {"at_ms": 400, "question": {"id": "q1", "text": "hidden", "asker": "", "answer": "A1", "answerer": "T1"}},
       {"at_ms": 500, "question": {"id": "q2", "text": "Q2", "asker": "Li", "atime": 0}},
-      {"at_ms": 600, "question": {"id": "q3", "text": "Q3", "asker": "Wu", "qtime": 0, "answer": "A3", "answerer": "T3"}},
+      {"at_ms": 600,
+       "question": {"id": "q3", "text": "Q3", "asker": "Wu", "qtime": 0, "answer": "A3", "answerer": "T3"}},
       {"at_ms": 700, "question": {"id": "{OWN}", "text": "Q4", "asker": "Me", "answer": "A4", "answerer": "T4"}},
       {"at_ms": 800, "question": {"id": "{OWN} ", "text": "Q5", "asker": "Me", "answer": "A5", "answerer": "T5"}}
     ])";

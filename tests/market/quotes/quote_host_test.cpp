@@ -78,7 +78,7 @@ class QuoteHost : public testing::TestWithParam<bool> {
   std::string Program(const std::string& name, const std::string& conf) {
     const std::string folder = dir_.File(name + "-folder");
     std::filesystem::create_directories(folder);
-    const std::string path = folder + "/" + name;
+    std::string path = folder + "/" + name;
     std::filesystem::copy_file(VQ_FAKE_QUOTE_PROGRAM, path, std::filesystem::copy_options::overwrite_existing);
     ::chmod(path.c_str(), 0755);
     std::ofstream(path + ".conf") << "report=" << report() << "\n" << conf;

@@ -172,7 +172,7 @@ class Processes : public ::testing::Test {
   std::string CopyProgram(const std::string& from, const std::string& name) {
     const std::string folder = dir_.File("prog");
     std::filesystem::create_directories(folder);
-    const std::string to = folder + "/" + name;
+    std::string to = folder + "/" + name;
     std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
     ::chmod(to.c_str(), 0755);
     return to;

@@ -21,6 +21,7 @@
 #include "platform/win/dialog.h"
 #include "platform/win/gdi/CDC.h"
 #include "tests/platform/win/windows/window_test_support.h"
+#include "tests/support/machine_zone.h"
 
 using wintest::Recorder;
 
@@ -698,18 +699,6 @@ TEST_F(ListControl, AClickToldAsAChangeOfRowsBeforeTheClickAndKeysOnAnEmptyList)
 
 // -- date picker --------------------------------------------------------------------------------
 
-std::time_t LocalMoment(int y, int m, int d, int hh, int mm, int ss) {
-  std::tm tm{};
-  tm.tm_year = y - 1900;
-  tm.tm_mon = m - 1;
-  tm.tm_mday = d;
-  tm.tm_hour = hh;
-  tm.tm_min = mm;
-  tm.tm_sec = ss;
-  tm.tm_isdst = -1;
-  return std::mktime(&tm);
-}
-
 class DatePicker : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -733,7 +722,7 @@ class DatePicker : public ::testing::Test {
 TEST_F(DatePicker, ValueTextAndCalendarChoiceKeepTheTimeOfDay) {
   CDateTimeCtrl picker;
   ASSERT_TRUE(picker.Create(WS_CHILD | WS_VISIBLE, RECT{20, 20, 140, 40}, &owner, 60));
-  const std::time_t t = LocalMoment(2026, 12, 9, 14, 35, 7);
+  const std::time_t t = vqtest::LocalSeconds(2026, 12, 9, 14, 35, 7);
   picker.SetTime(t);
   std::time_t got = 0;
   EXPECT_EQ(picker.GetTime(got), GDT_VALID);
@@ -761,7 +750,7 @@ TEST_F(DatePicker, ValueTextAndCalendarChoiceKeepTheTimeOfDay) {
   wintest::Click(*calendar, wintest::ScreenOf(*calendar, day.CenterPoint().x, day.CenterPoint().y));
   EXPECT_EQ(picker.GetCalendar(), nullptr);
   picker.GetTime(got);
-  EXPECT_EQ(got, LocalMoment(2027, 1, 15, 14, 35, 7));
+  EXPECT_EQ(got, vqtest::LocalSeconds(2027, 1, 15, 14, 35, 7));
   EXPECT_EQ(picker.GetDateText(), "2027/1/15");
   EXPECT_EQ(codes, (std::vector<int>{DTN_DROPDOWN, DTN_CLOSEUP, DTN_DATETIMECHANGE}));
   // Opened and closed again without a choice: no change is told.
@@ -841,7 +830,7 @@ TEST_F(DatePicker, UpAndDownChangeTheFieldUnderTheCaretAndTellTheParent) {
     SCOPED_TRACE(c.what);
     CDateTimeCtrl picker;
     ASSERT_TRUE(picker.Create(WS_CHILD | WS_VISIBLE, RECT{20, 20, 140, 40}, &owner, 63));
-    picker.SetTime(LocalMoment(c.y, c.m, c.d, 14, 35, 7));
+    picker.SetTime(vqtest::LocalSeconds(c.y, c.m, c.d, 14, 35, 7));
     picker.SetFocus();
     codes.clear();
     told.clear();
@@ -862,7 +851,7 @@ TEST_F(DatePicker, UpAndDownChangeTheFieldUnderTheCaretAndTellTheParent) {
 TEST_F(DatePicker, TheFieldIsMarkedOnceTheKeyboardIsUsedAndNotBefore) {
   CDateTimeCtrl picker;
   ASSERT_TRUE(picker.Create(WS_CHILD | WS_VISIBLE, RECT{20, 20, 140, 40}, &owner, 64));
-  picker.SetTime(LocalMoment(2026, 12, 9, 10, 0, 0));
+  picker.SetTime(vqtest::LocalSeconds(2026, 12, 9, 10, 0, 0));
   const QImage unfocused = wintest::Grab(picker);
   picker.SetFocus();
   EXPECT_EQ(wintest::Grab(picker), unfocused);  // focused by a click or the program: as before
@@ -982,7 +971,7 @@ TEST_F(DatePicker, TheCalendarOpensFromTheKeyboardAndItsKeysMoveTheDay) {
     SCOPED_TRACE(c.what);
     CDateTimeCtrl picker;
     ASSERT_TRUE(picker.Create(WS_CHILD | WS_VISIBLE, RECT{20, 20, 140, 40}, &owner, 65));
-    picker.SetTime(LocalMoment(c.y, c.m, c.d, 9, 30, 0));
+    picker.SetTime(vqtest::LocalSeconds(c.y, c.m, c.d, 9, 30, 0));
     picker.SetFocus();
     codes.clear();
     wintest::Key(picker, c.open, c.mods);
@@ -1032,7 +1021,7 @@ TEST_F(DatePicker, EnterAndEscInTheCalendarAreNotTheDialogs) {
   form.ShowWindow(SW_SHOW);
   CDateTimeCtrl picker;
   ASSERT_TRUE(picker.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, RECT{10, 10, 130, 30}, &form, 66));
-  picker.SetTime(LocalMoment(2026, 12, 9, 9, 0, 0));
+  picker.SetTime(vqtest::LocalSeconds(2026, 12, 9, 9, 0, 0));
   picker.SetFocus();
   wintest::Key(picker, Qt::Key_F4);
   wintest::Key(picker, Qt::Key_Right);
