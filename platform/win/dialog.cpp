@@ -148,22 +148,6 @@ BOOL CDialog::UpdateData(BOOL save) {
   return TRUE;
 }
 
-void CDialog::MapDialogRect(LPRECT rect) const {
-  if (rect) *rect = win::DialogUnitsToPixels(*rect);
-}
-
-void CDialog::NextDlgCtrl() {
-  if (CWnd* n = win::detail::NextTabStop(*this, GetFocus(), false)) n->SetFocus();
-}
-
-void CDialog::PrevDlgCtrl() {
-  if (CWnd* n = win::detail::NextTabStop(*this, GetFocus(), true)) n->SetFocus();
-}
-
-void CDialog::GotoDlgCtrl(CWnd* control) {
-  if (control) control->SetFocus();
-}
-
 BOOL CDialog::PreTranslateMessage(MSG* msg) {
   if (!msg || msg->message != WM_KEYDOWN || !m_hWnd) return FALSE;
   // Only keys for this dialog or one of its controls.
@@ -187,8 +171,8 @@ BOOL CDialog::PreTranslateMessage(MSG* msg) {
       return command(defId_);
     case VK_ESCAPE: return command(IDCANCEL);
     case VK_TAB:
-      if (GetKeyState(VK_SHIFT) & 0x8000) PrevDlgCtrl();
-      else NextDlgCtrl();
+      if (CWnd* next = win::detail::NextTabStop(*this, GetFocus(), (GetKeyState(VK_SHIFT) & 0x8000) != 0))
+        next->SetFocus();
       return TRUE;
     default: return FALSE;
   }

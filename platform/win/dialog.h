@@ -44,12 +44,6 @@ class CDialog : public CWnd {
   virtual void OnCancel();
   virtual void DoDataExchange(CDataExchange* dx);
   BOOL UpdateData(BOOL saveAndValidate = TRUE);
-  void MapDialogRect(LPRECT rect) const;
-  void NextDlgCtrl();
-  void PrevDlgCtrl();
-  void GotoDlgCtrl(CWnd* control);
-  void SetDefID(UINT id) { defId_ = id; }
-  UINT GetDefID() const { return defId_; }
   BOOL PreTranslateMessage(MSG* msg) override;
   bool IsModal() const { return loop_ != nullptr; }
 

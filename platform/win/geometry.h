@@ -23,10 +23,6 @@ class CPoint : public POINT {
   CPoint() = default;
   CPoint(int x_, int y_) : POINT{x_, y_} {}
   CPoint(const POINT& p) : POINT(p) {}  // NOLINT(google-explicit-constructor): MFC converts implicitly
-  void Offset(int dx, int dy) {
-    x += dx;
-    y += dy;
-  }
   bool operator==(const CPoint& o) const { return x == o.x && y == o.y; }
   CPoint operator+(const CPoint& o) const { return {x + o.x, y + o.y}; }
   CPoint operator-(const CPoint& o) const { return {x - o.x, y - o.y}; }
@@ -52,13 +48,10 @@ class CRect : public RECT {
   int Height() const { return bottom - top; }
   CSize Size() const { return {Width(), Height()}; }
   CPoint TopLeft() const { return {left, top}; }
-  CPoint BottomRight() const { return {right, bottom}; }
   CPoint CenterPoint() const { return {(left + right) / 2, (top + bottom) / 2}; }
   bool IsRectEmpty() const { return right <= left || bottom <= top; }
-  bool IsRectNull() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
   bool PtInRect(const POINT& p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
 
-  void SetRect(int l, int t, int r, int b) { *this = CRect(l, t, r, b); }
   void SetRectEmpty() { *this = CRect(); }
   void OffsetRect(int dx, int dy) {
     left += dx;
@@ -81,9 +74,6 @@ class CRect : public RECT {
   }
   void DeflateRect(int dx, int dy) { InflateRect(-dx, -dy); }
   void DeflateRect(int l, int t, int r, int b) { InflateRect(-l, -t, -r, -b); }
-  void MoveToXY(int x, int y) { OffsetRect(x - left, y - top); }
-  void MoveToX(int x) { OffsetRect(x - left, 0); }
-  void MoveToY(int y) { OffsetRect(0, y - top); }
   void NormalizeRect() {
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
@@ -97,15 +87,6 @@ class CRect : public RECT {
       return false;
     }
     return true;
-  }
-  bool UnionRect(const RECT& a, const RECT& b) {
-    const CRect ra(a), rb(b);
-    if (ra.IsRectEmpty()) *this = rb;
-    else if (rb.IsRectEmpty()) *this = ra;
-    else
-      *this = CRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                    std::max(a.bottom, b.bottom));
-    return !IsRectEmpty();
   }
   bool operator==(const CRect& o) const {
     return left == o.left && top == o.top && right == o.right && bottom == o.bottom;

@@ -132,13 +132,6 @@ BOOL CButton::Create(LPCSTR caption, DWORD style, const RECT& rect, CWnd* parent
 
 int CButton::GetCheck() const { return static_cast<int>(const_cast<CButton*>(this)->SendMessage(BM_GETCHECK)); }
 void CButton::SetCheck(int check) { SendMessage(BM_SETCHECK, static_cast<WPARAM>(check)); }
-UINT CButton::GetState() const { return static_cast<UINT>(const_cast<CButton*>(this)->SendMessage(BM_GETSTATE)); }
-void CButton::SetState(BOOL highlight) { SendMessage(BM_SETSTATE, static_cast<WPARAM>(highlight)); }
-UINT CButton::GetButtonStyle() const { return GetStyle() & 0xFF; }
-void CButton::SetButtonStyle(UINT style, BOOL redraw) {
-  ModifyStyle(0xFF, style & 0xFF);
-  if (redraw) Invalidate();
-}
 
 LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   win::detail::WindowCore* c = Core();

@@ -159,7 +159,6 @@ int CEdit::OnCreate(LPCREATESTRUCT cs) {
 void CEdit::SetPasswordChar(char ch) { SendMessage(EM_SETPASSWORDCHAR, static_cast<unsigned char>(ch)); }
 char CEdit::GetPasswordChar() const { return Core()->passwordChar; }
 void CEdit::SetLimitText(UINT n) { SendMessage(EM_LIMITTEXT, n); }
-UINT CEdit::GetLimitText() const { return static_cast<UINT>(Core()->limit); }
 void CEdit::SetSel(int start, int end, BOOL) { SendMessage(EM_SETSEL, static_cast<WPARAM>(start), end); }
 void CEdit::GetSel(int& start, int& end) const {
   const auto r = static_cast<DWORD>(const_cast<CEdit*>(this)->SendMessage(EM_GETSEL));

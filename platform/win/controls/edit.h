@@ -16,8 +16,6 @@ class CEdit : public CWnd {
   void SetPasswordChar(char ch);
   char GetPasswordChar() const;
   void SetLimitText(UINT maxChars);
-  void LimitText(UINT maxChars) { SetLimitText(maxChars); }
-  UINT GetLimitText() const;
   void SetSel(int start, int end, BOOL noScroll = FALSE);
   void GetSel(int& start, int& end) const;
   void ReplaceSel(LPCSTR text, BOOL canUndo = FALSE);

@@ -86,11 +86,6 @@ CPoint CDC::SetViewportOrg(int x, int y) {
   ::SetViewportOrgEx(m_hDC, x, y, &old);
   return old;
 }
-CPoint CDC::OffsetViewportOrg(int dx, int dy) {
-  POINT old{};
-  ::OffsetViewportOrgEx(m_hDC, dx, dy, &old);
-  return old;
-}
 CPoint CDC::GetViewportOrg() const {
   POINT p{};
   ::GetViewportOrgEx(m_hDC, &p);
@@ -132,7 +127,7 @@ void CDC::FillSolidRect(LPCRECT rc, COLORREF color) {
   ::SetBkColor(m_hDC, color);
   Dc* dc = FindDcUnprepared(m_hDC);
   if (!dc) return;
-  // Normalised, as the opaque ExtTextOut under MFC's version does (Draw3dRect relies on it).
+  // Normalised, as the opaque ExtTextOut under MFC's version does.
   CRect r(Clamped(*rc));
   r.NormalizeRect();
   if (r.IsRectEmpty()) {
@@ -147,15 +142,6 @@ void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color) {
   FillSolidRect(&rc, color);
 }
 void CDC::FrameRect(LPCRECT rc, CBrush* brush) { ::FrameRect(m_hDC, rc, brush ? brush->m_hObject : nullptr); }
-void CDC::Draw3dRect(LPCRECT rc, COLORREF topLeft, COLORREF bottomRight) {
-  if (rc) Draw3dRect(rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top, topLeft, bottomRight);
-}
-void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bottomRight) {
-  FillSolidRect(x, y, cx - 1, 1, topLeft);
-  FillSolidRect(x, y, 1, cy - 1, topLeft);
-  FillSolidRect(x + cx, y, -1, cy, bottomRight);
-  FillSolidRect(x, y + cy, cx, -1, bottomRight);
-}
 BOOL CDC::FillRgn(CRgn* rgn, CBrush* brush) {
   return ::FillRgn(m_hDC, rgn ? rgn->m_hObject : nullptr, brush ? brush->m_hObject : nullptr);
 }

@@ -49,7 +49,6 @@ class CDC {
   int SetStretchBltMode(int mode);
   CPoint SetViewportOrg(int x, int y);
   CPoint SetViewportOrg(POINT p) { return SetViewportOrg(p.x, p.y); }
-  CPoint OffsetViewportOrg(int dx, int dy);
   CPoint GetViewportOrg() const;
 
   int SelectClipRgn(CRgn* region);
@@ -77,8 +76,6 @@ class CDC {
   void FillSolidRect(LPCRECT rect, COLORREF color);
   void FillSolidRect(int x, int y, int cx, int cy, COLORREF color);
   void FrameRect(LPCRECT rect, CBrush* brush);
-  void Draw3dRect(LPCRECT rect, COLORREF topLeft, COLORREF bottomRight);
-  void Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bottomRight);
   BOOL FillRgn(CRgn* region, CBrush* brush);
   BOOL FrameRgn(CRgn* region, CBrush* brush, int width, int height);
   COLORREF GetPixel(int x, int y) const;

@@ -1,7 +1,5 @@
 #include "platform/win/gdi/CGdiObject.h"
 
-#include <cmath>
-
 #include "platform/win/gdi/CDC.h"
 #include "platform/win/gdi/detail/gdi_state.h"
 #include "platform/win/resource/resource.h"
@@ -55,14 +53,6 @@ BOOL CGdiObject::Adopt(HGDIOBJ handle) {
   return handle ? Attach(handle) : FALSE;
 }
 
-BOOL CGdiObject::CreateStockObject(int which) {
-  HGDIOBJ h = GetStockObject(which);
-  if (!h) return FALSE;
-  DeleteObject();
-  m_hObject = h;  // stock objects are never owned
-  return TRUE;
-}
-
 int CGdiObject::GetObject(int size, void* out) const { return ::GetObject(m_hObject, size, out); }
 UINT CGdiObject::GetObjectType() const { return ::GetObjectType(m_hObject); }
 CGdiObject* CGdiObject::FromHandle(HGDIOBJ handle) { return WrapperOf(handle); }
@@ -82,12 +72,6 @@ BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, i
                             outPrecision, clipPrecision, quality, pitchAndFamily, faceGbk));
 }
 BOOL CFont::CreateFontIndirect(const LOGFONT* lf) { return Adopt(::CreateFontIndirect(lf)); }
-BOOL CFont::CreatePointFont(int tenths, const char* faceGbk, CDC*) {
-  LOGFONT lf;
-  lf.lfHeight = -static_cast<int>(std::lround(tenths * 96.0 / 720.0));
-  if (faceGbk) std::strncpy(lf.lfFaceName, faceGbk, LF_FACESIZE - 1);
-  return CreateFontIndirect(&lf);
-}
 int CFont::GetLogFont(LOGFONT* lf) const { return GetObject(sizeof(LOGFONT), lf); }
 CFont* CFont::FromHandle(HFONT h) {
   return ::GetObjectType(h) == OBJ_FONT ? static_cast<CFont*>(WrapperOf(h)) : nullptr;
@@ -118,13 +102,7 @@ BOOL CRgn::CreatePolygonRgn(const POINT* pts, int count, int mode) {
 int CRgn::CombineRgn(const CRgn* a, const CRgn* b, int mode) {
   return ::CombineRgn(m_hObject, a ? a->m_hObject : nullptr, b ? b->m_hObject : nullptr, mode);
 }
-int CRgn::CopyRgn(const CRgn* source) { return CombineRgn(source, nullptr, RGN_COPY); }
 int CRgn::OffsetRgn(int dx, int dy) { return ::OffsetRgn(m_hObject, dx, dy); }
 BOOL CRgn::PtInRegion(int x, int y) const { return ::PtInRegion(m_hObject, x, y); }
 int CRgn::GetRgnBox(LPRECT box) const { return ::GetRgnBox(m_hObject, box); }
-void CRgn::SetRectRgn(int l, int t, int r, int b) {
-  HRGN tmp = ::CreateRectRgn(l, t, r, b);
-  ::CombineRgn(m_hObject, tmp, nullptr, RGN_COPY);
-  ::DeleteObject(tmp);
-}
 CRgn* CRgn::FromHandle(HRGN h) { return ::GetObjectType(h) == OBJ_REGION ? static_cast<CRgn*>(WrapperOf(h)) : nullptr; }

@@ -25,7 +25,6 @@ class CGdiObject {
   BOOL Attach(HGDIOBJ handle);
   HGDIOBJ Detach();
   BOOL DeleteObject();
-  BOOL CreateStockObject(int which);
   int GetObject(int size, void* out) const;
   UINT GetObjectType() const;
 
@@ -65,8 +64,6 @@ class CFont : public CGdiObject {
                   BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
                   BYTE pitchAndFamily, const char* faceGbk);
   BOOL CreateFontIndirect(const LOGFONT* lf);
-  // Tenths of a point at 96 dots per inch, as MFC's CreatePointFont.
-  BOOL CreatePointFont(int pointSizeTenths, const char* faceGbk, CDC* dc = nullptr);
   int GetLogFont(LOGFONT* lf) const;
   static CFont* FromHandle(HFONT handle);
 
@@ -94,11 +91,9 @@ class CRgn : public CGdiObject {
   BOOL CreateEllipticRgn(int left, int top, int right, int bottom);
   BOOL CreatePolygonRgn(const POINT* points, int count, int fillMode);
   int CombineRgn(const CRgn* a, const CRgn* b, int mode);
-  int CopyRgn(const CRgn* source);
   int OffsetRgn(int dx, int dy);
   BOOL PtInRegion(int x, int y) const;
   int GetRgnBox(LPRECT box) const;
-  void SetRectRgn(int left, int top, int right, int bottom);
   static CRgn* FromHandle(HRGN handle);
 
  protected:

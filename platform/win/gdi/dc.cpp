@@ -361,12 +361,6 @@ BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT previous) {
   return TRUE;
 }
 
-BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, LPPOINT previous) {
-  Dc* dc = FindDcUnprepared(hdc);
-  if (!dc) return FALSE;
-  return SetViewportOrgEx(hdc, dc->state.origin.x() + dx, dc->state.origin.y() + dy, previous);
-}
-
 BOOL GetViewportOrgEx(HDC hdc, LPPOINT origin) {
   Dc* dc = FindDcUnprepared(hdc);
   if (!dc || !origin) return FALSE;

@@ -253,7 +253,6 @@ UINT SetTextAlign(HDC hdc, UINT align);
 int SetStretchBltMode(HDC hdc, int mode);
 int GetStretchBltMode(HDC hdc);
 BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT previous);
-BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, LPPOINT previous);
 BOOL GetViewportOrgEx(HDC hdc, LPPOINT origin);
 COLORREF SetDCBrushColor(HDC hdc, COLORREF color);
 COLORREF SetDCPenColor(HDC hdc, COLORREF color);
