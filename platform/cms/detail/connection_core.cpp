@@ -391,6 +391,7 @@ void ConnectionCore::ReadMore() {
 
 bool ConnectionCore::HandleFrames() {
   std::size_t at = 0;
+  std::size_t whole = 0;  // the size of a frame read in part
   while (inboxEnd_ - at >= 4) {
     const std::uint8_t* h = inbox_.data() + at;
     const std::uint32_t size =
@@ -401,8 +402,7 @@ bool ConnectionCore::HandleFrames() {
       return false;
     }
     if (inboxEnd_ - at - 4 < size) {
-      // The rest of a frame larger than the buffer's free part: room for all of it.
-      if (inbox_.size() - at < 4 + std::size_t{size}) inbox_.resize(inboxEnd_ - at + size + kReadChunk);
+      whole = 4 + std::size_t{size};
       break;
     }
     HandleFrame(inbox_.data() + at + 4, size);
@@ -410,9 +410,12 @@ bool ConnectionCore::HandleFrames() {
     if (!socket_.is_open()) return false;
   }
   // The part of a frame not yet read moves to the front.
-  std::copy(inbox_.begin() + static_cast<long>(at), inbox_.begin() + static_cast<long>(inboxEnd_), inbox_.begin());
-  inboxEnd_ -= at;
-  // A large frame's room goes once it has been handled.
+  if (at > 0) {
+    std::copy(inbox_.begin() + static_cast<long>(at), inbox_.begin() + static_cast<long>(inboxEnd_), inbox_.begin());
+    inboxEnd_ -= at;
+  }
+  // Room for all of a frame read in part; a large frame's room goes once it has been handled.
+  if (inbox_.size() < whole) inbox_.resize(whole + kReadChunk);
   if (inboxEnd_ == 0 && inbox_.size() > 4 * kReadChunk) inbox_ = std::vector<std::uint8_t>(kReadChunk);
   return true;
 }
