@@ -19,6 +19,7 @@
                 picture at each of the bar's child windows' places), and which GL libraries are
                 mapped right after it (none: no GL can be in its profile)
   libraries     how many shared libraries are mapped at the login dialog, and whether libcurl is
+                among them (it is opened by the first request)
   relocations   the dynamic loader's count before main (LD_DEBUG=statistics), once each
   before        with --before DIR: the vqClient of DIR (another build) and this build's, each
                 started to its login dialog and stopped, in the same rounds and from the same folder,
