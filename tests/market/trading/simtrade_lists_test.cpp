@@ -356,7 +356,7 @@ constexpr int kAccount = 800123;
 
 class SimTradeLists : public vqtest::ExchangeTest {
  protected:
-  void Start(std::vector<std::string> tradeArgs = {}, std::vector<std::string> recordArgs = {}) {
+  void Start(const std::vector<std::string>& tradeArgs = {}, const std::vector<std::string>& recordArgs = {}) {
     ASSERT_TRUE(StartServers(tradeArgs, recordArgs));
     ASSERT_TRUE(Connect());
     ask->SetClassAccount(3, kAccount);
@@ -402,18 +402,19 @@ class SimTradeLists : public vqtest::ExchangeTest {
     return r.replies()[0].body;
   }
   void Order(int code, double price, int quantity, int kind = 7) {
-    const std::string body = Ask([&](NetReplyHandler h) { ask->PlaceOrder(code, quantity, kind, h, price); });
+    const std::string body = Ask([&](const NetReplyHandler& h) { ask->PlaceOrder(code, quantity, kind, h, price); });
     ASSERT_GE(body.size(), 4u);
     ASSERT_EQ(ReadStatusReply(body.data(), static_cast<int>(body.size())).status, 1);
   }
   // Applies a run-time switch of the trading server (it takes effect at the next request).
   void Switch(const std::string& name, const std::string& value) {
     ASSERT_TRUE(trade->Set(name, value));
-    Ask([&](NetReplyHandler h) { ask->QueryTodayOrders(h); });
+    Ask([&](const NetReplyHandler& h) { ask->QueryTodayOrders(h); });
   }
   // The rows of a list as texts.
   static std::vector<std::string> Column(const CStockList& list, int column) {
     std::vector<std::string> out;
+    out.reserve(list.GetItemCount());
     for (int i = 0; i < list.GetItemCount(); ++i) out.push_back(list.GetItemText(i, column));
     return out;
   }
@@ -784,7 +785,8 @@ TEST_F(SimTradeLists, AnOrdersReplyWhileTheBoxIsOpenDoesNotMoveTheTicks) {
   page.m_list.SetCheck(0, 1);
   onConfirm = [&] {
     // Meanwhile the first order goes elsewhere and the page hears of the orders again.
-    const std::string body = Ask([&](NetReplyHandler h) { ask->CancelOrder(ticked.key, h, ticked.orderNumber); });
+    const std::string body =
+        Ask([&](const NetReplyHandler& h) { ask->CancelOrder(ticked.key, h, ticked.orderNumber); });
     EXPECT_EQ(ReadStatusReply(body.data(), static_cast<int>(body.size())).status, 1);
     page.ShowWindow(SW_HIDE);
     page.ShowWindow(SW_SHOW);

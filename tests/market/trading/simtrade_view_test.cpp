@@ -43,7 +43,7 @@ constexpr int kLoggedIn = 1;
 class SimTradeView : public vqtest::ExchangeTest {
  protected:
   // Both servers of the exchange (sharing their state), the session and, unless told not to, the view.
-  void Start(std::vector<std::string> tradeArgs = {}, std::vector<std::string> recordArgs = {}) {
+  void Start(const std::vector<std::string>& tradeArgs = {}, const std::vector<std::string>& recordArgs = {}) {
     ASSERT_TRUE(StartServers(tradeArgs, recordArgs));
     NetAskSettings s = vqtest::LoopbackSessionSettings(dir);
     s.httpGet = [this](const std::string& url, std::string& received) {

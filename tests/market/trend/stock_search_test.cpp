@@ -246,6 +246,7 @@ TEST(StockSearchIndex, SameRowsAsAWalkOfEveryName) {
   };
   auto keysOf = [](const StockSearchIndex& index, const std::vector<std::uint32_t>& found) {
     std::vector<StockKey> keys;
+    keys.reserve(found.size());
     for (std::uint32_t at : found) keys.push_back(index.Row(at).key);
     return keys;
   };

@@ -206,6 +206,7 @@ TEST_F(CookieStore, RequestsSendOnlyWhatMatchesAndKeepWhatServersSet) {
 
 TEST_F(CookieStore, WritersAtOnceLoseNothing) {
   std::vector<std::thread> writers;
+  writers.reserve(6);
   for (int t = 0; t < 6; ++t) {
     writers.emplace_back([t] {
       for (int i = 0; i < 15; ++i) {

@@ -49,6 +49,7 @@ TEST(Codepage, LongTextsAndManyThreads) {
   std::string utf8;
   for (int i = 0; i < 2000; ++i) utf8 += "霁岚炒股";
   std::vector<std::thread> threads;
+  threads.reserve(4);
   std::vector<char> ok(4);  // one byte each: the threads write their own
   for (int t = 0; t < 4; ++t) threads.emplace_back([&, t] { ok[t] = GbkToUtf8(Utf8ToGbk(utf8)) == utf8; });
   for (auto& th : threads) th.join();

@@ -72,6 +72,7 @@ TEST_F(Registry, ValuesKeepEveryByteAndAreOverwritten) {
 
 TEST_F(Registry, WritersOnManyThreadsLoseNothing) {
   std::vector<std::thread> threads;
+  threads.reserve(4);
   for (int t = 0; t < 4; ++t)
     threads.emplace_back([t] {
       RegistryKey key;

@@ -154,6 +154,7 @@ std::vector<RankRow> Ranks(std::initializer_list<int> ranks) {
 }
 std::vector<int> RanksOf(const std::vector<RankRow>& rows) {
   std::vector<int> out;
+  out.reserve(rows.size());
   for (const RankRow& r : rows) out.push_back(r.rank);
   return out;
 }
@@ -228,6 +229,7 @@ TEST(RankFigures, PicturesYieldColoursAndChangeTexts) {
 
 std::vector<std::string> Texts(const std::vector<PagerCell>& cells) {
   std::vector<std::string> out;
+  out.reserve(cells.size());
   for (const PagerCell& c : cells) out.push_back(c.text);
   return out;
 }
