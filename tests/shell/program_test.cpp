@@ -36,6 +36,7 @@ class Client {
     std::vector<std::string> argv = {program};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> raw;
+    raw.reserve(argv.size() + 1);
     for (auto& a : argv) raw.push_back(a.data());
     raw.push_back(nullptr);
     posix_spawn_file_actions_t actions;
@@ -220,7 +221,7 @@ TEST_F(Program, TheDisplayGoingAwayEndsTheClientAndLosesNoFile) {
   EXPECT_NE(client.Wait(15000), -1) << "still running without its display";
   ExpectFilesKept(folder, key);
   for (const auto& entry : fs::directory_iterator(folder))
-    EXPECT_NE(entry.path().filename().string().rfind(".", 0), 0u) << "a file left half-written: " << entry.path();
+    EXPECT_NE(entry.path().filename().string().rfind('.', 0), 0u) << "a file left half-written: " << entry.path();
 }
 
 // A second signal does not wait for the exit steps.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "comm/web/WebFetch.h"
 
@@ -15,7 +16,7 @@ class DownloadGate {
  public:
   // The downloader to hand the web client: it waits for a pass, then runs `inner`.
   static WebDownloader Gated(std::shared_ptr<DownloadGate> gate, WebDownloader inner) {
-    return [gate, inner](const std::string& address, const std::string& folder, std::string& path) {
+    return [gate, inner = std::move(inner)](const std::string& address, const std::string& folder, std::string& path) {
       {
         std::unique_lock<std::mutex> lock(gate->m_);
         gate->cv_.wait(lock, [&] { return gate->passes_ > 0; });

@@ -407,7 +407,7 @@ class CoursesArriving : public ::testing::Test {
         settings.pictureHost = "127.0.0.1:" + std::to_string(session.web.port());
     settings.timeoutMs = 3000;
     WebApiHooks hooks;
-    const std::string folder = session.dir.File("arriving");
+    std::string folder = session.dir.File("arriving");
     QDir().mkpath(QString::fromStdString(folder));
     hooks.currentFolder = [folder] { return folder; };
     hooks.mainWindow = [this] { return main.m_hWnd; };

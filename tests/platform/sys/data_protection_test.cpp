@@ -50,8 +50,7 @@ TEST_F(DataProtection, SecretsComeBackAndNeverShowInTheBlob) {
                                             "jilan2026",
                                             "meimei666",
                                             std::string(30, 'p'),
-                                            "\xc3\xdc\xc2\xeb"
-                                            "123",  // GBK text
+                                            std::string("\xc3\xdc\xc2\xeb") + "123",  // GBK text
                                             std::string("a\0b\0c", 5),
                                             std::string(4096, '\xff')};
   for (const std::string& secret : secrets) {

@@ -23,6 +23,7 @@ TEST(MessageCore, PostsFromManyThreadsKeepEachThreadsOrder) {
   RecorderWindow window;
   constexpr int kThreads = 4, kPerThread = 500;
   std::vector<std::thread> threads;
+  threads.reserve(kThreads);
   for (int t = 0; t < kThreads; ++t)
     threads.emplace_back([&, t] {
       for (int i = 0; i < kPerThread; ++i) PostMessage(window.hwnd(), WM_TEST, t, i);

@@ -23,7 +23,7 @@ Session::Session() {
       settings.pictureHost = host;
   settings.timeoutMs = 3000;
   WebApiHooks hooks;
-  const std::string folder = dir.path();
+  std::string folder = dir.path();
   hooks.currentFolder = [folder] { return folder; };
   request = std::make_unique<CThreadRequest>(settings, hooks);
   NetAskSettings ask;

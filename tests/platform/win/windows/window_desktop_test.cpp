@@ -134,7 +134,7 @@ class Desktop : public testing::TestWithParam<Desk> {
     return x.StackingIndex(xtest::NativeOf(upper)) > x.StackingIndex(xtest::NativeOf(below));
   }
   QImage Shot(const char* name, const QRect& r) {
-    const QImage shot = xtest::GrabScreen(r);
+    QImage shot = xtest::GrabScreen(r);
     const char* desk = GetParam() == Desk::kNone ? "none" : GetParam() == Desk::kOpenbox ? "openbox" : "metacity";
     shot.save(QString::fromStdString(std::string(VQ_BINARY_DIR "/desktop_") + desk + "_" + name + ".png"));
     return shot;

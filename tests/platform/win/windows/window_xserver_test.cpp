@@ -774,7 +774,7 @@ TEST_P(RealX, ScreenshotsOfAFrameWithTitleButtons) {
     wintest::Pump(120);
     CRect r;
     frame.GetWindowRect(&r);
-    const QImage shot = xtest::GrabScreen(QRect(r.left, r.top, r.Width(), r.Height()));
+    QImage shot = xtest::GrabScreen(QRect(r.left, r.top, r.Width(), r.Height()));
     shot.save(QString::fromStdString(std::string(VQ_BINARY_DIR "/xserver_") + tag + "_" + name + ".png"));
     return shot;
   };
