@@ -527,14 +527,16 @@ TEST_F(WebApiClient, CourseChangesSinceAMarkHoldEachChangedCourseOnceAsItIsNow) 
   EXPECT_TRUE(all.reset) << "the map was replaced since";
   const CourseMap map = client.GetCourseMap();
   std::vector<std::string> inMap;
-  for (const auto& [category, list] : map)
+  for (const auto& entry : map) {
+    const auto& [category, list] = entry;
     for (size_t i = 0; i < list.size(); ++i) {
       inMap.push_back(TextOf(list[i].courseId));
       const auto at = std::find_if(all.changed.begin(), all.changed.end(),
-                                   [&](const CourseChange& c) { return c.category == category && c.index == i; });
+                                   [&](const CourseChange& c) { return c.category == entry.first && c.index == i; });
       ASSERT_NE(at, all.changed.end()) << category << " " << i;
       EXPECT_EQ(TextOf(at->course.courseId), TextOf(list[i].courseId));
     }
+  }
   EXPECT_EQ(flat(all), inMap) << "the whole map, in map order";
   ASSERT_EQ(inMap.size(), 20u);
   for (const CourseChange& c : all.changed) EXPECT_FALSE(c.course.picture);
