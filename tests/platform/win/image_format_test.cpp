@@ -12,17 +12,12 @@
 #include "platform/win/image/CImage.h"
 #include "platform/win/image/image_format.h"
 #include "platform/win/resource/resource.h"
+#include "tests/support/encoded_image.h"
 #include "tests/support/mapped.h"
 
 namespace {
 
-QByteArray Encode(const QImage& image, const char* format) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, format);
-  return bytes;
-}
+using vqtest::Encode;
 
 // 3 x 2, green (0, 128, 0): written by hand, since Qt's own writer loads the plugins.
 const unsigned char kPng[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44,

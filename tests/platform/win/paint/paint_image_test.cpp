@@ -8,19 +8,14 @@
 
 #include "platform/win/image/CImage.h"
 #include "tests/platform/win/paint/paint_fixture.h"
+#include "tests/support/encoded_image.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
-QByteArray Encode(const QImage& image, const char* format) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, format);
-  return bytes;
-}
+using vqtest::Encode;
 
 // 4 x 2: left half opaque red, right half blue at alpha 128.
 QByteArray HalfTransparentPng() {
