@@ -17,6 +17,7 @@
 #include "comm/web/ScheduleReply.h"
 #include "comm/web/WebFileName.h"
 #include "platform/sys/codepage.h"
+#include "tests/support/machine_zone.h"
 
 namespace {
 
@@ -285,12 +286,15 @@ TEST(WebApiFileName, GbkTrailByteIsNoSeparator) {
 }
 
 TEST(WebApiLocalDate, FarFutureAndPastTimesGiveNoDay) {
-  EXPECT_EQ(web::LocalDay(43200), 19700101);  // noon UTC: the same day in every zone within 12 hours
+  // Noon in the machine's zone: zones run from 12 hours behind UTC to 14 ahead, so no one instant
+  // is the same day everywhere.
+  EXPECT_EQ(web::LocalDay(vqtest::LocalSeconds(1970, 1, 2, 12)), 19700102);
   // The last time whose year (2147485547) still fits the calendar's int, then years past 9999.
   const std::int64_t cases[] = {INT64_MAX, INT64_MIN, 67768036191676799LL, -67768040609740800LL, 253402300800LL * 2};
   for (const std::int64_t seconds : cases) {
     EXPECT_EQ(web::LocalDay(seconds), 0) << seconds;
     EXPECT_EQ(web::LocalDayText(seconds), "") << seconds;
   }
-  EXPECT_EQ(web::LocalDayText(253402257600LL), "99991231");
+  EXPECT_EQ(web::LocalDayText(vqtest::LocalSeconds(9999, 12, 31, 12)), "99991231");
+  EXPECT_EQ(web::LocalDayText(vqtest::LocalSeconds(10000, 1, 1, 12)), "");
 }
