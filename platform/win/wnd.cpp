@@ -160,6 +160,17 @@ void FillRect(QImage& image, const QRect& rect, QRgb premultiplied) {
     std::fill_n(reinterpret_cast<QRgb*>(bits + y * stride) + r.left(), r.width(), premultiplied);
 }
 
+// Copies `from` of `source` to `at` in `target` line by line (both 32-bit). The painter would
+// spread a large copy over its worker threads, whose wake-ups cost a small window's repaint more
+// than its drawing.
+void CopyLines(QImage& target, QPoint at, const QImage& source, const QRect& from) {
+  const size_t bytes = sizeof(QRgb) * static_cast<size_t>(from.width());
+  const qsizetype stride = target.bytesPerLine();
+  uchar* const out = target.bits();
+  for (int y = 0; y < from.height(); ++y)
+    std::memcpy(out + (at.y() + y) * stride + at.x() * 4, source.constScanLine(from.y() + y) + from.x() * 4, bytes);
+}
+
 // Puts into `area` of the surface what lies beneath the window there: the parent's last paint at
 // this place (transparent where the parent has none), or the window colour of a top-level window.
 void PrepareBeneath(QImage& image, const QRect& area, const WindowCore* parent, QPoint pos, const QColor& window) {
@@ -174,15 +185,9 @@ void PrepareBeneath(QImage& image, const QRect& area, const WindowCore* parent, 
   if (!under.isNull()) copied = area.translated(pos).intersected(under.rect()).translated(-pos);
   for (const QRect& r : QRegion(area) - QRegion(copied)) FillRect(image, r, 0);
   if (copied.isEmpty()) return;
-  // Between surfaces of one format a copy of lines: the painter would spread a large copy over its
-  // worker threads, whose wake-ups cost a title bar's repaint more than its drawing.
+  // Between surfaces of one format a copy of lines.
   if (under.format() == image.format() && image.depth() == 32 && image.rect().contains(copied)) {
-    const QPoint from = copied.topLeft() + pos;
-    const size_t bytes = sizeof(QRgb) * static_cast<size_t>(copied.width());
-    uchar* const out = image.bits();
-    for (int y = 0; y < copied.height(); ++y)
-      std::memcpy(out + (copied.top() + y) * image.bytesPerLine() + copied.left() * 4,
-                  under.constScanLine(from.y() + y) + from.x() * 4, bytes);
+    CopyLines(image, copied.topLeft(), under, copied.translated(pos));
     return;
   }
   QPainter p(&image);
@@ -206,15 +211,9 @@ bool CopyToStore(QPainter& wp, const QImage& image) {
   if (clip.isEmpty()) return false;
   const QPoint offset(qRound(t.dx()), qRound(t.dy()));
   const QRect onStore = image.rect().translated(offset).intersected(store->rect());
-  const qsizetype outStride = store->bytesPerLine();
-  uchar* const out = store->bits();
   for (const QRect& r : clip) {
     const QRect part = r.intersected(onStore);
-    if (part.isEmpty()) continue;
-    const size_t bytes = sizeof(QRgb) * static_cast<size_t>(part.width());
-    for (int y = part.top(); y <= part.bottom(); ++y)
-      std::memcpy(out + y * outStride + part.left() * 4,
-                  image.constScanLine(y - offset.y()) + (part.left() - offset.x()) * 4, bytes);
+    if (!part.isEmpty()) CopyLines(*store, part.topLeft(), image, part.translated(-offset));
   }
   return true;
 }

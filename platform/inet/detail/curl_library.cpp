@@ -2,7 +2,6 @@
 
 #include <dlfcn.h>
 
-#include <mutex>
 #include <string>
 
 #include "platform/sys/debug_output.h"
@@ -59,9 +58,8 @@ const CurlLibrary* Load() {
 }  // namespace
 
 const CurlLibrary* Curl() {
-  static std::once_flag once;
-  static const CurlLibrary* lib = nullptr;
-  std::call_once(once, [] { lib = Load(); });
+  // A function's static is made once, whichever thread comes first.
+  static const CurlLibrary* const lib = Load();
   return lib;
 }
 
