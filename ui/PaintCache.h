@@ -12,10 +12,15 @@
 
 class PaintCache {
  public:
+  // What a redraw starts on. A picture whose first drawing covers its whole area opaquely never
+  // shows it, so its kept bitmap is not cleared first: the clear would cost as much as that cover.
+  enum class Start { kBlack, kCoveredByThePicture };
+  explicit PaintCache(Start start = Start::kBlack) : start_(start) {}
+
   // The context to draw the picture into when it must be drawn again (never drawn, dropped, or
   // drawn for another `area` or `key`), else nullptr. The picture covers (0, 0)-(right, bottom)
-  // of `area` in the caller's coordinates; each redraw starts on a fresh black bitmap and context,
-  // as a new memory surface does.
+  // of `area` in the caller's coordinates; each redraw starts on a fresh context, as a new memory
+  // surface does, and on black unless the picture covers its area.
   CDC* Redraw(CDC& like, const CRect& area, std::uint64_t key);
   // Copies `area` of the picture to `target` at the same place.
   void CopyTo(CDC& target, const CRect& area) const;
@@ -24,6 +29,7 @@ class PaintCache {
   bool Valid() const { return valid_; }
 
  private:
+  Start start_;
   MemDC surface_;
   CRect area_;
   std::uint64_t key_ = 0;

@@ -16,6 +16,9 @@
 #include "bench/support/window_bench.h"
 #include "comm/web/CThreadRequest.h"
 #include "market/trend/CTrendLineDlg.h"
+#include "market/trend/TrendLook.h"
+#include "market/trend/TrendPainting.h"
+#include "platform/win/detail/window_bridge.h"
 #include "session/ProcessObjects.h"
 #include "tests/platform/win/windows/window_test_support.h"
 #include "tests/support/pump.h"
@@ -110,52 +113,121 @@ void BM_PaintAndGrabTrendChart(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintAndGrabTrendChart)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-// What moves over the data's picture: the header's text and the crosshair.
-void DrawBareOverlay(QPainter& p, const QRect& plot) {
-  p.setPen(Qt::black);
-  p.drawText(20, 20, 300, 30, Qt::AlignVCenter,
-             QStringLiteral("3000.00  +1.00 (+0.03%)  今日已提示节点：高点3次;低点4次"));
-  p.drawLine(plot.left(), 300, plot.right(), 300);
-  p.drawLine(600, plot.top(), 600, plot.bottom());
+// The font a handle of ours resolves to, for the bare side to draw the very same glyphs.
+QFont ResolvedFont(CFont* font) {
+  QFont out(QStringLiteral("Noto Sans CJK SC"));
+  if (const auto fontOf = win::detail::GetPaintingHooks().fontOf)
+    fontOf(static_cast<HFONT>(font->GetSafeHandle()), &out);
+  return out;
 }
 
-// The same fills, polyline, grid and texts as the chart draws, with a bare QPainter.
+QColor Qc(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+// The same fills, polyline, grid, pictures and texts as the chart draws, in the same fonts and
+// colours, with a bare QPainter: the data's picture, then what moves over it (the header with its
+// price, arrow, change and the day's signal counts, and the crosshair with its two boxes).
 struct BareChart {
-  BareChart() : d(vqbench::TheRig<Rig>().chart.Data()), g(TrendChartGeometry(CRect(0, 0, kWidth, kHeight), false)) {
-    font.setPixelSize(12);
+  BareChart()
+      : d(vqbench::TheRig<Rig>().chart.Data()),
+        g(TrendChartGeometry(CRect(0, 0, kWidth, kHeight), false)),
+        cross(vqbench::TheRig<Rig>().chart.CrosshairState()) {
     const double pc = std::strtod(d.previousClose.c_str(), nullptr);
     const double top = std::strtod(d.priceLabels[0].c_str(), nullptr);
     for (std::size_t i = 0; i < d.rows.size(); ++i)
       line << QPoint(TrendRowX(g, static_cast<int>(i)),
                      TrendPriceY(g, std::strtod(d.rows[i].price.c_str(), nullptr), pc, top));
     plot = QRect(g.plot.left, g.plot.top, g.plot.Width(), g.plot.Height());
+    for (const std::string& label : d.priceLabels) percents.push_back(TrendPercentLabel(label, pc));
+    header = MakeTrendHeader(d.lastPrice, d.previousClose);
+    arrow.fill(qPremultiply(qRgba(224, 60, 60, 200)));
+    mark.fill(qPremultiply(qRgba(224, 60, 60, 230)));
   }
+  static QString Latin(const std::string& s) { return QString::fromLatin1(s.c_str()); }
   void Draw(QPainter& p) const {
+    p.fillRect(0, 0, kWidth, kHeight, Qc(TrendLook().back));
+    p.fillRect(plot, Qc(TrendLook().band));
+    p.fillRect(0, 0, kWidth, 70, Qc(TrendLook().band));
+    p.setPen(Qc(palette::frameGrey));
+    p.drawRect(0, 0, kWidth - 1, kHeight - 1);
+    p.setPen(Qc(TrendLook().grid));
+    p.drawLine(0, 70, kWidth - 1, 70);
     p.setFont(font);
-    p.fillRect(0, 0, kWidth, kHeight, Qt::white);
-    p.fillRect(plot, QColor(240, 240, 240));
-    p.fillRect(0, 0, kWidth, 70, QColor(240, 240, 240));
-    p.setPen(QColor(162, 162, 162));
+    // The chart's pens: solid price lines, 3-on-3-off time lines, and a 3-pixel price line with
+    // round caps and joins, as a wide pen draws.
+    const QPen solid(Qc(TrendLook().grid)), middle(Qc(TrendLook().middle));
+    QPen dots(Qc(TrendLook().grid), 1, Qt::CustomDashLine, Qt::FlatCap);
+    dots.setDashPattern({3, 3});
+    const QFontMetrics m(font);
     for (int i = 0; i < 9; ++i) {
       const int y = TrendGridY(g, i);
+      p.setPen(i == 4 ? middle : solid);
       p.drawLine(plot.left(), y, plot.right(), y);
-      p.drawText(plot.left() - 60, y - 8, 50, 16, Qt::AlignRight | Qt::AlignVCenter,
-                 QString::fromLatin1(d.priceLabels[i].c_str()));
-      p.drawText(plot.right() + 10, y - 8, 60, 16, Qt::AlignVCenter, QStringLiteral("1.00%"));
-      const int x = TrendTimeX(g, i);
-      p.drawLine(x, plot.top(), x, plot.bottom());
-      p.drawText(x - 20, plot.bottom() + 10, 40, 16, Qt::AlignCenter, QStringLiteral("10:30"));
+      p.setPen(Qc(TrendDirectionColour(-TrendLabelDirection(i))));
+      const QString label = Latin(d.priceLabels[static_cast<std::size_t>(i)]);
+      p.drawText(plot.left() - 10 - m.horizontalAdvance(label), y - m.height() / 2 + m.ascent(), label);
+      p.drawText(plot.right() + 10, y - m.height() / 2 + m.ascent(), Latin(percents[static_cast<std::size_t>(i)]));
     }
-    p.setPen(QPen(QColor(255, 0, 0), 3));
+    p.setPen(Qc(TrendLook().frameText));
+    for (int j = 0; j < 9; ++j) {
+      const int x = TrendTimeX(g, j);
+      p.setPen(dots);
+      p.drawLine(x, plot.top(), x, plot.bottom());
+      p.setPen(Qc(TrendLook().frameText));
+      const QString time = Latin(TrendTimeLabels()[static_cast<std::size_t>(j)]);
+      p.drawText(x - m.horizontalAdvance(time) / 2, plot.bottom() + 10 + m.ascent(), time);
+    }
+    p.setPen(QPen(Qc(TrendLook().rise), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPolyline(line);
-    for (int i = 0; i < 7; ++i) p.fillRect(line[i * 34].x() - 11, line[i * 34].y() + 3, 22, 16, QColor(224, 60, 60));
-    DrawBareOverlay(p, plot);
+    for (int i = 0; i < 7; ++i) p.drawImage(line[i * 34].x() - 11, line[i * 34].y() + 3, mark);
+    DrawOverlay(p);
+  }
+  // What moves over the data's picture.
+  void DrawOverlay(QPainter& p) const {
+    const int mid = 35;
+    int x = 20;
+    auto text = [&](const QFont& f, const QString& s, COLORREF colour, int gap) {
+      const QFontMetrics m(f);
+      p.setFont(f);
+      p.setPen(Qc(colour));
+      p.drawText(x, mid - m.height() / 2 + m.ascent(), s);
+      x += m.horizontalAdvance(s) + gap;
+    };
+    const COLORREF colour = TrendDirectionColour(header.direction);
+    text(price, Latin(header.price), colour, 10);
+    p.drawImage(x, mid - arrow.height() / 2, arrow);
+    x += arrow.width() + 10;
+    text(counts, Latin(header.change), colour, 10);
+    text(counts, Latin(header.percent), colour, 50);
+    text(counts, QStringLiteral("今日已提示节点："), TrendLook().frameText, 10);
+    text(counts, QStringLiteral("高点"), TrendLook().rise, 0);
+    text(counts, QStringLiteral("3次;"), TrendLook().frameText, 5);
+    text(counts, QStringLiteral("低点"), TrendLook().fall, 0);
+    text(counts, QStringLiteral("4次"), TrendLook().frameText, 0);
+    p.setPen(Qc(TrendLook().crosshair));
+    p.drawLine(plot.left(), cross.horizontalY, plot.right() - 1, cross.horizontalY);
+    p.drawLine(cross.verticalX, plot.top(), cross.verticalX, plot.bottom() - 1);
+    p.setFont(font);
+    const QRect time(cross.timeBox.left, cross.timeBox.top, cross.timeBox.Width(), cross.timeBox.Height());
+    p.fillRect(time, Qc(TrendLook().timeBox));
+    p.setPen(Qc(TrendLook().timeText));
+    p.drawText(time, Qt::AlignCenter, Latin(cross.timeText));
+    const QRect change(cross.changeBox.left, cross.changeBox.top, cross.changeBox.Width(), cross.changeBox.Height());
+    p.fillRect(change, Qc(TrendLook().changeBox));
+    p.setPen(Qc(palette::frameGrey));
+    p.drawRect(change.adjusted(0, 0, -1, -1));
+    p.setPen(Qc(TrendLook().rise));
+    p.drawText(change, Qt::AlignCenter, QStringLiteral("+0.03%"));
   }
   TrendChartData d;
   TrendGeometry g;
-  QFont font{QStringLiteral("Noto Sans CJK SC")};
+  Crosshair cross;
+  QFont font = ResolvedFont(TrendLook().font), counts = ResolvedFont(TrendLook().countsFont),
+        price = ResolvedFont(TrendLook().priceFont);
   QPolygon line;
   QRect plot;
+  std::vector<std::string> percents;
+  TrendHeader header;
+  QImage arrow{18, 24, QImage::Format_ARGB32_Premultiplied}, mark{22, 16, QImage::Format_ARGB32_Premultiplied};
 };
 
 // The chart drawn into an image of the same size, with no window (the drawing alone).
@@ -190,9 +262,8 @@ class BareChartWidget : public QWidget {
       chart_.Draw(p);
       return;
     }
-    p.setFont(chart_.font);
     p.drawImage(0, 0, picture_);
-    DrawBareOverlay(p, chart_.plot);
+    chart_.DrawOverlay(p);
   }
 
  private:
@@ -227,17 +298,13 @@ BENCHMARK(BM_BareWidgetCachedChartRepaint)->Unit(benchmark::kMicrosecond)->MinTi
 // The cached repaint drawn into an image, with no window: the data's picture drawn once is copied
 // in and the header and crosshair drawn over it.
 void BM_BareQPainterCachedChartRepaint(benchmark::State& state) {
-  const TrendGeometry g = TrendChartGeometry(CRect(0, 0, kWidth, kHeight), false);
-  const QRect plot(g.plot.left, g.plot.top, g.plot.Width(), g.plot.Height());
+  const BareChart chart;
   QImage picture(kWidth, kHeight, QImage::Format_RGB32), image(kWidth, kHeight, QImage::Format_RGB32);
   picture.fill(QColor(240, 240, 240));
-  QFont font(QStringLiteral("Noto Sans CJK SC"));
-  font.setPixelSize(12);
   for (auto _ : state) {
     QPainter p(&image);
-    p.setFont(font);
     p.drawImage(0, 0, picture);
-    DrawBareOverlay(p, plot);
+    chart.DrawOverlay(p);
     p.end();
     benchmark::DoNotOptimize(image);
   }

@@ -72,8 +72,9 @@ class CTrendLineDlg : public CDialogEx {
   int m_highCount = 0, m_lowCount = 0;
   bool m_latestHigh = false, m_latestLow = false;
   std::array<CImage, 6> m_pictures;  // 586, 587, 588, 589, 594, 593
-  PaintCache m_dataPicture;          // PaintDataPicture of m_dataVersion
-  std::uint64_t m_dataVersion = 0;   // counts the replies applied to m_data
+  // PaintDataPicture of m_dataVersion, which covers the client area first.
+  PaintCache m_dataPicture{PaintCache::Start::kCoveredByThePicture};
+  std::uint64_t m_dataVersion = 0;  // counts the replies applied to m_data
   mutable tbb::spin_rw_mutex m_lock;
   // A request is on its way: the timer sends no other until it is answered.
   std::atomic<bool> m_pending{false};

@@ -87,6 +87,6 @@ class CYkLineDlg : public CDialogEx {
   bool m_bPlotValid = false;
   CurveCrosshair m_crosshair;
   MemDC m_memDC;
-  PaintCache m_chartPicture;  // DrawBase of the plot
-  ReplyGuard m_replyGuard;    // last: disconnected first
+  PaintCache m_chartPicture{PaintCache::Start::kCoveredByThePicture};  // DrawBase of the plot: covers it first
+  ReplyGuard m_replyGuard;                                             // last: disconnected first
 };

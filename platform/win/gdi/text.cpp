@@ -236,8 +236,11 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int count) {
   if (!dc) return FALSE;
   const FontData& font = CurrentFont(*dc);
   const Line line{ToQString(Span(text, count)), 0, -1};
-  const int width = MeasureWidth(font, line.text);
   const UINT align = dc->state.textAlign;
+  // The width places centred and right-aligned text and sizes an opaque background; left-aligned
+  // transparent text (most labels) does without measuring.
+  const bool measured = (align & (TA_CENTER | TA_RIGHT)) || dc->state.bkMode == OPAQUE;
+  const int width = measured ? MeasureWidth(font, line.text) : 0;
   if ((align & TA_CENTER) == TA_CENTER) x -= width / 2;
   else if (align & TA_RIGHT) x -= width;
   if ((align & TA_BASELINE) == TA_BASELINE) y -= font.ascent;
