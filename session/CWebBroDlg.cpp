@@ -176,7 +176,11 @@ void FillCourseRow(RelatedCourseRow& r, const CourseInfo& c) {
     r.image.reset();
     if (c.picture && !c.picture->bytes.empty()) {
       auto image = std::make_shared<CImage>();
-      if (SUCCEEDED(image->Load(c.picture->bytes.data(), c.picture->bytes.size()))) r.image = std::move(image);
+      if (SUCCEEDED(image->Load(c.picture->bytes.data(), c.picture->bytes.size()))) {
+        // Stretched here once: each paint of the strip then only copies it.
+        r.image = ScaledCopy(*image, CWebBroDlg::kPictureWidth, CWebBroDlg::kPictureHeight);
+        if (!r.image) r.image = std::move(image);
+      }
     }
   }
   SetFieldText(r.record.group, FieldText(c.category));

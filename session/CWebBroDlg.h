@@ -43,7 +43,7 @@ struct RelatedCourseRow {
   CRect title;              // the clickable title
   std::string name;         // GBK
   std::string picturePath;
-  std::shared_ptr<CImage> image;  // the course's own picture when loaded
+  std::shared_ptr<CImage> image;  // the course's own picture when loaded, at the picture's size unless it has alpha
   WebPictureRef source;           // what `image` was decoded from
   bool highlighted = false;
   VideoPageRecord record;  // what a click opens (by value)

@@ -1,5 +1,6 @@
 #include "comm/util/ImageUtil.h"
 
+#include "platform/win/gdi/CDC.h"
 #include "platform/win/resource/resource.h"
 
 int LoadPngResource(CImage& picture, UINT id) {
@@ -22,4 +23,15 @@ void PremultiplyAlpha(CImage& picture) {
       p[2] = static_cast<unsigned char>(p[2] * alpha / 255);
     }
   }
+}
+
+std::shared_ptr<CImage> ScaledCopy(const CImage& picture, int width, int height) {
+  if (picture.IsNull() || picture.HasAlphaChannel()) return nullptr;
+  auto scaled = std::make_shared<CImage>();
+  if (!scaled->Create(width, height, 32)) return nullptr;
+  CDC* dc = CDC::FromHandle(scaled->GetDC());
+  dc->SetStretchBltMode(HALFTONE);
+  picture.Draw(dc->GetSafeHdc(), CRect(0, 0, width, height));
+  scaled->ReleaseDC();
+  return scaled;
 }

@@ -86,15 +86,7 @@ void CMfkViewDlg::Decode(CellData& cell) {
   if (FAILED(image->Load(cell.source->bytes.data(), cell.source->bytes.size()))) return;
   // Scaled once into the cell's picture area, as every paint would draw it. A picture with an
   // alpha channel is blended over the grid at each paint instead.
-  const CoursesStyle& s = Look();
-  auto scaled = std::make_shared<CImage>();
-  if (m_bLatestMode && !image->HasAlphaChannel() && scaled->Create(s.cellWidth, s.pictureHeight, 32)) {
-    CDC* dc = CDC::FromHandle(scaled->GetDC());
-    dc->SetStretchBltMode(HALFTONE);
-    image->Draw(dc->GetSafeHdc(), CRect(0, 0, s.cellWidth, s.pictureHeight));
-    scaled->ReleaseDC();
-    cell.scaled = std::move(scaled);
-  }
+  if (m_bLatestMode) cell.scaled = ScaledCopy(*image, Look().cellWidth, Look().pictureHeight);
   cell.picture = std::move(image);
 }
 

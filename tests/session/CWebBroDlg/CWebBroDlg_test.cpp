@@ -258,6 +258,34 @@ TEST_F(Strip, EachLoadShowsWhatTheListsHoldNow) {
   EXPECT_TRUE(dlg.GetRelatedRows().empty());
 }
 
+// Each course picture is stretched into the strip's 80 x 60 once, when it comes: the strip keeps
+// it at that size and shows the file's picture as a smooth reduction draws it.
+TEST_F(Strip, EachPictureIsKeptAtTheStripsSizeAndShowsAsItsFileReduced) {
+  ASSERT_TRUE(vqtest::PumpUntil(
+      [&] {
+        dlg.LoadRelatedCourses();
+        for (const auto& r : dlg.GetRelatedRows())
+          if (!r.image) return false;
+        return true;
+      },
+      10000));
+  const QImage shot = wintest::Grab(dlg);
+  ASSERT_EQ(dlg.GetRelatedRows().size(), 2u);
+  for (const auto& r : dlg.GetRelatedRows()) {
+    EXPECT_EQ(r.image->GetWidth(), CWebBroDlg::kPictureWidth) << r.name;
+    EXPECT_EQ(r.image->GetHeight(), CWebBroDlg::kPictureHeight) << r.name;
+    const QImage file(QString::fromStdString(r.source->path));
+    ASSERT_GT(file.width(), 2 * CWebBroDlg::kPictureWidth) << "a reduction that averages whole areas";
+    const QImage reduced = file.scaled(CWebBroDlg::kPictureWidth, CWebBroDlg::kPictureHeight, Qt::IgnoreAspectRatio,
+                                       Qt::SmoothTransformation);
+    int differing = 0;
+    for (int y = 0; y < reduced.height(); ++y)
+      for (int x = 0; x < reduced.width(); ++x)
+        differing += shot.pixel(r.picture.left + x, r.picture.top + y) != reduced.pixel(x, y);
+    EXPECT_EQ(differing, 0) << r.name;
+  }
+}
+
 TEST_F(Strip, AnUnknownKeyLeavesTheStripEmpty) {
   SetFieldText(dlg.m_szSeriesKey, "9-none");
   dlg.LoadRelatedCourses();
