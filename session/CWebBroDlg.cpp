@@ -2,6 +2,7 @@
 
 #include <tbb/spin_rw_mutex.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -193,7 +194,8 @@ void FillCourseRow(RelatedCourseRow& r, const CourseInfo& c) {
 
 // The course rows of `key` but `current`, in stored order: made anew for another key, id or map,
 // else only the rows of courses that changed are filled again and new courses appended.
-void CWebBroDlg::UpdateCourseRows(const std::string& key, const std::string& current, CourseChanges changes) {
+void CWebBroDlg::UpdateCourseRows(const std::string& key, const std::string& current, CourseChanges changes,
+                                  const RowPlace& place) {
   m_courseMark = changes.mark;
   if (changes.reset) m_courses.clear();
   std::vector<size_t> touched;
@@ -229,12 +231,13 @@ void CWebBroDlg::UpdateCourseRows(const std::string& key, const std::string& cur
     RelatedCourseRow& r = m_rows.emplace_back();
     r.row = static_cast<int>(m_rows.size()) - 1;
     FillCourseRow(r, c);
+    PlaceRow(r, place);
   }
   m_nCourseRows = m_rows.size();
-  for (RelatedCourseRow& r : m_rows) r.highlighted = false;
 }
 
 void CWebBroDlg::LoadRelatedCourses() {
+  if (m_nHovered >= 0 && m_nHovered < static_cast<int>(m_rows.size())) m_rows[m_nHovered].highlighted = false;
   m_nHovered = -1;
   if (!HasProcessObjects()) {
     m_rows.clear();
@@ -243,12 +246,14 @@ void CWebBroDlg::LoadRelatedCourses() {
     m_nCourseRows = 0;
     m_rowsKey.clear();
     m_courseRowOf.clear();
+    RepaintIfChanged();
     return;
   }
   const std::string key = FieldText(m_szSeriesKey);
   const std::string current = FieldText(m_szCurrentId);
   CThreadRequest& request = TheThreadRequest();
-  UpdateCourseRows(key, current, request.GetCourseChanges(m_courseMark));
+  const RowPlace place = PlaceOfRows();
+  UpdateCourseRows(key, current, request.GetCourseChanges(m_courseMark), place);
   const SeriesMap series = request.GetSeriesMap();
   if (auto it = series.find(key); it != series.end()) {
     int row = 0;
@@ -264,15 +269,24 @@ void CWebBroDlg::LoadRelatedCourses() {
         SetFieldText(r.record.id, FieldText(rec.videoId));
         SetFieldText(r.record.pageUrl, FieldText(rec.playUrl));
         SetFieldText(r.record.title, r.name);
+        PlaceRow(r, place);
         m_rows.push_back(std::move(r));
       }
     }
   }
-  PlaceRows();
-  if (m_hWnd) {
-    const CRect strip = StripArea();
-    InvalidateRect(&strip, FALSE);
-  }
+  RepaintIfChanged();
+}
+
+// A burst of notices mostly changes rows below the strip's end: only a change to what the last
+// paint drew repaints it.
+void CWebBroDlg::RepaintIfChanged() {
+  if (!m_hWnd) return;
+  RECT client;
+  GetClientRect(&client);
+  const CRect body = LayOutWebBro(CSize(client.right, client.bottom), true, m_nStripWidth, m_nBarHeight).stripBody;
+  if (RowsToDraw(body) == m_drawn) return;
+  const CRect strip = StripArea();
+  InvalidateRect(&strip, FALSE);
 }
 
 CRect CWebBroDlg::StripArea() const {
@@ -281,19 +295,51 @@ CRect CWebBroDlg::StripArea() const {
   return CRect(client.right - m_nStripWidth, 0, client.right, client.bottom);
 }
 
+// The line height is measured once: every notice places the rows it adds.
+CWebBroDlg::RowPlace CWebBroDlg::PlaceOfRows() {
+  if (!m_nLineHeight) m_nLineHeight = FontLineHeight();
+  return {StripArea(), m_nLineHeight};
+}
+
 // Row i of a list: y = bar height + row height / 2 + i * row height - 30; the picture at the strip's
 // left + 20, the title from 90 further to the strip's right edge - 10, one line high, centred on
 // the picture.
+void CWebBroDlg::PlaceRow(RelatedCourseRow& r, const RowPlace& place) const {
+  const int y = m_nBarHeight + m_nRowHeight / 2 + r.row * m_nRowHeight - 30;
+  const int x = place.strip.left + 20;
+  r.picture = CRect(x, y, x + kPictureWidth, y + kPictureHeight);
+  const int top = y + (kPictureHeight - place.lineHeight) / 2;
+  r.title = CRect(x + 90, top, place.strip.right - 10, top + place.lineHeight);
+}
+
 void CWebBroDlg::PlaceRows() {
-  const CRect strip = StripArea();
-  const int lineHeight = FontLineHeight();
-  for (RelatedCourseRow& r : m_rows) {
-    const int y = m_nBarHeight + m_nRowHeight / 2 + r.row * m_nRowHeight - 30;
-    const int x = strip.left + 20;
-    r.picture = CRect(x, y, x + kPictureWidth, y + kPictureHeight);
-    const int top = y + (kPictureHeight - lineHeight) / 2;
-    r.title = CRect(x + 90, top, strip.right - 10, top + lineHeight);
-  }
+  const RowPlace place = PlaceOfRows();
+  for (RelatedCourseRow& r : m_rows) PlaceRow(r, place);
+}
+
+// Each list's rows go down the strip in order, so a list is read only until its first row below
+// the strip's end: a long list costs its shown rows.
+std::vector<CWebBroDlg::DrawnRow> CWebBroDlg::RowsToDraw(const CRect& body) const {
+  std::vector<DrawnRow> out;
+  auto take = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+      const RelatedCourseRow& r = m_rows[i];
+      if (std::min(r.picture.top, r.title.top) >= body.bottom) break;
+      CRect seen;
+      if (!seen.IntersectRect(r.picture, body) && !seen.IntersectRect(r.title, body)) continue;
+      DrawnRow& d = out.emplace_back();
+      d.picture = r.picture;
+      d.title = r.title;
+      d.name = r.name;
+      // The series list always shows the default picture; a course shows its own once loaded.
+      d.defaultPicture = r.fromSeries || r.picturePath.empty();
+      if (!d.defaultPicture) d.image = r.image;
+      d.highlighted = r.highlighted;
+    }
+  };
+  take(0, std::min(m_nCourseRows, m_rows.size()));
+  take(std::min(m_nCourseRows, m_rows.size()), m_rows.size());
+  return out;
 }
 
 int CWebBroDlg::RowAt(CPoint point) const {
@@ -313,8 +359,7 @@ void CWebBroDlg::SetHovered(int index) {
 
 LRESULT CWebBroDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COURSES_READY) {
-    const CRect strip = StripArea();
-    InvalidateRect(&strip, FALSE);
+    if (m_bCoursePage) LoadRelatedCourses();
     return 0;
   }
   return CDialogEx::WindowProc(message, wParam, lParam);
@@ -390,16 +435,10 @@ void CWebBroDlg::DrawStrip(CDC& dc, const WebBroLayout& l) {
   CRect header = l.stripHeader;
   dc.DrawText(std::string("相关课程"), &header, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   dc.FillSolidRect(&l.stripBody, Look().stripBody);
-  for (const RelatedCourseRow& r : m_rows) {
-    // Rows below the strip are not drawn: a long list would cost its every row at each paint.
-    CRect seen;
-    if (!seen.IntersectRect(r.picture, l.stripBody) && !seen.IntersectRect(r.title, l.stripBody)) continue;
-    // The series list always shows the default picture; a course shows its own once loaded.
-    if (!r.fromSeries && !r.picturePath.empty()) {
-      if (r.image) DrawPicture(dc, *r.image, r.picture);
-    } else {
-      DrawPicture(dc, m_imgDefault, r.picture);
-    }
+  m_drawn = RowsToDraw(l.stripBody);
+  for (const DrawnRow& r : m_drawn) {
+    if (r.defaultPicture) DrawPicture(dc, m_imgDefault, r.picture);
+    else if (r.image) DrawPicture(dc, *r.image, r.picture);
     dc.SetTextColor(r.highlighted ? Look().titleHighlighted : Look().titleNormal);
     CRect title = r.title;
     dc.DrawText(r.name, &title, kStripTitleFormat);

@@ -65,7 +65,8 @@ class CWebBroDlg : public CDialogEx {
                 const COleVariant* postData = nullptr, const COleVariant* headers = nullptr);
   // Kind and texts of the page about to be opened (GBK).
   void SetPageInfo(const std::string& kind, const std::string& text1, const std::string& text2);
-  // Rebuilds the strip's rows from the web API client's course and series lists.
+  // Brings the strip's rows to the web API client's course and series lists (also on
+  // WM_COURSES_READY in course-page mode), repainting the strip when what it shows changed.
   void LoadRelatedCourses();
   // The title of the top bar (and the window's text).
   void SetPageTitle(const std::string& title);
@@ -103,9 +104,28 @@ class CWebBroDlg : public CDialogEx {
   BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
 
  private:
+  // What the strip draws of a row: a load that leaves every shown row's as it was repaints nothing.
+  struct DrawnRow {
+    CRect picture, title;
+    std::string name;
+    bool defaultPicture = false;
+    std::shared_ptr<CImage> image;  // held: a later picture never takes a drawn one's address
+    bool highlighted = false;
+    bool operator==(const DrawnRow&) const = default;
+  };
+  struct RowPlace {
+    CRect strip;
+    int lineHeight = 0;
+  };
+
   void ReportPageKind();
-  void UpdateCourseRows(const std::string& key, const std::string& current, CourseChanges changes);
+  void UpdateCourseRows(const std::string& key, const std::string& current, CourseChanges changes,
+                        const RowPlace& place);
+  RowPlace PlaceOfRows();
+  void PlaceRow(RelatedCourseRow& r, const RowPlace& place) const;
   void PlaceRows();
+  std::vector<DrawnRow> RowsToDraw(const CRect& body) const;
+  void RepaintIfChanged();
   int RowAt(CPoint point) const;
   void SetHovered(int index);
   void DrawBar(CDC& dc, const CRect& bar);
@@ -124,6 +144,8 @@ class CWebBroDlg : public CDialogEx {
   std::string m_rowsKey, m_rowsId;  // what the course rows were made for
   std::vector<int> m_courseRowOf;   // per course of that category its row, -1 for the current one
   size_t m_nCourseRows = 0;
+  std::vector<DrawnRow> m_drawn;  // the shown rows as the last paint drew them
+  int m_nLineHeight = 0;          // of the strip's font, once measured
   CRect m_rcCount, m_rcCollect;
   CImage m_imgCount, m_imgCountPressed, m_imgCollect, m_imgCollectPressed;
   CImage m_imgDefault;

@@ -73,10 +73,7 @@ LRESULT CVideoView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_COURSES_READY:
-      if (m_webDlg.m_hWnd) {
-        m_webDlg.LoadRelatedCourses();
-        m_webDlg.SendMessage(WM_COURSES_READY, wParam, lParam);
-      }
+      if (m_webDlg.m_hWnd) m_webDlg.SendMessage(WM_COURSES_READY, wParam, lParam);
       return 0;
     default: return CView::WindowProc(message, wParam, lParam);
   }

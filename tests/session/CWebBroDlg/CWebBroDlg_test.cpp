@@ -11,10 +11,14 @@
 #include "tests/session/CWebBroDlg/webbro_test_support.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMenu>
 #include <QTest>
 
+#include "comm/web/WebMessages.h"
+#include "session/ProcessObjects.h"
 #include "tests/platform/web/web_test_support.h"
+#include "tests/support/download_gate.h"
 #include "tests/support/pump.h"
 #include "ui/UiMessages.h"
 
@@ -344,6 +348,131 @@ TEST_F(Strip, TheBarsIconsPressWithoutARequest) {
   EXPECT_TRUE(dlg.m_bCollectPressed);
   EXPECT_EQ(requests(), before);
   EXPECT_TRUE(session.opened.empty());
+}
+
+// A list longer than the strip arriving while the strip is shown, from a web client of its own
+// whose pictures come only as the test lets them through, its notices relayed to the dialog as
+// the main frame relays them. At 1000 x 700 the strip shows 7 rows.
+class StripArriving : public ::testing::Test {
+ protected:
+  static constexpr UINT kRelay = WM_APP + 0x3a9;
+
+  // Counts the paints the notices bring.
+  class PaintCountingDlg : public CWebBroDlg {
+   public:
+    int paints = 0;
+
+   protected:
+    void OnPaint() override {
+      ++paints;
+      CWebBroDlg::OnPaint();
+    }
+  };
+
+  void SetUp() override {
+    ASSERT_TRUE(session.ok());
+    ASSERT_TRUE(session.LoadCourses());
+    for (const auto& [key, list] : session.request->GetCourseMap())
+      for (const CourseInfo& c : list)
+        if (std::string(c.courseId) == "K0004") category = key;
+    ASSERT_FALSE(category.empty());
+    main.CreateTop(0, 0, 100, 100, WS_POPUP);
+    main.answer = [this](UINT msg, WPARAM, LPARAM, LRESULT& result) {
+      if (msg == WM_COURSES_READY) {
+        ++notices;
+        if (!relayPending) relayPending = main.PostMessage(kRelay, 0, 0) != FALSE;
+      } else if (msg == kRelay) {
+        relayPending = false;
+        if (dlg.m_hWnd) dlg.SendMessage(WM_COURSES_READY, 0, 0);
+      } else {
+        return false;
+      }
+      result = 0;
+      return true;
+    };
+    WebApiSettings settings;
+    settings.webHost = settings.courseHost = settings.communityHost = settings.openApiHost = settings.messageHost =
+        settings.pictureHost = "127.0.0.1:" + std::to_string(session.web.port());
+    settings.timeoutMs = 3000;
+    WebApiHooks hooks;
+    const std::string folder = session.dir.File("arriving");
+    QDir().mkpath(QString::fromStdString(folder));
+    hooks.currentFolder = [folder] { return folder; };
+    hooks.mainWindow = [this] { return main.m_hWnd; };
+    hooks.download = vqtest::DownloadGate::Gated(gate, web::MakeHttpDownloader());
+    request = std::make_unique<CThreadRequest>(settings, hooks);
+    InstallProcessObjects(session.netAsk.get(), request.get());
+    ASSERT_TRUE(host.CreateTop(100, 100, 1000, 700, WS_POPUP | WS_VISIBLE));
+    host.ShowWindow(SW_SHOW);
+    dlg.m_bCoursePage = true;
+    dlg.m_nHandlerOff = 0;
+    dlg.m_nStripWidth = 300;
+    ASSERT_TRUE(dlg.Create(CWebBroDlg::kTemplateId, &host));
+    dlg.MoveWindow(0, 0, 1000, 700);
+    dlg.ShowWindow(SW_SHOW);
+    SetFieldText(dlg.m_szSeriesKey, category);
+    SetFieldText(dlg.m_szCurrentId, "K0004");
+  }
+  void TearDown() override {
+    gate->Allow(1 << 20);
+    request->Shutdown();
+    InstallProcessObjects(session.netAsk.get(), session.request.get());
+  }
+  // Lets `pictures` more pictures through and waits until their notices were handled.
+  void Arrive(int pictures) {
+    const int done = gate->Done() + pictures;
+    const int told = notices + pictures;
+    gate->Allow(pictures);
+    ASSERT_TRUE(vqtest::PumpUntil([&] { return gate->Done() >= done && notices >= told; }, 10000));
+    vqtest::PumpUntilIdle(200);
+  }
+  // The strip as the dialog shows it now, without a paint of its own.
+  QImage ShownStrip() const { return dlg.Core()->backing.copy(700, 0, 300, 700); }
+
+  webbrotest::Session session;
+  std::shared_ptr<vqtest::DownloadGate> gate = std::make_shared<vqtest::DownloadGate>();
+  std::unique_ptr<CThreadRequest> request;
+  wintest::Recorder main, host;
+  PaintCountingDlg dlg;
+  std::string category;
+  int notices = 0;
+  bool relayPending = false;
+};
+
+// The pictures come in list order; K0004's category holds the courses at 3, 4, 5, 23, 24, 25,
+// ... of the list's 100, so its rows are K0005, K0006, K0024 ... K0045 in sight and K0046 ... K0086
+// below. A notice repaints the strip only when a row in sight changed, and after every notice the
+// strip shows what a full repaint draws.
+TEST_F(StripArriving, ANoticeRepaintsTheStripOnlyWhenARowInSightChanged) {
+  session.web.Set("courses", "100");
+  request->RequestHotCourses(nullptr);
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return notices >= 100; }, 10000));
+  vqtest::PumpUntilIdle(200);
+  ASSERT_EQ(dlg.GetRelatedRows().size(), 14u);
+  EXPECT_LT(dlg.GetRelatedRows()[6].picture.top, 700);
+  EXPECT_GE(dlg.GetRelatedRows()[7].picture.top, 700);
+  struct Step {
+    int pictures;
+    const char* what;
+    bool repaints;
+  };
+  const Step steps[] = {
+      {3, "pictures of other categories", false},
+      {1, "the current course's own", false},
+      {1, "the first row's", true},
+      {40, "up to the last row in sight's", true},
+      {1, "the first row below's", false},
+      {54, "the rest, below the strip or of other categories", false},
+  };
+  for (const Step& step : steps) {
+    dlg.paints = 0;
+    Arrive(step.pictures);
+    EXPECT_EQ(dlg.paints > 0, step.repaints) << step.what << ": " << dlg.paints << " paints";
+    const QImage shown = ShownStrip();
+    wintest::Grab(dlg);
+    EXPECT_TRUE(shown == ShownStrip()) << step.what;
+  }
+  for (const auto& r : dlg.GetRelatedRows()) EXPECT_TRUE(r.image) << "below the strip too: " << r.name;
 }
 
 }  // namespace
