@@ -228,29 +228,8 @@ BENCHMARK(BM_PaintFullCourseGrid1920x1080)->Unit(benchmark::kMillisecond)->MinTi
 void CoursesArriveWhileShown(benchmark::State& state, CWnd& view, const std::function<int()>& shown, int expected) {
   Rig& rig = vqbench::TheRig<Rig>();
   const int count = static_cast<int>(state.range(0));
-  constexpr UINT kRelay = WM_APP + 0x3a7;
-  wintest::Recorder main;
-  main.CreateTop(0, 0, 100, 100, WS_POPUP);
-  bool relayPending = false;
-  int notices = 0, relayed = 0;
-  main.answer = [&](UINT msg, WPARAM, LPARAM, LRESULT& result) {
-    if (msg == WM_COURSES_READY) {
-      ++notices;
-      if (!relayPending) relayPending = main.PostMessage(kRelay, 0, 0) != FALSE;
-    } else if (msg == kRelay) {
-      relayPending = false;
-      ++relayed;
-      view.SendMessage(WM_COURSES_READY, 0, 0);
-    } else {
-      return false;
-    }
-    result = 0;
-    return true;
-  };
-  WebApiSettings settings;
-  settings.webHost = settings.courseHost = settings.communityHost = settings.openApiHost = settings.messageHost =
-      settings.pictureHost = "127.0.0.1:" + std::to_string(rig.session.web.port());
-  settings.timeoutMs = 3000;
+  webbrotest::CoursesRelay relay([&view] { return &view; });
+  const WebApiSettings settings = rig.session.StandInSettings();
   double longest = 0, longestCpu = 0, cpu = 0, elapsed = 0;
   int least = expected;
   rig.session.web.Set("courses", std::to_string(count));
@@ -281,10 +260,10 @@ void CoursesArriveWhileShown(benchmark::State& state, CWnd& view, const std::fun
     std::filesystem::create_directories(folder);
     WebApiHooks hooks;
     hooks.currentFolder = [folder] { return folder; };
-    hooks.mainWindow = [&main] { return main.m_hWnd; };
+    hooks.mainWindow = [&relay] { return relay.hwnd(); };
     CThreadRequest request(settings, hooks);
     InstallProcessObjects(rig.session.netAsk.get(), &request);
-    notices = relayed = 0;
+    relay.notices = relay.relayed = 0;
     GuiStallWatch watch;
     watch.Start();
     request.RequestHotCourses(nullptr);
@@ -318,7 +297,6 @@ void CoursesArriveWhileShown(benchmark::State& state, CWnd& view, const std::fun
     vqtest::PumpUntilIdle(100);
   }
   rig.session.web.Clear("courses");
-  main.DestroyWindow();
   // Fewer than expected: some course did not reach the view with its picture in two minutes.
   state.counters["least_shown"] = least;
   state.counters["expected"] = expected;
@@ -328,8 +306,8 @@ void CoursesArriveWhileShown(benchmark::State& state, CWnd& view, const std::fun
   state.counters["gui_cpu_ms"] = cpu / n;
   state.counters["gui_cpu_us_per_course"] = cpu / n * 1000 / count;
   state.counters["all_shown_ms"] = elapsed / n;
-  state.counters["notices"] = notices;
-  state.counters["relayed"] = relayed;
+  state.counters["notices"] = relay.notices;
+  state.counters["relayed"] = relay.relayed;
 }
 
 void BM_GridWhileCoursesAndPicturesArrive(benchmark::State& state) {

@@ -384,43 +384,14 @@ TEST_F(CourseModule, SeriesTabsShowTheirCoursesAndUnsafePictureNamesAreNotUsed) 
 // relays a burst as one notice, as the main frame does.
 class CoursesArriving : public ::testing::Test {
  protected:
-  static constexpr UINT kRelay = WM_APP + 0x3a8;
-
   void SetUp() override {
     ASSERT_TRUE(session.ok());
-    main.CreateTop(0, 0, 100, 100, WS_POPUP);
-    main.answer = [this](UINT msg, WPARAM, LPARAM, LRESULT& result) {
-      if (msg == WM_COURSES_READY) {
-        ++notices;
-        if (!relayPending) relayPending = main.PostMessage(kRelay, 0, 0) != FALSE;
-      } else if (msg == kRelay) {
-        relayPending = false;
-        if (view.m_hWnd) view.SendMessage(WM_COURSES_READY, 0, 0);
-      } else {
-        return false;
-      }
-      result = 0;
-      return true;
-    };
-    WebApiSettings settings;
-    settings.webHost = settings.courseHost = settings.communityHost = settings.openApiHost = settings.messageHost =
-        settings.pictureHost = "127.0.0.1:" + std::to_string(session.web.port());
-    settings.timeoutMs = 3000;
-    WebApiHooks hooks;
-    std::string folder = session.dir.File("arriving");
-    QDir().mkpath(QString::fromStdString(folder));
-    hooks.currentFolder = [folder] { return folder; };
-    hooks.mainWindow = [this] { return main.m_hWnd; };
-    hooks.download = vqtest::DownloadGate::Gated(gate, web::MakeHttpDownloader());
-    request = std::make_unique<CThreadRequest>(settings, hooks);
-    InstallProcessObjects(session.netAsk.get(), request.get());
+    arriving = std::make_unique<webbrotest::ArrivingCourses>(session, [this]() -> CWnd* { return &view; });
+    request = arriving->request.get();
+    gate = arriving->gate;
     Show(host, view);
   }
-  void TearDown() override {
-    gate->Allow(1 << 20);
-    request->Shutdown();
-    InstallProcessObjects(session.netAsk.get(), session.request.get());
-  }
+  void TearDown() override { arriving.reset(); }
 
   static void Show(wintest::Recorder& window, CMfkView& v) {
     ASSERT_TRUE(window.CreateTop(20, 20, 1300, 800, WS_POPUP | WS_VISIBLE));
@@ -441,13 +412,8 @@ class CoursesArriving : public ::testing::Test {
     return n;
   }
   // Lets `pictures` more pictures through and waits until the grid painted after their notices.
-  void Arrive(int pictures) {
-    const int done = gate->Done() + pictures;
-    const int told = notices + pictures;
-    gate->Allow(pictures);
-    ASSERT_TRUE(vqtest::PumpUntil([&] { return gate->Done() >= done && notices >= told; }, 10000));
-    vqtest::PumpUntilIdle(200);
-  }
+  void Arrive(int pictures) { ASSERT_TRUE(arriving->Arrive(pictures)); }
+  int notices() const { return arriving->relay.notices; }
   // What a grid made now, reading the whole course map at once, shows scrolled as this one is.
   QImage FreshShot() {
     wintest::Recorder otherHost;
@@ -472,12 +438,11 @@ class CoursesArriving : public ::testing::Test {
   }
 
   webbrotest::Session session;
-  std::shared_ptr<vqtest::DownloadGate> gate = std::make_shared<vqtest::DownloadGate>();
-  std::unique_ptr<CThreadRequest> request;
-  wintest::Recorder main, host;
+  wintest::Recorder host;
   CMfkView view;
-  int notices = 0;
-  bool relayPending = false;
+  std::unique_ptr<webbrotest::ArrivingCourses> arriving;
+  CThreadRequest* request = nullptr;
+  std::shared_ptr<vqtest::DownloadGate> gate;
 };
 
 // Whatever point of the burst the grid read at, it shows what a grid reading the whole map shows:
@@ -487,7 +452,7 @@ class CoursesArriving : public ::testing::Test {
 TEST_F(CoursesArriving, TheGridShowsWhatTheMapHoldsAtEveryPointOfTheBurst) {
   session.web.Set("reversed_courses");
   request->RequestHotCourses(nullptr);
-  ASSERT_TRUE(vqtest::PumpUntil([&] { return Courses() == 20 && notices >= 20; }, 10000));
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return Courses() == 20 && notices() >= 20; }, 10000));
   vqtest::PumpUntilIdle(200);
   ExpectSameAsFresh("the courses without pictures");
   ASSERT_EQ(grid().m_categories.size(), 8u);
@@ -525,7 +490,7 @@ TEST_F(CoursesArriving, TheGridShowsWhatTheMapHoldsAtEveryPointOfTheBurst) {
 TEST_F(CoursesArriving, ANewReplyReplacesWhatTheGridShows) {
   gate->Allow(1 << 20);
   request->RequestHotCourses(nullptr);
-  ASSERT_TRUE(vqtest::PumpUntil([&] { return notices >= 40; }, 10000));
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return notices() >= 40; }, 10000));
   vqtest::PumpUntilIdle(200);
   ExpectSameAsFresh("the first reply");
   ASSERT_EQ(grid().m_categories.size(), 8u);
@@ -535,9 +500,9 @@ TEST_F(CoursesArriving, ANewReplyReplacesWhatTheGridShows) {
   request->RequestTeachers(host.m_hWnd);
   ASSERT_TRUE(vqtest::PumpUntil([&] { return host.Count(WM_WEBDATA_READY) > 0; }, 10000));
   session.web.Set("courses", "3");
-  const int before = notices;
+  const int before = notices();
   request->RequestHotCourses(nullptr);
-  ASSERT_TRUE(vqtest::PumpUntil([&] { return notices >= before + 6; }, 10000));
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return notices() >= before + 6; }, 10000));
   vqtest::PumpUntilIdle(200);
   const QImage shot = wintest::Grab(grid());
   ASSERT_EQ(grid().m_categories.size(), 1u);
@@ -551,12 +516,12 @@ TEST_F(CoursesArriving, ANewReplyReplacesWhatTheGridShows) {
 // and that one read brings every change of the burst.
 TEST_F(CoursesArriving, NoticesBetweenTwoPaintsAreReadOnceByThePaint) {
   request->RequestHotCourses(nullptr);
-  ASSERT_TRUE(vqtest::PumpUntil([&] { return Courses() == 20 && notices >= 20; }, 10000));
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return Courses() == 20 && notices() >= 20; }, 10000));
   vqtest::PumpUntilIdle(200);
   wintest::Grab(grid());
   const CourseMapMark read = grid().m_courseMark;
   ASSERT_FALSE(grid().m_categories[0].courses[0].source);
-  main.answer = nullptr;  // the test hands the notices on itself, with no paint between them
+  arriving->relay.main.answer = nullptr;  // the test hands the notices on itself, with no paint between them
   gate->Allow(3);
   ASSERT_TRUE(vqtest::PumpUntil([&] { return Pictures() == 3; }, 10000));
   for (int i = 0; i < 3; ++i) grid().SendMessage(WM_COURSES_READY, 0, 0);

@@ -11,14 +11,10 @@
 #include "tests/session/CWebBroDlg/webbro_test_support.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QMenu>
 #include <QTest>
 
-#include "comm/web/WebMessages.h"
-#include "session/ProcessObjects.h"
 #include "tests/platform/web/web_test_support.h"
-#include "tests/support/download_gate.h"
 #include "tests/support/pump.h"
 #include "ui/UiMessages.h"
 
@@ -355,8 +351,6 @@ TEST_F(Strip, TheBarsIconsPressWithoutARequest) {
 // the main frame relays them. At 1000 x 700 the strip shows 7 rows.
 class StripArriving : public ::testing::Test {
  protected:
-  static constexpr UINT kRelay = WM_APP + 0x3a9;
-
   // Counts the paints the notices bring.
   class PaintCountingDlg : public CWebBroDlg {
    public:
@@ -376,32 +370,7 @@ class StripArriving : public ::testing::Test {
       for (const CourseInfo& c : list)
         if (std::string(c.courseId) == "K0004") category = key;
     ASSERT_FALSE(category.empty());
-    main.CreateTop(0, 0, 100, 100, WS_POPUP);
-    main.answer = [this](UINT msg, WPARAM, LPARAM, LRESULT& result) {
-      if (msg == WM_COURSES_READY) {
-        ++notices;
-        if (!relayPending) relayPending = main.PostMessage(kRelay, 0, 0) != FALSE;
-      } else if (msg == kRelay) {
-        relayPending = false;
-        if (dlg.m_hWnd) dlg.SendMessage(WM_COURSES_READY, 0, 0);
-      } else {
-        return false;
-      }
-      result = 0;
-      return true;
-    };
-    WebApiSettings settings;
-    settings.webHost = settings.courseHost = settings.communityHost = settings.openApiHost = settings.messageHost =
-        settings.pictureHost = "127.0.0.1:" + std::to_string(session.web.port());
-    settings.timeoutMs = 3000;
-    WebApiHooks hooks;
-    const std::string folder = session.dir.File("arriving");
-    QDir().mkpath(QString::fromStdString(folder));
-    hooks.currentFolder = [folder] { return folder; };
-    hooks.mainWindow = [this] { return main.m_hWnd; };
-    hooks.download = vqtest::DownloadGate::Gated(gate, web::MakeHttpDownloader());
-    request = std::make_unique<CThreadRequest>(settings, hooks);
-    InstallProcessObjects(session.netAsk.get(), request.get());
+    arriving = std::make_unique<webbrotest::ArrivingCourses>(session, [this]() -> CWnd* { return &dlg; });
     ASSERT_TRUE(host.CreateTop(100, 100, 1000, 700, WS_POPUP | WS_VISIBLE));
     host.ShowWindow(SW_SHOW);
     dlg.m_bCoursePage = true;
@@ -413,30 +382,15 @@ class StripArriving : public ::testing::Test {
     SetFieldText(dlg.m_szSeriesKey, category);
     SetFieldText(dlg.m_szCurrentId, "K0004");
   }
-  void TearDown() override {
-    gate->Allow(1 << 20);
-    request->Shutdown();
-    InstallProcessObjects(session.netAsk.get(), session.request.get());
-  }
-  // Lets `pictures` more pictures through and waits until their notices were handled.
-  void Arrive(int pictures) {
-    const int done = gate->Done() + pictures;
-    const int told = notices + pictures;
-    gate->Allow(pictures);
-    ASSERT_TRUE(vqtest::PumpUntil([&] { return gate->Done() >= done && notices >= told; }, 10000));
-    vqtest::PumpUntilIdle(200);
-  }
+  void TearDown() override { arriving.reset(); }
   // The strip as the dialog shows it now, without a paint of its own.
   QImage ShownStrip() const { return dlg.Core()->backing.copy(700, 0, 300, 700); }
 
   webbrotest::Session session;
-  std::shared_ptr<vqtest::DownloadGate> gate = std::make_shared<vqtest::DownloadGate>();
-  std::unique_ptr<CThreadRequest> request;
-  wintest::Recorder main, host;
+  wintest::Recorder host;
   PaintCountingDlg dlg;
+  std::unique_ptr<webbrotest::ArrivingCourses> arriving;
   std::string category;
-  int notices = 0;
-  bool relayPending = false;
 };
 
 // The pictures come in list order; K0004's category holds the courses at 3, 4, 5, 23, 24, 25,
@@ -445,8 +399,8 @@ class StripArriving : public ::testing::Test {
 // strip shows what a full repaint draws.
 TEST_F(StripArriving, ANoticeRepaintsTheStripOnlyWhenARowInSightChanged) {
   session.web.Set("courses", "100");
-  request->RequestHotCourses(nullptr);
-  ASSERT_TRUE(vqtest::PumpUntil([&] { return notices >= 100; }, 10000));
+  arriving->request->RequestHotCourses(nullptr);
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return arriving->relay.notices >= 100; }, 10000));
   vqtest::PumpUntilIdle(200);
   ASSERT_EQ(dlg.GetRelatedRows().size(), 14u);
   EXPECT_LT(dlg.GetRelatedRows()[6].picture.top, 700);
@@ -466,7 +420,7 @@ TEST_F(StripArriving, ANoticeRepaintsTheStripOnlyWhenARowInSightChanged) {
   };
   for (const Step& step : steps) {
     dlg.paints = 0;
-    Arrive(step.pictures);
+    ASSERT_TRUE(arriving->Arrive(step.pictures)) << step.what;
     EXPECT_EQ(dlg.paints > 0, step.repaints) << step.what << ": " << dlg.paints << " paints";
     const QImage shown = ShownStrip();
     wintest::Grab(dlg);

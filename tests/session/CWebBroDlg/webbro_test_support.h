@@ -6,6 +6,7 @@
 
 #include <json/value.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "comm/web/CThreadRequest.h"
 #include "session/VideoPageRecord.h"
 #include "tests/platform/win/windows/window_test_support.h"
+#include "tests/support/download_gate.h"
 #include "tests/support/standin.h"
 #include "tests/support/temp_dir.h"
 
@@ -31,6 +33,8 @@ class Session {
 
   bool ok() const { return web.ok() && usage.ok(); }
   std::string Url(const std::string& path) const;
+  // Web API settings with every host at the web stand-in.
+  WebApiSettings StandInSettings() const;
   // Fetches the hot courses and waits until the course lists are there.
   bool LoadCourses();
   // The usage events (not heartbeats) the usage server got so far.
@@ -45,6 +49,38 @@ class Session {
   std::unique_ptr<CThreadRequest> request;
   wintest::Recorder mainWnd;  // AfxGetMainWnd() during the test
   std::vector<OpenedModule> opened;
+};
+
+// A main window that hands the web client's course notices on as the main frame does: every
+// WM_COURSES_READY it gets is counted, and a burst of them reaches `target` as one notice.
+class CoursesRelay {
+ public:
+  explicit CoursesRelay(std::function<CWnd*()> target);
+  HWND hwnd() const { return main.m_hWnd; }
+
+  wintest::Recorder main;
+  int notices = 0;  // from the web client
+  int relayed = 0;  // to the target
+
+ private:
+  bool pending_ = false;
+};
+
+// A hot list arriving from a web client of its own (pictures in a folder of its own, each let
+// through only as the test allows), its notices relayed to `target` as the main frame relays them.
+// It is the process objects' web client while it lasts.
+class ArrivingCourses {
+ public:
+  ArrivingCourses(Session& session, std::function<CWnd*()> target);
+  ~ArrivingCourses();
+  // Lets `pictures` more pictures through and waits until their notices were handled; false when
+  // they did not come in 10 s.
+  bool Arrive(int pictures);
+
+  Session& session;
+  std::shared_ptr<vqtest::DownloadGate> gate = std::make_shared<vqtest::DownloadGate>();
+  CoursesRelay relay;
+  std::unique_ptr<CThreadRequest> request;
 };
 
 // Hex of a GBK text, as the usage stand-in records texts.
