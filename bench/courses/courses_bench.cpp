@@ -52,8 +52,19 @@ struct Rig {
   }
   webbrotest::Session session;
   wintest::Recorder frame;
-  std::unique_ptr<CMfkView> grid;  // made by the grid benchmarks; goes before the frame
+  std::unique_ptr<CMfkView> grid;    // made by the grid benchmarks; goes before the frame
+  std::unique_ptr<CVideoView> page;  // made by the video page's benchmark
 };
+
+// The grid and the video page fill the same frame: the one measured is shown alone, as the
+// other, shown over it, would keep it from being painted (whichever benchmark ran first).
+void ShowAlone(CWnd& view) {
+  Rig& rig = vqbench::TheRig<Rig>();
+  for (CWnd* other : {static_cast<CWnd*>(rig.grid.get()), static_cast<CWnd*>(rig.page.get())})
+    if (other && other != &view) other->ShowWindow(SW_HIDE);
+  view.ShowWindow(SW_SHOW);
+  vqtest::PumpUntilIdle(100);
+}
 
 // CPU time of the calling thread: what the GUI thread itself spent, whatever else the machine ran.
 qint64 ThreadCpuNs() {
@@ -202,6 +213,7 @@ CMfkView& TheGrid() {
     vqtest::PumpUntilIdle(300);
     wintest::Grab(rig.grid->m_gridDlg);
   }
+  ShowAlone(*rig.grid);
   return *rig.grid;
 }
 
@@ -333,13 +345,14 @@ BENCHMARK(BM_GridWhileCoursesAndPicturesArrive)
 // there), each with its picture once it came.
 void BM_VideoPageWhileCoursesAndPicturesArrive(benchmark::State& state) {
   Rig& rig = vqbench::TheRig<Rig>();
-  static std::unique_ptr<CVideoView> page;
+  std::unique_ptr<CVideoView>& page = rig.page;
   if (!page) {
     page = std::make_unique<CVideoView>();
     page->Create(nullptr, "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 1920, 1080}, &rig.frame, AFX_IDW_PANE_FIRST + 1);
     page->OnInitialUpdate();
     page->m_webDlg.ShowWindow(SW_SHOW);
   }
+  ShowAlone(*page);
   std::string category;
   for (const auto& [key, list] : rig.session.request->GetCourseMap())
     for (const CourseInfo& c : list)
