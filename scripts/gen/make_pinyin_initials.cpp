@@ -1,7 +1,9 @@
 // Build-time generator of the 26 pinyin-initial character lists of the stock search.
 //
 // Every GB2312 Chinese character is filed under the initial of each of its readings, as Unihan's
-// kMandarin and kHanyuPinyin fields list them, so a name matches whichever reading the user types.
+// kMandarin, kHanyuPinyin and the modern dictionaries' fields (kXHC1983, kTGHZ2013, kHanyuPinlu)
+// list them, so a name matches whichever reading the user types. kHanyuPinyin alone misses most
+// simplified characters, and with them readings such as the y of 乐 or the t of 调.
 // Level 1 of GB2312 (rows 16-55) is ordered by pinyin: a level-1 character is filed under the
 // initial of the block it sits in as well, and both ends of every block are checked against
 // Unihan, so a misplaced block start stops the build. The few characters the search has always
@@ -70,7 +72,14 @@ Letters InitialOf(const std::string& reading, const icu::Normalizer2& nfd) {
   return c >= 'a' && c <= 'z' ? Letters{1} << (c - 'a') : 0;
 }
 
-// "U+884C\tkHanyuPinyin\t20811.060:háng,xìng,xíng" and "U+884C\tkMandarin\txíng háng" lines.
+bool IsReadingField(const std::string& field) {
+  for (const char* name : {"kMandarin", "kHanyuPinyin", "kXHC1983", "kTGHZ2013", "kHanyuPinlu"})
+    if (field == name) return true;
+  return false;
+}
+
+// "U+884C\tkHanyuPinyin\t20811.060:háng,xìng,xíng", "U+884C\tkMandarin\txíng háng" and
+// "U+4E50\tkHanyuPinlu\tlè(283) yuè(54)" lines (a reading's frequency does not change its initial).
 Readings ParseReadings(const std::string& text, const icu::Normalizer2& nfd) {
   Readings out;
   std::istringstream lines(text);
@@ -80,7 +89,7 @@ Readings ParseReadings(const std::string& text, const icu::Normalizer2& nfd) {
     const std::size_t tab1 = line.find('\t'), tab2 = line.find('\t', tab1 + 1);
     if (tab1 == std::string::npos || tab2 == std::string::npos) continue;
     const std::string field = line.substr(tab1 + 1, tab2 - tab1 - 1);
-    if (field != "kMandarin" && field != "kHanyuPinyin") continue;
+    if (!IsReadingField(field)) continue;
     const UChar32 cp = static_cast<UChar32>(std::stoul(line.substr(2, tab1 - 2), nullptr, 16));
     std::istringstream values(line.substr(tab2 + 1));
     std::string group;

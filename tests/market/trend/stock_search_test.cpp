@@ -84,6 +84,25 @@ TEST(PinyinTables, MembershipOfSampleCharacters) {
   }
 }
 
+// Characters whose everyday reading is not the first one a dictionary lists: each is filed under
+// the initial of every reading the modern dictionaries give it.
+TEST(PinyinTables, CommonPolyphonesUnderEachModernReading) {
+  struct Case {
+    const char* character;
+    const char* in;
+  } cases[] = {
+      {"调", "dt"}, {"乐", "ly"}, {"参", "cs"}, {"给", "gj"}, {"车", "cj"}, {"区", "oq"}, {"单", "cds"},
+      {"传", "cz"}, {"识", "sz"}, {"壳", "kq"}, {"曝", "bp"}, {"将", "jq"}, {"龈", "ky"}, {"靓", "jl"},
+      {"覃", "qt"}, {"荨", "qx"}, {"阚", "hk"}, {"长", "cz"}, {"行", "hx"}, {"朝", "cz"},
+      {"便", "bp"}, {"降", "jx"}, {"率", "ls"}, {"奇", "jq"}, {"省", "sx"}, {"系", "jx"}, {"校", "jx"},
+      {"属", "sz"}, {"解", "jx"}, {"厦", "sx"}, {"仇", "cq"}, {"曾", "cz"}, {"查", "cz"}, {"秘", "bm"},
+      {"吓", "hx"}, {"折", "sz"}, {"朴", "p"},  {"乘", "cs"}, {"盛", "cs"}, {"沈", "cs"},
+      {"宿", "sx"}, {"贾", "gj"}, {"翟", "dz"}, {"句", "gj"}, {"差", "c"},  {"藏", "cz"}, {"着", "z"},
+  };
+  for (const Case& c : cases)
+    for (const char* l = c.in; *l; ++l) EXPECT_TRUE(Of(c.character, *l)) << c.character << " " << *l;
+}
+
 TEST(IsCharOfInitial, AliasesOffsetsAndBadIndexes) {
   const CRomSpell& s = Spell();
   EXPECT_EQ(IsCharOfInitial("ａ", s, Letter('a')), 0);
@@ -159,6 +178,13 @@ TEST(MatchStockInput, ByNameAndByInitials) {
       {"哈药股份", "gygf", -1},
       {"中国银行", "gh", 10},
       {"中国银行", "yg", -1},
+      // Everyday words read with a character's second reading.
+      {"音乐", "yy", 0},
+      {"人参", "rs", 0},
+      {"供给", "gj", 0},
+      {"调味品", "twp", 0},
+      {"单县", "sx", 0},
+      {"传记", "zj", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " / " + c.typed);
