@@ -60,11 +60,21 @@ size_t Utf8SequenceLength(std::string_view s) {
   return n;
 }
 
+// A pair that GBK does not assign is replaced whole, unless its second byte is ASCII: that byte is
+// a character of its own again, as the Windows conversion keeps it.
 size_t GbkSequenceLength(std::string_view s) {
   const auto c = static_cast<unsigned char>(s[0]);
   if (c < 0x81 || c == 0xFF || s.size() < 2) return 1;
   const auto t = static_cast<unsigned char>(s[1]);
-  return (t >= 0x40 && t != 0x7F && t != 0xFF) ? 2 : 1;
+  return (t >= 0x80 && t != 0xFF) ? 2 : 1;
+}
+
+// The length of a tag character (U+E0000-U+E007F, F3 A0 80-81 xx) at the start of s, else 0.
+// iconv drops them without a word where GBK has no code for them, like any other character.
+size_t TagCharacterLength(std::string_view s) {
+  if (s.size() < 4 || s[0] != '\xF3' || s[1] != '\xA0') return 0;
+  const auto third = static_cast<unsigned char>(s[2]), fourth = static_cast<unsigned char>(s[3]);
+  return (third == 0x80 || third == 0x81) && (fourth & 0xC0) == 0x80 ? 4 : 0;
 }
 
 }  // namespace
@@ -76,7 +86,19 @@ std::string GbkToUtf8(std::string_view gbk) {
 
 std::string Utf8ToGbk(std::string_view utf8) {
   thread_local Converter conv("GBK", "UTF-8");
-  return conv.Run(utf8, "?", Utf8SequenceLength);
+  std::string out;
+  size_t start = 0;
+  for (size_t at = utf8.find('\xF3'); at != std::string_view::npos; at = utf8.find('\xF3', at + 1)) {
+    const size_t tag = TagCharacterLength(utf8.substr(at));
+    if (tag == 0) continue;
+    out += conv.Run(utf8.substr(start, at - start), "?", Utf8SequenceLength);
+    out += '?';
+    start = at + tag;
+    at = start - 1;
+  }
+  if (start == 0) return conv.Run(utf8, "?", Utf8SequenceLength);
+  out += conv.Run(utf8.substr(start), "?", Utf8SequenceLength);
+  return out;
 }
 
 }  // namespace sys
