@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@ std::string FilePath(const char* path) {
   return p;
 }
 
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
 bool ReadLines(const std::string& text, std::vector<std::string>& lines) {
   std::istringstream in(text);
   std::string line;
@@ -34,7 +37,7 @@ bool ReadLines(const std::string& text, std::vector<std::string>& lines) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(line);
   }
-  if (!lines.empty() && lines[0].compare(0, 3, "\xEF\xBB\xBF") == 0) lines[0].erase(0, 3);
+  if (!lines.empty() && lines[0].starts_with(kUtf8Mark)) lines[0].erase(0, kUtf8Mark.size());
   return true;
 }
 
@@ -59,8 +62,10 @@ bool KeyValue(std::string_view line, std::string_view& key, std::string_view& va
 }
 
 // Index of the first line of the section's body and one past its last line; false when missing.
+// Names are matched without their surrounding blanks, as the file's own are read.
 bool FindSection(const std::vector<std::string>& lines, std::string_view section, std::size_t& begin,
                  std::size_t& end) {
+  section = Trim(section);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string_view name;
     if (SectionName(lines[i], name) && sys::EqualsNoCase(name, section)) {
@@ -75,6 +80,7 @@ bool FindSection(const std::vector<std::string>& lines, std::string_view section
 
 bool FindKey(const std::vector<std::string>& lines, std::size_t begin, std::size_t end, std::string_view key,
              std::size_t& at, std::string_view& value) {
+  key = Trim(key);
   for (std::size_t i = begin; i < end; ++i) {
     std::string_view k;
     if (KeyValue(lines[i], k, value) && sys::EqualsNoCase(k, key)) {
@@ -104,7 +110,12 @@ std::uint32_t GetPrivateProfileStringA(const char* section, const char* key, con
                                        std::uint32_t size, const char* path) {
   if (!buffer || size == 0) return 0;
   std::string value;
-  if (!Lookup(section, key, path, value)) value = std::string(Trim(defaultValue ? defaultValue : ""));
+  if (!Lookup(section, key, path, value)) {
+    // The default loses its trailing blanks only; leading ones are part of it.
+    std::string_view def = defaultValue ? defaultValue : "";
+    while (!def.empty() && def.back() == ' ') def.remove_suffix(1);
+    value = std::string(def);
+  }
   const std::size_t n = std::min<std::size_t>(value.size(), size - 1);
   std::memcpy(buffer, value.data(), n);
   buffer[n] = '\0';
@@ -135,8 +146,10 @@ int GetPrivateProfileIntA(const char* section, const char* key, int defaultValue
   return static_cast<int>(negative ? 0u - result : result);
 }
 
-bool WritePrivateProfileStringA(const char* section, const char* key, const char* value, const char* path) {
-  if (!section) return false;
+bool WritePrivateProfileStringA(const char* sectionName, const char* keyName, const char* value, const char* path) {
+  if (!sectionName) return false;
+  const std::string section(Trim(sectionName));
+  const std::optional<std::string> key = keyName ? std::optional<std::string>(Trim(keyName)) : std::nullopt;
   const std::string file = FilePath(path);
   std::string text;
   std::vector<std::string> lines;
@@ -153,22 +166,23 @@ bool WritePrivateProfileStringA(const char* section, const char* key, const char
                   lines.begin() + static_cast<std::ptrdiff_t>(end));
   } else if (!hasSection) {
     if (!value) return true;
-    lines.push_back(std::string("[") + section + "]");
-    lines.push_back(std::string(key) + "=" + value);
+    lines.push_back("[" + section + "]");
+    lines.push_back(*key + "=" + value);
   } else {
     std::size_t at;
     std::string_view old;
-    if (FindKey(lines, begin, end, key, at, old)) {
-      if (value) lines[at] = std::string(key) + "=" + value;
+    if (FindKey(lines, begin, end, *key, at, old)) {
+      if (value) lines[at] = *key + "=" + value;
       else lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
     } else if (value) {
       std::size_t last = end;
       while (last > begin && Trim(lines[last - 1]).empty()) --last;
-      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(last), std::string(key) + "=" + value);
+      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(last), *key + "=" + value);
     }
   }
 
-  std::string out;
+  // A file that starts with a UTF-8 mark keeps it.
+  std::string out(text.starts_with(kUtf8Mark) ? kUtf8Mark : std::string_view());
   for (const auto& line : lines) out += line + eol;
   return sys::ReplaceFile(file, out);
 }

@@ -1,7 +1,9 @@
 // Private-profile (INI) files, with the semantics of GetPrivateProfileString and its kin:
-// sections and keys match case-insensitively, values are trimmed and lose one pair of enclosing
-// quotes, texts are bytes as the file holds them (GBK stays GBK), and a relative path (".\\x.ini"
-// or "x.ini") is taken from the current folder. "\\" separators are accepted.
+// sections and keys match case-insensitively and without surrounding blanks (in the file and in
+// the call), values are trimmed and lose one pair of enclosing quotes, a default loses only its
+// trailing blanks, a rewrite keeps the file's UTF-8 mark and line ends, texts are bytes as the
+// file holds them (GBK stays GBK), and a relative path (".\\x.ini" or "x.ini") is taken from the
+// current folder. "\\" separators are accepted.
 #pragma once
 
 #include <cstdint>

@@ -42,13 +42,15 @@ TEST(Codepage, UnconvertibleInputAsWindowsConvertsIt) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"tag character", Utf8ToGbk, "a\xF3\xA0\x81\x81z", "a?z"},         // U+E0041
-      {"first tag", Utf8ToGbk, "\xF3\xA0\x80\x80", "?"},                 // U+E0000
+      {"tag character", Utf8ToGbk, "a\xF3\xA0\x81\x81z", "a?z"},          // U+E0041
+      {"first tag", Utf8ToGbk, "\xF3\xA0\x80\x80", "?"},                  // U+E0000
       {"last tag", Utf8ToGbk, "\xF3\xA0\x81\xBF\xF3\xA0\x81\xBF", "??"},  // U+E007F twice
       {"tag among Chinese", Utf8ToGbk, "\xE5\xA7\x94\xF3\xA0\x80\x81\xE6\x89\x98", "\xCE\xAF?\xCD\xD0"},
-      {"beside a tag", Utf8ToGbk, "\xF3\xA0\x82\x80", "?"},               // U+E0080: not a tag, no code
+      {"beside a tag", Utf8ToGbk, "\xF3\xA0\x82\x80", "?"},  // U+E0080: not a tag, no code
       {"unassigned pair, ASCII trail", GbkToUtf8, "\xA1\x40x", "\xEF\xBF\xBD@x"},
-      {"unassigned pair, ASCII trail at end", GbkToUtf8, "a\xA2\x41", "a\xEF\xBF\xBD" "A"},
+      {"unassigned pair, ASCII trail at end", GbkToUtf8, "a\xA2\x41",
+       "a\xEF\xBF\xBD"
+       "A"},
       {"unassigned pair, high trail", GbkToUtf8, "\xA2\xA0x", "\xEF\xBF\xBDx"},
       {"lead before blank", GbkToUtf8, "\xB0 x", "\xEF\xBF\xBD x"},
   };

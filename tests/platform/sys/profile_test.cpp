@@ -53,6 +53,13 @@ TEST_F(Profile, ReadsStringsCaseInsensitivelyWithDefaults) {
       {"log", "missing", "fallback", "fallback"},
       {"nosection", "ip", "fallback", "fallback"},
       {"log", "missing", nullptr, ""},
+      // Names are looked up without their surrounding blanks.
+      {" TRADE ", "IP", "x", "10.0.0.5"},
+      {"trade", "\tIP  ", "x", "10.0.0.5"},
+      {"  Log", " word ", "x", "abc"},
+      // A default loses its trailing blanks, never its leading ones.
+      {"log", "missing", "  padded  ", "  padded"},
+      {"log", "missing", "   ", ""},
   };
   for (const auto& c : cases) {
     char buffer[64];
@@ -103,6 +110,15 @@ TEST_F(Profile, WritesKeysSectionsAndFiles) {
   EXPECT_EQ(GetPrivateProfileIntA("log", "hex", 9, "config.ini"), 9);
 
   ASSERT_TRUE(WritePrivateProfileStringA("HQ", "defaultname", "x", "sub.ini"));
+  EXPECT_EQ(Contents().rfind("\xEF\xBB\xBF; shipped settings\r\n", 0), 0u) << "the UTF-8 mark is kept";
+  // Blank-padded names find their section and key, and new ones are written without the blanks.
+  ASSERT_TRUE(WritePrivateProfileStringA(" trade ", " port ", "4001", "config.ini"));
+  ASSERT_TRUE(WritePrivateProfileStringA(" trade ", " blank ", "1", "config.ini"));
+  ASSERT_TRUE(WritePrivateProfileStringA(" padded ", " key ", "2", "config.ini"));
+  EXPECT_EQ(GetPrivateProfileIntA("TRADE", "PORT", 0, "config.ini"), 4001);
+  EXPECT_EQ(GetPrivateProfileIntA("TRADE", "BLANK", 0, "config.ini"), 1);
+  EXPECT_NE(Contents().find("[padded]\r\nkey=2\r\n"), std::string::npos) << Contents();
+  EXPECT_EQ(Contents().find(" port "), std::string::npos) << Contents();
   GetPrivateProfileStringA("hq", "DEFAULTNAME", "", buffer, sizeof buffer, "sub.ini");
   EXPECT_STREQ(buffer, "x");
 }
