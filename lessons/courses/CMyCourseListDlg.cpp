@@ -13,7 +13,7 @@
 static const bool kTemplate539 =
     RegisterKitTemplate(CMyCourseListDlg::kTemplateId, RECT{0, 0, 534, 200}, WS_CHILD | WS_CLIPCHILDREN);
 
-LessonRowPlace LayOutLessonRow(int width, int i, int offset, const LessonListStyle& s) {
+LessonRowPlace LayOutLessonRow(int width, int i, int offset, const MyCourseListStyle& s) {
   LessonRowPlace p;
   const int y = offset + s.rowHeight * i;
   p.row = CRect(0, y, width, y + s.rowHeight);
@@ -28,7 +28,7 @@ LessonRowPlace LayOutLessonRow(int width, int i, int offset, const LessonListSty
 }
 
 std::vector<StudyLesson> LessonsOfMonth(const std::vector<StudyLesson>& all, const std::string& monthText) {
-  if (monthText == LessonListLook().all) return all;
+  if (monthText == MyCourseListLook().all) return all;
   std::vector<StudyLesson> chosen;
   for (const StudyLesson& l : all)
     if (std::to_string(l.month) + "月" == monthText) chosen.push_back(l);
@@ -48,7 +48,7 @@ BOOL CMyCourseListDlg::OnInitDialog() {
 }
 
 void CMyCourseListDlg::Fill(std::vector<StudyLesson> lessons) {
-  const LessonListStyle& s = LessonListLook();
+  const MyCourseListStyle& s = MyCourseListLook();
   for (RowButtons& b : m_buttons) {
     if (b.replay->m_hWnd) b.replay->DestroyWindow();
     if (b.download->m_hWnd) b.download->DestroyWindow();
@@ -79,7 +79,7 @@ void CMyCourseListDlg::Fill(std::vector<StudyLesson> lessons) {
 void CMyCourseListDlg::PlaceChildren() {
   CRect client;
   GetClientRect(&client);
-  m_nContentHeight = LessonListLook().rowHeight * static_cast<int>(m_lessons.size());
+  m_nContentHeight = MyCourseListLook().rowHeight * static_cast<int>(m_lessons.size());
   m_nScrollOffset = ClampScroll(m_nScrollOffset, 0, m_nContentHeight, client.Height());
   for (size_t k = 0; k < m_buttons.size(); ++k) {
     const LessonRowPlace p = LayOutLessonRow(client.Width(), static_cast<int>(k), m_nScrollOffset);
@@ -94,7 +94,7 @@ void CMyCourseListDlg::OnPaint() {
   if (!paint) return;
   CDC& dc = paint.dc();
   const CRect& client = paint.area();
-  const LessonListStyle& s = LessonListLook();
+  const MyCourseListStyle& s = MyCourseListLook();
   dc.FillSolidRect(&client, s.back);
   dc.SetBkMode(TRANSPARENT);
   CFont* old = dc.SelectObject(SkinFontOf(SkinFont::heading));
@@ -128,7 +128,7 @@ void CMyCourseListDlg::Download() {
 }
 
 LRESULT CMyCourseListDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  const LessonListStyle& s = LessonListLook();
+  const MyCourseListStyle& s = MyCourseListLook();
   switch (message) {
     case WM_BUTTON_NOTIFY: {
       const UINT id = static_cast<UINT>(lParam);

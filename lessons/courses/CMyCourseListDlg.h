@@ -17,7 +17,7 @@
 
 class CVIPDownLoadDlg;
 
-struct LessonListStyle {
+struct MyCourseListStyle {
   int rowHeight = 70;
   int textLeft = 20;
   int titleTop = 12;
@@ -45,8 +45,8 @@ struct LessonListStyle {
   const char* downloadCaption = "下载课件与作业";
   const char* all = "全部";
 };
-inline const LessonListStyle& LessonListLook() {
-  static const LessonListStyle style;
+inline const MyCourseListStyle& MyCourseListLook() {
+  static const MyCourseListStyle style;
   return style;
 }
 
@@ -54,7 +54,7 @@ struct LessonRowPlace {
   CRect row, replay, download;
   CPoint title, time, state;
 };
-LessonRowPlace LayOutLessonRow(int width, int i, int offset, const LessonListStyle& style = LessonListLook());
+LessonRowPlace LayOutLessonRow(int width, int i, int offset, const MyCourseListStyle& style = MyCourseListLook());
 
 // The lessons of a month text ("7月"), or all of them for "全部"; none for anything else.
 std::vector<StudyLesson> LessonsOfMonth(const std::vector<StudyLesson>& all, const std::string& monthText);
