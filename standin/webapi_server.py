@@ -227,20 +227,20 @@ def extra_lessons(now, extra):
     return [{"key": "extra", "value": lessons}]
 
 
-def local_day(seconds):
-    return time.strftime("%Y%m%d", time.localtime(seconds))
+def school_day(seconds):
+    """yyyymmdd of the school's (UTC+8) day of a time, as the client files its schedule."""
+    return time.strftime("%Y%m%d", time.gmtime(int(seconds) + CHINA))
 
 
 def with_lesson_today(groups, extra, now):
     """The group the client files under today gets the lesson `extra`, in time order. The client
-    files a group under the local day (its own clock, this machine's) of the group's last lesson,
-    which near midnight is not the school's day."""
-    today = local_day(int(now))
+    files a group under the school's day of the group's last lesson."""
+    today = school_day(now)
     for group in groups:
-        if group["value"] and local_day(group["value"][-1]["beginTime"] // 1000) == today:
+        if group["value"] and school_day(group["value"][-1]["beginTime"] // 1000) == today:
             group["value"] = sorted(group["value"] + [extra], key=lambda l: l["beginTime"])
             return groups
-    groups.append({"key": time.strftime("%Y-%m-%d", time.localtime(int(now))), "value": [extra]})
+    groups.append({"key": time.strftime("%Y-%m-%d", time.gmtime(int(now) + CHINA)), "value": [extra]})
     return groups
 
 
@@ -295,7 +295,7 @@ def without_regular_live(groups):
 
 def with_live_lesson(groups, now):
     """Today's list gets a lesson that began 10 minutes ago and runs an hour."""
-    live = lesson("N" + local_day(int(now)), int(now) - 600, 60, "T1001", "盘中直播：实时行情解读", now)
+    live = lesson("N" + school_day(now), int(now) - 600, 60, "T1001", "盘中直播：实时行情解读", now)
     return with_lesson_today(groups, live, now)
 
 
@@ -304,9 +304,9 @@ def with_reminded_replay(groups, now):
     and already has its replay, with a replay id of its own: what a user meets who answers a
     lesson's reminder once the lesson is over. Within five minutes of midnight it begins 65 seconds
     from now, so it stays today's."""
-    today = local_day(int(now))
+    today = school_day(now)
     begin = int(now) + 300
-    if local_day(begin) != today:
+    if school_day(begin) != today:
         begin = int(now) + 65
     replay = lesson("R" + today, begin, 45, "T1004", "午后加课：板块轮动复盘", now)
     replay["liveStatus"] = 5

@@ -1,20 +1,19 @@
-#include "comm/web/LocalDate.h"
+#include "comm/web/ScheduleDay.h"
 
-#include <ctime>
+#include "comm/util/ShanghaiClock.h"
 
 namespace web {
 
-int LocalDay(int64_t seconds) {
-  const time_t t = static_cast<time_t>(seconds);
-  tm local{};
-  if (!localtime_r(&t, &local)) return 0;
-  // Years of four digits only: the server's far-future times would overflow yyyymmdd.
-  if (local.tm_year < 1 - 1900 || local.tm_year > 9999 - 1900) return 0;
-  return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+int ScheduleDay(int64_t seconds) {
+  // Years of four digits only: the server's far-future times would overflow yyyymmdd (and the
+  // shift into Shanghai's day would overflow the seconds themselves).
+  constexpr int64_t kYearOne = -62135596800LL, kYearTenThousand = 253402300800LL;  // midnights UTC
+  if (seconds < kYearOne - kShanghaiUtcOffset || seconds >= kYearTenThousand - kShanghaiUtcOffset) return 0;
+  return ShanghaiDate(seconds);
 }
 
-std::string LocalDayText(int64_t seconds) {
-  const int day = LocalDay(seconds);
+std::string ScheduleDayText(int64_t seconds) {
+  const int day = ScheduleDay(seconds);
   return day > 0 ? std::to_string(day) : std::string();
 }
 
