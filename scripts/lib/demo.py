@@ -27,7 +27,7 @@ from clientenv import ClientEnv, Control  # noqa: E402
 
 NOTICE = ("欢迎使用霁岚炒股", "今晚 19:30 王牧之老师直播：周末特训，从零搭建交易系统")
 WM_LBUTTONDBLCLK, WM_RBUTTONUP = 515, 517
-WM_OPEN_MODULE = 1027
+WM_OPEN_MODULE = WM_BUTTON_NOTIFY = 1027  # the same number, to the main frame and to a dialog
 TITLE_BAR_HEIGHT, TAB_COLUMN, BAND = 102, 180, 80  # the main window's title bar; 实战课's tabs and bands
 REMINDER_SIZE, REMINDER_BUTTON = (300, 200), 1002
 # The modules in the order of the title bar, then 趋势密码, which has no button.
@@ -214,6 +214,8 @@ def reminded_replay(env, display, shots, steps):
         wait(lambda: (lambda m: m and control.tray(m.hwnd))(control.main_window()), 30)
         time.sleep(4)
         display.x.screenshot(os.path.join(shots, "reminder.png"))
+        button = control.child(reminder.hwnd, REMINDER_BUTTON)
+        face = display.x.pixel(button.x + 6, button.y + 6) if button else None
         # The unattended client waits in the tray: its icon shows the main window, with 直播.
         main = control.main_window()
         icons = control.tray(main.hwnd) if main else []
@@ -229,11 +231,21 @@ def reminded_replay(env, display, shots, steps):
         if steps.check(replay_button, "the schedule offers a lesson's 回看 (main window %s, buttons %r)" % (
                 "shown" if main else "not shown", faces)):
             display.x.click(*replay_button.centre)
-            time.sleep(5)
+            # The page is there (the web engine's first page takes a while on a loaded machine)
+            # before the student turns to the reminder.
+            steps.check(wait(lambda: any(r.get("path", "").startswith("/web/replay")
+                                         for r in env.records("webapi", "page")), 40, step=0.5),
+                        "回看 opens the lesson's replay page")
+            time.sleep(3)
             display.x.screenshot(os.path.join(shots, "module-1009-replay-page.png"))
-        button = control.child(reminder.hwnd, REMINDER_BUTTON)
         if steps.check(button, "the reminder has its button 进入直播"):
-            display.x.click(*button.centre)
+            if display.x.pixel(button.x + 6, button.y + 6) == face:
+                display.x.click(*button.centre)
+            else:
+                # A window manager that stacks the shown main window over the topmost reminder
+                # (openbox): the button is pressed by its message, as its click would.
+                print("demo: the main window covers the lesson reminder; its button is pressed by message")
+                control.post(reminder.hwnd, WM_BUTTON_NOTIFY, 0, REMINDER_BUTTON)
             main = control.main_window()
             area = (main.x, main.y, main.w, main.h) if main else (0, 0, 1, 1)
             card = wait(lambda: display.x.count(*area, VOD_BADGE) > 1000 and display.x.count(*area, CARD_YELLOW) > 5000,
