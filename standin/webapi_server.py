@@ -68,7 +68,8 @@ link to URL over the whole page; window.clicks counts its clicks), /web/frames?s
 the page keeps the messages posted to it in window.heard); the site's home page
 /, registration /account/toRegisterPage.do, password recovery /account/toForgetPswd.do, the user
 centre /usercenter/toMyVipCourseListPage.do, the study centre of the advanced courses
-/sy/pages/pcclient2.html and its replays /sy/pages/replay.html, and the video site's sample replay
+/sy/pages/pcclient2.html (its lesson list links each lesson's replay) and its replays
+/sy/pages/replay.html?lesson=N, and the video site's sample replay
 /webcast/site/vod/play-sample01. The courseware download file is /temp/<name>.jpg.
 
 The picture host also serves a lesson's question history, /pc/opencourse/CODE.json.
@@ -227,20 +228,20 @@ def extra_lessons(now, extra):
     return [{"key": "extra", "value": lessons}]
 
 
-def local_day(seconds):
-    return time.strftime("%Y%m%d", time.localtime(seconds))
+def school_day(seconds):
+    """yyyymmdd of the school's (UTC+8) day of a time, as the client files its schedule."""
+    return time.strftime("%Y%m%d", time.gmtime(int(seconds) + CHINA))
 
 
 def with_lesson_today(groups, extra, now):
     """The group the client files under today gets the lesson `extra`, in time order. The client
-    files a group under the local day (its own clock, this machine's) of the group's last lesson,
-    which near midnight is not the school's day."""
-    today = local_day(int(now))
+    files a group under the school's day of the group's last lesson."""
+    today = school_day(now)
     for group in groups:
-        if group["value"] and local_day(group["value"][-1]["beginTime"] // 1000) == today:
+        if group["value"] and school_day(group["value"][-1]["beginTime"] // 1000) == today:
             group["value"] = sorted(group["value"] + [extra], key=lambda l: l["beginTime"])
             return groups
-    groups.append({"key": time.strftime("%Y-%m-%d", time.localtime(int(now))), "value": [extra]})
+    groups.append({"key": time.strftime("%Y-%m-%d", time.gmtime(int(now) + CHINA)), "value": [extra]})
     return groups
 
 
@@ -295,7 +296,7 @@ def without_regular_live(groups):
 
 def with_live_lesson(groups, now):
     """Today's list gets a lesson that began 10 minutes ago and runs an hour."""
-    live = lesson("N" + local_day(int(now)), int(now) - 600, 60, "T1001", "盘中直播：实时行情解读", now)
+    live = lesson("N" + school_day(now), int(now) - 600, 60, "T1001", "盘中直播：实时行情解读", now)
     return with_lesson_today(groups, live, now)
 
 
@@ -304,9 +305,9 @@ def with_reminded_replay(groups, now):
     and already has its replay, with a replay id of its own: what a user meets who answers a
     lesson's reminder once the lesson is over. Within five minutes of midnight it begins 65 seconds
     from now, so it stays today's."""
-    today = local_day(int(now))
+    today = school_day(now)
     begin = int(now) + 300
-    if local_day(begin) != today:
+    if school_day(begin) != today:
         begin = int(now) + 65
     replay = lesson("R" + today, begin, 45, "T1004", "午后加课：板块轮动复盘", now)
     replay["liveStatus"] = 5
@@ -916,10 +917,19 @@ def web_page(handler, path, q, body):
         rows = "".join('<li>%s <span class="meta">%s</span></li>' % (html_text(t), html_text(d)) for t, d in (
             ("月课2026年1月班", "每周二、四 20:00 直播，含回放"), ("季课2026年春季班", "12 周系统课程，结业考核"),
             ("年课2026年班", "全年跟踪辅导，专属答疑")))
+        # The class's lessons, each with its replay in the study centre itself (REPLAY_PAGE).
+        lessons = "".join(
+            '<li>%s <span class="meta">%s</span> <a class="lesson" href="%s?token=sample&amp;lesson=%d" '
+            'style="background:#C65B00;color:#FFF;padding:2px 10px;border-radius:3px;text-decoration:none">'
+            '观看录播</a></li>'
+            % (html_text(t), d, REPLAY_PAGE, n) for n, t, d in (
+                (1, "第1课 中枢结构与走势类型", "2026-01-06 20:00"), (2, "第2课 背驰与买卖点", "2026-01-08 20:00"),
+                (3, "第3课 筹码与主力成本", "2026-01-13 20:00")))
         page = ('<body style="background:#FFFFFF"><h1 id="title" style="background:#2E7D32;color:#FFF;margin:0;'
                 'padding:16px">高级课学习中心</h1><div class="main"><div class="card"><h2>我的班级</h2><ul>%s</ul></div>'
+                '<div class="card"><h2>课程列表</h2><ul id="lessons">%s</ul></div>'
                 '<div class="card"><h2>学习提示</h2><p class="meta">直播开始前五分钟，客户端会提醒您进入课堂；'
-                '错过直播可在课程列表中观看回放。</p></div></div>%s%s</body></html>' % (rows, FOOT, told))
+                '错过直播可在课程列表中观看回放。</p></div></div>%s%s</body></html>' % (rows, lessons, FOOT, told))
     elif path == "/account/toRegisterPage.do":
         page = framed('<span id="title">注册账号</span>', "新学员注册", form_page(
             [("手机号", "mobile", "tel", "请输入手机号"), ("验证码", "code", "text", "短信验证码"),

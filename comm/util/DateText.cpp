@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "comm/util/ShanghaiClock.h"
+
 std::string FormatTwoDigits(int n) {
   char text[16];
   std::snprintf(text, sizeof text, "%02d", n % 100);
@@ -17,12 +19,13 @@ std::string WeekdayName(int date) {
   t.tm_year = year - 1900;
   t.tm_mon = month - 1;
   t.tm_mday = day;
-  t.tm_isdst = -1;  // daylight saving decided by the system
-  // mktime moves 31 February on to 3 March: a date it changed did not exist.
-  if (std::mktime(&t) == static_cast<std::time_t>(-1) || t.tm_wday < 0 || t.tm_wday > 6 || t.tm_mday != day ||
-      t.tm_mon != month - 1 || t.tm_year != year - 1900)
+  // A calendar date, taken apart again: 31 February rolls on to 3 March, so a date that changed
+  // did not exist. Shanghai's calendar, which has no daylight saving to skip a midnight.
+  std::tm back{};
+  if (!ShanghaiTime(FromShanghaiTime(t), back) || back.tm_mday != day || back.tm_mon != month - 1 ||
+      back.tm_year != year - 1900)
     return "星期几";
-  return kNames[t.tm_wday];
+  return kNames[back.tm_wday];
 }
 
 std::string MonthName(int date) {
@@ -36,9 +39,9 @@ namespace {
 
 void HourMinute(std::int64_t ms, int& hour, int& minute) {
   hour = minute = -1;
-  const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
   std::tm t{};
-  if (localtime_r(&seconds, &t)) {
+  // The school's clock, as the schedule's days.
+  if (ShanghaiTime(ms / 1000, t)) {
     hour = t.tm_hour;
     minute = t.tm_min;
   }

@@ -19,8 +19,8 @@
 #include "comm/web/FixedText.h"
 #include "comm/web/InstalledPrograms.h"
 #include "comm/web/LessonReminder.h"
-#include "comm/web/LocalDate.h"
 #include "comm/web/OpinionReply.h"
+#include "comm/web/ScheduleDay.h"
 #include "comm/web/WebFileName.h"
 #include "comm/web/WebRequestUrl.h"
 #include "comm/web/WebTimerPool.h"
@@ -52,7 +52,7 @@ struct CThreadRequest::State : std::enable_shared_from_this<CThreadRequest::Stat
   State(WebApiSettings s, WebApiHooks h) : settings(std::move(s)), hooks(std::move(h)) {
     if (!hooks.fetch) hooks.fetch = web::MakeHttpFetcher(settings);
     if (!hooks.download) hooks.download = web::MakeHttpDownloader();
-    startDay = web::LocalDay(Now());
+    startDay = web::ScheduleDay(Now());
     scheduleAddress = web::RequestAddress(settings, REQ_LIVE_SCHEDULE);
   }
 

@@ -1,7 +1,7 @@
 #include "comm/web/OpinionReply.h"
 
 #include "comm/web/JsonReply.h"
-#include "comm/web/LocalDate.h"
+#include "comm/web/ScheduleDay.h"
 #include "comm/web/WebFileName.h"
 #include "comm/web/WebRequestUrl.h"
 
@@ -54,7 +54,7 @@ bool ParseVideoList(std::string_view utf8, const std::string& playerAddress, std
     video.playUrl = PlayerAddressFor(playerAddress, GbkText(e, "videoVu"));
     video.title = kVideoTitle;
     video.teacher = GbkText(e, "teacher");
-    videos[LocalDayText(Int64Of(e, "publishTime") / 1000)] = std::move(video);
+    videos[ScheduleDayText(Int64Of(e, "publishTime") / 1000)] = std::move(video);
   }
   return true;
 }

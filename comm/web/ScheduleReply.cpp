@@ -4,7 +4,7 @@
 
 #include "comm/web/FixedText.h"
 #include "comm/web/JsonReply.h"
-#include "comm/web/LocalDate.h"
+#include "comm/web/ScheduleDay.h"
 #include "comm/web/WebFileName.h"
 #include "platform/sys/codepage.h"
 
@@ -80,7 +80,7 @@ bool ParseLiveSchedule(std::string_view utf8, std::string_view nickname, LessonM
       list.push_back(info);
     }
     if (list.empty()) continue;
-    const int day = LocalDay(list.back().beginTime / 1000);
+    const int day = ScheduleDay(list.back().beginTime / 1000);
     parsed[day] = std::move(list);
   }
   lessons = std::move(parsed);

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "comm/web/CThreadRequest.h"
+#include "comm/web/ScheduleDay.h"
 #include "comm/web/WebMessages.h"
 #include "lessons/live/LiveLook.h"
 #include "lessons/live/LiveMessages.h"
@@ -24,12 +25,8 @@ namespace {
 std::string Field(const char* f, size_t n) { return std::string(f, strnlen(f, n)); }
 #define FIELD(x) Field(x, sizeof(x))
 
-int TodayNumber() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  return (tm.tm_year + 1900) * 10000 + (tm.tm_mon + 1) * 100 + tm.tm_mday;
-}
+// The school's today: the schedule's days are the school's.
+int TodayNumber() { return web::ScheduleDay(std::time(nullptr)); }
 }  // namespace
 
 ChatDlgLayout LayOutChatDlg(int w, int h) {

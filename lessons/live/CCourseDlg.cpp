@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "comm/util/DateText.h"
+#include "comm/web/ScheduleDay.h"
 #include "comm/web/WebMessages.h"
 #include "lessons/live/LiveLook.h"
 #include "lessons/live/LiveMessages.h"
@@ -20,14 +21,8 @@ namespace {
 std::string Field(const char* f, size_t n) { return std::string(f, strnlen(f, n)); }
 #define FIELD(x) Field(x, sizeof(x))
 
-std::string DayText(int64_t seconds) {
-  const std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char text[16];
-  std::strftime(text, sizeof text, "%Y%m%d", &tm);
-  return text;
-}
+// The school's day, as the schedule's and the short videos' days are keyed.
+std::string DayText(int64_t seconds) { return web::ScheduleDayText(seconds); }
 }  // namespace
 
 ExtraRow ExtraRowFor(int64_t firstBeginMs, int today, const VideoMap& pages) {

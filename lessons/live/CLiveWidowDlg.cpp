@@ -115,8 +115,11 @@ void CLiveWidowDlg::OpenLesson(LiveInfo lesson) {
       m_bReplay = 1;
       m_strVodId = FIELD(lesson.appVodVideoId);
       if (ILivePlayer* live = g_livePlayerApp.m_pPlayer.load()) live->Leave();
+      if (IVodPlayer* vod = g_vodPlayerApp.m_pPlayer.load()) vod->Stop();
+      // A fresh area, as for a room: the replay page or caption the old one held would cover the
+      // video.
+      RecreateArea();
       if (IVodPlayer* vod = g_vodPlayerApp.m_pPlayer.load()) {
-        vod->Stop();
         g_vodPlayerApp.m_bOpened = 0;
         StartReplay(0, "", &g_vodPlayerApp, Len(m_strVodId), m_strVodId.c_str(), 0, "", 0, "");
         m_pArea->SetSuppressLoading(0);

@@ -5,6 +5,7 @@
 
 #include "comm/util/DateText.h"
 #include "comm/web/CThreadRequest.h"
+#include "comm/web/ScheduleDay.h"
 #include "comm/web/WebMessages.h"
 #include "lessons/live/LiveFiles.h"
 #include "lessons/live/LiveLook.h"
@@ -24,12 +25,8 @@ namespace {
 std::string Field(const char* f, size_t n) { return std::string(f, strnlen(f, n)); }
 #define FIELD(x) Field(x, sizeof(x))
 
-int LocalToday() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  return (tm.tm_year + 1900) * 10000 + (tm.tm_mon + 1) * 100 + tm.tm_mday;
-}
+// The school's today, as the schedule's days are the school's.
+int SchoolToday() { return web::ScheduleDay(std::time(nullptr)); }
 
 void FillTriangle(CDC& dc, POINT a, POINT b, POINT c, COLORREF color) {
   Gdiplus::Graphics g(dc.GetSafeHdc());
@@ -95,7 +92,7 @@ void CZbFrameDlg::RefreshSchedule(int force) {
     }
   }
   if (force == 1 && m_schedule.empty()) return;
-  m_nToday = LocalToday();
+  m_nToday = SchoolToday();
   if (m_nSelectedDay == 0)
     for (const auto& entry : m_schedule)
       if (entry.first <= m_nToday) m_nSelectedDay = entry.first;

@@ -36,6 +36,7 @@ JARS = ["activemq-client.jar", "geronimo-jms_1.1_spec.jar", "geronimo-j2ee-manag
 ACCOUNTS = [("zhangwei88", "jilan2026", "张伟"), ("lixiaomei", "meimei666", "李小梅")]
 VERSION = "2.6.0.1216"
 QUOTE_PROGRAM = "QuoteStandIn"  # the stem of the quotes module's outside program (config.ini [HQ] exe names it)
+QUOTE_BACKGROUND = "1d3557"  # what the stand-in quote program paints under its board of quotes
 CHANNEL = "12"  # the registry's "channel": exit then sends the device unbind with it
 
 
@@ -114,6 +115,20 @@ def outside_hosts(path):
     """The hosts other than loopback a network log names; empty when every page and every lookup
     stayed on this machine."""
     return {h for h in _logged_hosts(path) if h not in LOOPBACK and "." in h}
+
+
+def quote_board(screen, x, y, w, h):
+    """What the stand-in quote program's board shows in a rectangle of a screen (xdisplay.Screen):
+    the share of its background, and how many pixels are rises (red) and falls (green)."""
+    background = tuple(int(QUOTE_BACKGROUND[i:i + 2], 16) for i in (0, 2, 4))
+    width, height, data = screen.pixels(max(x, 0), max(y, 0), w, h)
+    back = rise = fall = 0
+    for i in range(0, width * height * 4, 4):
+        b, g, r = data[i], data[i + 1], data[i + 2]
+        back += all(abs(p - q) <= 4 for p, q in zip((r, g, b), background))
+        rise += r > 200 and g < 100 and b < 100
+        fall += g > 180 and r < 80 and b < 120
+    return {"back": round(back / max(1, width * height), 2), "rise": rise, "fall": fall}
 
 
 class ClientEnv:
@@ -261,8 +276,8 @@ class ClientEnv:
             shutil.copytree(drawn, self.folder, dirs_exist_ok=True)
 
     def write_quote_program(self):
-        """The quotes module's outside program: the tests' stand-in (a plain X11 window), chosen in
-        hqconfig.ini. Returns its path, or None when the build has none."""
+        """The quotes module's outside program: the tests' stand-in (an X11 window with a board of
+        quotes), chosen in hqconfig.ini. Returns its path, or None when the build has none."""
         source = os.path.join(self.build, "tests", "market", "quotes", "fake_quote_program")
         if not os.path.exists(source):
             return None
@@ -275,7 +290,7 @@ class ClientEnv:
             os.remove(target)
         shutil.copy2(source, target)  # a copy: the program is found by its executable's own name
         with open(target + ".conf", "w") as f:
-            f.write("title=QuoteStandIn\ncolor=1d3557\nsize=900x600\n")
+            f.write("title=QuoteStandIn\ncolor=%s\ntable=1\nsize=900x600\n" % QUOTE_BACKGROUND)
             f.write("report=%s\n" % os.path.join(self.log_dir, "quote-program.txt"))
         report = os.path.join(self.log_dir, "quote-program.txt")
         if os.path.exists(report):

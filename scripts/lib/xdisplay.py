@@ -1,8 +1,9 @@
 """A virtual X display with a window manager, and a user's hands and eyes on it: XTest key presses
 and clicks, window titles as the window manager sees them, and screenshots saved as PNG.
-Needs Debian's xvfb, openbox and python3-xlib."""
+Needs Debian's xvfb, openbox (or xfwm4 with dbus-daemon) and python3-xlib."""
 
 import os
+import signal
 import struct
 import subprocess
 import time
@@ -12,11 +13,19 @@ from Xlib import X, XK, display as xdisplay
 from Xlib.ext import xtest
 
 
-class VirtualDisplay:
-    """Xvfb on a free display number of its own choosing, with openbox on it."""
+# The window managers a display can run: openbox, or xfwm4, which reads its settings from xfconf
+# over a session bus (a bus of its own here, ended with it).
+WINDOW_MANAGERS = {"openbox": ["openbox", "--sm-disable"],
+                   "xfwm4": ["dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"]}
 
-    def __init__(self, width=1280, height=800, log_dir=None):
+
+class VirtualDisplay:
+    """Xvfb on a free display number of its own choosing, with a window manager on it (openbox
+    unless told otherwise)."""
+
+    def __init__(self, width=1280, height=800, log_dir=None, window_manager="openbox"):
         self.width, self.height = width, height
+        self.window_manager = window_manager
         self.number = None
         self.xvfb = None
         self.wm = None
@@ -40,9 +49,11 @@ class VirtualDisplay:
             self.xvfb.wait()
         if self.number is None:
             raise RuntimeError("no virtual display could be started")
-        env = dict(os.environ, DISPLAY=self.name)
-        log = open(os.path.join(self.log_dir, "openbox.log"), "w") if self.log_dir else subprocess.DEVNULL
-        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=log, stderr=subprocess.STDOUT)
+        env = dict(os.environ, DISPLAY=self.name, NO_AT_BRIDGE="1")
+        log = (open(os.path.join(self.log_dir, self.window_manager + ".log"), "w") if self.log_dir
+               else subprocess.DEVNULL)
+        self.wm = subprocess.Popen(WINDOW_MANAGERS[self.window_manager], env=env, stdout=log,
+                                   stderr=subprocess.STDOUT, start_new_session=True)
         self.x = Screen(self.name)
         deadline = time.time() + 10
         while time.time() < deadline and not self.x.window_manager_running():
@@ -54,6 +65,11 @@ class VirtualDisplay:
         return ":%d" % self.number
 
     def stop(self):
+        if self.wm and self.wm.poll() is None:
+            try:
+                os.killpg(self.wm.pid, signal.SIGTERM)  # with what it started (xfwm4's bus)
+            except OSError:
+                pass
         for proc in (self.wm, self.xvfb):
             if proc and proc.poll() is None:
                 proc.terminate()
@@ -192,6 +208,12 @@ class Screen:
         h = geo.height - y if h is None else h
         image = self.root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF)
         return w, h, image.data  # BGRX, 4 bytes a pixel
+
+    def count(self, x, y, w, h, colour):
+        """How many pixels of a rectangle of the screen are of exactly that colour (r, g, b)."""
+        _, _, data = self.pixels(max(x, 0), max(y, 0), w, h)
+        r, g, b = colour
+        return sum(1 for i in range(0, len(data), 4) if data[i + 2] == r and data[i + 1] == g and data[i] == b)
 
     def pixel(self, x, y):
         _, _, data = self.pixels(x, y, 1, 1)

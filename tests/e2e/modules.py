@@ -19,6 +19,7 @@ WM_OPEN_MODULE = 1027
 USAGE_EVENT = 1000002
 MODULE_EVENT, COURSE_PAGE_EVENT = 5, 4
 
+import clientenv  # noqa: E402  (scripts/lib, on the path the walk set)
 import trading  # noqa: E402
 
 
@@ -402,8 +403,9 @@ def quotes(walk, module):
     walk.expect(main.x <= x and x + w <= main.x + main.w and main.y < y and y + h <= main.y + main.h and w > 600,
                 "it fills the module's area (%d,%d %dx%d in %d,%d %dx%d)" % (x, y, w, h, main.x, main.y, main.w,
                                                                              main.h))
-    inside = walk.screen.pixel(x + w // 2, y + h // 2)
-    walk.expect(near(inside, (0x1d, 0x35, 0x57), 4), "its own pixels show inside the client (%r)" % (inside,))
+    board = clientenv.quote_board(walk.screen, x, y, w, h)
+    walk.expect(board["back"] > 0.5 and board["rise"] > 100 and board["fall"] > 100,
+                "its own pixels show inside the client: its board of quotes, rises red and falls green (%r)" % board)
     with open(walk.env.log_dir + "/quote-program.txt") as f:
         said = f.read()
     walk.expect(" argv=admin\n" in said and (" cwd=%s/quotes\n" % walk.env.folder) in said,

@@ -1,6 +1,6 @@
 """The web API stand-in's schedule switches, spoken to over loopback with plain HTTP: the lesson in
 progress and the lesson whose reminder opens its replay, each filed where the client looks for
-today's lessons (the group whose last lesson falls on the local day)."""
+today's lessons (the group whose last lesson falls on the school's day, UTC+8)."""
 
 import json
 import os
@@ -16,8 +16,12 @@ sys.path.insert(0, os.path.join(ROOT, "standin"))
 import webapi_server  # noqa: E402
 
 
-def local_day(ms):
-    return time.strftime("%Y%m%d", time.localtime(ms // 1000))
+def school_day(ms):
+    return time.strftime("%Y%m%d", time.gmtime(ms // 1000 + 8 * 3600))
+
+
+def school_today():
+    return school_day(int(time.time()) * 1000)
 
 
 class ScheduleSwitches(SwitchesTest):
@@ -28,8 +32,8 @@ class ScheduleSwitches(SwitchesTest):
         status, body = self.server.get("/live/currentWeekLives")
         self.assertEqual(status, 200)
         groups = json.loads(body.decode("utf-8"))
-        today = time.strftime("%Y%m%d")
-        chosen = [g["value"] for g in groups if g["value"] and local_day(g["value"][-1]["beginTime"]) == today]
+        today = school_today()
+        chosen = [g["value"] for g in groups if g["value"] and school_day(g["value"][-1]["beginTime"]) == today]
         self.assertLessEqual(len(chosen), 1, "one group is filed under today")
         return chosen[0] if chosen else []
 
@@ -37,13 +41,13 @@ class ScheduleSwitches(SwitchesTest):
         self.server.set("reminded_replay")
         now = time.time()
         lessons = self.todays_lessons()
-        found = [l for l in lessons if l["liveId"] == "R" + time.strftime("%Y%m%d")]
+        found = [l for l in lessons if l["liveId"] == "R" + school_today()]
         self.assertEqual(len(found), 1, [l["liveId"] for l in lessons])
         lesson = found[0]
         self.assertEqual(lesson["liveStatus"], 5)
         ahead = lesson["beginTime"] // 1000 - int(now)
         self.assertTrue(60 <= ahead < 1200, "begins %d s from now: outside the reminder window" % ahead)
-        self.assertEqual(local_day(lesson["beginTime"]), time.strftime("%Y%m%d"))
+        self.assertEqual(school_day(lesson["beginTime"]), school_today())
         others = [l["appVodVideoId"] for l in lessons if l is not lesson]
         self.assertNotIn(lesson["appVodVideoId"], others)
         self.assertTrue(lesson["vodUrl"] and lesson["vodsecretkey"])
@@ -53,7 +57,7 @@ class ScheduleSwitches(SwitchesTest):
         self.server.set("live_now")
         self.server.set("reminded_replay")
         ids = [l["liveId"] for l in self.todays_lessons()]
-        today = time.strftime("%Y%m%d")
+        today = school_today()
         self.assertIn("N" + today, ids)
         self.assertIn("R" + today, ids)
         self.server.clear("reminded_replay")
@@ -72,27 +76,28 @@ class ScheduleSwitches(SwitchesTest):
         self.assertIn(first["liveId"], [l["liveId"] for g in plain for l in g["value"] if l["liveStatus"] == 2])
         groups = webapi_server.with_live_lesson(webapi_server.without_regular_live(plain), now)
         live = [l["liveId"] for g in groups for l in g["value"] if l["liveStatus"] == 2]
-        self.assertEqual(live, ["N" + webapi_server.local_day(now)])
+        self.assertEqual(live, ["N" + webapi_server.school_day(now)])
         # And through the server, now.
         self.server.set("live_now")
         live = [l["liveId"] for l in self.todays_lessons() if l["liveStatus"] == 2]
-        self.assertEqual(live, ["N" + time.strftime("%Y%m%d")])
+        self.assertEqual(live, ["N" + school_today()])
 
     def test_near_midnight_the_lesson_stays_today_and_due(self):
-        # The schedule built for chosen moments of the local day: the lesson must stay within the
-        # reminder window and on the day the client started.
-        midnight = time.mktime(time.strptime(time.strftime("%Y%m%d") + " 235959", "%Y%m%d %H%M%S")) + 1
+        # The schedule built for chosen moments of the school's day: the lesson must stay within
+        # the reminder window and on the day the client started.
+        day_seconds = 86400
+        midnight = (int(time.time()) + 8 * 3600) // day_seconds * day_seconds + day_seconds - 8 * 3600
         for before in (12 * 3600, 301, 299, 120, 66):
             now = midnight - before
             with self.subTest(seconds_before_midnight=before):
                 groups = webapi_server.with_reminded_replay(webapi_server.schedule(now, []), now)
-                day = time.strftime("%Y%m%d", time.localtime(now))
+                day = school_day(now * 1000)
                 filed = [g["value"] for g in groups
-                         if g["value"] and local_day(g["value"][-1]["beginTime"]) == day]
+                         if g["value"] and school_day(g["value"][-1]["beginTime"]) == day]
                 self.assertEqual(len(filed), 1)
                 lesson = next(l for l in filed[0] if l["liveId"] == "R" + day)
                 ahead = lesson["beginTime"] // 1000 - int(now)
-                self.assertTrue(60 <= ahead < 1200 and local_day(lesson["beginTime"]) == day, ahead)
+                self.assertTrue(60 <= ahead < 1200 and school_day(lesson["beginTime"]) == day, ahead)
 
 
 if __name__ == "__main__":

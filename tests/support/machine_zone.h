@@ -50,6 +50,14 @@ inline std::int64_t ShanghaiSeconds(int year, int month, int day, int hour = 0, 
   return static_cast<std::int64_t>(timegm(&t)) - 8 * 3600;
 }
 
+// yyyymmdd of the Shanghai day of t, written out as ShanghaiSeconds is.
+inline int ShanghaiDayOf(std::int64_t t) {
+  const std::time_t shifted = static_cast<std::time_t>(t + 8 * 3600);
+  std::tm u{};
+  gmtime_r(&shifted, &u);
+  return (u.tm_year + 1900) * 10000 + (u.tm_mon + 1) * 100 + u.tm_mday;
+}
+
 // Seconds of a wall-clock time in the machine's zone, whatever its daylight saving.
 inline std::time_t LocalSeconds(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
   std::tm t = WallClock(year, month, day, hour, minute, second);

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "comm/util/DateText.h"
+#include "tests/support/machine_zone.h"
 
 namespace {
 
@@ -36,16 +37,18 @@ TEST(DateText, TwoDigits) {
   EXPECT_EQ(FormatTwoDigits(100), "00");
 }
 
-TEST(DateText, TimeRangeInLocalTime) {
-  const char* old = std::getenv("TZ");
-  const std::string saved = old ? old : "";
-  setenv("TZ", "Asia/Shanghai", 1);
-  tzset();
-  // 2015-12-30 01:30:00 and 03:05:59 UTC.
-  EXPECT_EQ(FormatTimeRange(1451439000000LL, 1451444759999LL), "09:30 ~ 11:05");
-  if (old) setenv("TZ", saved.c_str(), 1);
-  else unsetenv("TZ");
-  tzset();
+TEST(DateText, TimeRangeAndWeekdayInShanghaiTimeInEveryZone) {
+  for (const char* zone : vqtest::kMachineZones) {
+    SCOPED_TRACE(zone);
+    const vqtest::MachineZone machine(zone);
+    // 2015-12-30 01:30:00 and 03:05:59 UTC.
+    EXPECT_EQ(FormatTimeRange(1451439000000LL, 1451444759999LL), "09:30 ~ 11:05");
+    // A Thursday morning lesson in Shanghai is Wednesday evening in New York: still 08:50.
+    const std::int64_t begin = vqtest::ShanghaiSeconds(2026, 12, 17, 8, 50) * 1000;
+    EXPECT_EQ(FormatTimeRange(begin, begin + 40 * 60 * 1000), "08:50 ~ 09:30");
+    EXPECT_EQ(WeekdayName(20261217), "星期四");
+    EXPECT_EQ(WeekdayName(20260308), "星期日") << "New York's daylight saving starts that night";
+  }
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include "comm/web/CourseReply.h"
 #include "comm/web/FixedText.h"
 #include "comm/web/JsonReply.h"
-#include "comm/web/LocalDate.h"
 #include "comm/web/OpinionReply.h"
+#include "comm/web/ScheduleDay.h"
 #include "comm/web/ScheduleReply.h"
 #include "comm/web/WebFileName.h"
 #include "platform/sys/codepage.h"
@@ -80,6 +80,31 @@ TEST_F(WebApiRepliesInShanghai, ScheduleFilesEachGroupUnderItsLastLessonsDay) {
   EXPECT_EQ(TextOf(teachers[0].teacherName), "王牧之") << "\\u escapes survive the conversion";
   EXPECT_EQ(TextOf(teachers[0].descShort), "a b\nc") << "the escaped break becomes a blank, a real one stays";
   EXPECT_EQ(TextOf(teachers[0].picturePath), "./videoPicture/teacherinfo/T1.bmp");
+}
+
+// The school's days wherever the machine is: a Thursday of 08:50 and 20:00 lessons in Shanghai
+// is filed under that Thursday also where the first is Wednesday evening (New York) or the second
+// Thursday's noon (UTC).
+TEST(WebApiReplies, ScheduleDaysAreTheSchoolsInEveryMachineZone) {
+  const int64_t morning = vqtest::ShanghaiSeconds(2026, 12, 17, 8, 50) * 1000;
+  const int64_t evening = vqtest::ShanghaiSeconds(2026, 12, 17, 20, 0) * 1000;
+  const int64_t early = vqtest::ShanghaiSeconds(2026, 12, 18, 7, 30) * 1000;  // Thursday evening in New York
+  const std::string reply =
+      "["
+      R"({"value":[)" +
+      Lesson("M", morning, 5) + "," + Lesson("E", evening, 1) + "]}," + R"({"value":[)" + Lesson("F", early, 1) + "]}]";
+  for (const char* zone : vqtest::kMachineZones) {
+    SCOPED_TRACE(zone);
+    const vqtest::MachineZone machine(zone);
+    LessonMap lessons;
+    std::vector<LiveTeacherInfo> teachers;
+    ASSERT_TRUE(web::ParseLiveSchedule(reply, "", lessons, teachers));
+    ASSERT_EQ(lessons.size(), 2u);
+    ASSERT_EQ(lessons[20261217].size(), 2u);
+    EXPECT_EQ(TextOf(lessons[20261217][0].liveId), "M");
+    ASSERT_EQ(lessons[20261218].size(), 1u);
+    EXPECT_EQ(TextOf(lessons[20261218][0].liveId), "F");
+  }
 }
 
 TEST_F(WebApiRepliesInShanghai, ALaterGroupOfTheSameDayReplacesTheEarlierOne) {
@@ -285,16 +310,22 @@ TEST(WebApiFileName, GbkTrailByteIsNoSeparator) {
   EXPECT_EQ(web::SafeFileName("\xd5\x5c..\\.."), "");
 }
 
-TEST(WebApiLocalDate, FarFutureAndPastTimesGiveNoDay) {
-  // Noon in the machine's zone: zones run from 12 hours behind UTC to 14 ahead, so no one instant
-  // is the same day everywhere.
-  EXPECT_EQ(web::LocalDay(vqtest::LocalSeconds(1970, 1, 2, 12)), 19700102);
-  // The last time whose year (2147485547) still fits the calendar's int, then years past 9999.
-  const std::int64_t cases[] = {INT64_MAX, INT64_MIN, 67768036191676799LL, -67768040609740800LL, 253402300800LL * 2};
-  for (const std::int64_t seconds : cases) {
-    EXPECT_EQ(web::LocalDay(seconds), 0) << seconds;
-    EXPECT_EQ(web::LocalDayText(seconds), "") << seconds;
+TEST(WebApiScheduleDay, TheSchoolsDayInEveryZoneAndNoDayForFarTimes) {
+  for (const char* zone : vqtest::kMachineZones) {
+    SCOPED_TRACE(zone);
+    const vqtest::MachineZone machine(zone);
+    // 08:50 on Thursday 17 December in Shanghai is Wednesday evening in New York: Thursday's.
+    EXPECT_EQ(web::ScheduleDay(vqtest::ShanghaiSeconds(2026, 12, 17, 8, 50)), 20261217);
+    EXPECT_EQ(web::ScheduleDay(vqtest::ShanghaiSeconds(2026, 12, 17, 0, 0)), 20261217);
+    EXPECT_EQ(web::ScheduleDay(vqtest::ShanghaiSeconds(2026, 12, 16, 23, 59, 59)), 20261216);
+    EXPECT_EQ(web::ScheduleDayText(vqtest::ShanghaiSeconds(2026, 12, 17, 23, 59, 59)), "20261217");
+    // The last time whose year (2147485547) still fits the calendar's int, then years past 9999.
+    const std::int64_t cases[] = {INT64_MAX, INT64_MIN, 67768036191676799LL, -67768040609740800LL, 253402300800LL * 2};
+    for (const std::int64_t seconds : cases) {
+      EXPECT_EQ(web::ScheduleDay(seconds), 0) << seconds;
+      EXPECT_EQ(web::ScheduleDayText(seconds), "") << seconds;
+    }
+    EXPECT_EQ(web::ScheduleDayText(vqtest::ShanghaiSeconds(9999, 12, 31, 23, 59, 59)), "99991231");
+    EXPECT_EQ(web::ScheduleDayText(vqtest::ShanghaiSeconds(10000, 1, 1, 0, 0)), "");
   }
-  EXPECT_EQ(web::LocalDayText(vqtest::LocalSeconds(9999, 12, 31, 12)), "99991231");
-  EXPECT_EQ(web::LocalDayText(vqtest::LocalSeconds(10000, 1, 1, 12)), "");
 }

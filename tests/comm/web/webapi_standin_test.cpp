@@ -11,7 +11,7 @@
 #include "comm/util/Md5.h"
 #include "comm/util/TextUtil.h"
 #include "comm/web/LessonReminder.h"
-#include "comm/web/LocalDate.h"
+#include "comm/web/ScheduleDay.h"
 #include "comm/web/ScheduleReply.h"
 #include "comm/web/WebApiSettings.h"
 #include "comm/web/WebRequestUrl.h"
@@ -79,7 +79,7 @@ TEST(WebApiStandIn, TheRemindedReplayIsTheOneReminderAtAnyHour) {
     std::vector<LiveTeacherInfo> teachers;
     ASSERT_TRUE(web::ParseLiveSchedule(text, "", lessons, teachers));
     const std::time_t now = std::time(nullptr);
-    const auto due = web::LessonsToRemind(lessons[web::LocalDay(now)], now);
+    const auto due = web::LessonsToRemind(lessons[web::ScheduleDay(now)], now);
     ASSERT_EQ(due.size(), 1u) << (due.size() > 1 ? due[1].liveId : "");
     EXPECT_EQ(std::string(due[0].liveId).rfind('R', 0), 0u) << due[0].liveId;
   }

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QDir>
 #include <QImage>
+#include <QTest>
 
 #include "tests/platform/web/web_test_support.h"
 #include "tests/support/pump.h"
@@ -114,6 +115,24 @@ TEST_F(StudyCentreView, TheFirstUpdateOpensTheStudyCentreInABrowserThatCoversThe
   const QImage shot = wintest::Grab(view);
   shot.save("screenshots/study_centre.png");
   EXPECT_EQ(shot.pixelColor(500, 20), QColor(0x2E, 0x7D, 0x32)) << "the page's own title bar shows";
+
+  // The page's lesson list: a click on a lesson's link plays its replay in the same browser.
+  const std::string where = webtest::Eval(
+      view.m_webDlg.m_browser,
+      "(function(){var a=document.querySelector('#lessons a');if(!a)return '';a.scrollIntoView();"
+      "var r=a.getBoundingClientRect();return Math.round(r.left+r.width/2)+','+Math.round(r.top+r.height/2);})()");
+  const auto comma = where.find(',');
+  ASSERT_NE(comma, std::string::npos) << "the study centre lists no lesson: " << where;
+  QWidget* input = webtest::InputOf(view.m_webDlg.m_browser);
+  ASSERT_NE(input, nullptr);
+  const QPoint at(std::stoi(where.substr(0, comma)), std::stoi(where.substr(comma + 1)));
+  QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, at);
+  ASSERT_TRUE(webtest::WaitForPage(view.m_webDlg.m_browser, "/sy/pages/replay.html?token=sample&lesson=1"));
+  EXPECT_EQ(session.Pages("/sy/pages/replay.html").size(), 1u);
+  wintest::Pump(300);
+  const QString shots = QString(VQ_BINARY_DIR) + "/screenshots";
+  QDir().mkpath(shots);
+  EXPECT_TRUE(wintest::Grab(view).save(shots + "/study_centre_lesson.png"));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/player/player_standin.h"
 #include "platform/sys/codepage.h"
 #include "platform/win/screen.h"
+#include "tests/support/machine_zone.h"
 #include "tests/support/pump.h"
 #include "ui/SkinResources.h"
 #include "ui/UiMessages.h"
@@ -40,12 +41,8 @@ LiveInfo Lesson(const char* id, int status) {
   return l;
 }
 
-int Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  return (tm.tm_year + 1900) * 10000 + (tm.tm_mon + 1) * 100 + tm.tm_mday;
-}
+// The school's today (Shanghai's), as the schedule is filed.
+int Today() { return vqtest::ShanghaiDayOf(std::time(nullptr)); }
 
 std::string Text(const CRect& r) {
   return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +

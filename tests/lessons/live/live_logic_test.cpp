@@ -16,6 +16,7 @@
 #include "lessons/live/LiveFiles.h"
 #include "lessons/live/ReplayMath.h"
 #include "platform/sys/codepage.h"
+#include "tests/support/machine_zone.h"
 
 namespace {
 
@@ -27,15 +28,8 @@ LiveInfo Lesson(int status, const char* id = "L1") {
   return l;
 }
 
-int64_t LocalMs(int y, int m, int d, int hh) {
-  std::tm tm{};
-  tm.tm_year = y - 1900;
-  tm.tm_mon = m - 1;
-  tm.tm_mday = d;
-  tm.tm_hour = hh;
-  tm.tm_isdst = -1;
-  return static_cast<int64_t>(std::mktime(&tm)) * 1000;
-}
+// Milliseconds of an hour of the school's (Shanghai's) day: the lesson list's days are the school's.
+int64_t SchoolMs(int y, int m, int d, int hh) { return vqtest::ShanghaiSeconds(y, m, d, hh) * 1000; }
 
 TEST(ReplayTimes, PositionAndDurationTexts) {
   struct Case {
@@ -161,7 +155,7 @@ TEST(QuestionHistory, PublishedEntriesOfCodeZeroOnly) {
 }
 
 TEST(LessonList, ExtraRowByDayAndShortVideos) {
-  const int64_t begin = LocalMs(2026, 12, 16, 8);
+  const int64_t begin = SchoolMs(2026, 12, 16, 8);
   VideoMap pages;
   pages["20261215"] = {"http://vod/short/1215", "昨日晚间10分钟解盘", "王牧之"};
   ExtraRow row = ExtraRowFor(begin, 20261216, pages);
@@ -172,7 +166,7 @@ TEST(LessonList, ExtraRowByDayAndShortVideos) {
   EXPECT_TRUE(row.exists);
   EXPECT_FALSE(row.enabled);
   EXPECT_TRUE(row.record.pageUrl.empty()) << "a waiting row has no page, so it is not drawn";
-  EXPECT_FALSE(ExtraRowFor(LocalMs(2026, 12, 17, 8), 20261217, pages).exists);
+  EXPECT_FALSE(ExtraRowFor(SchoolMs(2026, 12, 17, 8), 20261217, pages).exists);
 }
 
 TEST(LessonList, AnnouncementByLessonStates) {

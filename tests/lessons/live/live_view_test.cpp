@@ -34,6 +34,7 @@
 #include "platform/sys/codepage.h"
 #include "platform/win/detail/window_bridge.h"
 #include "platform/win/screen.h"
+#include "tests/support/machine_zone.h"
 #include "tests/support/pump.h"
 #include "tests/support/temp_dir.h"
 #include "ui/SkinResources.h"
@@ -69,23 +70,16 @@ LiveInfo Lesson(const char* id, int status, int64_t beginMs = 0) {
   return l;
 }
 
-int DayOf(std::time_t t) {
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return (tm.tm_year + 1900) * 10000 + (tm.tm_mon + 1) * 100 + tm.tm_mday;
-}
+// The school's days (Shanghai's), as the schedule is filed.
+int DayOf(std::time_t t) { return vqtest::ShanghaiDayOf(t); }
 
 int Today() { return DayOf(std::time(nullptr)); }
 
-// Today at 12:00 local time: lessons placed around it stay on today's date at any hour of the run.
+// Today at 12:00 of the school's clock: lessons placed around it stay on the school's today at any
+// hour of the run.
 std::time_t TodayNoon() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  tm.tm_hour = 12;
-  tm.tm_min = tm.tm_sec = 0;
-  tm.tm_isdst = -1;
-  return std::mktime(&tm);
+  const int today = Today();
+  return static_cast<std::time_t>(vqtest::ShanghaiSeconds(today / 10000, today / 100 % 100, today % 100, 12));
 }
 
 std::string ShotPath(const char* name) {

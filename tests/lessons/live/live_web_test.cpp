@@ -6,6 +6,7 @@
 
 #include "lessons/live/CChatContentDlg.h"
 #include "lessons/live/CLessonWebViews.h"
+#include "lessons/live/CLiveView.h"
 #include "tests/session/CWebBroDlg/webbro_test_support.h"
 
 #include <QDir>
@@ -21,6 +22,8 @@
 #include "comm/usage/UsageEvent.h"
 #include "comm/util/HttpUtil.h"
 #include "lessons/live/LiveMessages.h"
+#include "lessons/live/PlayerBinding.h"
+#include "platform/player/player_standin.h"
 #include "session/ShellSettings.h"
 #include "tests/platform/web/web_test_support.h"
 #include "tests/support/pump.h"
@@ -352,6 +355,51 @@ TEST(ZBView, TheStripAndTheSamplePageShareTheWidthAndTheStripSelectsNothing) {
   view.MoveWindow(0, 0, 809, 500);
   EXPECT_EQ(Text(ChildRect(view, view.m_dlgLessons)), "0,0,240,500");
   EXPECT_EQ(Text(ChildRect(view, view.m_webDlg)), "240,0,800,500");
+}
+
+// 回看 shows a lesson's replay page in the video area; a replay opened after it (the lesson
+// reminder's 进入直播) plays in a fresh area, so the old page no longer covers its video.
+TEST(LiveWindow, AReplayOpenedOverAReplayPagePlaysInAFreshAreaWithoutThePage) {
+  webbrotest::Session session;
+  ASSERT_TRUE(session.ok());
+  player_standin::SetManualMode(false);
+  ASSERT_TRUE(player_standin::UseScenario(R"({"open_delay_ms": 100, "duration_ms": 600000, "tick_ms": 500})"));
+  CreatePlayers("学员甲");
+  wintest::Recorder host;
+  ASSERT_TRUE(host.CreateTop(0, 0, 1400, 800, WS_POPUP | WS_VISIBLE));
+  auto view = std::make_unique<CLiveView>();
+  SetLiveViewFinder([&]() -> CWnd* { return view && view->m_hWnd ? view.get() : nullptr; });
+  ASSERT_TRUE(view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1400, 800), &host, 0xE900));
+  view->OnInitialUpdate();
+  vqtest::PumpUntilIdle(100);
+  CLiveWidowDlg& window = view->m_dlgWindow;
+
+  const LiveInfo page = Lesson("R1", 5, session.Url("/web/replay/R1"));
+  view->SendMessage(WM_OPEN_REPLAY_LESSON, reinterpret_cast<WPARAM>(&page), 0);
+  ASSERT_TRUE(webtest::WaitForPage(window.m_pArea->m_webDlg.m_browser, "/web/replay/R1"));
+  EXPECT_TRUE(window.m_pArea->m_webDlg.IsWindowVisible());
+  const HWND pageArea = window.m_pArea->m_hWnd;
+
+  LiveInfo reminded = Lesson("R2", 5, session.Url("/web/replay/R2"));
+  std::snprintf(reminded.appVodVideoId, sizeof reminded.appVodVideoId, "vodR2");
+  view->SendMessage(WM_OPEN_LIVE_LESSON, reinterpret_cast<WPARAM>(&reminded), 0);
+  CCLiveVideoDlg& area = *window.m_pArea;
+  EXPECT_NE(area.m_hWnd, pageArea) << "the area is made anew";
+  EXPECT_FALSE(area.m_webDlg.IsWindowVisible()) << "the earlier replay's page still covers the area";
+  ASSERT_FALSE(player_standin::Calls("SetVideoWindow").empty());
+  EXPECT_EQ(player_standin::Calls("SetVideoWindow").back().args[0],
+            std::to_string(reinterpret_cast<uintptr_t>(area.m_hWnd)));
+  ASSERT_TRUE(vqtest::PumpUntil([] { return player_standin::VodCardText().find("vodR2") != std::string::npos; }))
+      << player_standin::VodCardText();
+  EXPECT_EQ(window.m_strTitle, "课程R2");
+  EXPECT_TRUE(window.m_dlgBar.IsWindowVisible()) << "with its replay bar";
+  vqtest::PumpUntilIdle(200);
+  Save(wintest::Grab(*view), "replay-after-replay-page.png");
+
+  view.reset();
+  SetLiveViewFinder(nullptr);
+  DestroyPlayers();
+  player_standin::ResetScenario();
 }
 
 }  // namespace

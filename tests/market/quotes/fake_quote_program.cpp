@@ -4,6 +4,7 @@
 //   title=<UTF-8>      window title (default "FakeQuote")
 //   size=WxH           first size (default 480x320)
 //   color=RRGGBB       what it paints (default 3366cc)
+//   table=1            draws a quote table on that colour, as a quote program shows (the demo's)
 //   delay=<ms>         shows its window only after that long
 //   fixed=1            size hints with minimum = maximum (a window that cannot be maximised)
 //   launcher=<n>       starts itself as a child n generations down; only the last shows a window
@@ -58,6 +59,69 @@ void Report(const std::map<std::string, std::string>& o, const std::string& line
   if (it == o.end() || it->second.empty()) return;
   std::ofstream out(it->second, std::ios::app);
   out << getpid() << ' ' << line << '\n';
+}
+
+// A board of quotes as a market-data program opens with: a header row, then one row a stock with
+// its last price and change, rises red and falls green as the exchanges' screens show them.
+struct Quote {
+  const char* code;
+  const char* name;
+  double last, previous;
+  long volume;
+};
+constexpr Quote kBoard[] = {
+    {"600519", "GZMT", 1688.00, 1672.50, 31250}, {"000001", "PAYH", 11.32, 11.41, 1043200},
+    {"601318", "ZGPA", 52.18, 51.77, 402110},    {"600036", "ZSYH", 35.06, 35.30, 388760},
+    {"000858", "WLY", 142.35, 139.90, 120340},   {"300750", "NDSD", 201.60, 204.15, 98870},
+    {"601012", "LJGF", 18.44, 18.44, 670020},    {"002594", "BYD", 246.80, 241.02, 75410},
+    {"600900", "CJDL", 28.71, 28.65, 220980},    {"000333", "MDJT", 71.09, 71.86, 143300},
+    {"601888", "ZGZM", 66.50, 65.12, 90330},     {"600276", "HRYY", 46.02, 46.77, 201450},
+};
+
+XFontStruct* BoardFont(Display* d) {
+  for (const char* name : {"-*-nimbus mono ps-bold-r-normal--18-*-*-*-*-*-iso8859-1",
+                           "-*-*-bold-r-normal--18-*-*-*-m-*-iso8859-1", "9x15bold", "fixed"})
+    if (XFontStruct* f = XLoadQueryFont(d, name)) return f;
+  return nullptr;
+}
+
+void DrawBoard(Display* d, Window win, GC gc, XFontStruct* font, unsigned long back) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(d, win, &a)) return;
+  XSetForeground(d, gc, back);
+  XFillRectangle(d, win, gc, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height));
+  if (font) XSetFont(d, gc, font->fid);
+  const int line = font ? font->ascent + font->descent + 10 : 24;
+  const int ascent = font ? font->ascent : 12;
+  const int columns[] = {16, 120, 220, 340, 450, 560};
+  const unsigned long header = 0xd0d040, plain = 0xe6e6e6, rise = 0xff3c3c, fall = 0x20d040, rule = 0x803030;
+  auto text = [&](int column, int row, unsigned long colour, const std::string& t) {
+    XSetForeground(d, gc, colour);
+    XDrawString(d, win, gc, columns[column], 8 + row * line + ascent, t.c_str(), static_cast<int>(t.size()));
+  };
+  const char* titles[] = {"Code", "Name", "Last", "Change", "Chg%", "Volume"};
+  for (int c = 0; c < 6; ++c) text(c, 0, header, titles[c]);
+  XSetForeground(d, gc, rule);
+  XDrawLine(d, win, gc, 0, line + 4, a.width, line + 4);
+  int row = 1;
+  for (const Quote& q : kBoard) {
+    const double change = q.last - q.previous;
+    const unsigned long colour = change > 0 ? rise : change < 0 ? fall : plain;
+    char last[32], delta[32], percent[32], volume[32];
+    std::snprintf(last, sizeof last, "%.2f", q.last);
+    std::snprintf(delta, sizeof delta, "%+.2f", change);
+    std::snprintf(percent, sizeof percent, "%+.2f%%", change * 100 / q.previous);
+    std::snprintf(volume, sizeof volume, "%ld", q.volume);
+    text(0, row, plain, q.code);
+    text(1, row, plain, q.name);
+    text(2, row, colour, last);
+    text(3, row, colour, delta);
+    text(4, row, colour, percent);
+    text(5, row, 0x60c0ff, volume);
+    XSetForeground(d, gc, rule);
+    XDrawLine(d, win, gc, 0, (row + 1) * line + 4, a.width, (row + 1) * line + 4);
+    ++row;
+  }
 }
 
 }  // namespace
@@ -143,6 +207,10 @@ int main(int argc, char** argv) {
   XFlush(d);
   Report(o, "window=" + std::to_string(win));
 
+  const bool table = o.count("table") && o["table"] == "1";
+  GC gc = table ? XCreateGC(d, win, 0, nullptr) : nullptr;
+  XFontStruct* font = table ? BoardFont(d) : nullptr;
+
   pollfd pfd{ConnectionNumber(d), POLLIN, 0};
   bool running = true;
   while (running && !g_term) {
@@ -153,6 +221,7 @@ int main(int argc, char** argv) {
       if (e.type == KeyPress) Report(o, "key");
       if (e.type == ButtonPress) Report(o, "click");
       if (e.type == FocusIn) Report(o, "focus");
+      if (table && e.type == Expose && e.xexpose.count == 0) DrawBoard(d, win, gc, font, color);
       if (e.type == DestroyNotify && e.xdestroywindow.window == win) {
         // Someone else destroyed our window (its host went without handing it back).
         Report(o, "destroyed");
@@ -173,6 +242,8 @@ int main(int argc, char** argv) {
     }
     Report(o, "term window=" + where);
   }
+  if (font) XFreeFont(d, font);
+  if (gc) XFreeGC(d, gc);
   if (win) XDestroyWindow(d, win);
   XCloseDisplay(d);
   return 0;

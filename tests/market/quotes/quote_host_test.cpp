@@ -1,9 +1,10 @@
-// The quote host on a real X server of the test's own, each test without a window manager and
-// under openbox, with the stand-in quote program: started with "admin" in its folder and adopted,
-// following the host's size, ended with the host after its window was handed back; an already
-// running program adopted and left running with its window back on the desktop; a fixed-size
-// window never adopted; windows of a launcher's child, a late window and one without _NET_WM_PID;
-// a click giving the embedded window the focus. Screenshots of the program inside the client.
+// The quote host on a real X server of the test's own, each test without a window manager, under
+// openbox and under xfwm4, with the stand-in quote program: started with "admin" in its folder and
+// adopted, following the host's size, ended with the host after its window was handed back; an
+// already running program adopted and left running with its window back on the desktop; a
+// fixed-size window never adopted; windows of a launcher's child, a late window and one without
+// _NET_WM_PID; a click giving the embedded window the focus; the demo's quote board inside the
+// client. Screenshots of the program inside the client.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -44,15 +46,18 @@ std::string Slurp(const std::string& path) {
   return s.str();
 }
 
-class QuoteHost : public testing::TestWithParam<bool> {
+enum class Desk { kNone, kOpenbox, kXfwm4 };
+
+class QuoteHost : public testing::TestWithParam<Desk> {
  protected:
   void SetUp() override {
     if (!xtest::HaveServer()) GTEST_SKIP() << "no Xvfb";
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
-    if (GetParam()) {
-      if (!xtest::StartWindowManager()) GTEST_SKIP() << "no openbox";
-    } else {
+    if (GetParam() == Desk::kNone) {
       xtest::StopWindowManager();
+    } else if (!xtest::StartWindowManager(GetParam() == Desk::kOpenbox ? xtest::WindowManager::kOpenbox
+                                                                       : xtest::WindowManager::kXfwm4)) {
+      GTEST_SKIP() << "no " << Tag();
     }
     ASSERT_TRUE(x.ok());
     char here[4096];
@@ -72,7 +77,9 @@ class QuoteHost : public testing::TestWithParam<bool> {
     wintest::Pump(50);
     if (!old_.empty()) (void)::chdir(old_.c_str());
   }
-  std::string Tag() const { return GetParam() ? "openbox" : "nowm"; }
+  std::string Tag() const {
+    return GetParam() == Desk::kNone ? "nowm" : GetParam() == Desk::kOpenbox ? "openbox" : "xfwm4";
+  }
 
   // The stand-in program as `name` in a folder of its own, with its switches.
   std::string Program(const std::string& name, const std::string& conf) {
@@ -127,7 +134,9 @@ class QuoteHost : public testing::TestWithParam<bool> {
   std::vector<int> ours_;
 };
 
-std::string NameOf(const testing::TestParamInfo<bool>& info) { return info.param ? "Openbox" : "NoWindowManager"; }
+std::string NameOf(const testing::TestParamInfo<Desk>& info) {
+  return info.param == Desk::kNone ? "NoWindowManager" : info.param == Desk::kOpenbox ? "Openbox" : "Xfwm4";
+}
 
 TEST_P(QuoteHost, AStartedProgramIsAdoptedFollowsTheHostAndEndsWithItAfterItsWindowIsHandedBack) {
   const std::string prog = Program("quoteprog", "color=cc2200\nsize=320x200\n");
@@ -284,6 +293,36 @@ TEST_P(QuoteHost, WindowsOfALaunchersChildALateWindowAndOneWithoutItsPidAreAdopt
   }
 }
 
+// The demo's stand-in program draws a board of quotes, as a quote program opens with: inside the
+// client it shows its header and its rises (red) and falls (green) on its own background.
+TEST_P(QuoteHost, TheDemoProgramsQuoteBoardShowsInsideTheClient) {
+  Choose(Program("boardquote", "color=1d3557\ntable=1\n"));
+  MakeHost(760, 480);
+  ASSERT_TRUE(WaitAdopted()) << Slurp(report());
+  const unsigned long id = win::ForeignNativeId(host->m_hQuoteWnd);
+  ASSERT_TRUE(xtest::WaitFor([&] { return x.Geometry(id) == HostOnScreen(); }));
+  const auto kinds = [&] {
+    const QImage shot = xtest::GrabScreen(HostOnScreen());
+    int back = 0, rise = 0, fall = 0, header = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) {
+        const QColor c = shot.pixelColor(x, y);
+        back += c == QColor(0x1d, 0x35, 0x57);
+        rise += c.red() > 200 && c.green() < 100 && c.blue() < 100;
+        fall += c.green() > 180 && c.red() < 80 && c.blue() < 120;
+        header += c.red() > 180 && c.green() > 180 && c.blue() < 100;
+      }
+    return std::array<int, 4>{back, rise, fall, header};
+  };
+  ASSERT_TRUE(xtest::WaitFor([&] {
+    const auto k = kinds();
+    return k[1] > 200 && k[2] > 200 && k[3] > 50;
+  })) << "rises, falls and the header: "
+      << kinds()[1] << " " << kinds()[2] << " " << kinds()[3];
+  EXPECT_GT(kinds()[0], 760 * 480 / 2) << "on the program's own background";
+  Shoot("board");
+}
+
 TEST_P(QuoteHost, AClickInTheEmbeddedWindowGivesItTheKeyboardFocus) {
   Choose(Program("focusquote", ""));
   MakeHost();
@@ -338,7 +377,7 @@ TEST_P(QuoteHost, TheChooserOpensOverTheClientWithItsList) {
   EXPECT_TRUE(done);
 }
 
-INSTANTIATE_TEST_SUITE_P(, QuoteHost, testing::Values(false, true), NameOf);
+INSTANTIATE_TEST_SUITE_P(, QuoteHost, testing::Values(Desk::kNone, Desk::kOpenbox, Desk::kXfwm4), NameOf);
 
 }  // namespace
 

@@ -31,16 +31,23 @@ namespace {
 
 pid_t g_server = -1;
 
-// Starts a program that dies with the test, also when the test crashes.
-pid_t Spawn(char* const argv[], const char* env = nullptr) {
+// Starts a program that dies with the test, also when the test crashes. It leads a process group
+// of its own, so what it starts in turn (a session bus and its services) ends with it.
+pid_t Spawn(char* const argv[], std::initializer_list<const char*> env = {}) {
   const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid != 0) return pid;
+  setpgid(0, 0);
   prctl(PR_SET_PDEATHSIG, SIGTERM);
   if (getppid() != parent) _exit(1);
-  if (env) putenv(const_cast<char*>(env));
+  for (const char* e : env) putenv(const_cast<char*>(e));
   execvp(argv[0], argv);
   _exit(127);
+}
+
+void EndGroup(pid_t leader) {
+  kill(-leader, SIGTERM);
+  waitpid(leader, nullptr, 0);
 }
 pid_t g_wm = -1;
 
@@ -124,14 +131,22 @@ bool StartWindowManager(WindowManager wm) {
   StopWindowManager();
   char openbox[] = "/usr/bin/openbox";
   char metacity[] = "/usr/bin/metacity";
+  char bus[] = "/usr/bin/dbus-run-session";
+  char dashes[] = "--";
+  char xfwm4[] = "/usr/bin/xfwm4";
   char sm[] = "--sm-disable";
   char composite[] = "--no-composite";
+  char xfwmComposite[] = "--compositor=off";
+  char xfwmSm[] = "--sm-client-disable";
   char* openboxArgs[] = {openbox, sm, nullptr};
   char* metacityArgs[] = {metacity, sm, composite, nullptr};
-  char** argv = wm == WindowManager::kOpenbox ? openboxArgs : metacityArgs;
-  if (access(argv[0], X_OK) != 0) return false;
+  char* xfwm4Args[] = {bus, dashes, xfwm4, xfwmComposite, xfwmSm, nullptr};
+  char** argv = wm == WindowManager::kOpenbox ? openboxArgs : wm == WindowManager::kMetacity ? metacityArgs : xfwm4Args;
+  if (access(argv[0], X_OK) != 0 || (wm == WindowManager::kXfwm4 && access(xfwm4, X_OK) != 0)) return false;
   // Metacity reads its settings through GSettings: the memory backend needs no session bus.
-  g_wm = Spawn(argv, wm == WindowManager::kMetacity ? "GSETTINGS_BACKEND=memory" : nullptr);
+  if (wm == WindowManager::kMetacity) g_wm = Spawn(argv, {"GSETTINGS_BACKEND=memory"});
+  else if (wm == WindowManager::kXfwm4) g_wm = Spawn(argv, {"NO_AT_BRIDGE=1"});
+  else g_wm = Spawn(argv);
   if (g_wm <= 0) {
     g_wm = -1;
     return false;
@@ -154,8 +169,7 @@ bool StartWindowManager(WindowManager wm) {
 
 void StopWindowManager() {
   if (g_wm <= 0) return;
-  kill(g_wm, SIGTERM);
-  waitpid(g_wm, nullptr, 0);
+  EndGroup(g_wm);
   g_wm = -1;
 }
 

@@ -20,8 +20,9 @@ bool StartServer();
 void StopServer();
 bool HaveServer();
 // Starts or stops a window manager on that display and waits until it holds (or left) the
-// screen; starting one stops another that runs.
-enum class WindowManager { kOpenbox, kMetacity };
+// screen; starting one stops another that runs. xfwm4 reads its settings from xfconf, so it runs
+// with a session bus of its own (dbus-run-session), ended with it.
+enum class WindowManager { kOpenbox, kMetacity, kXfwm4 };
 bool StartWindowManager(WindowManager wm = WindowManager::kOpenbox);
 void StopWindowManager();
 bool WindowManagerRunning();
