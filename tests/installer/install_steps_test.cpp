@@ -1,6 +1,8 @@
 // The steps after extraction: the install record, the user number, the desktop entries and the
 // two reports (against the usage-event and HTTP stand-ins).
 #include <gtest/gtest.h>
+#include <json/writer.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -10,6 +12,7 @@
 #include <set>
 
 #include "comm/util/HttpUtil.h"
+#include "installer/lib/InstallPackage.h"
 #include "installer/lib/InstallRecord.h"
 #include "installer/lib/InstallerApp.h"
 #include "installer/lib/InstallerSettings.h"
@@ -19,6 +22,7 @@
 #include "installer/lib/Uninstall.h"
 #include "platform/sys/codepage.h"
 #include "platform/sys/registry.h"
+#include "platform/sys/shell_link.h"
 #include "platform/sys/special_folders.h"
 #include "tests/installer/zip_maker.h"
 #include "tests/platform/inet/http_test_util.h"
@@ -312,6 +316,63 @@ TEST_F(DesktopEntries, MenuAndDesktopEntriesAreValidAndQuoted) {
   EXPECT_EQ(read.target, folder + "/vq_Uninstall");
   // Again: the product subfolder is reused.
   EXPECT_EQ(CreateShortcut(sys::kCsidlPrograms, links, LinkKind::kRun, "霁岚炒股", true, false), menuRun);
+}
+
+// The menu, desktop and autostart entries of folders named with every printable ASCII character,
+// CJK and "%", loaded and started by GLib (as GNOME, Xfce and most panels do): each starts exactly
+// its program. GLib looks for the Exec line's first word before it expands "%%".
+TEST_F(DesktopEntries, EveryEntryStartsExactlyItsProgramUnderGlib) {
+  env_.Set("VQ_REGISTRY_DIR", dir_.File("hive"));
+  std::vector<std::string> names = {
+      "100%",       sys::GbkToUtf8("霁岚 炒股%"), " lead and trail ", "%=/env", "a=b", "q\"uote'", "$HOME`id`",
+      "back\\slash"};
+  std::string all;
+  for (char c = ' '; c <= '~'; ++c)
+    if (c != '/') all += c;
+  names.push_back(all);
+  const std::string collected = dir_.File("entries");
+  fs::create_directories(collected);
+  Json::Value cases(Json::arrayValue);
+  auto collect = [&](const std::string& entry, const std::vector<std::string>& argv) {
+    ASSERT_FALSE(entry.empty());
+    const std::string copy = collected + "/e" + std::to_string(cases.size()) + ".desktop";
+    fs::copy_file(entry, copy, fs::copy_options::overwrite_existing);
+    Json::Value c;
+    c["entry"] = copy;
+    for (const std::string& a : argv) c["argv"].append(a);
+    cases.append(c);
+  };
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string folder = dir_.File("n" + std::to_string(i)) + "/" + names[i];
+    fs::create_directories(folder);
+    for (const char* program : {"vqUpdate", "vq_Uninstall"}) {  // stand-ins that write their argv
+      const std::string path = folder + "/" + program;
+      Write(path, "#!/bin/sh\nprintf '%s\\0' \"$0\" \"$@\" > \"$0.argv\"\n");
+      ::chmod(path.c_str(), 0755);
+    }
+    const ShellLinks links = PrepareShellLinks(folder);
+    collect(CreateShortcut(sys::kCsidlPrograms, links, LinkKind::kRun, "霁岚炒股", true, false),
+            {folder + "/vqUpdate"});
+    collect(CreateShortcut(sys::kCsidlPrograms, links, LinkKind::kUninstall, "卸载", true, false),
+            {folder + "/vq_Uninstall"});
+    collect(CreateShortcut(sys::kCsidlDesktopDirectory, links, LinkKind::kRun, "霁岚炒股", false, false),
+            {folder + "/vqUpdate"});
+    // The client's Run value, as its login writes it, brings the autostart entry.
+    sys::RegistryKey run;
+    ASSERT_TRUE(run.Create(sys::RegistryRoot::kLocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Run"));
+    ASSERT_TRUE(run.SetString("VQCLIENT", sys::QuotedCommandLineWord(folder + "/vqUpdate") + " -auto"));
+    collect(sys::AutostartFolder() + "/vqclient.desktop", {folder + "/vqUpdate", "-auto"});
+  }
+  Json::StreamWriterBuilder json;
+  json["emitUTF8"] = true;
+  Write(dir_.File("cases.json"), Json::writeString(json, cases));
+  const std::string command = std::string("/usr/bin/python3 ") + VQ_SOURCE_DIR + "/tests/installer/glib_entries.py '" +
+                              dir_.File("cases.json") + "' 2>&1";
+  FILE* p = ::popen(command.c_str(), "r");
+  std::string output;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, p)) output += buf;
+  EXPECT_EQ(::pclose(p), 0) << output;
 }
 
 TEST_F(DesktopEntries, SystemInstallUsesTheSystemMenuAndNoDesktop) {
