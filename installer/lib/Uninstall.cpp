@@ -10,50 +10,18 @@
 #include <string_view>
 #include <utility>
 
+#include "installer/lib/FolderFd.h"
 #include "installer/lib/InstallPackage.h"
 #include "installer/lib/InstallRecord.h"
 #include "installer/lib/Shortcuts.h"
 
 namespace {
 
-// A folder descriptor, closed when it goes.
-class Folder {
- public:
-  explicit Folder(int fd = -1) : fd_(fd) {}
-  Folder(Folder&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Folder& operator=(Folder&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  ~Folder() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int fd() const { return fd_; }
-  bool ok() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
-
-constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+using Folder = FolderFd;
 
 // The folder `path` (its last component no link).
-Folder OpenFolder(const std::string& path) { return Folder(::open(path.c_str(), kFolderFlags)); }
-
-// The folder `relative` below `dir`, one component at a time and none of them a link, so that
-// nothing below the installation can lead the uninstaller outside it.
-Folder OpenBelow(const Folder& dir, std::string_view relative) {
-  Folder at(::fcntl(dir.fd(), F_DUPFD_CLOEXEC, 0));
-  while (at.ok() && !relative.empty()) {
-    const std::size_t slash = relative.find('/');
-    const std::string part(relative.substr(0, slash));
-    relative = slash == std::string_view::npos ? std::string_view() : relative.substr(slash + 1);
-    if (part.empty() || part == "." || part == "..") return Folder();
-    at = Folder(::openat(at.fd(), part.c_str(), kFolderFlags));
-  }
-  return at;
+Folder OpenFolder(const std::string& path) {
+  return Folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
 // `name` in `dir`: removed when it is a file or a link (never followed); a folder in its place
@@ -75,7 +43,7 @@ std::pair<std::string_view, std::string> SplitLast(std::string_view path) {
 void RemoveFolderAt(const Folder& root, const std::string& relative, const std::string& shown,
                     UninstallReport& report) {
   const auto [parentPath, name] = SplitLast(relative);
-  const Folder parent = OpenBelow(root, parentPath);
+  const Folder parent = OpenFolderBelow(root, parentPath);
   struct stat st {};
   if (!parent.ok() || ::fstatat(parent.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
   const int flags = S_ISDIR(st.st_mode) ? AT_REMOVEDIR : S_ISLNK(st.st_mode) ? 0 : -1;
@@ -129,7 +97,7 @@ UninstallReport UninstallFolder(const std::string& folderIn) {
   for (const std::string& f : record.files) {
     const auto [parent, name] = SplitLast(f);
     // A file below a folder that is now a link is not in the installation any more.
-    RemoveFileAt(OpenBelow(root, parent), name, folder + "/" + f, report);
+    RemoveFileAt(OpenFolderBelow(root, parent), name, folder + "/" + f, report);
   }
   // Desktop entries only where the installer writes them; the product's menu subfolder goes
   // once its entries are gone.
