@@ -28,9 +28,12 @@ bool SafeRelative(const std::string& path) {
   return SanitizeEntryName(path, clean) && clean == path;
 }
 
+// An absolute desktop entry of one of the names the installer writes.
 bool SafeEntry(const std::string& path) {
-  return !path.empty() && path[0] == '/' && path.ends_with(sys::kShortcutExtension) &&
-         path.find("/../") == std::string::npos && !HasControl(path);
+  const std::string name = path.substr(path.rfind('/') + 1);
+  const bool ours = name == sys::GbkToUtf8(kRunLinkFile) + sys::kShortcutExtension ||
+                    name == sys::GbkToUtf8(kUninstallLinkFile) + sys::kShortcutExtension;
+  return !path.empty() && path[0] == '/' && ours && path.find("/../") == std::string::npos && !HasControl(path);
 }
 
 // An absolute folder without "." or ".." steps, doubled or trailing separators, never the root.

@@ -24,7 +24,8 @@ struct InstallRecord {
   // Writes the record, replacing an older one in one step; false on failure.
   bool Save(const std::string& path) const;
   // Reads a record; false when the file is missing or not a record. Manifest lines that could
-  // point outside the folder (or, for entries, at anything but a desktop entry) are dropped.
+  // point outside the folder (or, for entries, at anything but a desktop entry of a name the
+  // installer writes) are dropped.
   bool Load(const std::string& path);
   // The same from the record's text.
   bool Parse(const std::string& text);

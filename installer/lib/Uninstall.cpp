@@ -66,6 +66,8 @@ bool ReadRecord(const Folder& root, InstallRecord& record) {
 // none: the product's menu folder goes once its entries are gone, as it did then.
 void RemoveCreatedFolders(const InstallRecord& record, UninstallReport& report) {
   std::vector<std::string> created = record.createdListed ? record.created : ProductMenuFolders(record);
+  const std::vector<std::string> ours = ShortcutFolderChain();
+  std::erase_if(created, [&](const std::string& f) { return std::find(ours.begin(), ours.end(), f) == ours.end(); });
   std::stable_sort(created.begin(), created.end(), [](const std::string& a, const std::string& b) {
     return std::count(a.begin(), a.end(), '/') > std::count(b.begin(), b.end(), '/');
   });
@@ -103,10 +105,9 @@ UninstallReport UninstallFolder(const std::string& folderIn) {
   // once its entries are gone.
   const std::vector<std::string> places = ShortcutFolders();
   for (const std::string& e : record.entries) {
+    if (!IsInstallerEntry(e)) continue;
     const std::filesystem::path entry(e);
-    const std::string place = entry.parent_path().string();
-    if (std::find(places.begin(), places.end(), place) == places.end()) continue;
-    RemoveFileAt(OpenFolder(place), entry.filename().string(), e, report);
+    RemoveFileAt(OpenFolder(entry.parent_path().string()), entry.filename().string(), e, report);
   }
   for (const std::string& e : record.entries) {
     const std::filesystem::path place = std::filesystem::path(e).parent_path();

@@ -218,7 +218,7 @@ TEST(InstallRecordFile, RegistrationAndManifestRoundTrip) {
   EXPECT_EQ(SetUninstallValue(record, "新", "Publisher"), 1);  // overwritten value by value
   record.files = {"vqClient", "datafile/a.dat"};
   record.folders = {"datafile"};
-  record.entries = {dir.File("applications/x.desktop")};
+  record.entries = {dir.File("applications/") + sys::GbkToUtf8("卸载.desktop")};
   record.created = {dir.File("applications"), dir.File("applications/sub")};
   ASSERT_TRUE(record.Save(folder + "/" + kInstallRecordFile));
 
@@ -397,12 +397,12 @@ TEST_F(DesktopEntries, UninstallRemovesExactlyTheManifest) {
   Write(dir.File("outside/precious"), "p");
   fs::create_symlink(dir.File("outside/precious"), folder + "/videoPicture/p.png");  // listed, now a link
   fs::create_directories(folder + "/was-a-file");                                    // listed as a file, now a folder
-  Write(menu + "/run.desktop", "[Desktop Entry]\n");
+  Write(menu + "/" + sys::GbkToUtf8("霁岚炒股.desktop"), "[Desktop Entry]\n");
   InstallRecord record;
   record.values = {{"DisplayName", "x"}};
   record.files = {"vqClient", "datafile/sub/a.dat", "videoPicture/p.png", "was-a-file", "gone-already"};
   record.folders = {"datafile", "datafile/sub", "videoPicture"};
-  record.entries = {menu + "/run.desktop"};
+  record.entries = {menu + "/" + sys::GbkToUtf8("霁岚炒股.desktop")};
   record.created = {menu};  // made by the installation
   ASSERT_TRUE(record.Save(folder + "/" + kInstallRecordFile));
 
@@ -422,9 +422,9 @@ TEST_F(DesktopEntries, UninstallRemovesExactlyTheManifest) {
   // once its entries are gone, and nothing else outside.
   fs::create_directories(folder);
   fs::create_directories(menu);
-  Write(menu + "/run.desktop", "[Desktop Entry]\n");
-  Write(folder + "/" + kInstallRecordFile,
-        "[Uninstall]\nDisplayName=x\n[Files]\n[Folders]\n[Entries]\n" + menu + "/run.desktop\n");
+  Write(menu + "/" + sys::GbkToUtf8("霁岚炒股.desktop"), "[Desktop Entry]\n");
+  Write(folder + "/" + kInstallRecordFile, "[Uninstall]\nDisplayName=x\n[Files]\n[Folders]\n[Entries]\n" + menu + "/" +
+                                               sys::GbkToUtf8("霁岚炒股.desktop") + "\n");
   UninstallFolder(folder);
   EXPECT_FALSE(fs::exists(menu));
   EXPECT_TRUE(fs::is_directory(fs::path(menu).parent_path())) << "the applications folder it did not make stays";
@@ -477,9 +477,15 @@ TEST_F(DesktopEntries, UninstallRemovesEntriesOnlyWhereTheInstallerWritesThem) {
       {menu + "/" + product + ".desktop", true},
       {systemMenu + "/" + product + ".desktop", true},
       {desktop + "/" + product + ".desktop", true},
+      {menu + "/" + sys::GbkToUtf8("卸载.desktop"), true},
       {elsewhere + "/firefox.desktop", false},
       {dir_.File("home/.config/autostart/other.desktop"), false},
       {dir_.File("usr/share/applications/other/x.desktop"), false},
+      // Names the installer never writes, in the folders it writes in.
+      {desktop + "/firefox.desktop", false},
+      {desktop + "/" + sys::GbkToUtf8("卸载.desktop"), false},
+      {menu + "/other.desktop", false},
+      {elsewhere + "/" + product + ".desktop", false},
   };
   InstallRecord record;
   record.values = {{"DisplayName", "x"}};
@@ -488,12 +494,21 @@ TEST_F(DesktopEntries, UninstallRemovesEntriesOnlyWhereTheInstallerWritesThem) {
     Write(c.path, "[Desktop Entry]\n");
     record.entries.push_back(c.path);
   }
+  // Empty folders that are not the installer's: the record may list them, they stay.
+  const std::string outside = dir_.File("outside");
+  fs::create_directories(outside + "/empty");
+  fs::create_directories(dir_.File("home/Documents"));
+  fs::create_directory_symlink(outside, dir_.File("home/.local/share/link"));
+  record.created = {dir_.File("home/Documents"), outside + "/empty", dir_.File("home/.local/share/link/empty"),
+                    dir_.File("home"), menu};
   ASSERT_TRUE(record.Save(folder + "/" + kInstallRecordFile));
   const UninstallReport report = UninstallFolder(folder);
   EXPECT_TRUE(report.failed.empty());
   for (const Case& c : cases) EXPECT_EQ(fs::exists(c.path), !c.removed) << c.path;
-  EXPECT_FALSE(fs::exists(menu));
+  EXPECT_TRUE(fs::exists(menu)) << "it still holds an entry the installer did not write";
   EXPECT_TRUE(fs::exists(desktop)) << "the desktop folder is the user's";
+  for (const std::string& f : {dir_.File("home/Documents"), outside + "/empty", dir_.File("home")})
+    EXPECT_TRUE(fs::is_directory(f)) << f;
 }
 
 TEST(AutoMode, AdminAnywhereInTheCommandLine) {
