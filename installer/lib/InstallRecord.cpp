@@ -185,3 +185,33 @@ bool ReadVersionText(const std::string& folder, char (&version)[32]) {
   in.read(version, sizeof version);
   return true;
 }
+
+namespace {
+
+constexpr char kInstallationsKey[] = "Software\\VQ\\Installations";
+
+}  // namespace
+
+std::vector<std::string> ListedInstallations() {
+  sys::RegistryKey key;
+  std::string text;
+  std::vector<std::string> folders;
+  if (!key.Open(sys::RegistryRoot::kCurrentUser, kInstallationsKey) || !key.QueryString("Folders", text))
+    return folders;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line))
+    if (!line.empty() && line[0] == '/') folders.push_back(line);
+  return folders;
+}
+
+void ListInstallation(const std::string& folder, bool listed) {
+  if (folder.empty() || HasControl(folder)) return;
+  std::vector<std::string> folders = ListedInstallations();
+  std::erase(folders, folder);
+  if (listed) folders.push_back(folder);
+  std::string text;
+  for (const std::string& f : folders) text += f + "\n";
+  sys::RegistryKey key;
+  if (key.Create(sys::RegistryRoot::kCurrentUser, kInstallationsKey)) key.SetString("Folders", text);
+}

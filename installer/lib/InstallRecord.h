@@ -48,3 +48,10 @@ int UserNumberOf(const char* text);
 
 // The first 32 bytes of version.data in the folder, zero-filled; false when it cannot be read.
 bool ReadVersionText(const std::string& folder, char (&version)[32]);
+
+// The installations of this user, as the installer lists them (HKEY_CURRENT_USER
+// "Software\VQ\Installations" value "Folders", one folder a line), so that the uninstaller of one
+// knows whether another still uses what they share (the data key, the cookies).
+std::vector<std::string> ListedInstallations();
+// Adds the folder to the list, or takes it off.
+void ListInstallation(const std::string& folder, bool listed);

@@ -1,11 +1,13 @@
 #include "installer/lib/Uninstall.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <utility>
@@ -14,6 +16,11 @@
 #include "installer/lib/InstallPackage.h"
 #include "installer/lib/InstallRecord.h"
 #include "installer/lib/Shortcuts.h"
+#include "platform/inet/cookie_store.h"
+#include "platform/sys/data_protection.h"
+#include "platform/sys/registry.h"
+#include "platform/sys/shell_link.h"
+#include "platform/sys/xdg_paths.h"
 
 namespace {
 
@@ -75,6 +82,90 @@ void RemoveCreatedFolders(const InstallRecord& record, UninstallReport& report) 
     if (::rmdir(f.c_str()) == 0) report.removed.push_back(f);  // a link or a folder in use stays
 }
 
+// `name` in `dir` with everything below it; nothing is followed, a link goes as a link.
+void RemoveTreeAt(const Folder& dir, const std::string& name, const std::string& shown, UninstallReport& report) {
+  struct stat st {};
+  if (!dir.ok() || ::fstatat(dir.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+  if (!S_ISDIR(st.st_mode)) return RemoveFileAt(dir, name, shown, report);
+  const Folder sub = OpenFolderAt(dir, name);
+  std::vector<std::string> names;
+  const int listed = sub.ok() ? ::fcntl(sub.fd(), F_DUPFD_CLOEXEC, 0) : -1;
+  if (DIR* d = listed >= 0 ? ::fdopendir(listed) : nullptr) {
+    while (const dirent* e = ::readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+    ::closedir(d);
+  } else if (listed >= 0) {
+    ::close(listed);
+  }
+  for (const std::string& n : names) RemoveTreeAt(sub, n, shown + "/" + n, report);
+  if (::unlinkat(dir.fd(), name.c_str(), AT_REMOVEDIR) == 0) report.removed.push_back(shown);
+  else report.failed.push_back(shown);
+}
+
+// What the client writes in its own folder as it runs, which no record lists: the remembered
+// login, the quick account and nickname, the stock names, the quote program's choice, the log,
+// the updater's swap file, and the picture and chat caches.
+constexpr const char* kClientFiles[] = {"user.dat", "user.txt",       "password.txt", "YkNickName.txt",
+                                        "log.txt",  "stockname.data", "hqconfig.ini", "temp_vqUpdate"};
+constexpr const char* kClientTrees[] = {"videoPicture", "latestCoursePic", "datafile/ChatRecordData"};
+
+void RemoveClientFiles(const Folder& root, const std::string& folder, UninstallReport& report) {
+  for (const char* name : kClientFiles) RemoveFileAt(root, name, folder + "/" + name, report);
+  for (const char* tree : kClientTrees) {
+    const auto [parent, name] = SplitLast(tree);
+    RemoveTreeAt(OpenFolderBelow(root, parent), name, folder + "/" + tree, report);
+    // The folder the client made it in, when the payload had none there and it is empty now.
+    if (!parent.empty()) RemoveFolderAt(root, std::string(parent), folder + "/" + std::string(parent), report);
+  }
+}
+
+bool InFolder(const std::string& path, const std::string& folder) { return path.rfind(folder + "/", 0) == 0; }
+
+constexpr char kRunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr char kRunValue[] = "VQCLIENT";
+constexpr char kAutostartEntry[] = "vqclient.desktop";
+
+// The client's start at log-on (the Run value and the autostart entry it brings) when it starts
+// this installation's updater; one that starts another installation stays.
+void RemoveAutostart(const std::string& folder, UninstallReport& report) {
+  sys::RegistryKey run;
+  std::string command;
+  if (run.Open(sys::RegistryRoot::kLocalMachine, kRunKey) && run.QueryString(kRunValue, command)) {
+    const std::vector<std::string> words = sys::SplitCommandLine(command);
+    if (!words.empty() && InFolder(words[0], folder) && run.DeleteValue(kRunValue))
+      report.removed.push_back(std::string("HKEY_LOCAL_MACHINE\\") + kRunKey + "\\" + kRunValue);
+  }
+  const std::string entry = sys::AutostartFolder() + "/" + kAutostartEntry;
+  sys::ShellLink link;
+  if (sys::LoadShellLink(entry, link) && InFolder(link.target, folder))
+    RemoveFileAt(OpenFolder(sys::AutostartFolder()), kAutostartEntry, entry, report);
+}
+
+// Whether another installation of this user is still there: one the installer listed, or one in a
+// default folder (installed before the list was kept).
+bool OtherInstallation(const std::string& folder) {
+  std::vector<std::string> candidates = ListedInstallations();
+  candidates.push_back(sys::DataHome() + "/" + ProductFolderName());
+  candidates.push_back("/opt/" + ProductFolderName());
+  for (const std::string& c : candidates) {
+    struct stat st {};
+    if (c != folder && ::lstat((c + "/" + kInstallRecordFile).c_str(), &st) == 0 && S_ISREG(st.st_mode)) return true;
+  }
+  return false;
+}
+
+// The user's data the client keeps beside the installations (the key that opens the remembered
+// passwords, the cookies), and its folder when nothing else is left in it.
+void RemoveUserData(UninstallReport& report) {
+  const std::string key = sys::DataProtectionKeyFile();
+  for (const std::string& path : {key, inet::CookieStoreFile()}) {
+    const auto [parent, name] = SplitLast(path);
+    RemoveFileAt(OpenFolder(std::string(parent)), name, path, report);
+  }
+  const std::string data(SplitLast(key).first);
+  if (::rmdir(data.c_str()) == 0) report.removed.push_back(data);
+}
+
 }  // namespace
 
 std::vector<std::string> ProductMenuFolders(const InstallRecord& record) {
@@ -118,6 +209,7 @@ UninstallReport UninstallFolder(const std::string& folderIn) {
     if (menu.ok() && ::unlinkat(menu.fd(), place.filename().c_str(), AT_REMOVEDIR) == 0)
       report.removed.push_back(place.string());
   }
+  RemoveClientFiles(root, folder, report);
   // Folders deepest first; one that still holds something (the user's own files) stays.
   std::vector<std::string> folders = record.folders;
   std::stable_sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) {
@@ -125,6 +217,9 @@ UninstallReport UninstallFolder(const std::string& folderIn) {
   });
   for (const std::string& f : folders) RemoveFolderAt(root, f, folder + "/" + f, report);
   RemoveCreatedFolders(record, report);
+  RemoveAutostart(folder, report);
+  ListInstallation(folder, false);
+  if (!OtherInstallation(folder)) RemoveUserData(report);
   RemoveFileAt(root, kInstallRecordFile, folder + "/" + kInstallRecordFile, report);
   if (::rmdir(folder.c_str()) == 0) report.removed.push_back(folder);
   return report;

@@ -20,7 +20,9 @@
 #include "installer/lib/RunInstallation.h"
 #include "installer/lib/Shortcuts.h"
 #include "installer/lib/Uninstall.h"
+#include "platform/inet/cookie_store.h"
 #include "platform/sys/codepage.h"
+#include "platform/sys/data_protection.h"
 #include "platform/sys/registry.h"
 #include "platform/sys/shell_link.h"
 #include "platform/sys/special_folders.h"
@@ -509,6 +511,74 @@ TEST_F(DesktopEntries, UninstallRemovesEntriesOnlyWhereTheInstallerWritesThem) {
   EXPECT_TRUE(fs::exists(desktop)) << "the desktop folder is the user's";
   for (const std::string& f : {dir_.File("home/Documents"), outside + "/empty", dir_.File("home")})
     EXPECT_TRUE(fs::is_directory(f)) << f;
+}
+
+// What the client made for an installation, which no record lists, goes with it: the start at
+// log-on when it names this installation, the client's files and caches in the folder, and the
+// key and cookies once no other installation is left to use them. The user's own file stays.
+TEST_F(DesktopEntries, UninstallRemovesWhatTheClientMadeForTheInstallation) {
+  env_.Set("VQ_REGISTRY_DIR", dir_.File("hive"));
+  env_.Unset("VQ_COOKIE_FILE");
+  const std::string a = dir_.File("a"), b = dir_.File("b");
+  for (const std::string& folder : {a, b}) {
+    fs::create_directories(folder);
+    ASSERT_TRUE(Install(folder, {"vqClient", "vqUpdate", "videoPicture/teacherinfo/default.bmp"}).ok());
+  }
+  EXPECT_EQ(ListedInstallations(), (std::vector<std::string>{a, b}));
+  const std::vector<std::string> made = {"user.dat",
+                                         "user.txt",
+                                         "password.txt",
+                                         "YkNickName.txt",
+                                         "log.txt",
+                                         "stockname.data",
+                                         "hqconfig.ini",
+                                         "videoPicture/teacherinfo/7.bmp",
+                                         "latestCoursePic/p.png",
+                                         "datafile/ChatRecordData/L1.json"};
+  for (const std::string& folder : {a, b})
+    for (const std::string& f : made) {
+      fs::create_directories(fs::path(folder + "/" + f).parent_path());
+      Write(folder + "/" + f, "client");
+    }
+  Write(a + "/notes.txt", "the user's own");
+  const std::string key = sys::DataProtectionKeyFile(), cookies = inet::CookieStoreFile();
+  fs::create_directories(fs::path(key).parent_path());
+  Write(key, "key");
+  Write(cookies, "cookies");
+  // The client's login writes the Run value, which brings the autostart entry.
+  const std::string autostart = sys::AutostartFolder() + "/vqclient.desktop";
+  sys::RegistryKey run;
+  ASSERT_TRUE(run.Create(sys::RegistryRoot::kLocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Run"));
+  auto startAtLogOn = [&](const std::string& folder) {
+    ASSERT_TRUE(run.SetString("VQCLIENT", sys::QuotedCommandLineWord(folder + "/vqUpdate") + " -auto"));
+    ASSERT_TRUE(fs::exists(autostart));
+  };
+  auto runValue = [&] {
+    std::string v;
+    return run.QueryString("VQCLIENT", v) ? v : std::string();
+  };
+
+  startAtLogOn(b);
+  EXPECT_TRUE(UninstallFolder(a).failed.empty());
+  EXPECT_EQ(Read(a + "/notes.txt"), "the user's own");
+  std::set<std::string> left;
+  for (auto it = fs::recursive_directory_iterator(a); it != fs::recursive_directory_iterator(); ++it)
+    left.insert(fs::relative(it->path(), a).string());
+  EXPECT_EQ(left, std::set<std::string>{"notes.txt"});
+  EXPECT_NE(runValue(), "") << "it starts the other installation";
+  EXPECT_TRUE(fs::exists(autostart));
+  EXPECT_TRUE(fs::exists(key) && fs::exists(cookies)) << "the other installation still uses them";
+  EXPECT_EQ(ListedInstallations(), std::vector<std::string>{b});
+
+  const UninstallReport last = UninstallFolder(b);
+  EXPECT_TRUE(last.failed.empty()) << last.failed.front();
+  EXPECT_FALSE(fs::exists(b));
+  EXPECT_EQ(runValue(), "");
+  EXPECT_FALSE(fs::exists(autostart));
+  EXPECT_FALSE(fs::exists(key));
+  EXPECT_FALSE(fs::exists(cookies));
+  EXPECT_FALSE(fs::exists(fs::path(key).parent_path()));
+  EXPECT_TRUE(fs::is_directory(sys::AutostartFolder())) << "the autostart folder is the desktop's";
 }
 
 TEST(AutoMode, AdminAnywhereInTheCommandLine) {
