@@ -1,16 +1,21 @@
 #include "installer/lib/InstallPackage.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string_view>
 #include <system_error>
 
+#include "installer/lib/FolderFd.h"
 #include "installer/lib/InstallerTexts.h"
 #include "installer/lib/ZipArchive.h"
 #include "platform/sys/codepage.h"
+#include "platform/sys/mbcs.h"
 #include "platform/sys/xdg_paths.h"
 #include "platform/win/resource/resource.h"
 
@@ -43,10 +48,12 @@ InstallOutcome InstallPackage(const std::string& folder, std::span<const unsigne
   ZipGetEntry(zip, count, -1);
   const int n = count.index;
   std::set<std::string> seen;
+  // Opened once: whatever becomes of the path while the entries are written, they land here.
+  const FolderFd root = OpenFolderNoFollow(folder);
   for (int i = 0; i < n; ++i) {
     ZipEntry e;
     int result = ZipGetEntry(zip, e, i);
-    if (result == kZipOk) result = ZipExtractEntry(zip, i, folder);
+    if (result == kZipOk) result = ZipExtractEntryAt(zip, i, root);
     outcome.lastResult = result;
     const std::string shown = e.name.empty() ? e.storedName : e.name;
     if (result != kZipOk) {
@@ -78,6 +85,69 @@ std::string DefaultInstallFolder() {
   return (IsSystemInstall() ? std::string("/opt") : sys::DataHome()) + "/" + ProductFolderName();
 }
 
+namespace {
+
+bool WritableByOthers(const struct stat& st) { return (st.st_mode & (S_IWGRP | S_IWOTH)) != 0; }
+
+// The existing part of `path` with its links resolved, and the missing steps below it.
+bool SplitExisting(const std::string& path, std::string& existing, std::vector<std::string>& missing) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path p = path;
+  while (fs::symlink_status(p, ec).type() == fs::file_type::not_found) {
+    missing.insert(missing.begin(), p.filename().string());
+    p = p.parent_path();
+  }
+  const fs::path real = fs::canonical(p, ec);
+  if (ec) return false;
+  existing = real.string();
+  return true;
+}
+
+}  // namespace
+
+bool CheckInstallFolder(const std::string& normal, std::string& why) {
+  std::string existing;
+  std::vector<std::string> missing;
+  if (!SplitExisting(normal, existing, missing)) {
+    why = "无法写入安装位置";
+    return false;
+  }
+  const uid_t me = ::geteuid();
+  // Every folder on the way must be ours or root's, and none that someone else may write: she could
+  // put her own folder (and her own programs) in place of ours. A sticky folder (/tmp) guards a
+  // folder of ours in it, but a folder the install would make there is open to the race.
+  std::string at;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t slash = existing.find('/', start + 1);
+    at = existing.substr(0, slash);
+    if (at.empty()) at = "/";
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+      why = "无法写入安装位置";
+      return false;
+    }
+    const bool last = slash == std::string::npos;
+    const bool installFolder = last && missing.empty();
+    if (st.st_uid != me && (st.st_uid != 0 || installFolder)) {
+      why = "安装位置属于其他用户: " + sys::Utf8ToGbk(at);
+      return false;
+    }
+    if (WritableByOthers(st) && (last || !(st.st_mode & S_ISVTX))) {
+      why = "安装位置可被其他用户写入: " + sys::Utf8ToGbk(at);
+      return false;
+    }
+    if (last) break;
+    start = slash;
+  }
+  if (::access(existing.c_str(), W_OK | X_OK) != 0) {
+    why = "无法写入安装位置";
+    return false;
+  }
+  return true;
+}
+
 bool PrepareInstallFolder(const std::string& folder, std::string& normal, std::string& why) {
   namespace fs = std::filesystem;
   std::string text = folder;
@@ -91,18 +161,38 @@ bool PrepareInstallFolder(const std::string& folder, std::string& normal, std::s
     why = "安装位置必须是完整路径";
     return false;
   }
+  // The folder's name goes into desktop entries, which are UTF-8 and one line a value.
+  bool control = false;
+  for (unsigned char c : text) control = control || c < 0x20 || c == 0x7F;
+  if (!sys::IsUtf8(text) || control) {
+    why = "安装位置的名称含有无法使用的字符";
+    return false;
+  }
   std::string n = fs::path(text).lexically_normal().string();
   while (n.size() > 1 && n.back() == '/') n.pop_back();
   if (n == "/") {
     why = "不能安装到根目录";
     return false;
   }
-  std::error_code ec;
-  fs::create_directories(n, ec);
-  if (!fs::is_directory(n, ec) || ::access(n.c_str(), W_OK | X_OK) != 0) {
+  if (!CheckInstallFolder(n, why)) return false;
+  std::string existing;
+  std::vector<std::string> missing;
+  if (!SplitExisting(n, existing, missing)) {
     why = "无法写入安装位置";
     return false;
   }
-  normal = n;
+  // Made one step at a time below the checked folder, never through a link.
+  FolderFd at = OpenFolderNoFollow(existing);
+  for (const std::string& step : missing) {
+    if (at.ok() && ::mkdirat(at.fd(), step.c_str(), 0755) != 0 && errno != EEXIST) at = FolderFd();
+    at = OpenFolderAt(at, step);
+    existing += "/" + step;
+  }
+  struct stat st {};
+  if (!at.ok() || ::fstat(at.fd(), &st) != 0 || st.st_uid != ::geteuid() || WritableByOthers(st)) {
+    why = "无法写入安装位置";
+    return false;
+  }
+  normal = existing;
   return true;
 }

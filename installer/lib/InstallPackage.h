@@ -38,6 +38,14 @@ std::string ProductFolderName();
 std::string DefaultInstallFolder();
 bool IsSystemInstall();
 
-// The folder as the installation takes it: trailing separators removed, made absolute-normal.
-// False with a reason (GBK) when it is empty, relative, the root, or cannot be made or written.
+// Whether a root or user install may use the folder (absolute, normal): every folder on its way
+// (links resolved) is the user's or root's, and none is writable by group or others, except a
+// sticky one (/tmp) above a folder of the user's own; the folder itself, when it exists, is the
+// user's. False with the reason (GBK) that names the folder at fault.
+bool CheckInstallFolder(const std::string& normal, std::string& why);
+
+// The folder as the installation takes it: trailing separators removed, made absolute-normal,
+// its links resolved, made (0755) step by step without following links. False with a reason (GBK)
+// when it is empty, relative, the root, not UTF-8 or has a control character, fails
+// CheckInstallFolder, or cannot be made or written.
 bool PrepareInstallFolder(const std::string& folder, std::string& normal, std::string& why);

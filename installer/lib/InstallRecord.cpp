@@ -28,9 +28,12 @@ bool SafeRelative(const std::string& path) {
   return SanitizeEntryName(path, clean) && clean == path;
 }
 
+// An absolute desktop entry of one of the names the installer writes.
 bool SafeEntry(const std::string& path) {
-  return !path.empty() && path[0] == '/' && path.ends_with(sys::kShortcutExtension) &&
-         path.find("/../") == std::string::npos && !HasControl(path);
+  const std::string name = path.substr(path.rfind('/') + 1);
+  const bool ours = name == sys::GbkToUtf8(kRunLinkFile) + sys::kShortcutExtension ||
+                    name == sys::GbkToUtf8(kUninstallLinkFile) + sys::kShortcutExtension;
+  return !path.empty() && path[0] == '/' && ours && path.find("/../") == std::string::npos && !HasControl(path);
 }
 
 // An absolute folder without "." or ".." steps, doubled or trailing separators, never the root.
@@ -181,4 +184,34 @@ bool ReadVersionText(const std::string& folder, char (&version)[32]) {
   if (!in) return false;
   in.read(version, sizeof version);
   return true;
+}
+
+namespace {
+
+constexpr char kInstallationsKey[] = "Software\\VQ\\Installations";
+
+}  // namespace
+
+std::vector<std::string> ListedInstallations() {
+  sys::RegistryKey key;
+  std::string text;
+  std::vector<std::string> folders;
+  if (!key.Open(sys::RegistryRoot::kCurrentUser, kInstallationsKey) || !key.QueryString("Folders", text))
+    return folders;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line))
+    if (!line.empty() && line[0] == '/') folders.push_back(line);
+  return folders;
+}
+
+void ListInstallation(const std::string& folder, bool listed) {
+  if (folder.empty() || HasControl(folder)) return;
+  std::vector<std::string> folders = ListedInstallations();
+  std::erase(folders, folder);
+  if (listed) folders.push_back(folder);
+  std::string text;
+  for (const std::string& f : folders) text += f + "\n";
+  sys::RegistryKey key;
+  if (key.Create(sys::RegistryRoot::kCurrentUser, kInstallationsKey)) key.SetString("Folders", text);
 }

@@ -24,7 +24,8 @@ struct InstallRecord {
   // Writes the record, replacing an older one in one step; false on failure.
   bool Save(const std::string& path) const;
   // Reads a record; false when the file is missing or not a record. Manifest lines that could
-  // point outside the folder (or, for entries, at anything but a desktop entry) are dropped.
+  // point outside the folder (or, for entries, at anything but a desktop entry of a name the
+  // installer writes) are dropped.
   bool Load(const std::string& path);
   // The same from the record's text.
   bool Parse(const std::string& text);
@@ -47,3 +48,10 @@ int UserNumberOf(const char* text);
 
 // The first 32 bytes of version.data in the folder, zero-filled; false when it cannot be read.
 bool ReadVersionText(const std::string& folder, char (&version)[32]);
+
+// The installations of this user, as the installer lists them (HKEY_CURRENT_USER
+// "Software\VQ\Installations" value "Folders", one folder a line), so that the uninstaller of one
+// knows whether another still uses what they share (the data key, the cookies).
+std::vector<std::string> ListedInstallations();
+// Adds the folder to the list, or takes it off.
+void ListInstallation(const std::string& folder, bool listed);

@@ -58,6 +58,7 @@ InstallResult RunInstallation(const InstallJob& job, const InstallProgress& prog
   }
   RegisterUninstaller(r.record, job.folder, job.system);
   SaveRecord(job, r);  // before anything else, so the uninstaller finds what was written
+  if (r.recordSaved) ListInstallation(job.folder, true);
 
   r.tcpReported = ReportSetupBySocket(job.folder, job.identity);
   const ShellLinks links = PrepareShellLinks(job.folder);

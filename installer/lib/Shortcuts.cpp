@@ -1,11 +1,13 @@
 #include "installer/lib/Shortcuts.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
 #include "installer/lib/InstallerTexts.h"
 #include "platform/sys/codepage.h"
 #include "platform/sys/special_folders.h"
+#include "platform/sys/xdg_paths.h"
 
 namespace {
 
@@ -77,4 +79,53 @@ std::vector<std::string> ShortcutFolders() {
       folders.push_back(f + "/" + sys::GbkToUtf8(kProductName));
   for (const std::string& f : sys::SpecialFolderPaths(sys::kCsidlDesktopDirectory)) folders.push_back(f);
   return folders;
+}
+
+namespace {
+
+bool Contains(const std::vector<std::string>& list, const std::string& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+bool IsBelow(const std::string& path, const std::string& top) {
+  return path.size() > top.size() && path.compare(0, top.size(), top) == 0 && path[top.size()] == '/';
+}
+
+}  // namespace
+
+bool IsInstallerEntry(const std::string& path) {
+  const std::filesystem::path p(path);
+  const std::string place = p.parent_path().string();
+  const std::string name = p.filename().string();
+  const std::string run = sys::GbkToUtf8(kRunLinkFile) + sys::kShortcutExtension;
+  const std::string uninstall = sys::GbkToUtf8(kUninstallLinkFile) + sys::kShortcutExtension;
+  std::vector<std::string> menus;
+  for (const int menu : {sys::kCsidlPrograms, sys::kCsidlCommonPrograms})
+    for (const std::string& f : sys::SpecialFolderPaths(menu)) menus.push_back(f + "/" + sys::GbkToUtf8(kProductName));
+  if (Contains(menus, place)) return name == run || name == uninstall;
+  return Contains(sys::SpecialFolderPaths(sys::kCsidlDesktopDirectory), place) && name == run;
+}
+
+std::vector<std::string> ShortcutFolderChain() {
+  const std::string home = sys::HomeFolder();
+  const std::vector<std::string> bases = sys::DataDirs();
+  std::vector<std::string> chain;
+  for (const std::string& place : ShortcutFolders()) {
+    std::string top;  // where the chain stops
+    bool withTop = false;
+    if (IsBelow(place, home)) {
+      top = home;
+    } else {
+      for (const std::string& base : bases)
+        if (IsBelow(place, base)) top = base, withTop = true;
+    }
+    if (top.empty()) {
+      if (!Contains(chain, place)) chain.push_back(place);
+      continue;
+    }
+    for (std::filesystem::path p = place; IsBelow(p.string(), top); p = p.parent_path())
+      if (!Contains(chain, p.string())) chain.push_back(p.string());
+    if (withTop && !Contains(chain, top)) chain.push_back(top);
+  }
+  return chain;
 }

@@ -30,3 +30,12 @@ std::string CreateShortcut(int csidl, const ShellLinks& links, LinkKind kind, co
 // the system's applications menus, and the user's desktop. The uninstaller removes no entry
 // elsewhere.
 std::vector<std::string> ShortcutFolders();
+
+// Whether `path` is an entry the installer itself writes: "霁岚炒股" or "卸载" in a product menu
+// folder, "霁岚炒股" on the desktop (UTF-8 names, ".desktop"). The uninstaller removes no other.
+bool IsInstallerEntry(const std::string& path);
+
+// The folders the installer may have had to make for its entries: each shortcut folder and the
+// folders above it up to the user's home (not included) or up to the system data folder it lies
+// in (included). The uninstaller removes no other folder outside the installation.
+std::vector<std::string> ShortcutFolderChain();

@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include "installer/lib/FolderFd.h"
 #include "installer/lib/ZipByteSource.h"
-#include "platform/sys/atomic_file.h"
 #include "platform/sys/codepage.h"
 #include "platform/sys/mbcs.h"
 
@@ -249,25 +249,22 @@ int TakeEntry(ArchiveObject& a, int index, ZipEntry& out) {
   return kZipOk;
 }
 
-// Makes every folder of `relative` below `base` (which exists); an existing step must be a real
-// folder, never a link, so nothing can be led out of the base.
-int MakeFolders(const std::string& base, std::string_view relative, unsigned lastMode) {
-  std::string path = base;
+// Makes every folder of `relative` below `base` and opens the last: each step is made in the one
+// before and opened from it without following a link, so nothing can lead the extraction out of
+// the base, not even a link put in place of a folder while it runs.
+FolderFd MakeFolders(const FolderFd& base, std::string_view relative, unsigned lastMode) {
+  FolderFd at = OpenFolderBelow(base, {});
   std::size_t i = 0;
-  while (i < relative.size()) {
+  while (at.ok() && i < relative.size()) {
     std::size_t j = relative.find('/', i);
     if (j == std::string_view::npos) j = relative.size();
-    path += '/';
-    path.append(relative.substr(i, j - i));
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0) {
-      if (!S_ISDIR(st.st_mode)) return kZipCannotOpen;
-    } else if (::mkdir(path.c_str(), j == relative.size() ? lastMode : 0755) != 0 && errno != EEXIST) {
-      return kZipCannotOpen;
-    }
+    const std::string part(relative.substr(i, j - i));
+    if (::mkdirat(at.fd(), part.c_str(), j == relative.size() ? lastMode : 0755) != 0 && errno != EEXIST)
+      return FolderFd();
+    at = OpenFolderAt(at, part);
     i = j + 1;
   }
-  return kZipOk;
+  return at;
 }
 
 bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
@@ -293,9 +290,23 @@ timespec ToTimespec(std::uint64_t fileTime) {
   return ts;
 }
 
-int WriteFile(ArchiveObject& a, const ZipEntry& e, const std::string& target) {
+// A file of mode 0600 beside `name` in `dir` under a new temporary name.
+int CreateTempAt(const FolderFd& dir, const std::string& name, std::string& temp) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char random[6];
+    if (::getentropy(random, sizeof random) != 0) return -1;
+    temp = "." + name + ".";
+    for (unsigned char r : random) temp += kLetters[r % (sizeof kLetters - 1)];
+    const int fd = ::openat(dir.fd(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+int WriteFile(ArchiveObject& a, const ZipEntry& e, const FolderFd& dir, const std::string& name) {
   std::string temp;
-  const int fd = sys::CreateTempBeside(target, temp, 0600);
+  const int fd = CreateTempAt(dir, name, temp);
   if (fd < 0) return kZipCannotOpen;
   int result = kZipOk;
   if (unzOpenCurrentFile3(a.core, nullptr, nullptr, 0, nullptr) != UNZ_OK) {
@@ -329,8 +340,8 @@ int WriteFile(ArchiveObject& a, const ZipEntry& e, const std::string& target) {
     if (::fchmod(fd, e.mode) != 0 || ::futimens(fd, times) != 0) result = kZipWriteFailed;
   }
   if (::close(fd) != 0 && result == kZipOk) result = kZipWriteFailed;
-  if (result == kZipOk && ::rename(temp.c_str(), target.c_str()) != 0) result = kZipCannotOpen;
-  if (result != kZipOk) ::unlink(temp.c_str());
+  if (result == kZipOk && ::renameat(dir.fd(), temp.c_str(), dir.fd(), name.c_str()) != 0) result = kZipCannotOpen;
+  if (result != kZipOk) ::unlinkat(dir.fd(), temp.c_str(), 0);
   return result;
 }
 
@@ -385,31 +396,34 @@ int ZipGetEntry(ZipHandle* handle, ZipEntry& out, int index) {
 }
 
 int ZipExtractEntry(ZipHandle* handle, int index, const std::string& folder) {
+  if (folder.empty() || folder[0] != '/') return Keep(kZipBadArguments);
+  return ZipExtractEntryAt(handle, index, OpenFolderNoFollow(folder));
+}
+
+int ZipExtractEntryAt(ZipHandle* handle, int index, const FolderFd& folder) {
   if (!handle) return Keep(kZipBadArguments);
   if (handle->kind != 1) return Keep(kZipNotUnzipHandle);
   ArchiveObject& a = handle->archive;
   a.CloseEntry();
-  if (index < 0 || index >= static_cast<int>(a.positions.size()) || folder.empty() || folder[0] != '/')
-    return Keep(kZipBadArguments);
+  if (index < 0 || index >= static_cast<int>(a.positions.size())) return Keep(kZipBadArguments);
+  if (!folder.ok()) return Keep(kZipCannotOpen);
   ZipEntry e;
   int result = TakeEntry(a, index, e);
   if (result != kZipOk) return Keep(result);
   if (e.refusal != kZipOk) return Keep(e.refusal);
-  std::string base = folder;
-  while (base.size() > 1 && base.back() == '/') base.pop_back();
 
-  if (e.attr & kZipAttrFolder) return Keep(MakeFolders(base, e.name, e.mode));
+  if (e.attr & kZipAttrFolder) return Keep(MakeFolders(folder, e.name, e.mode).ok() ? kZipOk : kZipCannotOpen);
   const std::size_t slash = e.name.rfind('/');
-  if (slash != std::string::npos) {
-    result = MakeFolders(base, std::string_view(e.name).substr(0, slash), 0755);
-    if (result != kZipOk) return Keep(result);
-  }
-  const std::string target = base + "/" + e.name;
+  const FolderFd dir = MakeFolders(
+      folder, slash == std::string::npos ? std::string_view() : std::string_view(e.name).substr(0, slash), 0755);
+  if (!dir.ok()) return Keep(kZipCannotOpen);
+  const std::string name = slash == std::string::npos ? e.name : e.name.substr(slash + 1);
   struct stat st {};
-  if (::lstat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Keep(kZipCannotOpen);
+  if (::fstatat(dir.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+    return Keep(kZipCannotOpen);
   // The entry was positioned on by TakeEntry only when it was not cached.
   if ((result = PositionOn(a, index)) != kZipOk) return Keep(result);
-  return Keep(WriteFile(a, e, target));
+  return Keep(WriteFile(a, e, dir, name));
 }
 
 int ZipClose(ZipHandle* handle) {

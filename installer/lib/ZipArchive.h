@@ -57,6 +57,10 @@ int ZipGetEntry(ZipHandle* handle, ZipEntry& out, int index);
 // is written beside its target under a temporary name and renamed into place only when all of
 // it was read and its CRC-32 matched, so a failure leaves the old file.
 int ZipExtractEntry(ZipHandle* handle, int index, const std::string& folder);
+// The same below an open folder: every step is made and opened from it (mkdirat, openat with
+// O_NOFOLLOW) and the file written and renamed in its own folder (renameat), never by path.
+class FolderFd;
+int ZipExtractEntryAt(ZipHandle* handle, int index, const FolderFd& folder);
 int ZipClose(ZipHandle* handle);
 int ZipLastResult();
 

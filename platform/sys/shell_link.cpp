@@ -72,6 +72,20 @@ std::string FindInPath(const std::string& program) {
   return program;
 }
 
+// The launchers the reader looks through: "env NAME=value ... program" and the shell form below.
+bool IsEnvWord(const std::string& word) { return word == "env" || word == "/usr/bin/env"; }
+bool IsShellWord(const std::string& word) { return word == "sh" || word == "/bin/sh" || word == "/usr/bin/sh"; }
+
+// "sh -c 'exec "$0" "$@"' program arguments..." starts exactly the program with its arguments. It
+// names a program whose path has a "%": GLib looks for the Exec line's first word before it
+// turns "%%" into "%", so that word must be one it finds (env cannot be: it would take a path
+// with a "=" for a variable).
+constexpr char kShellStart[] = "exec \"$0\" \"$@\"";
+
+bool StartsShellForm(const std::vector<std::string>& words) {
+  return words.size() >= 4 && IsShellWord(words[0]) && words[1] == "-c" && words[2] == kShellStart;
+}
+
 std::string StemOf(const std::string& path) {
   std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
   const std::string ext = kShortcutExtension;
@@ -186,11 +200,17 @@ std::vector<std::string> ParseExecLine(std::string_view exec) {
 }
 
 bool SaveShellLink(const std::string& path, const ShellLink& link, std::string_view name) {
-  std::vector<std::string> words = {link.target};
-  // A reader takes a leading "env" for the launcher and starts what follows it: a link that
-  // starts env itself keeps it behind one.
-  if (StemOf(link.target) == "env") words.insert(words.begin(), "env");
-  for (auto& w : SplitCommandLine(link.arguments)) words.push_back(w);
+  const std::vector<std::string> arguments = SplitCommandLine(link.arguments);
+  std::vector<std::string> program = {link.target};
+  program.insert(program.end(), arguments.begin(), arguments.end());
+  std::vector<std::string> words;
+  if (link.target.find('%') != std::string::npos) {
+    words = {"sh", "-c", kShellStart};
+  } else if (IsEnvWord(link.target) || StartsShellForm(program)) {
+    // A link that starts a launcher itself keeps it behind one, or the reader would look through it.
+    words = {"env"};
+  }
+  words.insert(words.end(), program.begin(), program.end());
   std::string text = "[Desktop Entry]\nType=Application\n";
   text += "Name=" + EscapeValue(AsUtf8(name.empty() ? StemOf(path) : std::string(name))) + "\n";
   if (!link.description.empty()) text += "Comment=" + EscapeValue(AsUtf8(link.description)) + "\n";
@@ -230,9 +250,11 @@ bool LoadShellLink(const std::string& path, ShellLink& link) {
   }
   if (type != "Application") return false;
   std::vector<std::string> words = ParseExecLine(exec);
-  // "env NAME=value ... program": the program is what starts.
+  // "env NAME=value ... program" and the shell form: the program is what starts.
   std::size_t first = 0;
-  if (!words.empty() && (words[0] == "env" || words[0] == "/usr/bin/env")) {
+  if (StartsShellForm(words)) {
+    first = 3;
+  } else if (!words.empty() && IsEnvWord(words[0])) {
     first = 1;
     while (first < words.size() && words[first].find('=') != std::string::npos && words[first][0] != '/') ++first;
   }

@@ -23,8 +23,12 @@ struct ShellLink {
 
 // Writes the entry; its Name is the file name without ".desktop" (or `name` when given).
 bool SaveShellLink(const std::string& path, const ShellLink& link, std::string_view name = {});
+// A target whose path has a "%" is started through "sh -c 'exec "$0" "$@"'", which GLib loads (it
+// looks for the first word before it expands "%%"); a target the reader would look through (env,
+// or sh in that form) is written behind "env". Any other target is the Exec line's first word.
 // Reads an application entry; false for a file that is no such entry or starts nothing. A
-// program named without a folder is looked up in PATH; "env VAR=x program" starts the program.
+// program named without a folder is looked up in PATH; "env VAR=x program" and the sh form above
+// start the program.
 bool LoadShellLink(const std::string& path, ShellLink& link);
 
 // The words of a Windows command line ("\"C:\\a b\\x.exe\" -auto" gives two).

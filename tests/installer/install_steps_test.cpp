@@ -1,6 +1,8 @@
 // The steps after extraction: the install record, the user number, the desktop entries and the
 // two reports (against the usage-event and HTTP stand-ins).
 #include <gtest/gtest.h>
+#include <json/writer.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -10,6 +12,7 @@
 #include <set>
 
 #include "comm/util/HttpUtil.h"
+#include "installer/lib/InstallPackage.h"
 #include "installer/lib/InstallRecord.h"
 #include "installer/lib/InstallerApp.h"
 #include "installer/lib/InstallerSettings.h"
@@ -17,8 +20,11 @@
 #include "installer/lib/RunInstallation.h"
 #include "installer/lib/Shortcuts.h"
 #include "installer/lib/Uninstall.h"
+#include "platform/inet/cookie_store.h"
 #include "platform/sys/codepage.h"
+#include "platform/sys/data_protection.h"
 #include "platform/sys/registry.h"
+#include "platform/sys/shell_link.h"
 #include "platform/sys/special_folders.h"
 #include "tests/installer/zip_maker.h"
 #include "tests/platform/inet/http_test_util.h"
@@ -214,7 +220,7 @@ TEST(InstallRecordFile, RegistrationAndManifestRoundTrip) {
   EXPECT_EQ(SetUninstallValue(record, "新", "Publisher"), 1);  // overwritten value by value
   record.files = {"vqClient", "datafile/a.dat"};
   record.folders = {"datafile"};
-  record.entries = {dir.File("applications/x.desktop")};
+  record.entries = {dir.File("applications/") + sys::GbkToUtf8("卸载.desktop")};
   record.created = {dir.File("applications"), dir.File("applications/sub")};
   ASSERT_TRUE(record.Save(folder + "/" + kInstallRecordFile));
 
@@ -314,6 +320,63 @@ TEST_F(DesktopEntries, MenuAndDesktopEntriesAreValidAndQuoted) {
   EXPECT_EQ(CreateShortcut(sys::kCsidlPrograms, links, LinkKind::kRun, "霁岚炒股", true, false), menuRun);
 }
 
+// The menu, desktop and autostart entries of folders named with every printable ASCII character,
+// CJK and "%", loaded and started by GLib (as GNOME, Xfce and most panels do): each starts exactly
+// its program. GLib looks for the Exec line's first word before it expands "%%".
+TEST_F(DesktopEntries, EveryEntryStartsExactlyItsProgramUnderGlib) {
+  env_.Set("VQ_REGISTRY_DIR", dir_.File("hive"));
+  std::vector<std::string> names = {
+      "100%",       sys::GbkToUtf8("霁岚 炒股%"), " lead and trail ", "%=/env", "a=b", "q\"uote'", "$HOME`id`",
+      "back\\slash"};
+  std::string all;
+  for (char c = ' '; c <= '~'; ++c)
+    if (c != '/') all += c;
+  names.push_back(all);
+  const std::string collected = dir_.File("entries");
+  fs::create_directories(collected);
+  Json::Value cases(Json::arrayValue);
+  auto collect = [&](const std::string& entry, const std::vector<std::string>& argv) {
+    ASSERT_FALSE(entry.empty());
+    const std::string copy = collected + "/e" + std::to_string(cases.size()) + ".desktop";
+    fs::copy_file(entry, copy, fs::copy_options::overwrite_existing);
+    Json::Value c;
+    c["entry"] = copy;
+    for (const std::string& a : argv) c["argv"].append(a);
+    cases.append(c);
+  };
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string folder = dir_.File("n" + std::to_string(i)) + "/" + names[i];
+    fs::create_directories(folder);
+    for (const char* program : {"vqUpdate", "vq_Uninstall"}) {  // stand-ins that write their argv
+      const std::string path = folder + "/" + program;
+      Write(path, "#!/bin/sh\nprintf '%s\\0' \"$0\" \"$@\" > \"$0.argv\"\n");
+      ::chmod(path.c_str(), 0755);
+    }
+    const ShellLinks links = PrepareShellLinks(folder);
+    collect(CreateShortcut(sys::kCsidlPrograms, links, LinkKind::kRun, "霁岚炒股", true, false),
+            {folder + "/vqUpdate"});
+    collect(CreateShortcut(sys::kCsidlPrograms, links, LinkKind::kUninstall, "卸载", true, false),
+            {folder + "/vq_Uninstall"});
+    collect(CreateShortcut(sys::kCsidlDesktopDirectory, links, LinkKind::kRun, "霁岚炒股", false, false),
+            {folder + "/vqUpdate"});
+    // The client's Run value, as its login writes it, brings the autostart entry.
+    sys::RegistryKey run;
+    ASSERT_TRUE(run.Create(sys::RegistryRoot::kLocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Run"));
+    ASSERT_TRUE(run.SetString("VQCLIENT", sys::QuotedCommandLineWord(folder + "/vqUpdate") + " -auto"));
+    collect(sys::AutostartFolder() + "/vqclient.desktop", {folder + "/vqUpdate", "-auto"});
+  }
+  Json::StreamWriterBuilder json;
+  json["emitUTF8"] = true;
+  Write(dir_.File("cases.json"), Json::writeString(json, cases));
+  const std::string command = std::string("/usr/bin/python3 ") + VQ_SOURCE_DIR + "/tests/installer/glib_entries.py '" +
+                              dir_.File("cases.json") + "' 2>&1";
+  FILE* p = ::popen(command.c_str(), "r");
+  std::string output;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, p)) output += buf;
+  EXPECT_EQ(::pclose(p), 0) << output;
+}
+
 TEST_F(DesktopEntries, SystemInstallUsesTheSystemMenuAndNoDesktop) {
   const ShellLinks links = PrepareShellLinks("/opt/x");
   EXPECT_EQ(CreateShortcut(sys::kCsidlDesktopDirectory, links, LinkKind::kRun, "霁岚炒股", false, true), "");
@@ -336,12 +399,12 @@ TEST_F(DesktopEntries, UninstallRemovesExactlyTheManifest) {
   Write(dir.File("outside/precious"), "p");
   fs::create_symlink(dir.File("outside/precious"), folder + "/videoPicture/p.png");  // listed, now a link
   fs::create_directories(folder + "/was-a-file");                                    // listed as a file, now a folder
-  Write(menu + "/run.desktop", "[Desktop Entry]\n");
+  Write(menu + "/" + sys::GbkToUtf8("霁岚炒股.desktop"), "[Desktop Entry]\n");
   InstallRecord record;
   record.values = {{"DisplayName", "x"}};
   record.files = {"vqClient", "datafile/sub/a.dat", "videoPicture/p.png", "was-a-file", "gone-already"};
   record.folders = {"datafile", "datafile/sub", "videoPicture"};
-  record.entries = {menu + "/run.desktop"};
+  record.entries = {menu + "/" + sys::GbkToUtf8("霁岚炒股.desktop")};
   record.created = {menu};  // made by the installation
   ASSERT_TRUE(record.Save(folder + "/" + kInstallRecordFile));
 
@@ -361,9 +424,9 @@ TEST_F(DesktopEntries, UninstallRemovesExactlyTheManifest) {
   // once its entries are gone, and nothing else outside.
   fs::create_directories(folder);
   fs::create_directories(menu);
-  Write(menu + "/run.desktop", "[Desktop Entry]\n");
-  Write(folder + "/" + kInstallRecordFile,
-        "[Uninstall]\nDisplayName=x\n[Files]\n[Folders]\n[Entries]\n" + menu + "/run.desktop\n");
+  Write(menu + "/" + sys::GbkToUtf8("霁岚炒股.desktop"), "[Desktop Entry]\n");
+  Write(folder + "/" + kInstallRecordFile, "[Uninstall]\nDisplayName=x\n[Files]\n[Folders]\n[Entries]\n" + menu + "/" +
+                                               sys::GbkToUtf8("霁岚炒股.desktop") + "\n");
   UninstallFolder(folder);
   EXPECT_FALSE(fs::exists(menu));
   EXPECT_TRUE(fs::is_directory(fs::path(menu).parent_path())) << "the applications folder it did not make stays";
@@ -416,9 +479,15 @@ TEST_F(DesktopEntries, UninstallRemovesEntriesOnlyWhereTheInstallerWritesThem) {
       {menu + "/" + product + ".desktop", true},
       {systemMenu + "/" + product + ".desktop", true},
       {desktop + "/" + product + ".desktop", true},
+      {menu + "/" + sys::GbkToUtf8("卸载.desktop"), true},
       {elsewhere + "/firefox.desktop", false},
       {dir_.File("home/.config/autostart/other.desktop"), false},
       {dir_.File("usr/share/applications/other/x.desktop"), false},
+      // Names the installer never writes, in the folders it writes in.
+      {desktop + "/firefox.desktop", false},
+      {desktop + "/" + sys::GbkToUtf8("卸载.desktop"), false},
+      {menu + "/other.desktop", false},
+      {elsewhere + "/" + product + ".desktop", false},
   };
   InstallRecord record;
   record.values = {{"DisplayName", "x"}};
@@ -427,12 +496,89 @@ TEST_F(DesktopEntries, UninstallRemovesEntriesOnlyWhereTheInstallerWritesThem) {
     Write(c.path, "[Desktop Entry]\n");
     record.entries.push_back(c.path);
   }
+  // Empty folders that are not the installer's: the record may list them, they stay.
+  const std::string outside = dir_.File("outside");
+  fs::create_directories(outside + "/empty");
+  fs::create_directories(dir_.File("home/Documents"));
+  fs::create_directory_symlink(outside, dir_.File("home/.local/share/link"));
+  record.created = {dir_.File("home/Documents"), outside + "/empty", dir_.File("home/.local/share/link/empty"),
+                    dir_.File("home"), menu};
   ASSERT_TRUE(record.Save(folder + "/" + kInstallRecordFile));
   const UninstallReport report = UninstallFolder(folder);
   EXPECT_TRUE(report.failed.empty());
   for (const Case& c : cases) EXPECT_EQ(fs::exists(c.path), !c.removed) << c.path;
-  EXPECT_FALSE(fs::exists(menu));
+  EXPECT_TRUE(fs::exists(menu)) << "it still holds an entry the installer did not write";
   EXPECT_TRUE(fs::exists(desktop)) << "the desktop folder is the user's";
+  for (const std::string& f : {dir_.File("home/Documents"), outside + "/empty", dir_.File("home")})
+    EXPECT_TRUE(fs::is_directory(f)) << f;
+}
+
+// What the client made for an installation, which no record lists, goes with it: the start at
+// log-on when it names this installation, the client's files and caches in the folder, and the
+// key and cookies once no other installation is left to use them. The user's own file stays.
+TEST_F(DesktopEntries, UninstallRemovesWhatTheClientMadeForTheInstallation) {
+  env_.Set("VQ_REGISTRY_DIR", dir_.File("hive"));
+  env_.Unset("VQ_COOKIE_FILE");
+  const std::string a = dir_.File("a"), b = dir_.File("b");
+  for (const std::string& folder : {a, b}) {
+    fs::create_directories(folder);
+    ASSERT_TRUE(Install(folder, {"vqClient", "vqUpdate", "videoPicture/teacherinfo/default.bmp"}).ok());
+  }
+  EXPECT_EQ(ListedInstallations(), (std::vector<std::string>{a, b}));
+  const std::vector<std::string> made = {"user.dat",
+                                         "user.txt",
+                                         "password.txt",
+                                         "YkNickName.txt",
+                                         "log.txt",
+                                         "stockname.data",
+                                         "hqconfig.ini",
+                                         "videoPicture/teacherinfo/7.bmp",
+                                         "latestCoursePic/p.png",
+                                         "datafile/ChatRecordData/L1.json"};
+  for (const std::string& folder : {a, b})
+    for (const std::string& f : made) {
+      fs::create_directories(fs::path(folder + "/" + f).parent_path());
+      Write(folder + "/" + f, "client");
+    }
+  Write(a + "/notes.txt", "the user's own");
+  const std::string key = sys::DataProtectionKeyFile(), cookies = inet::CookieStoreFile();
+  fs::create_directories(fs::path(key).parent_path());
+  Write(key, "key");
+  Write(cookies, "cookies");
+  // The client's login writes the Run value, which brings the autostart entry.
+  const std::string autostart = sys::AutostartFolder() + "/vqclient.desktop";
+  sys::RegistryKey run;
+  ASSERT_TRUE(run.Create(sys::RegistryRoot::kLocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Run"));
+  auto startAtLogOn = [&](const std::string& folder) {
+    ASSERT_TRUE(run.SetString("VQCLIENT", sys::QuotedCommandLineWord(folder + "/vqUpdate") + " -auto"));
+    ASSERT_TRUE(fs::exists(autostart));
+  };
+  auto runValue = [&] {
+    std::string v;
+    return run.QueryString("VQCLIENT", v) ? v : std::string();
+  };
+
+  startAtLogOn(b);
+  EXPECT_TRUE(UninstallFolder(a).failed.empty());
+  EXPECT_EQ(Read(a + "/notes.txt"), "the user's own");
+  std::set<std::string> left;
+  for (auto it = fs::recursive_directory_iterator(a); it != fs::recursive_directory_iterator(); ++it)
+    left.insert(fs::relative(it->path(), a).string());
+  EXPECT_EQ(left, std::set<std::string>{"notes.txt"});
+  EXPECT_NE(runValue(), "") << "it starts the other installation";
+  EXPECT_TRUE(fs::exists(autostart));
+  EXPECT_TRUE(fs::exists(key) && fs::exists(cookies)) << "the other installation still uses them";
+  EXPECT_EQ(ListedInstallations(), std::vector<std::string>{b});
+
+  const UninstallReport last = UninstallFolder(b);
+  EXPECT_TRUE(last.failed.empty()) << last.failed.front();
+  EXPECT_FALSE(fs::exists(b));
+  EXPECT_EQ(runValue(), "");
+  EXPECT_FALSE(fs::exists(autostart));
+  EXPECT_FALSE(fs::exists(key));
+  EXPECT_FALSE(fs::exists(cookies));
+  EXPECT_FALSE(fs::exists(fs::path(key).parent_path()));
+  EXPECT_TRUE(fs::is_directory(sys::AutostartFolder())) << "the autostart folder is the desktop's";
 }
 
 TEST(AutoMode, AdminAnywhereInTheCommandLine) {

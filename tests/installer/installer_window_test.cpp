@@ -242,6 +242,18 @@ TEST_F(InstallerWindow, BadFoldersAreRefusedOnTheFolderPage) {
     EXPECT_TRUE(dlg_->m_dlgSelDir.IsWindowVisible()) << folder;
     EXPECT_FALSE(dlg_->m_dlgProgress.IsWindowVisible()) << folder;
   }
+  // A folder inside another user's folder: the box names the folder at fault.
+  const std::string theirs = dir_.File("theirs");
+  fs::create_directories(theirs);
+  if (::geteuid() == 0 && ::chown(theirs.c_str(), 65534, 65534) == 0) {
+    boxes_.clear();
+    dlg_->m_dlgSelDir.m_editFolder.SetWindowText((theirs + "/霁岚炒股/").c_str());
+    dlg_->m_dlgSelDir.SendMessage(WM_BUTTON_NOTIFY, 0, IDOK);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], "安装位置属于其他用户: " + theirs);
+    EXPECT_FALSE(dlg_->m_dlgProgress.IsWindowVisible());
+    EXPECT_FALSE(fs::exists(theirs + "/" + sys::GbkToUtf8("霁岚炒股")));
+  }
 }
 
 TEST_F(InstallerWindow, WholeInstallationThroughThePages) {

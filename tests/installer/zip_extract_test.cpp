@@ -482,3 +482,92 @@ TEST(InstallFolder, ValidatedBeforeUse) {
   EXPECT_TRUE(fs::is_directory(normal));
   fs::permissions(temp.File("locked"), fs::perms::owner_all);
 }
+
+// The installation folder is opened once: a link put in place of its path (or of a folder above
+// it) while the entries are written leads none of them elsewhere.
+TEST(InstallPackageStep, EntriesLandInTheFolderOpenedWhateverBecomesOfItsPath) {
+  Sandbox box;
+  const std::string outside = box.temp.File("outside");
+  fs::create_directories(outside);
+  ZipMaker zip;
+  for (int i = 0; i < 6; ++i) zip.File("sub/f" + std::to_string(i), "x");
+  zip.File("top", "x");
+  const std::string bytes = zip.Bytes();
+  const auto swap = [&](int done, int) {
+    if (done != 1) return;
+    fs::rename(box.folder, box.temp.File("moved"));
+    fs::create_directory_symlink(outside, box.folder);
+  };
+  const InstallOutcome outcome =
+      InstallPackage(box.folder, std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()), swap);
+  EXPECT_TRUE(outcome.ok());
+  EXPECT_TRUE(fs::is_empty(outside)) << *Tree(outside).begin();
+  EXPECT_EQ(Tree(box.temp.File("moved")).size(), 8u);
+}
+
+// An install folder another user could change under the installer, or that is hers, is refused
+// with the folder at fault named; the default folders pass.
+TEST(InstallFolder, RefusedWhenAnotherUserOwnsOrCanWriteItsWay) {
+  vqtest::TempDir temp;
+  const uid_t other = 65534;  // nobody
+  fs::create_directories(temp.File("theirs"));
+  if (::geteuid() != 0 || ::chown(temp.File("theirs").c_str(), other, other) != 0)
+    GTEST_SKIP() << "needs root to make a folder of another user (uid 65534)";
+  fs::create_directories(temp.File("theirs-install"));
+  ::chown(temp.File("theirs-install").c_str(), other, other);
+  struct Folder {
+    const char* name;
+    unsigned mode;
+  } folders[] = {{"open", 0777},      {"group", 0775}, {"sticky", 01777},   {"sticky/mine", 0755},
+                 {"open/mine", 0755}, {"mine", 0755},  {"mine/loose", 0775}};
+  for (const Folder& f : folders) {
+    fs::create_directories(temp.File(f.name));
+    ::chmod(temp.File(f.name).c_str(), f.mode);
+  }
+  fs::create_directory_symlink(temp.File("theirs"), temp.File("link"));
+  struct Case {
+    const char* folder;
+    const char* atFault;  // empty: accepted
+  } cases[] = {
+      {"theirs-install", "theirs-install"},  // the folder itself is hers
+      {"theirs/vq", "theirs"},               // made inside her folder
+      {"link/vq", "theirs"},                 // through a link to it
+      {"open/vq", "open"},                   // writable by others
+      {"group/vq", "group"},                 // writable by the group
+      {"sticky/vq", "sticky"},               // made in a sticky folder like /tmp
+      {"open/mine/vq", "open"},              // a folder above that others may rename
+      {"mine/loose", "mine/loose"},          // the folder itself writable by the group
+      {"sticky/mine/vq", ""},                // a folder of ours in a sticky folder
+      {"mine/vq/deep", ""},
+  };
+  for (const Case& c : cases) {
+    std::string normal, why;
+    const bool existed = fs::exists(temp.File(c.folder));
+    const bool ok = PrepareInstallFolder(temp.File(c.folder), normal, why);
+    EXPECT_EQ(ok, !*c.atFault) << c.folder << ": " << sys::GbkToUtf8(why);
+    if (*c.atFault) {
+      EXPECT_NE(why.find(sys::Utf8ToGbk(temp.File(c.atFault))), std::string::npos)
+          << c.folder << ": " << sys::GbkToUtf8(why);
+      EXPECT_EQ(fs::exists(temp.File(c.folder)), existed) << "nothing is made in a refused folder: " << c.folder;
+    }
+  }
+  // The defaults: below the user's data folder, and /opt for root.
+  std::string why;
+  EXPECT_TRUE(CheckInstallFolder(temp.File("mine/.local/share/") + ProductFolderName(), why)) << sys::GbkToUtf8(why);
+  struct stat opt {};
+  if (::stat("/opt", &opt) == 0 && opt.st_uid == 0 && !(opt.st_mode & 022)) {
+    EXPECT_TRUE(CheckInstallFolder("/opt/" + ProductFolderName(), why)) << sys::GbkToUtf8(why);
+  }
+}
+
+TEST(InstallFolder, NamesThatCannotGoIntoDesktopEntriesAreRefused) {
+  vqtest::TempDir temp;
+  for (const std::string& name : {std::string("bad\xff\xfe"), std::string("gbk\xd6\xd0"), std::string("line\nbreak")}) {
+    std::string normal, why;
+    EXPECT_FALSE(PrepareInstallFolder(temp.File(name), normal, why)) << name;
+    EXPECT_EQ(why, "安装位置的名称含有无法使用的字符");
+    EXPECT_FALSE(fs::exists(temp.File(name)));
+  }
+  std::string normal, why;
+  EXPECT_TRUE(PrepareInstallFolder(temp.File(sys::GbkToUtf8("霁岚 100%")), normal, why)) << sys::GbkToUtf8(why);
+}

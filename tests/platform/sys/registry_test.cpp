@@ -119,7 +119,10 @@ TEST_F(Registry, AutostartEntryStartsTheUpdaterWhateverTheFolderName) {
       {"/opt/q\"", "Exec=\"/opt/q\\\\\"/vqUpdate\" -auto\n"},
       {"/opt/back\\slash\\\"", "Exec=\"/opt/back\\\\\\\\slash\\\\\\\\\\\\\"/vqUpdate\" -auto\n"},
       {"/opt/$HOME `id` 'x'", "Exec=\"/opt/\\\\$HOME \\\\`id\\\\` 'x'/vqUpdate\" -auto\n"},
-      {"/opt/100% & ; | * ? # ( ) < > ~ =", "Exec=\"/opt/100%% & ; | * ? # ( ) < > ~ =/vqUpdate\" -auto\n"},
+      // A "%" in the path: started through sh, whose command GLib finds before it expands "%%".
+      {"/opt/100% & ; | * ? # ( ) < > ~ =",
+       "Exec=sh -c \"exec \\\\\"\\\\$0\\\\\" \\\\\"\\\\$@\\\\\"\" \"/opt/100%% & ; | * ? # ( ) < > ~ =/vqUpdate\" "
+       "-auto\n"},
       {"/opt/tab\there", ""},
   };
   RegistryKey run;

@@ -99,6 +99,44 @@ TEST_F(ShellLinkFiles, ALinkThatStartsEnvItselfKeepsItsTarget) {
   EXPECT_EQ(sys::SplitCommandLine(read.arguments), (std::vector<std::string>{"WINEPREFIX=/w", "wine"}));
 }
 
+// Every target reads back as itself: one that looks like an environment word, one with a "%"
+// (started through sh), and ones that are a launcher themselves.
+TEST_F(ShellLinkFiles, EveryTargetReadsBackExactly) {
+  const std::string shellStart = sys::QuotedCommandLineWord("exec \"$0\" \"$@\"");
+  struct Case {
+    std::string target;
+    std::string arguments;
+    std::vector<std::string> words;  // the Exec line's words as saved
+  } cases[] = {
+      {"c=/env", "", {"c=/env"}},
+      {"%=/env", "-auto", {"sh", "-c", "exec \"$0\" \"$@\"", "%=/env", "-auto"}},
+      {"/opt/100%/vqUpdate", "", {"sh", "-c", "exec \"$0\" \"$@\"", "/opt/100%/vqUpdate"}},
+      {"/a=b/prog", "x=1", {"/a=b/prog", "x=1"}},
+      {"/opt/x/env", "", {"/opt/x/env"}},
+      {"/usr/bin/env", "A=1 prog", {"env", "/usr/bin/env", "A=1", "prog"}},
+      {"/bin/sh", "-c " + shellStart + " /x", {"env", "/bin/sh", "-c", "exec \"$0\" \"$@\"", "/x"}},
+      {"/bin/sh", "-c " + shellStart, {"/bin/sh", "-c", "exec \"$0\" \"$@\""}},
+  };
+  for (const Case& c : cases) {
+    sys::ShellLink link;
+    link.target = c.target;
+    link.arguments = c.arguments;
+    ASSERT_TRUE(sys::SaveShellLink(dir_.File("t.desktop"), link));
+    std::ifstream in(dir_.File("t.desktop"));
+    std::string line, exec;
+    while (std::getline(in, line))
+      if (line.rfind("Exec=", 0) == 0) exec = line.substr(5);
+    std::string unescaped;  // the file's own escaping of "\\"
+    for (std::size_t i = 0; i < exec.size(); ++i)
+      unescaped += exec[i] == '\\' && i + 1 < exec.size() ? exec[++i] : exec[i];
+    EXPECT_EQ(sys::ParseExecLine(unescaped), c.words) << exec;
+    sys::ShellLink read;
+    ASSERT_TRUE(sys::LoadShellLink(dir_.File("t.desktop"), read)) << c.target;
+    EXPECT_EQ(read.target, c.target);
+    EXPECT_EQ(sys::SplitCommandLine(read.arguments), sys::SplitCommandLine(c.arguments)) << c.target;
+  }
+}
+
 TEST_F(ShellLinkFiles, TargetIsTheProgramTheExecLineStarts) {
   // A program found in PATH.
   mkdir(dir_.File("bin").c_str(), 0755);
