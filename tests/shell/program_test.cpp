@@ -202,10 +202,11 @@ TEST_F(Program, AnEndingSignalLeavesByTheUsualExit) {
   }
 }
 
-// The end of the X session without a signal first: the display goes away under the client, which
-// ends by itself (Qt leaves when its connection breaks) and keeps its files, each of which is only
-// ever replaced whole.
-TEST_F(Program, TheDisplayGoingAwayEndsTheClientAndLosesNoFile) {
+// The end of the X session without a signal first: the display goes away under the client (Qt
+// leaves when its connection breaks), which runs the exit steps that need no display (the device
+// unbind with the registry's channel), ends with status 0 and keeps its files, each of which is
+// only ever replaced whole.
+TEST_F(Program, TheDisplayGoingAwayEndsTheClientAsACloseDoes) {
   const fs::path folder = MakeClientFolder();
   ASSERT_FALSE(HasFailure());
   sys::RegistryKey key;
@@ -217,8 +218,12 @@ TEST_F(Program, TheDisplayGoingAwayEndsTheClientAndLosesNoFile) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   ASSERT_TRUE(client.ok());
   ASSERT_TRUE(WaitForRequest("/stock/clazz/getUserClazzes", 30000));
+  const size_t unbinds = Requests("/api/device/unbind").size();
   display.Stop();
-  EXPECT_NE(client.Wait(15000), -1) << "still running without its display";
+  EXPECT_EQ(client.Wait(15000), 0) << "-1: still running without its display; above 128: a signal";
+  const auto after = Requests("/api/device/unbind");
+  ASSERT_EQ(after.size(), unbinds + 1);
+  EXPECT_NE(after.back()["path"].asString().find("assignedChannel=12"), std::string::npos);
   ExpectFilesKept(folder, key);
   for (const auto& entry : fs::directory_iterator(folder))
     EXPECT_NE(entry.path().filename().string().rfind('.', 0), 0u) << "a file left half-written: " << entry.path();
