@@ -307,11 +307,17 @@ void CMainFrame::OnShowWindow(BOOL show, UINT status) {
 
 void CMainFrame::OnDestroy() {
   if (theApp.MainWindowHandle() == m_hWnd) theApp.SetMainWindowHandle(nullptr);
-  if (m_bStartReported) SendUsage(USAGE_END, 1, "");
+  ReportEnd();
   CMDIFrameWndEx::OnDestroy();
   if (m_tray.hWnd) Shell_NotifyIcon(NIM_DELETE, &m_tray);
   if (m_pNotice && m_pNotice->m_hWnd) m_pNotice->DestroyWindow();
   if (m_pAutoLogin && m_pAutoLogin->m_hWnd) m_pAutoLogin->DestroyWindow();
+}
+
+void CMainFrame::ReportEnd() {
+  if (!m_bStartReported) return;
+  m_bStartReported = FALSE;
+  SendUsage(USAGE_END, 1, "");
 }
 
 void CMainFrame::OnMove(int x, int y) {

@@ -26,6 +26,9 @@ class CMainFrame : public CMDIFrameWndEx {
   LRESULT OnCloseModule(int moduleId);
   void OnSize(UINT type, int cx, int cy) override;
   BOOL PreTranslateMessage(MSG* msg) override;
+  // The usage event of the window's end, once, if its start was sent (at its destruction, or at an
+  // exit without a display, which destroys no window).
+  void ReportEnd();
 
   CTitleDlg m_wndTitle;
   CDownTabDlg m_wndTabs;

@@ -180,7 +180,24 @@ void CvqClientApp::ExitOnSignal() {
   PostQuitMessage(0);
 }
 
+void CvqClientApp::ExitWithoutDisplay() {
+  if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd)) frame->ReportEnd();
+  ExitSteps();
+}
+
 int CvqClientApp::ExitInstance() {
+  ExitSteps();
+  if (m_dlgAbout.m_hWnd) m_dlgAbout.DestroyWindow();
+  if (m_pMainWnd && m_pMainWnd->m_hWnd) m_pMainWnd->DestroyWindow();
+  m_pMainWnd = nullptr;
+  DeleteTemplates();
+  DestroyVideoPlayers();
+  return CWinAppEx::ExitInstance();
+}
+
+void CvqClientApp::ExitSteps() {
+  if (m_bExitStepsDone) return;
+  m_bExitStepsDone = true;
   if (m_pConsumer) {
     m_pConsumer->cleanup();
     m_pConsumer.reset();
@@ -195,12 +212,6 @@ int CvqClientApp::ExitInstance() {
       UnbindDevice(identity, std::atoi(channel));
     }
   }
-  if (m_dlgAbout.m_hWnd) m_dlgAbout.DestroyWindow();
-  if (m_pMainWnd && m_pMainWnd->m_hWnd) m_pMainWnd->DestroyWindow();
-  m_pMainWnd = nullptr;
-  DeleteTemplates();
-  DestroyVideoPlayers();
-  return CWinAppEx::ExitInstance();
 }
 
 CDocTemplate* CvqClientApp::TemplateOf(int moduleId) const {

@@ -33,6 +33,9 @@ class CvqClientApp : public CWinAppEx, public SessionInfo {
   // A signal asking the program to end: the tray menu's exit once the main window is there,
   // before it what a cancelled login does; either way ExitInstance's steps run.
   void ExitOnSignal();
+  // The X server went away: the exit steps that need no display (the window's end event, the
+  // broker, the device's unbind); no window is destroyed.
+  void ExitWithoutDisplay();
   // The main window's handle, null while there is none (the web API client's hook). Read by the
   // web workers, so it is kept apart from the window object, which the GUI thread destroys
   // (and frees) while they run.
@@ -44,9 +47,12 @@ class CvqClientApp : public CWinAppEx, public SessionInfo {
   CMultiDocTemplate* m_pLiveTemplate = nullptr;
   std::unique_ptr<win::SingleInstance> m_instance;
   std::unique_ptr<HelloWorldConsumer> m_pConsumer;
+  // ExitInstance's steps without a window: the broker's clean-up and the device's unbind.
+  void ExitSteps();
   CAboutDlg m_dlgAbout;
   // Another client runs: this start leaves the device binding alone.
   bool m_bSecondInstance = false;
+  bool m_bExitStepsDone = false;
   // Settings of the start-up: the lock's folder ("" = the user's runtime folder).
   std::string m_strInstanceFolder;
 

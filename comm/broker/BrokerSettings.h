@@ -23,6 +23,10 @@ struct BrokerSettings {
   std::int64_t maxInactivityMs = 30000;
   std::int64_t maxInactivityInitialDelayMs = 10000;
   int prefetch = 1000;  // messages the broker sends ahead of their acknowledgement
+  // After a lost connection: the first retry's wait, doubled after each failed try up to the bound
+  // (as the broker's own clients' failover does).
+  int reconnectInitialDelayMs = 100;
+  int reconnectMaxDelayMs = 30000;
 
   // Reads `configPath` (".\config.ini" of the current folder by default) and the environment.
   static BrokerSettings Load(const std::string& configPath = "config.ini");

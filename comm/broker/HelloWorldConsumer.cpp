@@ -1,5 +1,7 @@
 #include "comm/broker/HelloWorldConsumer.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -70,43 +72,7 @@ void HelloWorldConsumer::run() {
     running_ = true;
   }
   try {
-    cms::ConnectionFactory factory(settings_.BrokerUri());
-    factory.options().connectTimeoutMs = settings_.connectTimeoutMs;
-    factory.options().requestTimeoutMs = settings_.requestTimeoutMs;
-    factory.options().maxInactivityMs = settings_.maxInactivityMs;
-    factory.options().maxInactivityInitialDelayMs = settings_.maxInactivityInitialDelayMs;
-    factory.options().prefetch = settings_.prefetch;
-    bool stop = false;
-    {
-      std::lock_guard l(mu_);
-      factory_ = &factory;
-      stop = closing_;
-    }
-    std::unique_ptr<cms::Connection> connection;
-    if (!stop) {
-      try {
-        connection = factory.createConnection(settings_.user, settings_.password);
-      } catch (...) {
-        std::lock_guard l(mu_);
-        factory_ = nullptr;
-        throw;
-      }
-    }
-    {
-      std::lock_guard l(mu_);
-      factory_ = nullptr;
-      connection_ = std::move(connection);
-      stop = closing_ || !connection_;
-    }
-    if (!stop) {
-      connection_->start();
-      connection_->setExceptionListener(this);
-      session_ = connection_->createSession(sessionTransacted_ ? cms::Session::SESSION_TRANSACTED
-                                                               : cms::Session::AUTO_ACKNOWLEDGE);
-      destination_ = useTopic_ ? session_->createTopic(kTopic) : session_->createQueue(kTopic);
-      consumer_ = session_->createConsumer(*destination_);
-      consumer_->setMessageListener(this);
-    }
+    Connect();
   } catch (const cms::CMSException& e) {
     std::lock_guard l(mu_);
     if (!closing_) e.printStackTrace();  // an exit that cut the step short is no error
@@ -114,6 +80,99 @@ void HelloWorldConsumer::run() {
   std::lock_guard l(mu_);
   running_ = false;
   runDone_.notify_all();
+}
+
+bool HelloWorldConsumer::Connect() {
+  cms::ConnectionFactory factory(settings_.BrokerUri());
+  factory.options().connectTimeoutMs = settings_.connectTimeoutMs;
+  factory.options().requestTimeoutMs = settings_.requestTimeoutMs;
+  factory.options().maxInactivityMs = settings_.maxInactivityMs;
+  factory.options().maxInactivityInitialDelayMs = settings_.maxInactivityInitialDelayMs;
+  factory.options().prefetch = settings_.prefetch;
+  {
+    std::lock_guard l(mu_);
+    if (closing_) return false;
+    factory_ = &factory;
+  }
+  std::unique_ptr<cms::Connection> connection;
+  try {
+    connection = factory.createConnection(settings_.user, settings_.password);
+  } catch (...) {
+    std::lock_guard l(mu_);
+    factory_ = nullptr;
+    throw;
+  }
+  {
+    // Kept even when closing: cleanup closes and frees it after this step has ended.
+    std::lock_guard l(mu_);
+    factory_ = nullptr;
+    connection_ = std::move(connection);
+    if (closing_ || !connection_) return false;
+  }
+  connection_->start();
+  connection_->setExceptionListener(this);
+  session_ = connection_->createSession(sessionTransacted_ ? cms::Session::SESSION_TRANSACTED
+                                                           : cms::Session::AUTO_ACKNOWLEDGE);
+  destination_ = useTopic_ ? session_->createTopic(kTopic) : session_->createQueue(kTopic);
+  consumer_ = session_->createConsumer(*destination_);
+  consumer_->setMessageListener(this);
+  return true;
+}
+
+void HelloWorldConsumer::Disconnect() {
+  std::shared_ptr<cms::Connection> connection;
+  {
+    std::lock_guard l(mu_);
+    connection = connection_;
+  }
+  // Closing stops the old session's deliveries, so nothing reads session_ while it is replaced.
+  try {
+    if (connection) connection->close();
+  } catch (const cms::CMSException&) {}
+  std::unique_ptr<cms::Destination> destination;
+  std::unique_ptr<cms::MessageConsumer> consumer;
+  std::unique_ptr<cms::Session> session;
+  {
+    std::lock_guard l(mu_);
+    destination = std::move(destination_);
+    consumer = std::move(consumer_);
+    session = std::move(session_);
+    connection = std::move(connection_);
+  }
+}
+
+void HelloWorldConsumer::ReconnectLoop() {
+  int delayMs = settings_.reconnectInitialDelayMs;
+  bool failing = false;  // a failed try of this outage was printed
+  std::unique_lock l(mu_);
+  for (;;) {
+    reconnectWake_.wait(l, [this] { return closing_ || lost_; });
+    // Every try waits first: a broker that takes connections and drops them is not hammered.
+    reconnectWake_.wait_for(l, std::chrono::milliseconds(delayMs), [this] { return closing_; });
+    if (closing_) return;
+    lost_ = false;
+    l.unlock();
+    Disconnect();
+    bool back = false;
+    std::string error;
+    try {
+      back = Connect();
+    } catch (const cms::CMSException& e) {
+      error = e.getStackTraceString();
+    }
+    l.lock();
+    if (closing_) return;  // an exit that cut the try short is no error
+    if (!error.empty() && !failing) std::cout << "The broker cannot be reached; trying again.\n" << error << std::flush;
+    if (back) {
+      std::cout << "Connected to the broker again; notices arrive again.\n" << std::flush;
+      delayMs = settings_.reconnectInitialDelayMs;
+      failing = false;
+    } else {
+      failing = true;
+      lost_ = true;
+      delayMs = std::min(delayMs * 2, settings_.reconnectMaxDelayMs);
+    }
+  }
 }
 
 void HelloWorldConsumer::onMessage(const cms::Message* message) {
@@ -149,12 +208,17 @@ void HelloWorldConsumer::Post() {
 }
 
 void HelloWorldConsumer::onException(const cms::CMSException& ex) {
-  std::cout << "CMS Exception occurred.  Shutting down client.\n";
+  std::lock_guard l(mu_);
+  if (closing_) return;
+  std::cout << "CMS Exception occurred.  Connecting to the broker again.\n";
   ex.printStackTrace();
+  lost_ = true;
+  if (!reconnectThread_.joinable()) reconnectThread_ = std::thread([this] { ReconnectLoop(); });
+  reconnectWake_.notify_all();
 }
 
 void HelloWorldConsumer::cleanup() {
-  cms::Connection* connection = nullptr;
+  std::shared_ptr<cms::Connection> connection;
   {
     std::lock_guard l(mu_);
     if (cleanedUp_) return;
@@ -162,7 +226,8 @@ void HelloWorldConsumer::cleanup() {
     closing_ = true;
     mainWindow_ = nullptr;
     if (factory_) factory_->cancelPending();
-    connection = connection_.get();
+    connection = connection_;
+    reconnectWake_.notify_all();
   }
   // Closing ends a connect step still talking to the broker and waits for a listener call.
   if (connection) connection->close();
@@ -171,6 +236,7 @@ void HelloWorldConsumer::cleanup() {
     runDone_.wait(l, [this] { return !running_; });
   }
   if (connectThread_) connectThread_->join();
+  if (reconnectThread_.joinable()) reconnectThread_.join();
   try {
     if (connection_) connection_->close();
   } catch (const cms::CMSException& e) {

@@ -129,9 +129,10 @@ class CNetAsk {
   void QueryTodayDeals(NetReplyHandler handler);
   void QueryFunds(NetReplyHandler handler);
   // kDuplicate when an equal order of the same handler still waits for its answer (nothing is
-  // sent), kSentPastUnanswered when one had gone unanswered; kSent also for an unknown code, for
-  // which nothing is sent.
-  SendOutcome PlaceOrder(int code, int quantity, int orderKind, NetReplyHandler handler, double price);
+  // sent), kSentPastUnanswered when one had gone unanswered (or, with PastUnanswered::kHold,
+  // kHeldForUnanswered and nothing sent); kSent also for an unknown code, for which nothing is sent.
+  SendOutcome PlaceOrder(int code, int quantity, int orderKind, NetReplyHandler handler, double price,
+                         PastUnanswered past = PastUnanswered::kSend);
   void CancelOrder(StockKey key, NetReplyHandler handler, const char* orderNumber);
   void QueryQuotes(NetReplyHandler handler, const std::vector<StockKey>& keys);
   void QueryIndexKLine(int fromDate, int toDate, NetReplyHandler handler);
@@ -162,7 +163,8 @@ class CNetAsk {
   using Lock = tbb::spin_rw_mutex::scoped_lock;
 
   NetReplyHandler Own() { return NetReplyHandler(this, &CNetAsk::OnReply); }
-  SendOutcome SendA(int command, const std::vector<char>& body, bool dedup, NetReplyHandler handler);
+  SendOutcome SendA(int command, const std::vector<char>& body, bool dedup, NetReplyHandler handler,
+                    PastUnanswered past = PastUnanswered::kSend);
   void SendB(int command, const std::vector<char>& body, bool dedup, NetReplyHandler handler);
   void OnLoginReply(const char* body, int length);
   void OnCreateReply(const char* body, int length);

@@ -29,8 +29,9 @@ constexpr double kInitialCapital = 1000000.0;
 
 }  // namespace
 
-SendOutcome CNetAsk::SendA(int command, const std::vector<char>& body, bool dedup, NetReplyHandler handler) {
-  return channelA_.SendRequest(command, body, dedup, std::move(handler));
+SendOutcome CNetAsk::SendA(int command, const std::vector<char>& body, bool dedup, NetReplyHandler handler,
+                           PastUnanswered past) {
+  return channelA_.SendRequest(command, body, dedup, std::move(handler), past);
 }
 
 void CNetAsk::SendB(int command, const std::vector<char>& body, bool dedup, NetReplyHandler handler) {
@@ -59,7 +60,8 @@ void CNetAsk::QueryFunds(NetReplyHandler handler) {
   SendA(CMD_QUERY_FUNDS, Body(4).At<std::int32_t>(0, GetCurrentAccount().account).bytes(), true, std::move(handler));
 }
 
-SendOutcome CNetAsk::PlaceOrder(int code, int quantity, int orderKind, NetReplyHandler handler, double price) {
+SendOutcome CNetAsk::PlaceOrder(int code, int quantity, int orderKind, NetReplyHandler handler, double price,
+                                PastUnanswered past) {
   StockNameRecord record;
   if (!FindStockName(record, code)) return SendOutcome::kSent;  // an unknown code sends nothing
   Body body(24);
@@ -68,7 +70,7 @@ SendOutcome CNetAsk::PlaceOrder(int code, int quantity, int orderKind, NetReplyH
       .At<std::int32_t>(12, quantity)
       .At<std::int32_t>(16, orderKind)
       .At<StockKey>(20, record.key);
-  return SendA(CMD_PLACE_ORDER, body.bytes(), true, std::move(handler));
+  return SendA(CMD_PLACE_ORDER, body.bytes(), true, std::move(handler), past);
 }
 
 void CNetAsk::CancelOrder(StockKey key, NetReplyHandler handler, const char* orderNumber) {

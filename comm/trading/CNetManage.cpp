@@ -88,7 +88,7 @@ void CNetManage::AddServer(const std::string& host, std::uint16_t port) {
 }
 
 SendOutcome CNetManage::SendRequest(int command, const std::vector<char>& body, bool deduplicate,
-                                    NetReplyHandler handler) {
+                                    NetReplyHandler handler, PastUnanswered past) {
   Request request = MakeRequest(body, command, deduplicate, std::move(handler));
   std::vector<Request> batch;
   unsigned generation = 0;
@@ -99,8 +99,8 @@ SendOutcome CNetManage::SendRequest(int command, const std::vector<char>& body, 
     // Only the first login the channel ever carries is kept; it is written first after every reconnect.
     if (command == CMD_TRADE_LOGIN && !login_) login_ = request;
     if (socket_ && Checked(*request)) {
-      outcome = CheckDuplicate(*request);
-      if (outcome == SendOutcome::kDuplicate) return outcome;
+      outcome = CheckDuplicate(*request, past);
+      if (outcome == SendOutcome::kDuplicate || outcome == SendOutcome::kHeldForUnanswered) return outcome;
     }
     Index(request);
     // A new request always goes behind those already waiting, so requests leave in the order they
@@ -112,7 +112,7 @@ SendOutcome CNetManage::SendRequest(int command, const std::vector<char>& body, 
   return outcome;
 }
 
-SendOutcome CNetManage::CheckDuplicate(const NetRequest& request) {
+SendOutcome CNetManage::CheckDuplicate(const NetRequest& request, PastUnanswered past) {
   const auto now = std::chrono::steady_clock::now();
   SendOutcome outcome = SendOutcome::kSent;
   const auto [first, last] = index_.equal_range(request.keyHash);
@@ -123,6 +123,12 @@ SendOutcome CNetManage::CheckDuplicate(const NetRequest& request) {
       continue;
     }
     if (!other.resent && now - other.indexedAt < settings_.replyTime) return SendOutcome::kDuplicate;
+    if (past == PastUnanswered::kHold) {
+      // Held: the unanswered one keeps its place, so asking again finds it again.
+      outcome = SendOutcome::kHeldForUnanswered;
+      ++it;
+      continue;
+    }
     // Unanswered: it stays in its list (an answer still reaches its handler) but holds back nothing.
     other.indexed = false;
     it = index_.erase(it);

@@ -37,7 +37,13 @@ enum class SendOutcome {
   // Sent, and an equal earlier request had gone unanswered past the reply time or across a
   // reconnect: it no longer holds this one back (its answer, should it come, is still delivered).
   kSentPastUnanswered,
+  // Not sent, when asked to hold: an equal earlier request went unanswered past the reply time or
+  // across a reconnect and may still be carried out; the caller asks the user first.
+  kHeldForUnanswered,
 };
+
+// What to do with a request whose equal earlier one went unanswered (see kSentPastUnanswered).
+enum class PastUnanswered { kSend, kHold };
 
 struct ServerAddress {
   std::string host;  // IPv4 or IPv6 literal
@@ -56,7 +62,8 @@ class CNetManage {
   // Appends a server; the first one also makes the connection, starts it and starts the heartbeat.
   void AddServer(const std::string& host, std::uint16_t port);
   // Queues or writes one request, or drops it as a duplicate.
-  SendOutcome SendRequest(int command, const std::vector<char>& body, bool deduplicate, NetReplyHandler handler);
+  SendOutcome SendRequest(int command, const std::vector<char>& body, bool deduplicate, NetReplyHandler handler,
+                          PastUnanswered past = PastUnanswered::kSend);
 
   // Most bytes (frame headers included) one gathered write carries; a larger request goes alone.
   static constexpr std::size_t kGatherBytes = 64 * 1024;
@@ -73,7 +80,7 @@ class CNetManage {
   Request TakePending(std::uint32_t sequenceLow);
   // The duplicate check over both lists, keyed on the handler and the request key; lock held.
   // Equal requests past their reply time or sent again by a reconnect leave the index here.
-  SendOutcome CheckDuplicate(const NetRequest& request);
+  SendOutcome CheckDuplicate(const NetRequest& request, PastUnanswered past);
   void Index(const Request& request);
   void Unindex(NetRequest& request);
   // Lock held: when no write is in flight on a connection that is up, moves the waiting requests

@@ -33,12 +33,14 @@ ListReplyCopy ReadListReply(const _tag_pag_NET_HEAD* head, const char* body, int
       DealsReply r = ReadTodayDealsReply(body, n);
       out.status = r.head.status;
       out.deals = std::move(r.deals);
+      SortDealsOldestFirst(out.deals);
       break;
     }
     case CMD_QUERY_HISTORY_DEALS: {
       DealsReply r = ReadHistoryDealsReply(body, n);
       out.status = r.head.status;
       out.deals = std::move(r.deals);
+      SortDealsOldestFirst(out.deals);
       break;
     }
     case CMD_QUERY_TODAY_ORDERS: {
@@ -51,6 +53,7 @@ ListReplyCopy ReadListReply(const _tag_pag_NET_HEAD* head, const char* body, int
       FundFlowReply r = ReadFundFlowReply(body, n);
       out.status = r.head.status;
       out.flow = std::move(r.records);
+      SortFundFlowOldestFirst(out.flow);
       break;
     }
     case CMD_QUERY_QUOTES: out.status = ReadQuoteReply(body, n).status; break;
@@ -156,8 +159,7 @@ void CDealDlg::FillRows() {
 void CDealDlg::TakeReply(const ListReplyCopy& reply) {
   if (reply.command == CMD_QUERY_TODAY_DEALS) {
     // Taken whatever the status, as the servers expect.
-    m_deals = reply.deals;
-    SortDealsOldestFirst(m_deals);
+    m_deals = reply.deals;  // sorted where it was read
     FillRows();
     if (!m_deals.empty() && HasProcessObjects()) {
       // One key per row shown, in list order.
@@ -254,8 +256,7 @@ void CHisDealDlg::SendRange(int from, int to) {
 
 void CHisDealDlg::TakeReply(const ListReplyCopy& reply) {
   if (reply.command != CMD_QUERY_HISTORY_DEALS || reply.status != 1) return;
-  m_deals = reply.deals;
-  SortDealsOldestFirst(m_deals);
+  m_deals = reply.deals;  // sorted where it was read
   m_list.FillRecords(m_deals, [names = SessionNames()](const DealRecord& d) { return DealRow(d, names); });
 }
 
@@ -267,7 +268,6 @@ void CFundFlowDlg::SendRange(int from, int to) {
 
 void CFundFlowDlg::TakeReply(const ListReplyCopy& reply) {
   if (reply.command != CMD_QUERY_FUND_FLOW || reply.status != 1) return;
-  m_records = reply.flow;
-  SortFundFlowOldestFirst(m_records);
+  m_records = reply.flow;  // sorted where it was read
   m_list.FillRecords(m_records, [names = SessionNames()](const FundFlowRecord& r) { return FundFlowRow(r, names); });
 }

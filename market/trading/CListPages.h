@@ -23,7 +23,9 @@ struct ListReplyCopy {
   std::vector<FundFlowRecord> flow;
 };
 
-// Reads a reply of today's deals, today's orders, history deals, fund flow or quotes.
+// Reads a reply of today's deals, today's orders, history deals, fund flow or quotes, on the network
+// thread: deals and fund flow come sorted oldest first, so a large reply costs the page's thread
+// only its rows.
 ListReplyCopy ReadListReply(const _tag_pag_NET_HEAD* head, const char* body, int length);
 
 class CListPageDlg : public CDialogEx {

@@ -115,8 +115,7 @@ void CQryStockDlg::OnQueryReply(_tag_pag_NET_HEAD* head, char* body, int length)
 
 void CQryStockDlg::TakeReply(const ListReplyCopy& reply) {
   if (reply.command == CMD_QUERY_TODAY_DEALS && m_nCurrent == kDeals) {
-    m_deals = reply.deals;  // whatever the status
-    SortDealsOldestFirst(m_deals);
+    m_deals = reply.deals;  // whatever the status; sorted where it was read
     if (!m_deals.empty() && HasProcessObjects()) {
       std::vector<StockKey> keys;
       keys.reserve(m_deals.size());

@@ -159,6 +159,19 @@ void CSubBuyDlg::ShowMessage(const std::string& text) {
   box.DoModal();
 }
 
+const std::vector<std::string>& CSubBuyDlg::UnansweredOrderLines() {
+  static const std::vector<std::string> lines{"上一笔相同委托尚未得到回应，", "它仍可能成交。",
+                                              "再提交一笔可能两笔都成交，", "确定要再提交吗？"};
+  return lines;
+}
+
+bool CSubBuyDlg::Confirm(const std::vector<std::string>& lines) {
+  if (m_confirm) return m_confirm(lines);
+  CMbDlg box(this, TRUE);
+  for (const std::string& line : lines) box.SetText(line.c_str());
+  return box.DoModal() == IDOK;
+}
+
 void CSubBuyDlg::SetText(std::string& field, const std::string& text) {
   field = text;
   Invalidate(FALSE);
@@ -180,12 +193,19 @@ void CSubBuyDlg::SubmitOrder() {
   // The session sends nothing for a code it does not know; say so rather than stay silent.
   StockNameRecord record;
   if (!ask.FindStockName(record, in.code)) return ShowMessage("股票代码不存在");
-  // The channel drops an order equal to one still waiting for its answer, and lets it through once
-  // the first has gone unanswered past the channel's reply time: tell the user either way.
-  const SendOutcome outcome = ask.PlaceOrder(in.code, in.quantity, buy ? kOrderBuy : kOrderSell,
-                                             NetReplyHandler(this, &CSubBuyDlg::OnOrderReply, m_replyGuard), in.price);
-  if (outcome == SendOutcome::kDuplicate) return ShowMessage("该委托正在处理，请勿重复提交");
-  if (outcome == SendOutcome::kSentPastUnanswered) ShowMessage("上一笔相同委托未得到回应，本次委托已重新提交");
+  // The channel drops an order equal to one still waiting for its answer. Once the first has gone
+  // unanswered past the channel's reply time it may still be carried out, so a second one goes out
+  // only when the user, told so, asks for it.
+  const auto place = [&](PastUnanswered past) {
+    return ask.PlaceOrder(in.code, in.quantity, buy ? kOrderBuy : kOrderSell,
+                          NetReplyHandler(this, &CSubBuyDlg::OnOrderReply, m_replyGuard), in.price, past);
+  };
+  SendOutcome outcome = place(PastUnanswered::kHold);
+  if (outcome == SendOutcome::kHeldForUnanswered) {
+    if (!Confirm(UnansweredOrderLines())) return;
+    outcome = place(PastUnanswered::kSend);
+  }
+  if (outcome == SendOutcome::kDuplicate) ShowMessage("该委托正在处理，请勿重复提交");
 }
 
 void CSubBuyDlg::ResetForm() {

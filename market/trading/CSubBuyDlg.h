@@ -36,6 +36,11 @@ class CSubBuyDlg : public CFrameDlg {
 
   // Shows a message to the user: a modal CMbDlg unless a test replaces it.
   std::function<void(const std::string&)> m_showMessage;
+  // Asks a yes-or-no question (lines of an OK and Cancel CMbDlg unless a test replaces it): true
+  // for OK.
+  std::function<bool(const std::vector<std::string>& lines)> m_confirm;
+  // The question before an order equal to one that went unanswered: each line fits the box.
+  static const std::vector<std::string>& UnansweredOrderLines();
 
   int Mode() const { return m_nMode; }
   int MaxQuantity() const { return m_nMaxQuantity; }
@@ -62,6 +67,7 @@ class CSubBuyDlg : public CFrameDlg {
   void TakeOrderReply(const StatusReply& reply);
   void TakeQuote(const QuoteSnapshot& quote);
   void ShowMessage(const std::string& text);
+  bool Confirm(const std::vector<std::string>& lines);
   void SetText(std::string& field, const std::string& text);
 
   int m_nMode = kBuy;

@@ -5,6 +5,7 @@
 #include "comm/trading/CNetAsk.h"
 #include "comm/util/ShanghaiClock.h"
 #include "comm/util/TextUtil.h"
+#include "market/trading/ExchangeOrder.h"
 #include "market/trading/TradingLook.h"
 #include "market/trading/TradingReplies.h"
 #include "session/ProcessObjects.h"
@@ -65,17 +66,11 @@ const ListColumns& WithdrawColumns() {
 }
 
 void SortDealsOldestFirst(std::vector<DealRecord>& deals) {
-  const size_t n = deals.size();
-  for (size_t i = 0; i < n; ++i)
-    for (size_t j = i; j < n; ++j)
-      if (deals[i].time > deals[j].time) std::swap(deals[i], deals[j]);
+  SortInExchangeOrder(deals, [](const DealRecord& d) { return d.time; });
 }
 
 void SortFundFlowOldestFirst(std::vector<FundFlowRecord>& records) {
-  const size_t n = records.size();
-  for (size_t i = 0; i + 1 < n; ++i)
-    for (size_t j = i + 1; j < n; ++j)
-      if (records[i].time > records[j].time) std::swap(records[i], records[j]);
+  SortInExchangeOrder(records, [](const FundFlowRecord& r) { return r.time; });
 }
 
 StockListRow DealRow(const DealRecord& d, const StockNameLookup& names) {

@@ -24,9 +24,10 @@ const ListColumns& FundFlowColumns();
 const ListColumns& PositionColumns();
 const ListColumns& WithdrawColumns();
 
-// Oldest first, exchanging records i and j (j from i) whenever time i > time j.
+// Oldest first, equal times in the order of exchanging records i and j (j from i) whenever time i >
+// time j (market/trading/ExchangeOrder.h), in O(n log n).
 void SortDealsOldestFirst(std::vector<DealRecord>& deals);
-// The same by the 32-bit time, j from i + 1.
+// The same by the 32-bit time.
 void SortFundFlowOldestFirst(std::vector<FundFlowRecord>& records);
 
 StockListRow DealRow(const DealRecord& d, const StockNameLookup& names);

@@ -9,6 +9,7 @@
 #include "comm/trading/CNetAsk.h"
 #include "comm/web/CThreadRequest.h"
 #include "platform/win/app.h"
+#include "platform/win/display_loss.h"
 #include "platform/win/exit_signals.h"
 #include "platform/win/test_control.h"
 #include "session/ProcessObjects.h"
@@ -69,13 +70,26 @@ int main(int argc, char** argv) {
   netAsk = session.get();
   InstallProcessObjects(session.get(), threadRequest.get());
 
-  const int code = win::RunApplication(argc, argv);
-
-  JoinShortcutScan();
-  threadRequest->Shutdown();  // its timers run on the trading session's pool
-  InstallProcessObjects(nullptr, nullptr);
-  session.reset();
-  threadRequest.reset();
+  const auto takeDown = [&] {
+    JoinShortcutScan();
+    threadRequest->Shutdown();  // its timers run on the trading session's pool
+    InstallProcessObjects(nullptr, nullptr);
+    session.reset();
+    threadRequest.reset();
+  };
+  int code = 0;
+  {
+    // The end of the desktop session or a display that dies: the exit steps that need no display,
+    // then status 0, as a close ends.
+    win::DisplayLossExit displayLoss(
+        [&] {
+          theApp.ExitWithoutDisplay();
+          takeDown();
+        },
+        10);
+    code = win::RunApplication(argc, argv);
+  }
+  takeDown();
   DeleteSkinResources();
   return code;
 }

@@ -208,6 +208,17 @@ Broker::Broker() {
     return;
   }
   port_ = FreeLoopbackPort();
+  Start();
+}
+
+void Broker::Kill() {
+  ok_ = false;
+  if (process_) process_->Stop(0);
+}
+
+void Broker::Start() {
+  ok_ = false;
+  process_.reset();
   const std::vector<std::string> argv = {"java",
                                          "-Xms32m",
                                          "-Xmx160m",

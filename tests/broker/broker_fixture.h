@@ -50,6 +50,10 @@ class Broker {
   int port() const { return port_; }
   std::string uri() const { return "tcp://127.0.0.1:" + std::to_string(port_); }
   std::string log() const;
+  // Kills the broker at once (no goodbye to its clients), as a crash would; Start brings it back
+  // on the same port and data (fails the test when the port does not open in 30 s).
+  void Kill();
+  void Start();
 
  private:
   std::string dir_;

@@ -202,26 +202,44 @@ TEST_F(Program, AnEndingSignalLeavesByTheUsualExit) {
   }
 }
 
-// The end of the X session without a signal first: the display goes away under the client, which
-// ends by itself (Qt leaves when its connection breaks) and keeps its files, each of which is only
-// ever replaced whole.
-TEST_F(Program, TheDisplayGoingAwayEndsTheClientAndLosesNoFile) {
+// The end of the X session without a signal first: the display goes away under the client (Qt
+// leaves when its connection breaks), which runs the exit steps that need no display (the device
+// unbind with the registry's channel), ends with status 0 and keeps its files, each of which is
+// only ever replaced whole.
+TEST_F(Program, TheDisplayGoingAwayEndsTheClientAsACloseDoes) {
   const fs::path folder = MakeClientFolder();
   ASSERT_FALSE(HasFailure());
   sys::RegistryKey key;
   ASSERT_TRUE(SetChannel(key));
-  vqtest::Xvfb display;
-  ASSERT_TRUE(display.Start("1024x768x24"));
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
-  Client client((folder / "vqClient").string(), folder.string(), {"-auto"});
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  ASSERT_TRUE(client.ok());
-  ASSERT_TRUE(WaitForRequest("/stock/clazz/getUserClazzes", 30000));
-  display.Stop();
-  EXPECT_NE(client.Wait(15000), -1) << "still running without its display";
-  ExpectFilesKept(folder, key);
-  for (const auto& entry : fs::directory_iterator(folder))
-    EXPECT_NE(entry.path().filename().string().rfind('.', 0), 0u) << "a file left half-written: " << entry.path();
+  // In the tray after the unattended login, and at the login dialog of a start by hand.
+  for (const bool unattended : {true, false}) {
+    SCOPED_TRACE(unattended ? "-auto" : "login dialog");
+    vqtest::Xvfb display;
+    ASSERT_TRUE(display.Start("1024x768x24"));
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    const size_t started = Requests("/").size();
+    Client client((folder / "vqClient").string(), folder.string(),
+                  unattended ? std::vector<std::string>{"-auto"} : std::vector<std::string>{});
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ASSERT_TRUE(client.ok());
+    if (unattended) {
+      ASSERT_TRUE(WaitForRequest("/stock/clazz/getUserClazzes", 30000));
+    } else {
+      ASSERT_TRUE(WaitForRequest("/", 30000, started + 1)) << "started";
+      std::this_thread::sleep_for(std::chrono::seconds(2));  // the dialog up
+    }
+    const size_t unbinds = Requests("/api/device/unbind").size();
+    display.Stop();
+    EXPECT_EQ(client.Wait(15000), 0) << "-1: still running without its display; above 128: a signal";
+    const auto after = Requests("/api/device/unbind");
+    EXPECT_EQ(after.size(), unbinds + 1);
+    if (after.size() > unbinds) {
+      EXPECT_NE(after.back()["path"].asString().find("assignedChannel=12"), std::string::npos);
+    }
+    ExpectFilesKept(folder, key);
+    for (const auto& entry : fs::directory_iterator(folder))
+      EXPECT_NE(entry.path().filename().string().rfind('.', 0), 0u) << "a file left half-written: " << entry.path();
+  }
 }
 
 // A second signal does not wait for the exit steps.

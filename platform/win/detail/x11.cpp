@@ -118,6 +118,11 @@ xcb_window_t Parent(xcb_connection_t* c, xcb_window_t w) {
 
 }  // namespace
 
+bool ConnectionBroken() {
+  xcb_connection_t* c = Connection();
+  return c && xcb_connection_has_error(c) != 0;
+}
+
 bool Available() { return Connection() != nullptr; }
 
 bool WindowManagerRunning() {

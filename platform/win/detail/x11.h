@@ -11,6 +11,8 @@ namespace win::detail::x11 {
 
 // True when Qt runs on X (the xcb platform).
 bool Available();
+// Qt's connection to the X server has broken (the server went away); false off X.
+bool ConnectionBroken();
 // A window manager holds the screen's WM_S selection.
 bool WindowManagerRunning();
 

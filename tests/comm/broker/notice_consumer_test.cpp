@@ -251,25 +251,84 @@ TEST_F(NoticeConsumer, ExitWhileNoticesArriveDropsTheRest) {
   EXPECT_EQ(notices.size(), shown);
 }
 
-TEST_F(NoticeConsumer, ALostConnectionIsPrintedAndNotRetried) {
+// Publishes one probe notice after another until one arrives: the consumer is back.
+bool NoticesArriveAgain(vqtest::JavaPublisher& publisher, std::vector<NoticeRecord>& notices, int timeoutMs) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (Clock::now() < deadline) {
+    const std::size_t before = notices.size();
+    if (!publisher.Map({{"title", "probe"}})) return false;
+    if (vqtest::PumpUntil([&] { return notices.size() > before; }, 300)) return true;
+  }
+  return false;
+}
+
+BrokerSettings RetrySettings(int port) {
+  BrokerSettings s = TestSettings(port);
+  s.reconnectInitialDelayMs = 50;
+  s.reconnectMaxDelayMs = 400;
+  return s;
+}
+
+TEST_F(NoticeConsumer, ACutConnectionIsPrintedAndMadeAgain) {
   vqtest::TcpRelay relay(vqtest::SharedBroker().port());
-  HelloWorldConsumer consumer(false, TestSettings(relay.port()));
+  HelloWorldConsumer consumer(false, RetrySettings(relay.port()));
   consumer.SetMainWindow(window.hwnd());
   consumer.run();
   testing::internal::CaptureStdout();
   relay.Cut();
-  const auto deadline = Clock::now() + 15s;
-  std::string out;
-  while (Clock::now() < deadline) {
-    std::this_thread::sleep_for(300ms);
-    out = testing::internal::GetCapturedStdout();
-    if (!out.empty()) break;
-    testing::internal::CaptureStdout();
-  }
-  EXPECT_NE(out.find("CMS Exception occurred.  Shutting down client.\n"), std::string::npos) << out;
-  std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(relay.accepted(), 1);
+  const auto deadline = Clock::now() + 15s;  // the consumer connects through the relay again
+  while (relay.accepted() < 2 && Clock::now() < deadline) std::this_thread::sleep_for(20ms);
+  const bool back = relay.accepted() == 2 && NoticesArriveAgain(Publisher(), notices, 15000);
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(back) << out;
+  EXPECT_NE(out.find("CMS Exception occurred."), std::string::npos) << out;
+  EXPECT_NE(out.find("Connected to the broker again"), std::string::npos) << out;
+  EXPECT_EQ(relay.accepted(), 2);
   consumer.cleanup();
+}
+
+// The broker killed and started again on its port, twice: after each return every notice arrives
+// exactly once, in order; those sent while it was down are lost with it.
+TEST_F(NoticeConsumer, NoticesArriveAgainAfterEachBrokerRestart) {
+  vqtest::Broker broker;
+  ASSERT_TRUE(broker.ok());
+  HelloWorldConsumer consumer(false, RetrySettings(broker.port()));
+  consumer.SetMainWindow(window.hwnd());
+  consumer.run();
+  for (int restart = 1; restart <= 2; ++restart) {
+    SCOPED_TRACE("restart " + std::to_string(restart));
+    {
+      vqtest::JavaPublisher before(broker.uri());
+      ASSERT_TRUE(before.ok());
+      ASSERT_TRUE(before.Map({{"title", "before"}}));
+      ASSERT_TRUE(WaitForNotices(notices.size() + 1, 10000));
+    }
+    testing::internal::CaptureStdout();
+    broker.Kill();
+    std::this_thread::sleep_for(1500ms);  // several failed tries while it is down
+    broker.Start();
+    vqtest::JavaPublisher after(broker.uri());
+    const bool arrive = broker.ok() && after.ok() && NoticesArriveAgain(after, notices, 30000);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(arrive) << out;
+    EXPECT_NE(out.find("The broker cannot be reached"), std::string::npos) << out;
+    const std::size_t back = notices.size();
+    ASSERT_TRUE(after.Command("burst 20"));
+    ASSERT_TRUE(WaitForNotices(back + 20, 10000));
+    vqtest::PumpFor(200);
+    ASSERT_EQ(notices.size(), back + 20);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(notices[back + i].runs[0].text, "notice " + std::to_string(i));
+  }
+
+  // Exit while the broker is away and the consumer waits between tries: prompt, nothing printed.
+  broker.Kill();
+  std::this_thread::sleep_for(800ms);
+  testing::internal::CaptureStdout();
+  const auto start = Clock::now();
+  consumer.cleanup();
+  const std::string exitOut = testing::internal::GetCapturedStdout();
+  EXPECT_LT(Clock::now() - start, 3s);
+  EXPECT_EQ(exitOut.find("cms::CMSException"), std::string::npos) << exitOut;
 }
 
 }  // namespace

@@ -196,6 +196,12 @@ TEST(TradingChannel, AnUnansweredRequestHoldsBackAnEqualOneOnlyForTheReplyTime) 
   ASSERT_TRUE(WaitFor([&] { return server.Records("swallowed").size() == 1; }, 5000));
   EXPECT_EQ(rig->SendRequest(CMD_PLACE_ORDER, I32Body(1), true, page.Handler()), SendOutcome::kDuplicate);
   std::this_thread::sleep_for(500ms);
+  // Asked to hold, the channel sends nothing and keeps the unanswered one where it was, twice.
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(rig->SendRequest(CMD_PLACE_ORDER, I32Body(1), true, page.Handler(), PastUnanswered::kHold),
+              SendOutcome::kHeldForUnanswered);
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(Packets(server, CMD_PLACE_ORDER).size(), 1u);
   EXPECT_EQ(rig->SendRequest(CMD_PLACE_ORDER, I32Body(1), true, page.Handler()), SendOutcome::kSentPastUnanswered);
   ASSERT_TRUE(page.WaitCount(1));
   EXPECT_EQ(Packets(server, CMD_PLACE_ORDER).size(), 2u);

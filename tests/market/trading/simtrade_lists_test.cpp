@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -314,8 +315,8 @@ TEST_F(StockListControl, AHundredThousandRowsMakeOnlyTheRowsShownEachInItsPlace)
   }
 }
 
-// The history page sorts a reply's deals before its list makes any row: the rows never shown
-// come in time order too, read or scrolled to.
+// A reply's deals are sorted where the reply is read, before the page's list makes any row: the
+// rows never shown come in time order too, read or scrolled to.
 TEST(StockListPages, TheHistoryPageSortsTheRowsNeverShown) {
   wintest::Recorder parent;
   ASSERT_TRUE(parent.CreateTop(0, 0, 1000, 700));
@@ -326,17 +327,22 @@ TEST(StockListPages, TheHistoryPageSortsTheRowsNeverShown) {
   page.ShowWindow(SW_SHOW);
   constexpr int kDeals = 3000;
   constexpr std::int64_t kStart = 1765863060;
-  ListReplyCopy reply;
-  reply.command = CMD_QUERY_HISTORY_DEALS;
-  reply.status = 1;
+  std::vector<char> body(reply_layout::kRecords + kDeals * sizeof(DealRecord));
+  const std::int32_t status = 1, count = kDeals;
+  std::memcpy(body.data(), &status, sizeof status);
+  std::memcpy(body.data() + reply_layout::kRecordCount, &count, sizeof count);
   for (int i = 0; i < kDeals; ++i) {
     DealRecord d;
     d.key = (1u << 24) | 600000;
     d.quantity = i * 7919 % kDeals;  // its place in time: every place once
     d.time = kStart + d.quantity * 60;
     d.direction = 7;
-    reply.deals.push_back(d);
+    std::memcpy(body.data() + reply_layout::kRecords + i * sizeof(DealRecord), &d, sizeof d);
   }
+  _tag_pag_NET_HEAD head{};
+  head.command = CMD_QUERY_HISTORY_DEALS;
+  head.bodyLength = static_cast<int>(body.size());
+  ListReplyCopy reply = ReadListReply(&head, body.data(), static_cast<int>(body.size()));
   page.SendMessage(WM_LIST_REPLY, 0, reinterpret_cast<LPARAM>(&reply));
   CStockList& list = page.m_list;
   ASSERT_EQ(list.GetItemCount(), kDeals);

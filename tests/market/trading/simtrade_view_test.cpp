@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -28,6 +29,7 @@
 #include "tests/support/exchange_session.h"
 #include "tests/support/pump.h"
 #include "tests/support/skin_environment.h"
+#include "ui/CMbDlg.h"
 #include "ui/SkinResources.h"
 
 using namespace std::chrono_literals;
@@ -514,9 +516,15 @@ class SimTradeUnanswered : public SimTradeOrders {
   }
 };
 
-// An order the server swallows holds back the same order for the reply time only; then the user
-// is told the first went unanswered and the new one is carried out.
+// An order the server swallows holds back the same order for the reply time only; after it the
+// user is told the first may still be carried out, and a second goes out only when asked for.
 TEST_F(SimTradeUnanswered, AnOrderNeverAnsweredNoLongerBlocksTheSameOrder) {
+  std::vector<std::vector<std::string>> asked;
+  bool answer = false;
+  BuyForm().m_confirm = [&](const std::vector<std::string>& lines) {
+    asked.push_back(lines);
+    return answer;
+  };
   ASSERT_TRUE(trade->Set("swallow_order", "1"));
   Fill(BuyForm(), "600000", "10.50", "100");
   BuyForm().SubmitOrder();
@@ -525,12 +533,66 @@ TEST_F(SimTradeUnanswered, AnOrderNeverAnsweredNoLongerBlocksTheSameOrder) {
   ASSERT_TRUE(WaitMessages(1));
   EXPECT_EQ(messages[0], "该委托正在处理，请勿重复提交");
   vqtest::PumpFor(1600);
-  BuyForm().SubmitOrder();
-  ASSERT_TRUE(WaitMessages(3));
-  EXPECT_EQ(messages[1], "上一笔相同委托未得到回应，本次委托已重新提交");
-  EXPECT_EQ(messages[2], "委托成功");
+  BuyForm().SubmitOrder();  // declined: nothing goes out
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], CSubBuyDlg::UnansweredOrderLines());
+  vqtest::PumpFor(300);
+  EXPECT_EQ(Packets(*trade, CMD_PLACE_ORDER).size(), 1u);
+  EXPECT_EQ(messages.size(), 1u);
+  answer = true;
+  BuyForm().SubmitOrder();  // asked again, and sent
+  ASSERT_EQ(asked.size(), 2u);
+  ASSERT_TRUE(WaitMessages(2));
+  EXPECT_EQ(messages[1], "委托成功");
   EXPECT_EQ(Packets(*trade, CMD_PLACE_ORDER).size(), 2u);
   EXPECT_EQ(ServerOrders().size(), 1u);
+}
+
+// The first order's answer comes late (past the reply time) and fills; the user repeats it
+// meanwhile. Declining keeps it to the one order; asking for the second fills both, as chosen.
+TEST_F(SimTradeUnanswered, ALateAnswerAndARepeatedOrderFillOnlyWhatTheUserAskedFor) {
+  for (const bool second : {false, true}) {
+    SCOPED_TRACE(second ? "sent again" : "declined");
+    const std::size_t before = ServerOrders().size();
+    messages.clear();
+    int asked = 0;
+    BuyForm().m_confirm = [&](const std::vector<std::string>&) {
+      ++asked;
+      return second;
+    };
+    ASSERT_TRUE(trade->Set("late_cmd", std::to_string(CMD_PLACE_ORDER)));
+    ASSERT_TRUE(trade->Set("late_ms", "3000"));
+    Fill(BuyForm(), "600000", second ? "10.60" : "10.55", "100");
+    BuyForm().SubmitOrder();
+    vqtest::PumpFor(2000);  // past the reply time, before the answer
+    BuyForm().SubmitOrder();
+    EXPECT_EQ(asked, 1);
+    ASSERT_TRUE(WaitMessages(second ? 2 : 1, 10000));
+    vqtest::PumpFor(second ? 300 : 3500);
+    ASSERT_TRUE(trade->Clear("late_cmd"));
+    EXPECT_EQ(messages, std::vector<std::string>(second ? 2 : 1, "委托成功"));
+    EXPECT_EQ(ServerOrders().size(), before + (second ? 2 : 1));
+  }
+}
+
+// Each line of the question stays inside the 300-pixel box, none clipped at either end.
+TEST_F(SimTradeOrders, TheUnansweredOrderQuestionFitsItsBox) {
+  CMbDlg box(nullptr, TRUE);
+  for (const std::string& line : CSubBuyDlg::UnansweredOrderLines()) box.SetText(line.c_str());
+  ASSERT_TRUE(box.Create(CMbDlg::kTemplateId, nullptr));
+  box.ShowWindow(SW_SHOW);
+  const QImage img = wintest::Grab(box);
+  int left = img.width(), right = -1;
+  for (int y = 40; y < img.height() - 52; ++y)
+    for (int x = 1; x < img.width() - 1; ++x)
+      if (img.pixelColor(x, y).lightness() < 128) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  ASSERT_LT(left, right);
+  EXPECT_GE(left, 10);
+  EXPECT_LE(right, img.width() - 11);
+  box.DestroyWindow();
 }
 
 TEST_F(SimTradeOrders, ReconnectInTheMiddleOfAnOrderExecutesItOnce) {
