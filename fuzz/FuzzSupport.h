@@ -78,3 +78,37 @@ inline void WriteFile(const std::string& path, std::string_view bytes) {
 }
 
 }  // namespace fuzz
+
+namespace fuzz {
+
+// Takes fixed-size values off the front of an input, zeros once it runs out; the rest is text.
+class InputReader {
+ public:
+  InputReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  template <class T>
+  T Take() {
+    T value{};
+    const std::size_t n = size_ < sizeof value ? size_ : sizeof value;
+    if (n > 0) std::memcpy(&value, data_, n);
+    data_ += n;
+    size_ -= n;
+    return value;
+  }
+  // Up to the next NUL (taken too), or the rest.
+  std::string TakeText() {
+    const void* nul = size_ > 0 ? std::memchr(data_, 0, size_) : nullptr;
+    const std::size_t n = nul ? static_cast<const std::uint8_t*>(nul) - data_ : size_;
+    std::string text(reinterpret_cast<const char*>(data_), n);
+    const std::size_t taken = nul ? n + 1 : n;
+    data_ += taken;
+    size_ -= taken;
+    return text;
+  }
+  std::size_t left() const { return size_; }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+};
+
+}  // namespace fuzz

@@ -22,6 +22,9 @@ TEST(FuzzCorpus, EverySeedPassesTheTarget) {
   ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
   int seeds = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    // A subfolder (pending/) holds inputs of faults whose mend is under way elsewhere: libFuzzer
+    // replays them, this test does not yet.
+    if (!entry.is_regular_file()) continue;
     std::ifstream in(entry.path(), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::fprintf(stderr, "seed %s\n", entry.path().filename().c_str());  // names the seed of a crash

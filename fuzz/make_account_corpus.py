@@ -113,6 +113,10 @@ def seeds():
     yield "curve_counts_past_body", pair(with_head(200011, index_days(index, announced=99)),
                                          with_head(100008, account_days(account, announced=1 << 30)))
     yield "funds_only", pair(b"", with_head(100005, money))
+    # Doubles out of all range in the account block and the funds: the statistics draw them as 0.
+    wild_block = struct.pack("<ii128s8d", 1, 0, b"", 1e300, 0, -1e300, 0, float("inf"), 0, float("nan"), 0)
+    yield "statistics_wild_figures", pair(with_head(100012, wild_block),
+                                          with_head(100005, funds(1e300, -1e300, [position(1000, 1e300)])))
     yield "length_past_input", struct.pack("<I", 0xFFFFFFFF) + with_head(100007, rank_reply(rows))
     yield "empty", b""
     yield "short", b"\x03\x00"

@@ -99,6 +99,13 @@ TRADING_SEEDS = {
     "body_past_payload": packet(100017, b"\0" * 10, length=5000),
     "short_head": b"\0" * 27,
     "status_only": packet(100017, struct.pack("<i", 1)),
+    # The login, whose success asks for the block and the contest account, and the account's creation.
+    "login_then_block": packet(200002, reply_prefix()) + packet(100012, reply_prefix() + b"\1" * 80, seq=2),
+    "login_refused_twice": packet(200002, reply_prefix(0, "密码错误")) + packet(200002, reply_prefix(0), seq=2),
+    "created": packet(100001, reply_prefix() + struct.pack("<i8si", 12, b"", 900123)),
+    "created_cut": packet(100001, reply_prefix() + struct.pack("<i8s", 12, b"")),
+    "block_short": packet(100012, reply_prefix() + b"\1" * 79),
+    "block_then_failure": packet(100012, reply_prefix() + b"\2" * 80) + packet(100012, reply_prefix(0) + b"\3" * 80),
 }
 
 
@@ -110,17 +117,23 @@ def usage_frame(payload, compress=False):
     return b"qzt2015\0" + struct.pack("<IIIII", flags, 0, 0, len(body), len(payload) if compress else 0) + body
 
 
+# The first byte is the size of the pieces the target's server writes the frames in, / 13 (0: whole).
 USAGE_SEEDS = {
-    "event": usage_frame(SEEDS["event760"]),
-    "event_zlib": usage_frame(SEEDS["module_event"], compress=True),
-    "reply": usage_frame(SEEDS["reply"]),
-    "batch": usage_frame(SEEDS["batch2"]),
-    "heartbeat": usage_frame(SEEDS["heartbeat92"]),
-    "zlib_length_lies": usage_frame(SEEDS["reply"], compress=True)[:24] + struct.pack("<I", 9) +
+    "event": b"\0" + usage_frame(SEEDS["event760"]),
+    "event_zlib": b"\0" + usage_frame(SEEDS["module_event"], compress=True),
+    "reply": b"\0" + usage_frame(SEEDS["reply"]),
+    "batch": b"\0" + usage_frame(SEEDS["batch2"]),
+    "heartbeat": b"\0" + usage_frame(SEEDS["heartbeat92"]),
+    "zlib_length_lies": b"\0" + usage_frame(SEEDS["reply"], compress=True)[:24] + struct.pack("<I", 9) +
                         zlib.compress(SEEDS["reply"]),
-    "zlib_damaged": usage_frame(SEEDS["reply"], compress=True)[:-3],
-    "bare_table": SEEDS["batch_then_envelope"],
-    "wrong_magic": b"kfb60834" + usage_frame(SEEDS["reply"])[8:],
+    "zlib_damaged": b"\0" + usage_frame(SEEDS["reply"], compress=True)[:-3],
+    "bare_table": b"\0" + SEEDS["batch_then_envelope"],
+    "wrong_magic": b"\0" + b"kfb60834" + usage_frame(SEEDS["reply"])[8:],
+    "frames_in_pieces": b"\2" + usage_frame(SEEDS["reply"]) + usage_frame(SEEDS["module_event"], compress=True),
+    "zero_length_then_frame": b"\0" + usage_frame(b"") + usage_frame(SEEDS["reply"]),
+    "over_the_bound": b"\0" + usage_frame(SEEDS["reply"]) + b"qzt2015\0" + struct.pack("<IIIII", 0, 0, 0, 65537, 0),
+    "unknown_method": b"\0" + b"qzt2015\0" + struct.pack("<IIIII", 0x02000000, 0, 0, 3, 3) + b"abc" +
+                      usage_frame(SEEDS["reply"]),
 }
 
 

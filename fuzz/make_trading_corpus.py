@@ -17,13 +17,13 @@ def prefix(status=1, message="成功"):
     return struct.pack("<ii128s", status, 0, message.encode("gbk"))
 
 
-def order():
+def order(time=1700000000):
     return struct.pack("<I32s32s8sid24shh8siq4x", 0x01000000 | 600000, b"", b"W1001", b"", 100, 10.5, b"", 8, 7, b"",
-                       100, 1700000000)
+                       100, time)
 
 
-def deal():
-    return struct.pack("<I32s32sdidhhh32sq", 0x02000001, b"", b"", 10.5, 100, 0.0, 7, 0, 0, b"", 1700000000)
+def deal(time=1700000000):
+    return struct.pack("<I32s32sdidhhh32sq", 0x02000001, b"", b"", 10.5, 100, 0.0, 7, 0, 0, b"", time)
 
 
 def position():
@@ -72,6 +72,10 @@ def seeds():
     yield "negative_head_length", with_head(100011, rec_head(1, 1) + deal(), announced=-1)
     yield "empty", b""
     yield "head_only", head(200003, 0)
+    # Times past the years a list shows: the shift to Shanghai time and the year would overflow.
+    yield "orders_far_times", with_head(200003, list_head(1, 3) + order((1 << 63) - 1) + order(67767976233532799) +
+                                        order(253402300800))
+    yield "history_deals_far_times", with_head(100011, rec_head(1, 2) + deal(67767976233532799 - 28800) + deal(-(1 << 63)))
 
 
 def write_seeds(folder, named_seeds):

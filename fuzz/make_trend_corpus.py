@@ -18,8 +18,8 @@ def prefix(status=1):
     return struct.pack("<ii128s", status, 0, "成功".encode("gbk"))
 
 
-def trend(status=1, prev=3000.0, points=5, announced=None):
-    start = int(time.mktime((2024, 3, 6, 9, 30, 0, 0, 0, -1)))
+def trend(status=1, prev=3000.0, points=5, announced=None, start=None):
+    start = int(time.mktime((2024, 3, 6, 9, 30, 0, 0, 0, -1))) if start is None else start
     rows = b"".join(struct.pack("<qf16sh", start + 60 * i, prev * (1 + 0.001 * i) or 10.0, b"", i % 3)
                     for i in range(points))
     n = points if announced is None else announced
@@ -47,6 +47,8 @@ SEEDS = {
     "signals_negative": (200022, signals(announced=-1)),
     "signals_failure": (200022, signals(status=2)),
     "signals_cut": (200022, signals()[:-5]),
+    # Minutes at the end of the 64-bit range: the shift to Shanghai time would overflow.
+    "trend_far_times": (200014, trend(points=2, start=(1 << 63) - 61)),
 }
 
 

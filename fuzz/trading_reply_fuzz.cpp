@@ -1,13 +1,16 @@
 // libFuzzer target for what a trading server's payload reaches: the packet walk, then the
-// session's own reply handler (stock names, account block, contest, contest account) and the
-// stock-name reply decoder. Login and account-creation replies are left out: they send requests,
-// which would pile up in a session that has no server.
+// session's own reply handler (login, stock names, account creation, account block, contest,
+// contest account) and the stock-name reply decoder. Each input starts as the view does after an
+// account switch: the mode is set and the account block asked for. After the walk the session
+// holds the last good block, created account and contest account of the input, and nothing else.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "comm/protocol/WireCodec.h"
 #include "comm/trading/CNetAsk.h"
 #include "comm/trading/PacketWalk.h"
 #include "comm/trading/StockNameRecord.h"
@@ -15,6 +18,9 @@
 #include "fuzz/FuzzSupport.h"
 
 namespace {
+
+constexpr int kIdentityGroup = kReplyRecords;  // where a reply carries (group, account)
+constexpr int kIdentityAccount = kReplyRecords + 12;
 
 NetAskSettings Settings() {
   NetAskSettings s;
@@ -24,10 +30,20 @@ NetAskSettings Settings() {
   return s;
 }
 
-// One session for the whole run: starting its thread pools for each input would swamp the run.
+// One session for many inputs: starting its thread pools for each would swamp the run. With no
+// server the requests the replies send (logins, queries) wait in its channels; the session is
+// made again before they pile up.
 CNetAsk& Session() {
-  static CNetAsk ask(Settings());
-  return ask;
+  static std::unique_ptr<CNetAsk> ask;
+  if (!ask || ask->ChannelA().WaitingCount() + ask->ChannelB().WaitingCount() > 2000) {
+    ask.reset();
+    ask = std::make_unique<CNetAsk>(Settings());
+  }
+  return *ask;
+}
+
+bool SameIdentity(const AccountIdentity& a, const AccountIdentity& b) {
+  return a.group == b.group && a.account == b.account;
 }
 
 }  // namespace
@@ -36,6 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > (1u << 20)) return 0;
   std::vector<char> payload(data, data + size);
   CNetAsk& ask = Session();
+  ask.SetMode(1, nullptr);
+  ask.QueryAccountInfo(NetReplyHandler(&ask, &CNetAsk::OnReply));
+  const AccountIdentity classBefore = ask.GetClassAccount();
+  const AccountIdentity contestBefore = ask.GetContestAccount();
+  std::optional<AccountBlock> block;
+  std::optional<AccountIdentity> created, contestAccount;
   int seen = 0;
   ForEachPacket(payload.data(), static_cast<int>(payload.size()),
                 [&](char* packet, const _tag_pag_NET_HEAD& head, char* body, int length) {
@@ -51,13 +73,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     fuzz::Check(code == StockCode(record.key), "name keyed by its code");
                     fuzz::Check(std::memchr(record.name, 0, sizeof record.name) != nullptr, "name ends");
                   }
-                  if (head.command == CMD_TRADE_LOGIN || head.command == CMD_CREATE_ACCOUNT) return;
+                  const bool ok = length >= 4 && wire::Get<std::int32_t>(body) == kReplyOk;
+                  if (ok && head.command == CMD_QUERY_ACCOUNT && length >= static_cast<int>(sizeof(AccountBlock))) {
+                    block.emplace();
+                    std::memcpy(&*block, body, sizeof *block);
+                    block->message[sizeof block->message - 1] = 0;
+                  }
+                  const AccountIdentity identity = {
+                      length >= kIdentityAccount + 4 ? wire::Get<std::int32_t>(body + kIdentityGroup) : 0,
+                      length >= kIdentityAccount + 4 ? wire::Get<std::int32_t>(body + kIdentityAccount) : 0};
+                  if (ok && head.command == CMD_CREATE_ACCOUNT && length >= kIdentityAccount + 4) created = identity;
+                  if (ok && head.command == CMD_QUERY_CONTEST_ACCOUNT && length >= kIdentityAccount + 4)
+                    contestAccount = identity;
                   _tag_pag_NET_HEAD copy = head;
                   ask.OnReply(&copy, own.get(), length);
                 });
   fuzz::Check(seen <= static_cast<int>(size / 28), "more packets than room for their heads");
-  const AccountBlock block = ask.GetAccountBlock();
-  fuzz::Check(block.message[sizeof block.message - 1] == 0, "account message ends");
+  const AccountBlock now = ask.GetAccountBlock();
+  const AccountBlock expected = block.value_or(AccountBlock{});
+  fuzz::Check(now.message[sizeof now.message - 1] == 0, "account message ends");
+  fuzz::Check(std::memcmp(&now, &expected, sizeof now) == 0, "the last good account block");
+  fuzz::Check(SameIdentity(ask.GetClassAccount(), created.value_or(classBefore)), "the created account");
+  fuzz::Check(SameIdentity(ask.GetContestAccount(), contestAccount.value_or(contestBefore)), "the contest account");
   const ContestInfo contest = ask.GetContestInfo();
   fuzz::Check(contest.title[sizeof contest.title - 1] == 0, "contest title ends");
   return 0;

@@ -73,6 +73,11 @@ std::string Format512(const char* format, auto... args) {
   std::snprintf(text, sizeof text, format, args...);
   return text;
 }
+
+// A cookie's value ends at its first ';' (or line break), as the site reads it: what follows in a
+// reply's text would otherwise become attributes of the cookie (its domain, path or expiry).
+std::string CookieValue(const std::string& text) { return text.substr(0, text.find_first_of(";\r\n")); }
+
 }  // namespace
 
 std::vector<std::string> SessionCookies(const SessionInfo& session, std::int64_t latestLoginMills,
@@ -80,8 +85,8 @@ std::vector<std::string> SessionCookies(const SessionInfo& session, std::int64_t
   const std::string expiry = CookieExpiry(now);
   const char* e = expiry.c_str();
   const char* d = domain.c_str();
-  const std::string userId = web::TextOf(session.m_szUserId);
-  const std::string nick = web::TextOf(session.m_szNickName);
+  const std::string userId = CookieValue(web::TextOf(session.m_szUserId));
+  const std::string nick = CookieValue(web::TextOf(session.m_szNickName));
   const std::string name = UrlEncode(web::TextOf(session.m_szDisplayName).c_str());
   return {
       Format512("_tarsen_user_id=%s;expires = %s;domain=%s;path=/", userId.c_str(), e, d),

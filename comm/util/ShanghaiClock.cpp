@@ -1,7 +1,17 @@
 #include "comm/util/ShanghaiClock.h"
 
+namespace {
+
+// 0001-01-01 00:00:00 and 9999-12-31 23:59:59 UTC: the years of four digits the client shows.
+// Past them a server's time would overflow the shift or the year's field.
+constexpr std::int64_t kFirstWall = -62135596800;
+constexpr std::int64_t kLastWall = 253402300799;
+
+}  // namespace
+
 bool ShanghaiTime(std::int64_t t, std::tm& out) {
   out = std::tm{};
+  if (t < kFirstWall - kShanghaiUtcOffset || t > kLastWall - kShanghaiUtcOffset) return false;
   const std::time_t shifted = static_cast<std::time_t>(t + kShanghaiUtcOffset);
   return gmtime_r(&shifted, &out) != nullptr;
 }

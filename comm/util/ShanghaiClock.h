@@ -10,9 +10,9 @@
 constexpr std::int64_t kShanghaiUtcOffset = 8 * 3600;
 
 // The Shanghai wall clock of t (seconds since 1970), fields as gmtime fills them (tm_isdst 0);
-// false when t is out of the range of std::tm.
+// false (and `out` zeroed) when its Shanghai year is not one of 1 to 9999.
 bool ShanghaiTime(std::int64_t t, std::tm& out);
-// yyyymmdd of t's Shanghai day; 0 when t cannot be converted.
+// yyyymmdd of t's Shanghai day; 0 outside the years 1 to 9999.
 int ShanghaiDate(std::int64_t t);
 // Seconds since 1970 of a Shanghai wall-clock time (out-of-range fields roll over as in mktime).
 std::int64_t FromShanghaiTime(const std::tm& wall);

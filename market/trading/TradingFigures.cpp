@@ -73,7 +73,8 @@ int FractionQuantity(int maximum, int divisor) {
 }
 
 double QuoteChangePercent(float last, float previousClose) {
-  if (!(last > 0.001f) || !(previousClose >= 0.001f)) return 0;
+  // An infinite price from the server would make the change "inf" or "nan".
+  if (!(last > 0.001f) || !(previousClose >= 0.001f) || !std::isfinite(last) || !std::isfinite(previousClose)) return 0;
   return (static_cast<double>(last) - previousClose) / previousClose * 100.0;
 }
 

@@ -33,7 +33,8 @@ const char* OrderInputText(OrderInputError error);
 // What the full and fraction buttons write: m, or m / (100 d) lots of 100 for d = 2..5.
 int FractionQuantity(int maximum, int divisor);
 
-// Change against the previous close in percent; 0 unless last > 0.001 and previous close >= 0.001.
+// Change against the previous close in percent; 0 unless last > 0.001 and previous close >= 0.001,
+// both finite.
 double QuoteChangePercent(float last, float previousClose);
 // Daily limits from the previous close taken to the cent, x 1.1 and x 0.9 rounded half up to the
 // cent in exact (integer) arithmetic; 0 when below 0.01.

@@ -35,6 +35,7 @@ class CDialog : public CWnd {
   // Modal: runs until EndDialog; returns its result, or -1 when the window cannot be made.
   virtual INT_PTR DoModal();
   // Modeless.
+  using CWnd::Create;  // the window-class form stays callable beside this one
   virtual BOOL Create(UINT templateId, CWnd* parent = nullptr);
   // Modal: leaves the loop. Modeless: hides the dialog (it keeps its window).
   void EndDialog(int result);

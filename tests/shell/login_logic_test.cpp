@@ -115,6 +115,22 @@ TEST(Cookies, SevenCookiesInOrderWithTheSessionValues) {
   EXPECT_EQ(cookies[6], "_tarsen_logined_mills=1451469600123" + tail);
 }
 
+// The user id comes from the login reply: a ';' or a line break in it ends the value there, and
+// adds no domain, path or expiry of the reply's to the cookie.
+TEST(Cookies, AReplysTextAddsNoAttribute) {
+  SessionInfo s;
+  web::CopyText(s.m_szNickName, "vq1;path=/x");
+  const std::string tail = ";expires = Wednesday,06-Jan-16 10:00:00;domain=www.jilan.example;path=/";
+  for (const char* id : {"U1;domain=evil.example;path=/", "U1\r\nSet-Cookie: a=1", "U1\n;max-age=0"}) {
+    SCOPED_TRACE(id);
+    web::CopyText(s.m_szUserId, id);
+    const auto cookies = SessionCookies(s, 1, "www.jilan.example", 1451469600);
+    ASSERT_EQ(cookies.size(), 7u);
+    EXPECT_EQ(cookies[0], "_tarsen_user_id=U1" + tail);
+    EXPECT_EQ(cookies[1], "_tarsen_yk_gensee_nickname=vq1" + tail);
+  }
+}
+
 TEST(StartAtLogOn, TheUpdaterBesideTheClientWithTheFlag) {
   EXPECT_EQ(AutoStartCommand("/opt/vq/vqClient"), "\"/opt/vq/vqUpdate\" -auto");
   EXPECT_EQ(AutoStartCommand("/opt/vq/vqClient-renamed"), "\"/opt/vq/vqUpdate\" -auto");

@@ -32,11 +32,20 @@ int Fitting(int length, int offset, std::int32_t count, int size) {
 
 StatisticsFigure Signed(std::string text, double signValue) { return {std::move(text), SignOf(signValue, 0.0001)}; }
 
+// The server's doubles are printed in full by "%.2f": one that is not finite or lies beyond any
+// account (1e300 would be a text of 300 digits and push the panel's button off its row) is drawn
+// as a figure the server has not sent yet, 0.
+constexpr double kLargestMoney = 1e12;  // yuan; a class account starts with a million
+constexpr double kLargestYield = 1e6;   // a fraction: 100 000 000 %
+double Sane(double value, double largest) { return std::isfinite(value) && std::fabs(value) < largest ? value : 0.0; }
+
 }  // namespace
 
 // -- statistics ------------------------------------------------------------------------------
 
 std::string PositionRatioText(double marketValue, double totalAssets) {
+  marketValue = Sane(marketValue, kLargestMoney);
+  totalAssets = Sane(totalAssets, kLargestMoney);
   if (totalAssets < 0.1) return "0%";
   return Printf("%.2f%%", marketValue / totalAssets * 100.0);
 }
@@ -44,17 +53,22 @@ std::string PositionRatioText(double marketValue, double totalAssets) {
 StatisticsFigures ComputeStatistics(const AccountBlock& block, const FundsSummary& funds, double marketValue) {
   StatisticsFigures f;
   const bool haveBlock = block.status != 0;
-  const double profit = haveBlock ? funds.totalAssets - block.initialCapital : 0.0;
+  const double capital = Sane(block.initialCapital, kLargestMoney);
+  const double assets = Sane(funds.totalAssets, kLargestMoney);
+  const double profit = haveBlock ? assets - capital : 0.0;
   f.labels = {"初始资金 : ", "总资产 : ", "可用资金 : ", "股票市值 : ", "总盈亏 : ", "仓位 : "};
-  f.values[0] = Signed(Printf("%.2f 元", block.initialCapital), 0);
-  f.values[1] = Signed(Printf("%.2f 元", funds.totalAssets), profit);
-  f.values[2] = Signed(Printf("%.2f 元", funds.availableCash), 0);
-  f.values[3] = Signed(Printf("%.2f 元", marketValue), 0);
+  f.values[0] = Signed(Printf("%.2f 元", capital), 0);
+  f.values[1] = Signed(Printf("%.2f 元", assets), profit);
+  f.values[2] = Signed(Printf("%.2f 元", Sane(funds.availableCash, kLargestMoney)), 0);
+  f.values[3] = Signed(Printf("%.2f 元", Sane(marketValue, kLargestMoney)), 0);
   f.values[4] = Signed(Printf("%.2f 元", profit), profit);
   f.values[5] = Signed(PositionRatioText(marketValue, funds.totalAssets), 0);
   f.yieldLabels = {"总收益率", "日收益率", "本周收益率", "本月收益率"};
   const double yields[4] = {block.totalYield, block.dayYield, block.weekYield, block.monthYield};
-  for (int i = 0; i < 4; ++i) f.yields[i] = Signed(Printf("%.2f %%", yields[i] * 100), yields[i]);
+  for (int i = 0; i < 4; ++i) {
+    const double yield = Sane(yields[i], kLargestYield);
+    f.yields[i] = Signed(Printf("%.2f %%", yield * 100), yield);
+  }
   return f;
 }
 

@@ -8,6 +8,7 @@
 
 class CButton : public CWnd {
  public:
+  using CWnd::Create;  // the window-class form stays callable beside this one
   BOOL Create(LPCSTR caption, DWORD style, const RECT& rect, CWnd* parent, UINT id);
   int GetCheck() const;
   void SetCheck(int check);

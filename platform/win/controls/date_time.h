@@ -39,6 +39,7 @@ class CDateTimeCtrl : public CWnd {
 
   CDateTimeCtrl();
   ~CDateTimeCtrl() override;
+  using CWnd::Create;  // the window-class form stays callable beside this one
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   BOOL SetTime(std::time_t value);
   DWORD GetTime(std::time_t& value) const;

@@ -12,6 +12,7 @@ constexpr WPARAM EC_RIGHTMARGIN = 0x2;
 
 class CEdit : public CWnd {
  public:
+  using CWnd::Create;  // the window-class form stays callable beside this one
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   void SetPasswordChar(char ch);
   char GetPasswordChar() const;

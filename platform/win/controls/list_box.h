@@ -10,6 +10,7 @@ constexpr int LB_ERR = -1;
 
 class CListBox : public CWnd {
  public:
+  using CWnd::Create;  // the window-class form stays callable beside this one
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   int AddString(LPCSTR text);
   int InsertString(int index, LPCSTR text);

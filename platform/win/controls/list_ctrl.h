@@ -121,6 +121,7 @@ struct NMLVKEYDOWN {
 class CHeaderCtrl : public CWnd {
  public:
   static constexpr int kDefaultHeight = 24;
+  using CWnd::Create;  // the window-class form stays callable beside this one
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   int GetItemCount() const;
   BOOL GetItemRect(int index, LPRECT rect) const;
@@ -142,6 +143,7 @@ class CListCtrl : public CWnd {
   static constexpr int kScrollLine = 10;
   CListCtrl();
   ~CListCtrl() override;
+  using CWnd::Create;  // the window-class form stays callable beside this one
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
   DWORD GetExtendedStyle() const;

@@ -5,6 +5,7 @@
 
 class CProgressCtrl : public CWnd {
  public:
+  using CWnd::Create;  // the window-class form stays callable beside this one
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   void SetRange(short low, short high) { SetRange32(low, high); }
   void SetRange32(int low, int high);

@@ -7,6 +7,7 @@
 
 class CStatic : public CWnd {
  public:
+  using CWnd::Create;  // the window-class form stays callable beside this one
   BOOL Create(LPCSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF);
 
  protected:

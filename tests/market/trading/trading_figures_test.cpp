@@ -150,6 +150,11 @@ TEST(TradingFigures, QuoteChangeAndDailyLimits) {
   EXPECT_NEAR(QuoteChangePercent(10.50f, 10.00f), 5.0, 1e-9);
   EXPECT_EQ(QuoteChangePercent(10.50f, 0.0f), 0.0);
   EXPECT_EQ(QuoteChangePercent(0.0005f, 10.0f), 0.0);
+  // A price the server sends as infinite is no change, not "inf" or "nan".
+  const float inf = std::numeric_limits<float>::infinity();
+  EXPECT_EQ(QuoteChangePercent(inf, 10.0f), 0.0);
+  EXPECT_EQ(QuoteChangePercent(0.5f, inf), 0.0);
+  EXPECT_EQ(QuoteChangePercent(inf, inf), 0.0);
   const struct {
     float prev;
     double upper, lower;

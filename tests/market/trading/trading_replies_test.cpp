@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "market/trading/TradingReplies.h"
 #include "tests/market/trading/trading_test_bytes.h"
@@ -256,6 +257,17 @@ TEST(TradingReplies, TimesInShanghaiTime) {
     EXPECT_EQ(FormatTimeOfDay(1700000000), "06:13:20") << zone;
     EXPECT_EQ(FormatRecordTime(1700000000 - 7 * 3600), "2023-11-14 23:13:20") << zone;
   }
+}
+
+// Order, deal and flow times are the server's 64-bit numbers: one outside the years the client
+// shows leaves its cell empty instead of a wrapped year.
+TEST(TradingReplies, TimesOutsideFourDigitYearsAreEmpty) {
+  EXPECT_EQ(FormatRecordTime(253402300799 - 8 * 3600), "9999-12-31 23:59:59");
+  EXPECT_EQ(FormatRecordTime(-62135596800 - 8 * 3600), "0001-01-01 00:00:00");
+  for (const std::int64_t t :
+       {std::int64_t{253402300799 - 8 * 3600 + 1}, std::int64_t{67767976233532799}, std::int64_t{-67768040609740800},
+        std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()})
+    EXPECT_EQ(FormatRecordTime(t), "") << t;
 }
 
 }  // namespace

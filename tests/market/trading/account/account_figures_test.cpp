@@ -3,8 +3,10 @@
 // built byte by byte at the offsets of the protocol tables.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -58,6 +60,43 @@ TEST(Statistics, PositionRatioBelowATenthOfAYuanIsZeroWithoutDecimals) {
   EXPECT_EQ(PositionRatioText(100, 0.05), "0%");
   EXPECT_EQ(PositionRatioText(0, 0), "0%");
   EXPECT_EQ(PositionRatioText(50, 200), "25.00%");
+}
+
+// The panel prints the server's doubles with "%.2f": one out of all range would be hundreds of
+// digits wide, so it is drawn as a figure not yet sent (0, and "0%" for the ratio).
+TEST(Statistics, FiguresOutOfRangeAreDrawnAsMissing) {
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const double wild : {1e300, -1e300, 1e12, inf, -inf, std::nan("")}) {
+    SCOPED_TRACE(wild);
+    AccountBlock block;
+    block.status = 1;
+    block.initialCapital = wild;
+    block.totalYield = wild;
+    block.monthYield = wild;
+    FundsSummary funds{};
+    funds.totalAssets = wild;
+    funds.availableCash = wild;
+    const StatisticsFigures f = ComputeStatistics(block, funds, wild);
+    for (const StatisticsFigure& v : f.values) {
+      EXPECT_TRUE(v.text == "0.00 元" || v.text == "0%") << v.text;
+      EXPECT_EQ(v.sign, 0);
+    }
+    EXPECT_EQ(f.yields[0].text, "0.00 %");
+    EXPECT_EQ(f.yields[3].text, "0.00 %");
+    EXPECT_EQ(PositionRatioText(wild, 200), "0.00%");
+    EXPECT_EQ(PositionRatioText(50, wild), "0%");
+  }
+  // Beside a wild one, the sane figures stay as they are.
+  AccountBlock block;
+  block.status = 1;
+  block.initialCapital = 1e300;
+  block.dayYield = 0.05;
+  FundsSummary funds{};
+  funds.totalAssets = 999999999999.0;
+  const StatisticsFigures f = ComputeStatistics(block, funds, 0);
+  EXPECT_EQ(f.values[1].text, "999999999999.00 元");
+  EXPECT_EQ(f.values[4].text, "999999999999.00 元");
+  EXPECT_EQ(f.yields[1].text, "5.00 %");
 }
 
 TEST(Statistics, RowTopsKeepTheSecondRowBelowTheFirstAndOffTheSeparators) {
