@@ -35,6 +35,9 @@ bool ReadLines(const std::string& text, std::vector<std::string>& lines) {
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    // A line ends at a NUL byte, as the text a reader hands on does: what follows it is not part
+    // of the value, and a value written back reads the same.
+    if (const auto nul = line.find('\0'); nul != std::string::npos) line.erase(nul);
     lines.push_back(line);
   }
   if (!lines.empty() && lines[0].starts_with(kUtf8Mark)) lines[0].erase(0, kUtf8Mark.size());

@@ -69,6 +69,19 @@ TEST_F(Profile, ReadsStringsCaseInsensitivelyWithDefaults) {
   }
 }
 
+TEST_F(Profile, ALineEndsAtANulByteAndReadsTheSameWhenWrittenBack) {
+  std::ofstream(dir_.File("hq.ini"), std::ios::binary)
+      << std::string("[HQ]\r\ndefaultname=  n ; \0\0\0c\r\nnext=1\r\n", 38);
+  char buffer[64];
+  GetPrivateProfileStringA("HQ", "defaultname", "", buffer, sizeof buffer, "hq.ini");
+  EXPECT_STREQ(buffer, "n ;");
+  ASSERT_TRUE(WritePrivateProfileStringA("HQ", "defaultname", buffer, "hq.ini"));
+  char again[64];
+  GetPrivateProfileStringA("HQ", "defaultname", "", again, sizeof again, "hq.ini");
+  EXPECT_STREQ(again, buffer);
+  EXPECT_EQ(GetPrivateProfileIntA("HQ", "next", 0, "hq.ini"), 1);
+}
+
 TEST_F(Profile, CutsToTheBuffer) {
   char buffer[5] = "zzzz";
   EXPECT_EQ(GetPrivateProfileStringA("TRADE", "IP", "", buffer, sizeof buffer, "config.ini"), 4u);
