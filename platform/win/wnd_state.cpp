@@ -51,6 +51,9 @@ void SyncVisibility(WindowCore& c) {
   if (desktop && !c.iconic && c.widget->isMinimized())
     c.widget->setWindowState(c.widget->windowState() & ~Qt::WindowMinimized);
   const bool want = (c.style & WS_VISIBLE) && !c.iconic;
+  if (want && c.widget->isHidden() && !IsChildCore(c) && win::detail::x11::Available() &&
+      c.widget->testAttribute(Qt::WA_WState_Created))
+    win::detail::x11::MapInNormalState(static_cast<unsigned long>(c.widget->winId()));
   if (want && c.widget->isHidden() && c.parent && !IsChildCore(c) && win::detail::x11::Available())
     win::detail::x11::SetPopupRole(static_cast<unsigned long>(c.widget->winId()), c.dropDown, c.modal);
   if (want != !c.widget->isHidden()) c.widget->setVisible(want);

@@ -1,10 +1,12 @@
 // Our windows among the window manager's on a real X server (an Xvfb of the test's own): each
-// test without a window manager, under openbox and under metacity. Owned pop-ups stay above their
+// test without a window manager, under openbox, metacity and xfwm4. Owned pop-ups stay above their
 // owner (a modal one takes a click on its disabled owner), drop-downs open above and close at a
-// click elsewhere, a window minimised while maximised comes back maximised, activation from
-// elsewhere gets through focus-stealing prevention, a tray started late gets the icon, and the
-// controls show their states (check boxes, password edits). Screenshots go to
-// build/test/desktop_<manager>_<case>.png.
+// click elsewhere, a native window shows only where the windows stacked above its ancestors leave
+// it, a window minimised while maximised comes back maximised, one the window manager restored comes
+// back from the tray shown, activation from elsewhere gets through focus-stealing prevention, keys
+// typed before the window manager moves the keyboard to a new window reach its focused edit, a
+// tray started late gets the icon, and the controls show their states (check boxes, password
+// edits). Screenshots go to build/test/desktop_<manager>_<case>.png.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -37,13 +39,14 @@ using xtest::WindowManager;
 
 namespace {
 
-enum class Desk { kNone, kOpenbox, kMetacity };
+enum class Desk { kNone, kOpenbox, kMetacity, kXfwm4 };
 
 std::string NameOf(const testing::TestParamInfo<Desk>& info) {
   switch (info.param) {
     case Desk::kNone: return "NoWindowManager";
     case Desk::kOpenbox: return "Openbox";
     case Desk::kMetacity: return "Metacity";
+    case Desk::kXfwm4: return "Xfwm4";
   }
   return "";
 }
@@ -112,6 +115,9 @@ class Desktop : public testing::TestWithParam<Desk> {
       case Desk::kMetacity:
         if (!xtest::StartWindowManager(WindowManager::kMetacity)) GTEST_SKIP() << "no metacity";
         break;
+      case Desk::kXfwm4:
+        if (!xtest::StartWindowManager(WindowManager::kXfwm4)) GTEST_SKIP() << "no xfwm4";
+        break;
     }
     ASSERT_TRUE(x.ok());
   }
@@ -135,7 +141,8 @@ class Desktop : public testing::TestWithParam<Desk> {
   }
   QImage Shot(const char* name, const QRect& r) {
     QImage shot = xtest::GrabScreen(r);
-    const char* desk = GetParam() == Desk::kNone ? "none" : GetParam() == Desk::kOpenbox ? "openbox" : "metacity";
+    const char* names[] = {"none", "openbox", "metacity", "xfwm4"};
+    const char* desk = names[static_cast<int>(GetParam())];
     shot.save(QString::fromStdString(std::string(VQ_BINARY_DIR "/desktop_") + desk + "_" + name + ".png"));
     return shot;
   }
@@ -397,6 +404,50 @@ TEST_P(Desktop, ActivationAskedFromElsewhereReachesAWindowBehindMinimisedOrHidde
   x.Destroy(other);
 }
 
+// Restored by the window manager (a task bar's activation, Alt+Tab), hidden to the tray, then shown
+// again as the tray's double click and a second start show it: the window comes back mapped in the
+// normal state, in the state it had (maximised or not), active and above another program's window,
+// every time.
+constexpr int kNormalState = 1, kIconicState = 3;  // ICCCM's
+
+TEST_P(Desktop, AWindowTheWindowManagerRestoredComesBackFromTheTrayShownActiveAndOnTop) {
+  if (!Managed()) GTEST_SKIP() << "a restore from the task bar is the window manager's";
+  const unsigned long other = x.CreateForeign(QRect(300, 300, 400, 300), "other", "Other");
+  for (bool maximised : {false, true}) {
+    SCOPED_TRACE(maximised ? "maximised" : "normal");
+    Painter top(QColor(60, 60, 180));
+    ASSERT_TRUE(top.CreateTop(100, 100, 500, 400));
+    ShowTop(top, maximised ? SW_SHOWMAXIMIZED : SW_SHOW);
+    const unsigned long id = xtest::NativeOf(top);
+    ASSERT_TRUE(xtest::WaitFor([&] { return x.WmState(id) == kNormalState; }));
+    top.ShowWindow(SW_MINIMIZE);
+    ASSERT_TRUE(xtest::WaitFor([&] { return !x.Viewable(id) && x.WmState(id) == kIconicState; }));
+    wintest::Pump(200);
+    x.UseForeign(id);
+    ASSERT_TRUE(xtest::WaitFor([&] { return !top.IsIconic() && x.Viewable(id); })) << "the task bar's restore";
+    wintest::Pump(200);
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round == 0 ? "the tray's double click" : "a second start");
+      top.ShowWindow(SW_HIDE);
+      ASSERT_TRUE(xtest::WaitFor([&] { return !x.Viewable(id); }));
+      x.UseForeign(other);
+      wintest::Pump(200);
+      if (round == 0) top.ShowWindow(SW_SHOW);
+      top.ShowWindow(maximised ? SW_MAXIMIZE : SW_RESTORE);
+      top.SetForegroundWindow();
+      EXPECT_TRUE(xtest::WaitFor([&] { return x.Viewable(id); })) << "X shows it " << x.WmState(id);
+      EXPECT_EQ(x.WmState(id), kNormalState);
+      EXPECT_FALSE(top.IsIconic());
+      EXPECT_EQ(top.IsZoomed() != FALSE, maximised);
+      EXPECT_TRUE(xtest::WaitFor([&] { return x.FocusWindow() == id; }, 3000)) << "not active";
+      EXPECT_TRUE(xtest::WaitFor([&] { return x.StackingIndex(id) > x.StackingIndex(other); })) << "not on top";
+      const QImage shot = Shot(maximised ? "tray_restore_maximised" : "tray_restore_normal", QRect(0, 0, 1280, 1024));
+      EXPECT_EQ(shot.pixelColor(x.Geometry(id).center()), QColor(60, 60, 180)) << "not on the screen";
+    }
+  }
+  x.Destroy(other);
+}
+
 // --- the notification area ----------------------------------------------------------------------
 
 TEST_P(Desktop, ATrayStartedAfterTheIconWasAddedGetsIt) {
@@ -475,7 +526,8 @@ TEST_P(Desktop, APasswordEditMasksWithTheCharacterItIsGiven) {
   Shot("password", QRect(100, 100, 300, 80));
 }
 
-INSTANTIATE_TEST_SUITE_P(, Desktop, testing::Values(Desk::kNone, Desk::kOpenbox, Desk::kMetacity), NameOf);
+INSTANTIATE_TEST_SUITE_P(, Desktop, testing::Values(Desk::kNone, Desk::kOpenbox, Desk::kMetacity, Desk::kXfwm4),
+                         NameOf);
 
 }  // namespace
 

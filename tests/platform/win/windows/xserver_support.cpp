@@ -17,6 +17,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/win/detail/window_core.h"
 #include "tests/support/pump.h"
@@ -31,14 +32,16 @@ namespace {
 
 pid_t g_server = -1;
 
-// Starts a program that dies with the test, also when the test crashes.
-pid_t Spawn(char* const argv[], const char* env = nullptr) {
+// Starts a program that dies with the test, also when the test crashes. In a process group of its
+// own, so that it is stopped with what it started (a session bus and its services).
+pid_t Spawn(char* const argv[], const std::vector<const char*>& env = {}) {
   const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid != 0) return pid;
+  setpgid(0, 0);
   prctl(PR_SET_PDEATHSIG, SIGTERM);
   if (getppid() != parent) _exit(1);
-  if (env) putenv(const_cast<char*>(env));
+  for (const char* e : env) putenv(const_cast<char*>(e));
   execvp(argv[0], argv);
   _exit(127);
 }
@@ -126,12 +129,22 @@ bool StartWindowManager(WindowManager wm) {
   char metacity[] = "/usr/bin/metacity";
   char sm[] = "--sm-disable";
   char composite[] = "--no-composite";
+  char busSession[] = "/usr/bin/dbus-run-session";
+  char dashes[] = "--";
+  char xfwm4[] = "/usr/bin/xfwm4";
+  char noCompositor[] = "--compositor=off";
+  char xfwmSm[] = "--sm-client-disable";
   char* openboxArgs[] = {openbox, sm, nullptr};
   char* metacityArgs[] = {metacity, sm, composite, nullptr};
-  char** argv = wm == WindowManager::kOpenbox ? openboxArgs : metacityArgs;
-  if (access(argv[0], X_OK) != 0) return false;
-  // Metacity reads its settings through GSettings: the memory backend needs no session bus.
-  g_wm = Spawn(argv, wm == WindowManager::kMetacity ? "GSETTINGS_BACKEND=memory" : nullptr);
+  char* xfwm4Args[] = {busSession, dashes, xfwm4, noCompositor, xfwmSm, nullptr};
+  char** argv = wm == WindowManager::kOpenbox ? openboxArgs : wm == WindowManager::kMetacity ? metacityArgs : xfwm4Args;
+  if (access(argv[0], X_OK) != 0 || (wm == WindowManager::kXfwm4 && access(xfwm4, X_OK) != 0)) return false;
+  // Metacity reads its settings through GSettings: the memory backend needs no session bus. Xfwm4
+  // reads them through Xfconf, which needs one: a session bus of its own, with no accessibility bus.
+  std::vector<const char*> env;
+  if (wm == WindowManager::kMetacity) env = {"GSETTINGS_BACKEND=memory"};
+  if (wm == WindowManager::kXfwm4) env = {"NO_AT_BRIDGE=1"};
+  g_wm = Spawn(argv, env);
   if (g_wm <= 0) {
     g_wm = -1;
     return false;
@@ -154,7 +167,7 @@ bool StartWindowManager(WindowManager wm) {
 
 void StopWindowManager() {
   if (g_wm <= 0) return;
-  kill(g_wm, SIGTERM);
+  kill(-g_wm, SIGTERM);
   waitpid(g_wm, nullptr, 0);
   g_wm = -1;
 }
@@ -256,6 +269,28 @@ void Outside::UseForeign(unsigned long w) {
   XRaiseWindow(d, w);
   XSetInputFocus(d, w, RevertToParent, now);
   Sync();
+}
+
+int Outside::WmState(unsigned long w) {
+  Display* d = D(display);
+  const Atom state = XInternAtom(d, "WM_STATE", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  int value = -1;
+  if (XGetWindowProperty(d, w, state, 0, 2, False, state, &type, &format, &n, &after, &data) == Success && data &&
+      format == 32 && n >= 1)
+    value = static_cast<int>(reinterpret_cast<const long*>(data)[0]);
+  if (data) XFree(data);
+  return value;
+}
+
+int Outside::InitialState(unsigned long w) {
+  XWMHints* hints = XGetWMHints(D(display), w);
+  const int value = hints && (hints->flags & StateHint) ? hints->initial_state : -1;
+  if (hints) XFree(hints);
+  return value;
 }
 
 unsigned long Outside::TransientFor(unsigned long w) {

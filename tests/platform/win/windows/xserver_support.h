@@ -21,7 +21,7 @@ void StopServer();
 bool HaveServer();
 // Starts or stops a window manager on that display and waits until it holds (or left) the
 // screen; starting one stops another that runs.
-enum class WindowManager { kOpenbox, kMetacity };
+enum class WindowManager { kOpenbox, kMetacity, kXfwm4 };
 bool StartWindowManager(WindowManager wm = WindowManager::kOpenbox);
 void StopWindowManager();
 bool WindowManagerRunning();
@@ -34,6 +34,10 @@ struct Outside {
   void* display = nullptr;
 
   bool Viewable(unsigned long window);
+  // The ICCCM state the window manager gave the window (WM_STATE: 0 withdrawn, 1 normal, 3
+  // iconic), and the one the window asks to be mapped in (WM_HINTS); -1 when it has none.
+  int WmState(unsigned long window);
+  int InitialState(unsigned long window);
   unsigned long FocusWindow();
   QSize MinimumSizeHint(unsigned long window);
   QRect Geometry(unsigned long window);  // on the screen
