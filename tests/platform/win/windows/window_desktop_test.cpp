@@ -22,10 +22,13 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "platform/win/controls/button.h"
 #include "platform/win/controls/edit.h"
+#include "platform/win/desktop.h"
+#include "platform/win/detail/own_window.h"
 #include "platform/win/detail/window_bridge.h"
 #include "platform/win/dialog.h"
 #include "platform/win/gdi/CDC.h"
@@ -335,6 +338,47 @@ TEST_P(Desktop, AWindowPaintedOverAClearedUpdateShowsItsWholePictureAfterBeingCo
   Shot("exposed", at);
   child.DestroyWindow();
   page.DestroyWindow();
+}
+
+// --- native windows among plain ones ------------------------------------------------------------
+
+// A window with a native one of its own (a web page's), in a module moved two pixels into the tab
+// bar stacked above it, as the frame moves a module it opens: the screen shows the bar there, not
+// the page, also after the frame lays out again and the bar moves.
+TEST_P(Desktop, ANativeWindowShowsOnlyWhereTheWindowsStackedAboveItsAncestorsLeaveIt) {
+  Painter frame(QColor(30, 30, 30)), module(QColor(0, 90, 200)), host(QColor(0, 160, 60)), tabs(QColor(200, 40, 40));
+  ASSERT_TRUE(frame.CreateTop(100, 100, 600, 400));
+  ASSERT_TRUE(module.CreateChild(frame, 0, 50, 600, 250, 1));
+  ASSERT_TRUE(tabs.CreateChild(frame, 0, 300, 600, 30, 2));
+  ASSERT_TRUE(host.CreateChild(module, 0, 0, 600, 250, 3));
+  ShowTop(frame);
+  ASSERT_NE(win::NativeWindowId(host.m_hWnd), 0u);
+  std::unique_ptr<QWidget> page(win::detail::NewOwnWindow(host.m_hWnd));
+  ASSERT_NE(page, nullptr);
+  page->setAutoFillBackground(true);
+  QPalette yellow = page->palette();
+  yellow.setColor(QPalette::Window, QColor(240, 200, 0));
+  page->setPalette(yellow);
+  const QRect at = x.Geometry(xtest::NativeOf(frame));
+  auto shows = [&](int y, const QColor& c) { return OnScreen(at.topLeft() + QPoint(300, y)) == c.name(); };
+  // Two pixels more than the layout gives.
+  module.MoveWindow(0, 50, 600, 252);
+  host.MoveWindow(0, 0, 600, 252);
+  EXPECT_TRUE(xtest::WaitFor([&] { return shows(299, QColor(240, 200, 0)); })) << "the page is not shown";
+  EXPECT_TRUE(shows(300, QColor(200, 40, 40))) << "the page covers the bar's first row";
+  EXPECT_TRUE(shows(301, QColor(200, 40, 40))) << "the page covers the bar's second row";
+  Shot("native_under_bar", at);
+  // The next layout: the module taller, the bar lower; the page fills what the bar left.
+  module.MoveWindow(0, 50, 600, 272);
+  host.MoveWindow(0, 0, 600, 272);
+  tabs.MoveWindow(0, 320, 600, 30);
+  EXPECT_TRUE(xtest::WaitFor([&] { return shows(319, QColor(240, 200, 0)) && shows(321, QColor(200, 40, 40)); }))
+      << "the page's place after the bar moved";
+  EXPECT_TRUE(shows(305, QColor(240, 200, 0)));
+  // A bar hidden leaves the page whole.
+  tabs.ShowWindow(SW_HIDE);
+  EXPECT_TRUE(xtest::WaitFor([&] { return shows(321, QColor(240, 200, 0)); })) << "the page is cut where no bar is";
+  page.reset();
 }
 
 // --- show states and activation ---------------------------------------------------------------
