@@ -36,6 +36,7 @@
 #include "platform/win/tray.h"
 #include "tests/platform/win/windows/window_test_support.h"
 #include "tests/platform/win/windows/xserver_support.h"
+#include "tests/support/xtest_input.h"
 
 using wintest::Recorder;
 using xtest::WindowManager;
@@ -490,6 +491,39 @@ TEST_P(Desktop, AWindowTheWindowManagerRestoredComesBackFromTheTrayShownActiveAn
     }
   }
   x.Destroy(other);
+}
+
+// Keys typed before the window manager gives the keyboard to a window just opened (a search box the
+// first key of a word opens, its owner disabled while it is up): X still sends them to the owner,
+// and they reach the edit the program focused in the new window, every one and in order.
+TEST_P(Desktop, KeysTypedBeforeTheWindowManagerFocusesANewWindowReachTheEditFocusedInIt) {
+  if (!Managed()) GTEST_SKIP() << "without a window manager the keyboard follows the pointer";
+  vqtest::XTestInput keys(0);
+  if (!keys.Load()) GTEST_SKIP() << "no XTest";
+  Painter owner(QColor(30, 30, 30));
+  ASSERT_TRUE(owner.CreateTop(100, 100, 500, 400));
+  ShowTop(owner);
+  owner.SetFocus();
+  if (Managed()) {
+    ASSERT_TRUE(xtest::WaitFor([&] { return x.FocusWindow() == xtest::NativeOf(owner); }));
+  }
+  Painter box(QColor(35, 39, 54));
+  ASSERT_TRUE(box.CreateTop(200, 150, 300, 120, WS_POPUP, &owner));
+  CEdit edit;
+  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, RECT{10, 30, 290, 53}, &box, 1053));
+  edit.SetWindowText("p");
+  owner.EnableWindow(FALSE);
+  // Shown without activation: the keyboard stays with the owner as long as the test needs.
+  ShowTop(box, SW_SHOWNOACTIVATE);
+  edit.SetFocus();
+  edit.SetSel(1, 1);
+  const unsigned long typed[] = {'f', 'y', 'h'};
+  for (unsigned long k : typed) {
+    keys.Key(k, true);
+    keys.Key(k, false);
+  }
+  EXPECT_TRUE(xtest::WaitFor([&] { return edit.GetWindowTextString() == "pfyh"; }, 2000)) << edit.GetWindowTextString();
+  owner.EnableWindow(TRUE);
 }
 
 // --- the notification area ----------------------------------------------------------------------
