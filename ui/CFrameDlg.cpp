@@ -53,12 +53,16 @@ void CFrameDlg::DrawTag(CDC& dc, const CRect& panel) {
   dc.TextOut(R - w - 10, (m_style.bandHeight - h) / 2, m_strTag);
 }
 
-void CFrameDlg::OnPaint() {
+CRect CFrameDlg::PanelRect() const {
   CRect client;
   GetClientRect(&client);
   // The bottom is not inset; no panel changes the insets, so the image lands at the origin.
-  const CRect panel(client.left + m_style.leftInset, client.top + m_style.topInset, client.right - m_style.rightInset,
-                    client.bottom);
+  return CRect(client.left + m_style.leftInset, client.top + m_style.topInset, client.right - m_style.rightInset,
+               client.bottom);
+}
+
+void CFrameDlg::OnPaint() {
+  const CRect panel = PanelRect();
   BufferedPaint paint(*this, m_memDC, panel);
   if (!paint) return;
   CDC& dc = paint.dc();

@@ -43,6 +43,8 @@ class CFrameDlg : public CDialogEx {
   CRect m_rcBand;  // recomputed at every paint
 
  protected:
+  // The panel's client rectangle as DrawContent gets it.
+  CRect PanelRect() const;
   // The memory context of the paint in progress (nullptr outside a paint).
   CDC* MemDc() const { return m_memDC.dc.get(); }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 #include <QWindow>
 
@@ -221,9 +222,38 @@ BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam) {
 namespace win::detail {
 
 namespace {
-std::vector<QPointer<QWidget>>& LoneNatives() {
-  static std::vector<QPointer<QWidget>> list;
+struct LoneNative {
+  QPointer<QWidget> widget;
+  QRegion shape;  // the shape last given to its native window (none: all of it)
+};
+std::vector<LoneNative>& LoneNatives() {
+  static std::vector<LoneNative> list;
   return list;
+}
+
+// What of the window the frame lets be seen, in its own coordinates: inside each ancestor and not
+// under a sibling of it stacked above, as the plain windows around it are painted. A native window
+// is drawn by the server above every plain window of its top-level window.
+QRegion VisiblePart(QWidget* w) {
+  QRegion part(w->rect());
+  for (QWidget* level = w; !level->isWindow() && level->parentWidget(); level = level->parentWidget()) {
+    QWidget* parent = level->parentWidget();
+    const QPoint origin = w->mapTo(parent, QPoint(0, 0));
+    part &= parent->rect().translated(-origin);
+    const QObjectList& kids = parent->children();
+    for (qsizetype i = kids.indexOf(level) + 1; i < kids.size(); ++i) {
+      auto* sibling = qobject_cast<QWidget*>(kids[i]);
+      if (sibling && !sibling->isWindow() && !sibling->isHidden()) part -= sibling->geometry().translated(-origin);
+    }
+  }
+  return part;
+}
+
+// A change of `changed` that may move or cover `w`: itself, an ancestor, or a sibling of either.
+bool Touches(QWidget* changed, QWidget* w) {
+  if (changed == w || changed->isAncestorOf(w)) return true;
+  QWidget* parent = changed->isWindow() ? nullptr : changed->parentWidget();
+  return parent && parent->isAncestorOf(w);
 }
 }  // namespace
 
@@ -231,20 +261,31 @@ void MarkLoneNative(QWidget* w) {
   if (w->testAttribute(Qt::WA_DontCreateNativeAncestors)) return;
   w->setAttribute(Qt::WA_DontCreateNativeAncestors);
   auto& list = LoneNatives();
-  list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
-  list.emplace_back(w);
+  list.erase(std::remove_if(list.begin(), list.end(), [](const LoneNative& n) { return !n.widget; }), list.end());
+  list.push_back(LoneNative{w, {}});
 }
 
 void PlaceLoneNatives(QWidget* changed) {
+  if (!changed) return;
   // A copy: placing a window sends events, and a handler may make another window native.
-  const std::vector<QPointer<QWidget>> list = LoneNatives();
-  for (const QPointer<QWidget>& w : list) {
-    if (!w || (w != changed && !changed->isAncestorOf(w))) continue;
+  const std::vector<LoneNative> list = LoneNatives();
+  for (const LoneNative& n : list) {
+    QWidget* w = n.widget;
+    if (!w || !Touches(changed, w)) continue;
     QWindow* window = w->windowHandle();
     QWidget* native = w->nativeParentWidget();
     if (!window || !native) continue;
     const QRect place(w->mapTo(native, QPoint(0, 0)), w->size());
     if (window->geometry() != place) window->setGeometry(place);
+    // Clipped as the plain windows around it are: the parts under a bar stacked above an ancestor
+    // (the tab bar under a module moved two pixels into it) or outside an ancestor stay theirs.
+    QRegion part = VisiblePart(w);
+    if (part == QRegion(w->rect())) part = QRegion();
+    else if (part.isEmpty()) part = QRegion(-1, -1, 1, 1);  // all covered: an empty shape would be none
+    if (part == n.shape) continue;
+    window->setMask(part);
+    for (LoneNative& kept : LoneNatives())
+      if (kept.widget == w) kept.shape = part;
   }
 }
 

@@ -51,9 +51,15 @@ void SyncVisibility(WindowCore& c) {
   if (desktop && !c.iconic && c.widget->isMinimized())
     c.widget->setWindowState(c.widget->windowState() & ~Qt::WindowMinimized);
   const bool want = (c.style & WS_VISIBLE) && !c.iconic;
+  if (want && c.widget->isHidden() && !IsChildCore(c) && win::detail::x11::Available() &&
+      c.widget->testAttribute(Qt::WA_WState_Created))
+    win::detail::x11::MapInNormalState(static_cast<unsigned long>(c.widget->winId()));
   if (want && c.widget->isHidden() && c.parent && !IsChildCore(c) && win::detail::x11::Available())
     win::detail::x11::SetPopupRole(static_cast<unsigned long>(c.widget->winId()), c.dropDown, c.modal);
-  if (want != !c.widget->isHidden()) c.widget->setVisible(want);
+  if (want == c.widget->isHidden()) {
+    c.widget->setVisible(want);
+    if (IsChildCore(c)) win::detail::PlaceLoneNatives(c.widget);
+  }
 }
 
 // The desktop window: a handle for the whole screen; windows made on it are top-level windows.
@@ -175,6 +181,7 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
       // Below that sibling: stackUnder puts us beneath it.
       w->stackUnder(insertAfter->core_->widget);
     }
+    if (IsChildCore(c)) win::detail::PlaceLoneNatives(w);  // a native window beside it may now be covered
   }
   QRect r = c.iconic || c.zoomed ? c.normalRect : w->geometry();
   if (!(flags & SWP_NOMOVE)) r.moveTo(x, y);

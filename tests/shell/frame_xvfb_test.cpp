@@ -1,7 +1,8 @@
 // The main frame on a real X server (Xvfb, started here on a free display, no window manager),
 // driven with X input events (XTest): the first web page shown in it, opened by a click as a course
 // of the grid is, leaves the frame's native window alone, so the click's release and the pointer's
-// next moves reach the windows under it. Skips when Xvfb or the XTest library is missing.
+// next moves reach the windows under it; a module's web page keeps off the tab bar. Skips when Xvfb
+// or the XTest library is missing.
 #include "tests/shell/frame_test_support.h"  // first: tbb names a member "emit"
 
 #include <QElapsedTimer>
@@ -89,6 +90,39 @@ TEST_F(FrameOnX, TheFirstWebPageKeepsTheFramesWindowAndTheClickInFlight) {
   browser.DestroyWindow();
   cell.DestroyWindow();
   row.DestroyWindow();
+}
+
+// A module with a web page (the advanced-course page and the video page fill their view with one),
+// moved two pixels into the tab bar as opening it does: the screen shows the tab bar's own pixels
+// there, not the page's.
+TEST_F(FrameOnX, AModulesWebPageKeepsOffTheTabBar) {
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  QWidget* top = frame->Core()->widget;
+  ASSERT_TRUE(WaitFor([&] { return top->windowHandle() && top->windowHandle()->isExposed(); }));
+  Open(ID_MODULE_VIPCOURSE);
+  CView* view = ActiveView();
+  ASSERT_NE(view, nullptr);
+  CRect client;
+  view->GetClientRect(&client);
+  CRect tabs;
+  frame->m_wndTabs.GetWindowRect(&tabs);
+  CRect module;
+  view->GetWindowRect(&module);
+  ASSERT_EQ(module.bottom, tabs.top + 2) << "the module is moved two pixels into the tab bar on opening";
+  CWebBrowser2 browser;
+  bool loaded = false;
+  browser.Create("", WS_VISIBLE, client, view, 103);
+  browser.SetOnDocumentComplete([&](const std::string&) { loaded = true; });
+  browser.Navigate(("http://" + WebHost() + "/web/course?id=K0001").c_str());
+  ASSERT_TRUE(WaitFor([&] { return loaded; }, 30000)) << "the page loads";
+  wintest::Pump(500);
+  const QImage own = wintest::Grab(frame->m_wndTabs).convertToFormat(QImage::Format_RGB32);
+  const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+  screen.save(QStringLiteral(VQ_BINARY_DIR "/frame_xvfb_module_page.png"));
+  for (int row = 0; row < 2; ++row)
+    EXPECT_TRUE(screen.copy(tabs.left, tabs.top + row, tabs.Width(), 1) == own.copy(0, row, tabs.Width(), 1))
+        << "row " << row << " of the tab bar shows the page";
+  browser.DestroyWindow();
 }
 
 }  // namespace

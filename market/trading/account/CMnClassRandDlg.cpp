@@ -204,7 +204,7 @@ void CMnClassRandDlg::UpdatePager() {
     s.current = s.first = s.last = pages - 1;
     PostMessage(WM_PAGE_CHANGED, s.current, 0);
   }
-  if (m_pageDlg.GetSafeHwnd()) m_pageDlg.Invalidate(FALSE);
+  if (m_pageDlg.GetSafeHwnd()) m_pageDlg.Refresh();
 }
 
 void CMnClassRandDlg::OnPageChanged(int page) {

@@ -31,6 +31,7 @@ BOOL CMnStaticsDlg::OnInitDialog() {
   m_pViewPositions->Create("查看持仓", WS_CHILD | WS_VISIBLE, RECT{0, 0, kViewPositionsWidth, 24}, this,
                            ID_VIEW_POSITIONS);
   m_pViewPositions->m_style.text = palette::white;
+  LayOutViewPositions();
   SetTimer(STATISTICS_POLL_TIMER, 4000);
   SetTimer(ACCOUNT_SYNC_TIMER, 500);
   return TRUE;
@@ -62,6 +63,7 @@ void CMnStaticsDlg::OnTimer(UINT_PTR id) {
     if (HasProcessObjects()) m_block = TheNetAsk().GetAccountBlock();
     if (m_block.status != 0) {
       KillTimer(ACCOUNT_SYNC_TIMER);
+      LayOutViewPositions();
       Invalidate(FALSE);
     }
     return;
@@ -75,6 +77,7 @@ void CMnStaticsDlg::ResetFigures() {
   m_funds = {};
   m_block = {};
   SetTimer(ACCOUNT_SYNC_TIMER, 500);
+  LayOutViewPositions();
   Invalidate(FALSE);
 }
 
@@ -91,6 +94,7 @@ LRESULT CMnStaticsDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       m_positions = reply->positions;
       m_funds = reply->funds;
       m_dMarketValue = reply->marketValue;
+      LayOutViewPositions();
       Invalidate(FALSE);
     }
     return 0;
@@ -100,6 +104,35 @@ LRESULT CMnStaticsDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   return CFrameDlg::WindowProc(message, wParam, lParam);
+}
+
+void CMnStaticsDlg::OnSize(UINT type, int cx, int cy) {
+  CFrameDlg::OnSize(type, cx, cy);
+  LayOutViewPositions();
+}
+
+// The button follows the last row's text, so it moves whenever a figure's text or the panel's size
+// changes; it moves there, never inside a paint (a child moved by its parent's paint is painted
+// only where it was).
+void CMnStaticsDlg::LayOutViewPositions() {
+  if (!m_pViewPositions || !m_pViewPositions->GetSafeHwnd()) return;
+  const CRect panel = PanelRect();
+  CClientDC dc(GetSafeHwnd());
+  CFont* oldFont = dc.SelectObject(SkinFontOf(SkinFont::text));
+  const int t = dc.GetTextExtent("0").cy;
+  const int quarter = panel.Width() / 4;
+  // The row's last text: value 2 of row 3, left-aligned in the fourth quarter.
+  const int rowEnd = panel.left + 3 * quarter + dc.GetTextExtent(Figures().values[5].text).cx;
+  if (oldFont) dc.SelectObject(oldFont);
+  const int rowTop = StatisticsRowTops(panel.top + Style().bandHeight, panel.bottom, t)[2];
+  CRect b;
+  m_pViewPositions->GetWindowRect(&b);
+  const int bh = b.Height();
+  const CRect place = panel.right - (rowEnd + 10) > kViewPositionsWidth + 10
+                          ? CRect(rowEnd + 10, rowTop, rowEnd + 10 + kViewPositionsWidth, rowTop + bh)
+                          : CRect(rowEnd, rowTop, rowEnd + std::max(0, int(panel.right) - rowEnd), rowTop + bh);
+  ScreenToClient(&b);
+  if (place != b) m_pViewPositions->MoveWindow(place);
 }
 
 void CMnStaticsDlg::DrawContent(int left, int top, int right, int bottom) {
@@ -118,7 +151,6 @@ void CMnStaticsDlg::DrawContent(int left, int top, int right, int bottom) {
   const StatisticsFigures f = Figures();
   const int quarter = (right - left) / 4;
   const std::array<int, 3> rowTops = StatisticsRowTops(C, bottom, t);
-  int rowEnd = left;
   for (int row = 0; row < 3; ++row) {
     for (int half = 0; half < 2; ++half) {
       const int i = row * 2 + half;
@@ -129,17 +161,6 @@ void CMnStaticsDlg::DrawContent(int left, int top, int right, int bottom) {
       CRect value(x + quarter, rowTops[row], x + 2 * quarter, rowTops[row] + t);
       dc.SetTextColor(SignColour(f.values[i].sign));
       dc.DrawText(f.values[i].text, &value, DT_LEFT | DT_SINGLELINE);
-      if (row == 2 && half == 1) rowEnd = value.left + dc.GetTextExtent(f.values[i].text).cx;
-    }
-  }
-  if (m_pViewPositions && m_pViewPositions->GetSafeHwnd()) {
-    CRect b;
-    m_pViewPositions->GetWindowRect(&b);
-    const int bw = kViewPositionsWidth, bh = b.Height();
-    if (right - (rowEnd + 10) > bw + 10) {
-      m_pViewPositions->MoveWindow(rowEnd + 10, rowTops[2], bw, bh);
-    } else {
-      m_pViewPositions->MoveWindow(rowEnd, rowTops[2], std::max(0, right - rowEnd), bh);
     }
   }
   // The yields' band below the second line.

@@ -37,9 +37,11 @@ class CMnStaticsDlg : public CFrameDlg {
   void OnTimer(UINT_PTR id) override;
   void OnShowWindow(BOOL show, UINT status) override;
   void OnDestroy() override;
+  void OnSize(UINT type, int cx, int cy) override;
 
  private:
   void QueryFunds();
+  void LayOutViewPositions();
 
   // GUI thread only; the funds arrive as posted copies.
   std::vector<PositionRecord> m_positions;

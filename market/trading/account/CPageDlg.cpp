@@ -18,7 +18,36 @@ BOOL CPageDlg::OnInitDialog() {
   m_pPrevious->Create("", WS_CHILD | WS_VISIBLE, RECT{0, 0, 25, 25}, this, ID_PAGER_PREVIOUS);
   m_pNext = std::make_unique<CPngButton>(ButtonPictures::All(pic::ranking::pager::next), 0);
   m_pNext->Create("", WS_CHILD | WS_VISIBLE, RECT{0, 0, 25, 25}, this, ID_PAGER_NEXT);
+  LayOut();
   return TRUE;
+}
+
+void CPageDlg::Refresh() {
+  LayOut();
+  Invalidate(FALSE);
+}
+
+void CPageDlg::OnSize(UINT type, int cx, int cy) {
+  CDialogEx::OnSize(type, cx, cy);
+  LayOut();
+}
+
+// The arrows' pictures and places follow the state and the size; they change here, never inside
+// the paint (a child moved or given new pictures by its parent's paint is not painted again).
+void CPageDlg::LayOut() {
+  if (!m_pPrevious || !m_pNext) return;
+  SetArrowPictures();
+  CRect client;
+  GetClientRect(&client);
+  const int bw = std::max(1, m_pPrevious->m_imgNormal.GetWidth());
+  const int bh = std::max(1, m_pPrevious->m_imgNormal.GetHeight());
+  int x0 = 0;
+  m_cells = LayOutPager(m_state, client.Width(), client.Height(), bw, &x0);
+  const int by = (client.Height() - bh) / 2;
+  m_pPrevious->MoveWindow(x0, by, bw, bh);
+  m_pNext->MoveWindow(client.Width() - bw - x0, by, bw, bh);
+  m_pPrevious->Invalidate(FALSE);
+  m_pNext->Invalidate(FALSE);
 }
 
 void CPageDlg::SetArrowPictures() {
@@ -47,7 +76,7 @@ void CPageDlg::OnArrow(int id) {
     if (m_state.current >= m_state.pageCount - 1) return;
     ++m_state.current;
   }
-  Invalidate(FALSE);
+  Refresh();
   Report();
 }
 
@@ -58,7 +87,7 @@ void CPageDlg::OnCellClick(CPoint point) {
     if (page < 0) return;
     m_state.current = page;
     Report();
-    Invalidate(FALSE);
+    Refresh();
     return;
   }
 }
@@ -96,14 +125,6 @@ void CPageDlg::OnPaint() {
   CRect client;
   GetClientRect(&client);
   dc.FillSolidRect(&client, palette::pageGrey);
-  SetArrowPictures();
-  const int bw = m_pPrevious ? std::max(1, m_pPrevious->m_imgNormal.GetWidth()) : 25;
-  const int bh = m_pPrevious ? std::max(1, m_pPrevious->m_imgNormal.GetHeight()) : 25;
-  int x0 = 0;
-  m_cells = LayOutPager(m_state, client.Width(), client.Height(), bw, &x0);
-  const int by = (client.Height() - bh) / 2;
-  if (m_pPrevious) m_pPrevious->MoveWindow(x0, by, bw, bh);
-  if (m_pNext) m_pNext->MoveWindow(client.Width() - bw - x0, by, bw, bh);
   dc.SetBkMode(TRANSPARENT);
   CFont* old = dc.SelectObject(SkinFontOf(SkinFont::small));
   for (const PagerCell& cell : m_cells) {

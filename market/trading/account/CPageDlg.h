@@ -18,7 +18,9 @@ class CPageDlg : public CDialogEx {
   BOOL OnInitDialog() override;
 
   PagerState m_state;
-  // The cells of the last paint.
+  // After a change of m_state: lays the cells and the arrows out again and repaints.
+  void Refresh();
+  // The cells of the last layout.
   const std::vector<PagerCell>& Cells() const { return m_cells; }
   CPngButton* PreviousButton() { return m_pPrevious.get(); }
   CPngButton* NextButton() { return m_pNext.get(); }
@@ -29,6 +31,7 @@ class CPageDlg : public CDialogEx {
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnPaint() override;
+  void OnSize(UINT type, int cx, int cy) override;
   BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
   void OnLButtonDown(UINT flags, CPoint point) override;
   BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
@@ -37,6 +40,7 @@ class CPageDlg : public CDialogEx {
 
  private:
   void Report();
+  void LayOut();
   void SetArrowPictures();
   std::vector<PagerCell> m_cells;
   std::unique_ptr<CPngButton> m_pPrevious, m_pNext;

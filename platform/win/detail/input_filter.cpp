@@ -303,6 +303,12 @@ bool OwnsInput(QObject* o) {
   return false;
 }
 
+// The Qt control behind a window that is one (an edit, a list box), else null.
+QWidget* ControlOf(HWND hwnd) {
+  WindowCore* c = CoreOf(hwnd);
+  return c && c->kind != CWnd::WidgetKind::kPlain ? c->widget.data() : nullptr;
+}
+
 class InputFilter : public QObject {
  public:
   bool eventFilter(QObject* obj, QEvent* ev) override {
@@ -468,6 +474,18 @@ class InputFilter : public QObject {
     HWND target = WindowSystem::Focus();
     if (!target || !IsWindow(target)) target = bound;
     if (Disabled(target)) return true;
+    // The focus is in a control of a window the window manager has not given the keyboard yet (a
+    // box the first key of a word opened): the key came to the window that had it. The control
+    // types from its own key events: it gets one, and that one is translated when it passes here.
+    if (QWidget* control = ControlOf(target); control && control != obj) {
+      const auto* from = qobject_cast<QWidget*>(obj);
+      if (!from || !control->isAncestorOf(from)) {
+        QKeyEvent again(ke->type(), ke->key(), ke->modifiers(), ke->nativeScanCode(), ke->nativeVirtualKey(),
+                        ke->nativeModifiers(), ke->text(), ke->isAutoRepeat(), ke->count());
+        QCoreApplication::sendEvent(control, &again);
+        return true;
+      }
+    }
     const UINT vk = VirtualKey(ke->key());
     g_mods = ke->modifiers();
     if (ke->key() == Qt::Key_Backtab) g_mods |= Qt::ShiftModifier;

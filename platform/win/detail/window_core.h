@@ -143,7 +143,9 @@ void SyncParenting(WindowCore& c);
 void ApplySizeHints(CWnd* wnd);
 // A window given a native window of its own keeps its ancestors non-native. Qt places that native
 // window by the window's place in its parent, not in the nearest native ancestor, and leaves it
-// behind when an ancestor moves: each change of the window or an ancestor places it again here.
+// behind when an ancestor moves: each change of the window or an ancestor places it again here. A
+// change of a sibling of either (its place, stacking or visibility) clips it again: the server
+// draws a native window over every plain one of its top-level window.
 void MarkLoneNative(QWidget* w);
 void PlaceLoneNatives(QWidget* changed);
 

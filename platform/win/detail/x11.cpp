@@ -409,6 +409,28 @@ void SetPopupRole(unsigned long id, bool dropDown, bool modal) {
   xcb_flush(c);
 }
 
+void MapInNormalState(unsigned long id) {
+  xcb_connection_t* c = Connection();
+  if (!c || !id) return;
+  const auto w = static_cast<xcb_window_t>(id);
+  // WM_HINTS: flags, input, initial_state, icon pixmap, icon window, icon x/y, icon mask, group.
+  constexpr uint32_t kStateHint = 1u << 1;
+  constexpr uint32_t kNormalState = 1;
+  Reply<xcb_get_property_reply_t> r(
+      xcb_get_property_reply(c, xcb_get_property(c, 0, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9), nullptr),
+      &std::free);
+  uint32_t hints[9] = {};
+  if (r && r->format == 32) {
+    const int n = std::min(9, xcb_get_property_value_length(r.get()) / 4);
+    std::memcpy(hints, xcb_get_property_value(r.get()), static_cast<size_t>(n) * 4);
+  }
+  if ((hints[0] & kStateHint) && hints[2] == kNormalState) return;
+  hints[0] |= kStateHint;
+  hints[2] = kNormalState;
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
+  xcb_flush(c);
+}
+
 void Activate(unsigned long id) {
   xcb_connection_t* c = Connection();
   if (!c || !id || !WindowManagerRunning() || !Describe(id).viewable) return;

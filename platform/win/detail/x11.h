@@ -50,6 +50,10 @@ bool IsEmbedded(unsigned long id);
 // drop-down type for a drop-down, and _NET_WM_STATE_MODAL, merged with the states there, for a
 // modal one.
 void SetPopupRole(unsigned long id, bool dropDown, bool modal);
+// Asks a window not mapped to be mapped in the normal state (WM_HINTS' initial state). Qt writes
+// the iconic state there when it minimises a window and clears it only when it restores the window
+// itself: a window the window manager restored would map iconic at its next show.
+void MapInNormalState(unsigned long id);
 // Asks the window manager to activate a mapped window, stamped with the server's current time so
 // that focus-stealing prevention takes it as fresh as the user's own action.
 void Activate(unsigned long id);

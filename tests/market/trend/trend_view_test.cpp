@@ -318,6 +318,26 @@ TEST_F(TrendView, TypingOnTheChartOpensTheSearchWithThatCharacter) {
   EXPECT_EQ(selected, 0);
 }
 
+// A fast typist's next keys come while the search box opens, before the window manager gives it
+// the keyboard: the display still sends them to the chart's window. Every one lands in the box's
+// edit, in order.
+TEST_F(TrendView, KeysThatComeToTheChartWhileTheSearchOpensLandInItsEdit) {
+  Start();
+  Open(false);
+  ASSERT_TRUE(WaitRows(241));
+  std::string edit;
+  Chart().m_onSearch = [&](CResearchStockDlg& search) {
+    for (const char* k : {"f", "y", "h"}) wintest::Key(Chart(), Qt::Key_A + (k[0] - 'a'), Qt::NoModifier, k);
+    vqtest::PumpUntilIdle(100);
+    edit = search.m_edit.GetWindowTextString();
+    search.PostMessage(WM_CLOSE, 0, 0);
+  };
+  Chart().SetFocus();
+  wintest::Key(Chart(), Qt::Key_P, Qt::NoModifier, "p");
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return !edit.empty(); }));
+  EXPECT_EQ(edit, "Pfyh");
+}
+
 TEST_F(TrendView, TheSmallChartOfAStockFillsDrawsAndCloses) {
   Start();
   Open(false);

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
+#include <QWidget>
 
 #include <cstdlib>
 #include <ctime>
@@ -107,6 +109,30 @@ class AccountPage : public testing::Test {
   }
 
   CMyAccountDlg& Page() { return view->m_accountDlg; }
+
+  // What the window shows where `child` is now is the child itself, whole (the window saved as
+  // `name`): a child moved or given new pictures inside its parent's paint is not.
+  ::testing::AssertionResult ShownWhole(CWnd& child, const char* name) {
+    vqtest::PumpFor(100);
+    QWidget* top = frame.Core()->widget;
+    const QImage shown = top->screen()->grabWindow(top->winId()).toImage();
+    const QImage own = child.Core()->widget->grab().toImage().convertToFormat(shown.format());
+    const QPoint at = child.Core()->widget->mapTo(top, QPoint(0, 0));
+    QDir().mkpath(QStringLiteral(VQ_BINARY_DIR "/screenshots"));
+    shown.save(QStringLiteral(VQ_BINARY_DIR "/screenshots/") + name + ".png");
+    if (shown.copy(QRect(at, own.size())) == own) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the window shows something else than the child at " << at.x() << ","
+                                         << at.y() << " (" << own.width() << " wide)";
+  }
+  ::testing::AssertionResult ViewPositionsShownWhole(const char* name) {
+    return ShownWhole(Page().m_staticsDlg.ViewPositionsButton(), name);
+  }
+  // The ranking pager's arrows, on the screen as they paint themselves.
+  void ExpectArrowsShown(const char* name) {
+    CPageDlg& pager = Ranking().m_pageDlg;
+    EXPECT_TRUE(ShownWhole(*pager.PreviousButton(), name)) << "‹";
+    EXPECT_TRUE(ShownWhole(*pager.NextButton(), name)) << "›";
+  }
   CMnClassRandDlg& Ranking() { return Page().m_rankDlg; }
   CYkLineDlg& Curve() { return Page().m_ykLineDlg; }
 
@@ -217,9 +243,11 @@ TEST_F(AccountPage, ViewPositionsIsWholeAgainWhenTheRowHasRoomAgain) {
     repaint();
   }
   ASSERT_LT(width(), 80) << "the row never ran short of room";
+  EXPECT_TRUE(ViewPositionsShownWhole("account_view_positions_narrowed"));
   stats.MoveWindow(place);
   repaint();
   EXPECT_EQ(width(), 80) << "the button stays cut";
+  EXPECT_TRUE(ViewPositionsShownWhole("account_view_positions_widened"));
 }
 
 // -- ranking ---------------------------------------------------------------------------------
@@ -245,6 +273,7 @@ TEST_F(AccountPage, RankingAsksForAPageThatFitsAndPages) {
   Ranking().m_pageDlg.OnArrow(ID_PAGER_NEXT);
   ASSERT_TRUE(WaitRankPage(1));
   EXPECT_EQ(Packets(*record, CMD_QUERY_RANKING).back()["body"].asString(), Le(1) + Le(1) + Le(size) + Le(0) + Le(0));
+  ExpectArrowsShown("account_pager_class");  // ‹ no longer at the start
 }
 
 TEST_F(AccountPage, ALateRankingReplyOfAnEarlierPageIsDropped) {
@@ -398,6 +427,10 @@ TEST_F(AccountPage, SignUpGivesTheContestAccountAndLogsIn) {
   EXPECT_EQ(Ranking().ClassInfo().monthRank, 9);
   EXPECT_EQ(Packets(*record, CMD_QUERY_CLASS_INFO).back()["body"].asString(),
             Le(7) + Le(0) + Le(0) + Le(joined.account));
+  // 仓位 went from "0%" to "0.00%" with the contest account's figures: 查看持仓 moved with it.
+  EXPECT_EQ(stats.Figures().values[5].text, "0.00%");
+  EXPECT_TRUE(ViewPositionsShownWhole("account_view_positions_contest"));
+  ExpectArrowsShown("account_pager_contest");
 }
 
 // The session asks for the contest when it starts; a reply that comes after the page was made is

@@ -1,10 +1,12 @@
 // Our windows among the window manager's on a real X server (an Xvfb of the test's own): each
-// test without a window manager, under openbox and under metacity. Owned pop-ups stay above their
+// test without a window manager, under openbox, metacity and xfwm4. Owned pop-ups stay above their
 // owner (a modal one takes a click on its disabled owner), drop-downs open above and close at a
-// click elsewhere, a window minimised while maximised comes back maximised, activation from
-// elsewhere gets through focus-stealing prevention, a tray started late gets the icon, and the
-// controls show their states (check boxes, password edits). Screenshots go to
-// build/test/desktop_<manager>_<case>.png.
+// click elsewhere, a native window shows only where the windows stacked above its ancestors leave
+// it, a window minimised while maximised comes back maximised, one the window manager restored comes
+// back from the tray shown, activation from elsewhere gets through focus-stealing prevention, keys
+// typed before the window manager moves the keyboard to a new window reach its focused edit, a
+// tray started late gets the icon, and the controls show their states (check boxes, password
+// edits). Screenshots go to build/test/desktop_<manager>_<case>.png.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -20,10 +22,13 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "platform/win/controls/button.h"
 #include "platform/win/controls/edit.h"
+#include "platform/win/desktop.h"
+#include "platform/win/detail/own_window.h"
 #include "platform/win/detail/window_bridge.h"
 #include "platform/win/dialog.h"
 #include "platform/win/gdi/CDC.h"
@@ -31,19 +36,21 @@
 #include "platform/win/tray.h"
 #include "tests/platform/win/windows/window_test_support.h"
 #include "tests/platform/win/windows/xserver_support.h"
+#include "tests/support/xtest_input.h"
 
 using wintest::Recorder;
 using xtest::WindowManager;
 
 namespace {
 
-enum class Desk { kNone, kOpenbox, kMetacity };
+enum class Desk { kNone, kOpenbox, kMetacity, kXfwm4 };
 
 std::string NameOf(const testing::TestParamInfo<Desk>& info) {
   switch (info.param) {
     case Desk::kNone: return "NoWindowManager";
     case Desk::kOpenbox: return "Openbox";
     case Desk::kMetacity: return "Metacity";
+    case Desk::kXfwm4: return "Xfwm4";
   }
   return "";
 }
@@ -112,6 +119,9 @@ class Desktop : public testing::TestWithParam<Desk> {
       case Desk::kMetacity:
         if (!xtest::StartWindowManager(WindowManager::kMetacity)) GTEST_SKIP() << "no metacity";
         break;
+      case Desk::kXfwm4:
+        if (!xtest::StartWindowManager(WindowManager::kXfwm4)) GTEST_SKIP() << "no xfwm4";
+        break;
     }
     ASSERT_TRUE(x.ok());
   }
@@ -135,7 +145,8 @@ class Desktop : public testing::TestWithParam<Desk> {
   }
   QImage Shot(const char* name, const QRect& r) {
     QImage shot = xtest::GrabScreen(r);
-    const char* desk = GetParam() == Desk::kNone ? "none" : GetParam() == Desk::kOpenbox ? "openbox" : "metacity";
+    const char* names[] = {"none", "openbox", "metacity", "xfwm4"};
+    const char* desk = names[static_cast<int>(GetParam())];
     shot.save(QString::fromStdString(std::string(VQ_BINARY_DIR "/desktop_") + desk + "_" + name + ".png"));
     return shot;
   }
@@ -330,6 +341,47 @@ TEST_P(Desktop, AWindowPaintedOverAClearedUpdateShowsItsWholePictureAfterBeingCo
   page.DestroyWindow();
 }
 
+// --- native windows among plain ones ------------------------------------------------------------
+
+// A window with a native one of its own (a web page's), in a module moved two pixels into the tab
+// bar stacked above it, as the frame moves a module it opens: the screen shows the bar there, not
+// the page, also after the frame lays out again and the bar moves.
+TEST_P(Desktop, ANativeWindowShowsOnlyWhereTheWindowsStackedAboveItsAncestorsLeaveIt) {
+  Painter frame(QColor(30, 30, 30)), module(QColor(0, 90, 200)), host(QColor(0, 160, 60)), tabs(QColor(200, 40, 40));
+  ASSERT_TRUE(frame.CreateTop(100, 100, 600, 400));
+  ASSERT_TRUE(module.CreateChild(frame, 0, 50, 600, 250, 1));
+  ASSERT_TRUE(tabs.CreateChild(frame, 0, 300, 600, 30, 2));
+  ASSERT_TRUE(host.CreateChild(module, 0, 0, 600, 250, 3));
+  ShowTop(frame);
+  ASSERT_NE(win::NativeWindowId(host.m_hWnd), 0u);
+  std::unique_ptr<QWidget> page(win::detail::NewOwnWindow(host.m_hWnd));
+  ASSERT_NE(page, nullptr);
+  page->setAutoFillBackground(true);
+  QPalette yellow = page->palette();
+  yellow.setColor(QPalette::Window, QColor(240, 200, 0));
+  page->setPalette(yellow);
+  const QRect at = x.Geometry(xtest::NativeOf(frame));
+  auto shows = [&](int y, const QColor& c) { return OnScreen(at.topLeft() + QPoint(300, y)) == c.name(); };
+  // Two pixels more than the layout gives.
+  module.MoveWindow(0, 50, 600, 252);
+  host.MoveWindow(0, 0, 600, 252);
+  EXPECT_TRUE(xtest::WaitFor([&] { return shows(299, QColor(240, 200, 0)); })) << "the page is not shown";
+  EXPECT_TRUE(shows(300, QColor(200, 40, 40))) << "the page covers the bar's first row";
+  EXPECT_TRUE(shows(301, QColor(200, 40, 40))) << "the page covers the bar's second row";
+  Shot("native_under_bar", at);
+  // The next layout: the module taller, the bar lower; the page fills what the bar left.
+  module.MoveWindow(0, 50, 600, 272);
+  host.MoveWindow(0, 0, 600, 272);
+  tabs.MoveWindow(0, 320, 600, 30);
+  EXPECT_TRUE(xtest::WaitFor([&] { return shows(319, QColor(240, 200, 0)) && shows(321, QColor(200, 40, 40)); }))
+      << "the page's place after the bar moved";
+  EXPECT_TRUE(shows(305, QColor(240, 200, 0)));
+  // A bar hidden leaves the page whole.
+  tabs.ShowWindow(SW_HIDE);
+  EXPECT_TRUE(xtest::WaitFor([&] { return shows(321, QColor(240, 200, 0)); })) << "the page is cut where no bar is";
+  page.reset();
+}
+
 // --- show states and activation ---------------------------------------------------------------
 
 TEST_P(Desktop, AWindowMinimisedWhileMaximisedComesBackMaximised) {
@@ -395,6 +447,83 @@ TEST_P(Desktop, ActivationAskedFromElsewhereReachesAWindowBehindMinimisedOrHidde
     EXPECT_TRUE(xtest::WaitFor([&] { return x.StackingIndex(xtest::NativeOf(top)) > x.StackingIndex(other); }));
   }
   x.Destroy(other);
+}
+
+// Restored by the window manager (a task bar's activation, Alt+Tab), hidden to the tray, then shown
+// again as the tray's double click and a second start show it: the window comes back mapped in the
+// normal state, in the state it had (maximised or not), active and above another program's window,
+// every time.
+constexpr int kNormalState = 1, kIconicState = 3;  // ICCCM's
+
+TEST_P(Desktop, AWindowTheWindowManagerRestoredComesBackFromTheTrayShownActiveAndOnTop) {
+  if (!Managed()) GTEST_SKIP() << "a restore from the task bar is the window manager's";
+  const unsigned long other = x.CreateForeign(QRect(300, 300, 400, 300), "other", "Other");
+  for (bool maximised : {false, true}) {
+    SCOPED_TRACE(maximised ? "maximised" : "normal");
+    Painter top(QColor(60, 60, 180));
+    ASSERT_TRUE(top.CreateTop(100, 100, 500, 400));
+    ShowTop(top, maximised ? SW_SHOWMAXIMIZED : SW_SHOW);
+    const unsigned long id = xtest::NativeOf(top);
+    ASSERT_TRUE(xtest::WaitFor([&] { return x.WmState(id) == kNormalState; }));
+    top.ShowWindow(SW_MINIMIZE);
+    ASSERT_TRUE(xtest::WaitFor([&] { return !x.Viewable(id) && x.WmState(id) == kIconicState; }));
+    wintest::Pump(200);
+    x.UseForeign(id);
+    ASSERT_TRUE(xtest::WaitFor([&] { return !top.IsIconic() && x.Viewable(id); })) << "the task bar's restore";
+    wintest::Pump(200);
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round == 0 ? "the tray's double click" : "a second start");
+      top.ShowWindow(SW_HIDE);
+      ASSERT_TRUE(xtest::WaitFor([&] { return !x.Viewable(id); }));
+      x.UseForeign(other);
+      wintest::Pump(200);
+      if (round == 0) top.ShowWindow(SW_SHOW);
+      top.ShowWindow(maximised ? SW_MAXIMIZE : SW_RESTORE);
+      top.SetForegroundWindow();
+      EXPECT_TRUE(xtest::WaitFor([&] { return x.Viewable(id); })) << "X shows it " << x.WmState(id);
+      EXPECT_EQ(x.WmState(id), kNormalState);
+      EXPECT_FALSE(top.IsIconic());
+      EXPECT_EQ(top.IsZoomed() != FALSE, maximised);
+      EXPECT_TRUE(xtest::WaitFor([&] { return x.FocusWindow() == id; }, 3000)) << "not active";
+      EXPECT_TRUE(xtest::WaitFor([&] { return x.StackingIndex(id) > x.StackingIndex(other); })) << "not on top";
+      const QImage shot = Shot(maximised ? "tray_restore_maximised" : "tray_restore_normal", QRect(0, 0, 1280, 1024));
+      EXPECT_EQ(shot.pixelColor(x.Geometry(id).center()), QColor(60, 60, 180)) << "not on the screen";
+    }
+  }
+  x.Destroy(other);
+}
+
+// Keys typed before the window manager gives the keyboard to a window just opened (a search box the
+// first key of a word opens, its owner disabled while it is up): X still sends them to the owner,
+// and they reach the edit the program focused in the new window, every one and in order.
+TEST_P(Desktop, KeysTypedBeforeTheWindowManagerFocusesANewWindowReachTheEditFocusedInIt) {
+  if (!Managed()) GTEST_SKIP() << "without a window manager the keyboard follows the pointer";
+  vqtest::XTestInput keys(0);
+  if (!keys.Load()) GTEST_SKIP() << "no XTest";
+  Painter owner(QColor(30, 30, 30));
+  ASSERT_TRUE(owner.CreateTop(100, 100, 500, 400));
+  ShowTop(owner);
+  owner.SetFocus();
+  if (Managed()) {
+    ASSERT_TRUE(xtest::WaitFor([&] { return x.FocusWindow() == xtest::NativeOf(owner); }));
+  }
+  Painter box(QColor(35, 39, 54));
+  ASSERT_TRUE(box.CreateTop(200, 150, 300, 120, WS_POPUP, &owner));
+  CEdit edit;
+  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, RECT{10, 30, 290, 53}, &box, 1053));
+  edit.SetWindowText("p");
+  owner.EnableWindow(FALSE);
+  // Shown without activation: the keyboard stays with the owner as long as the test needs.
+  ShowTop(box, SW_SHOWNOACTIVATE);
+  edit.SetFocus();
+  edit.SetSel(1, 1);
+  const unsigned long typed[] = {'f', 'y', 'h'};
+  for (unsigned long k : typed) {
+    keys.Key(k, true);
+    keys.Key(k, false);
+  }
+  EXPECT_TRUE(xtest::WaitFor([&] { return edit.GetWindowTextString() == "pfyh"; }, 2000)) << edit.GetWindowTextString();
+  owner.EnableWindow(TRUE);
 }
 
 // --- the notification area ----------------------------------------------------------------------
@@ -475,7 +604,8 @@ TEST_P(Desktop, APasswordEditMasksWithTheCharacterItIsGiven) {
   Shot("password", QRect(100, 100, 300, 80));
 }
 
-INSTANTIATE_TEST_SUITE_P(, Desktop, testing::Values(Desk::kNone, Desk::kOpenbox, Desk::kMetacity), NameOf);
+INSTANTIATE_TEST_SUITE_P(, Desktop, testing::Values(Desk::kNone, Desk::kOpenbox, Desk::kMetacity, Desk::kXfwm4),
+                         NameOf);
 
 }  // namespace
 
