@@ -1,11 +1,13 @@
 #include "shell/LoginFiles.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
 #include "platform/sys/atomic_file.h"
+#include "platform/sys/debug_output.h"
 #include "shell/LoginStore.h"
 
 namespace {
@@ -65,7 +67,11 @@ std::string EncodeRememberedLogin(int remember, const std::string& userName, con
 
 bool WriteRememberedLogin(const std::string& path, int remember, const std::string& userName,
                           const std::string& password) {
-  return sys::ReplaceFile(path, EncodeRememberedLogin(remember, userName, password), 0600);
+  if (sys::ReplaceFile(path, EncodeRememberedLogin(remember, userName, password), 0600)) return true;
+  // The old file stays and nothing tells the user (no message of the login's is about it); the
+  // debugger output says why the next start does not remember this login.
+  OutputDebugStringA((path + " 没有写入成功: " + std::strerror(errno) + "\n").c_str());
+  return false;
 }
 
 bool ReadQuickAccount(const std::string& folder, std::string& userName, std::string& password) {

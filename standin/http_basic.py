@@ -20,6 +20,8 @@ Paths (any method):
   /reply                200 with the UTF-8 text of the switch reply (default "提交成功")
   /cookies              200 with the request's Cookie header as the body (empty without one)
   /set-cookie?c=T[&c=T] 200 "set" with one Set-Cookie header of text T for each c
+  /cookie-flood?n=N&size=S  200 "set" with N Set-Cookie headers "fI=<S bytes>; Path=/; Max-Age=3600"
+                        (I from 0; S default 8)
   anything else         404
 
 With --tls PEM the same paths are served over https.
@@ -150,6 +152,18 @@ class Handler(BaseHTTPRequestHandler):
             self.send_header("Connection", "close")
             for value in values:
                 self.send_header("Set-Cookie", value)
+            self.end_headers()
+            self.wfile.write(b"set")
+            self.wfile.flush()
+        elif path == "/cookie-flood":
+            n = int(query.get("n", "0"))
+            value = "v" * int(query.get("size", "8"))
+            self.send_response(200)
+            self.send_header("Content-Type", "text/plain; charset=utf-8")
+            self.send_header("Content-Length", "3")
+            self.send_header("Connection", "close")
+            for i in range(n):
+                self.send_header("Set-Cookie", "f%d=%s; Path=/; Max-Age=3600" % (i, value))
             self.end_headers()
             self.wfile.write(b"set")
             self.wfile.flush()

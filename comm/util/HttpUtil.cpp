@@ -40,7 +40,7 @@ std::string CurrentFolder() {
   return cwd == "/" ? std::string() : cwd;
 }
 
-// Writes the reply into a hidden file beside `full` and renames it into place when complete and
+// Writes the reply into a hidden file beside `full` and puts it in place when complete and
 // accepted.
 int WriteBody(inet::HttpFile& file, const std::string& full, const DownloadRules& rules) {
   std::string temp;
@@ -63,10 +63,14 @@ int WriteBody(inet::HttpFile& file, const std::string& full, const DownloadRules
     }
     if (n == 0) break;  // only the end of the body ends the file, a short piece may precede a failure
   }
-  if (close(fd) != 0 && result == 0) result = sys::SystemErrorFromErrno(errno);
   if (result == 0 && rules.accept && !rules.accept(head)) result = inet::kErrorInvalidServerResponse;
-  if (result == 0 && std::rename(temp.c_str(), full.c_str()) != 0) result = sys::SystemErrorFromErrno(errno);
-  if (result != 0) std::remove(temp.c_str());
+  if (result != 0) {
+    close(fd);
+    std::remove(temp.c_str());
+    return result;
+  }
+  // Flushed before it takes the name, as every file put in place is.
+  if (!sys::CommitTempFile(fd, temp, full)) result = sys::SystemErrorFromErrno(errno);
   return result;
 }
 

@@ -386,6 +386,7 @@ struct CThreadRequest::State : std::enable_shared_from_this<CThreadRequest::Stat
       picturePaths.clear();
     }
     const std::string folder = Folder() + "/latestCoursePic";
+    std::size_t held = 0;  // bytes of the photos this list holds
     for (const auto& hot : parsed) {
       if (closing) return;
       std::string path = hot.photoPath.empty() ? std::string() : "/" + web::SafeFileName(hot.photoPath);
@@ -396,11 +397,19 @@ struct CThreadRequest::State : std::enable_shared_from_this<CThreadRequest::Stat
         picturePaths[category].push_back(path);
         WriteLock own(courseMapLock);
         const auto list = courses.find(category);
+        WebPictureRef photo;  // one file, loaded once for every course that shows it
+        bool tried = false;
         if (list != courses.end())
           for (size_t i = 0; i < list->second.size(); ++i) {
             CourseInfo& course = list->second[i];
             if (course.picture || web::TextOf(course.picturePath) != path) continue;
-            course.picture = web::LoadWebPicture(path);
+            if (!tried) {
+              tried = true;
+              photo = web::LoadWebPicture(path, web::kCoursePictureLimits);
+              if (photo && held + photo->bytes.size() > web::kCoursePictureBudget) photo = nullptr;
+              if (photo) held += photo->bytes.size();
+            }
+            course.picture = photo;
             courseChangeLog.emplace_back(category, i);
           }
       }

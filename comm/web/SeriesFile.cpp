@@ -27,7 +27,7 @@ template <class Record>
 void SetPicture(Record& record, const std::string& folder, const char* pictureFolder, const Json::Value& e) {
   const std::string path = PathInFolder(folder + pictureFolder, Utf8Text(e, "picName"));
   CopyText(record.picturePath, path);
-  if (!path.empty()) record.bitmap = LoadWebPicture(path);
+  if (!path.empty()) record.bitmap = LoadWebPicture(path, kCoursePictureLimits);
 }
 
 SeriesRecommend RecommendOf(const Json::Value& e, const std::string& folder, const std::string& playerAddress) {

@@ -1,10 +1,12 @@
 #include "comm/web/WebPicture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
 #include "comm/util/HttpUtil.h"
+#include "platform/win/image/CImage.h"
 
 namespace web {
 
@@ -14,11 +16,11 @@ bool LooksLikePicture(std::string_view head) {
   return starts("\x89PNG\r\n\x1a\n"sv) || starts("\xFF\xD8\xFF"sv) || starts("BM"sv) || starts("GIF8"sv);
 }
 
-WebPictureRef LoadWebPicture(const std::string& path) {
+WebPictureRef LoadWebPicture(const std::string& path, const PictureLimits& limits) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return nullptr;
   const std::streamoff size = in.tellg();
-  if (size <= 0 || size > static_cast<std::streamoff>(kMaxPictureBytes)) return nullptr;
+  if (size <= 0 || size > static_cast<std::streamoff>(std::min(limits.maxBytes, kMaxPictureBytes))) return nullptr;
   in.seekg(0);
   auto picture = std::make_shared<WebPicture>();
   picture->path = path;
@@ -26,6 +28,13 @@ WebPictureRef LoadWebPicture(const std::string& path) {
   if (!in.read(reinterpret_cast<char*>(picture->bytes.data()), size)) return nullptr;
   const auto* data = reinterpret_cast<const char*>(picture->bytes.data());
   if (!LooksLikePicture(std::string_view(data, picture->bytes.size()))) return nullptr;
+  if (limits.maxWidth > 0 || limits.maxHeight > 0) {
+    SIZE announced{};
+    if (!ReadPictureSize(picture->bytes.data(), picture->bytes.size(), announced)) return nullptr;
+    if ((limits.maxWidth > 0 && announced.cx > limits.maxWidth) ||
+        (limits.maxHeight > 0 && announced.cy > limits.maxHeight))
+      return nullptr;
+  }
   return picture;
 }
 

@@ -7,6 +7,7 @@
 #include "comm/util/LogFile.h"
 #include "comm/web/CThreadRequest.h"
 #include "comm/web/WebMessages.h"
+#include "comm/web/WebPicture.h"
 #include "lessons/courses/CoursesMessages.h"
 #include "platform/win/cursor.h"
 #include "platform/win/gdi/CDC.h"
@@ -77,16 +78,19 @@ BOOL CMfkViewDlg::OnInitDialog() {
   return TRUE;
 }
 
-// A picture that does not decode stays null and is not tried again.
+// A picture that does not decode stays null and is not tried again. Only what the cell draws is
+// decoded and kept: in the latest mode the picture stretched into the picture area, in the series
+// mode its top-left part that the area shows; one far larger than the area is refused unread.
 void CMfkViewDlg::Decode(CellData& cell) {
   if (cell.decoded) return;
   cell.decoded = true;
   if (!cell.source || cell.source->bytes.empty()) return;
+  const SIZE area{Look().cellWidth, Look().pictureHeight};
+  PictureFit fit;
+  fit.largest = SIZE{area.cx * web::kPictureOversize, area.cy * web::kPictureOversize};
+  (m_bLatestMode ? fit.stretchTo : fit.keep) = area;
   auto image = std::make_shared<CImage>();
-  if (FAILED(image->Load(cell.source->bytes.data(), cell.source->bytes.size()))) return;
-  // Scaled once into the cell's picture area, as every paint would draw it. A picture with an
-  // alpha channel is blended over the grid at each paint instead.
-  if (m_bLatestMode) cell.scaled = ScaledCopy(*image, Look().cellWidth, Look().pictureHeight);
+  if (FAILED(image->Load(cell.source->bytes.data(), cell.source->bytes.size(), fit))) return;
   cell.picture = std::move(image);
 }
 
@@ -218,8 +222,8 @@ void CMfkViewDlg::DrawCell(CDC& dc, CellData& cell, CPoint at) {
   const int x = at.x, y = at.y;
   Decode(cell);
   Measure(cell, *SkinFontOf(SkinFont::text));
-  // The picture. Latest mode: a loaded one stretched into the picture area (scaled once
-  // beforehand), else the default at its own size, and a picture that did not load is logged.
+  // The picture. Latest mode: a loaded one stretched into the picture area (stretched as it was
+  // decoded), else the default at its own size, and a picture that did not load is logged.
   // Series mode: the picture at its own size (kept to the picture area), or nothing.
   const bool loaded = cell.picture && !cell.picture->IsNull();
   if (!m_bLatestMode) {
@@ -228,11 +232,10 @@ void CMfkViewDlg::DrawCell(CDC& dc, CellData& cell, CPoint at) {
       const int h = std::min(cell.picture->GetHeight(), s.pictureHeight);
       cell.picture->Draw(dc.GetSafeHdc(), CRect(x, y, x + w, y + h), CRect(0, 0, w, h));
     }
-  } else if (cell.scaled && !cell.scaled->IsNull()) {
-    cell.scaled->BitBlt(dc.GetSafeHdc(), x, y);
+  } else if (loaded && !cell.picture->HasAlphaChannel()) {
+    cell.picture->BitBlt(dc.GetSafeHdc(), x, y);
   } else if (loaded) {
-    dc.SetStretchBltMode(HALFTONE);
-    cell.picture->Draw(dc.GetSafeHdc(), CRect(x, y, x + s.cellWidth, y + s.pictureHeight));
+    cell.picture->Draw(dc.GetSafeHdc(), x, y);  // blended over the grid
   } else {
     if (!m_imgDefault.IsNull()) m_imgDefault.Draw(dc.GetSafeHdc(), x, y);
     if (cell.hasPicturePath) WriteLog((cell.picturePath + " 没有加载成功").c_str());

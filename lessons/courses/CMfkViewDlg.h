@@ -30,8 +30,7 @@ class CMfkViewDlg : public CDialogEx {
     std::string watch, collect, teacher;
     WebPictureRef source;                   // the loaded picture file; null while none
     bool decoded = false;                   // `source` was decoded (into `picture`, maybe null)
-    std::shared_ptr<const CImage> picture;  // null when none or undecodable
-    std::shared_ptr<const CImage> scaled;   // the picture at the cell's picture size, made once
+    std::shared_ptr<const CImage> picture;  // what the cell draws of it; null when none, refused or undecodable
     bool hasPicturePath = false;
     std::string picturePath;  // the local picture file named for the log when it did not load
     // Text sizes in the cell's font, measured when the cell is first drawn in that font.

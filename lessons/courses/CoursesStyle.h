@@ -3,6 +3,7 @@
 #pragma once
 
 #include "PictureIds.h"
+#include "comm/web/WebPicture.h"
 #include "platform/win/gdi/gdi.h"
 #include "ui/SkinNames.h"
 
@@ -24,8 +25,8 @@ struct CoursesStyle {
   COLORREF tabCheckedBack = palette::checkedTab;
 
   // The grid.
-  int cellWidth = 231;
-  int pictureHeight = 173;
+  int cellWidth = web::kCoursePictureWidth;       // 231, the picture area's width
+  int pictureHeight = web::kCoursePictureHeight;  // 173
   int rowGap = 24;
   int columnGap = 24;
   int darkBandHeight = 34;

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -197,11 +198,9 @@ class StoreLock {
   int fd_ = -1;
 };
 
-bool SetCookie(std::string_view url, std::string_view name, std::string_view data, std::time_t now) {
-  const auto parts = SplitUrl(url);
-  if (!parts) return false;
-  if (now == 0) now = std::time(nullptr);
-
+// A cookie of the text, or none when it is not one that `parts` may set.
+std::optional<StoredCookie> ParseCookie(const UrlParts& parts, std::string_view name, std::string_view data,
+                                        std::time_t now) {
   // The cookie itself, then its attributes.
   std::vector<std::string_view> pieces;
   std::size_t start = 0;
@@ -218,11 +217,12 @@ bool SetCookie(std::string_view url, std::string_view name, std::string_view dat
     c.value = std::string(Trim(first));
   } else {
     const auto eq = first.find('=');
-    if (eq == std::string_view::npos) return false;
+    if (eq == std::string_view::npos) return std::nullopt;
     c.name = std::string(Trim(first.substr(0, eq)));
     c.value = std::string(Trim(first.substr(eq + 1)));
   }
-  if (!CleanName(c.name) || !CleanText(c.value)) return false;
+  if (!CleanName(c.name) || !CleanText(c.value)) return std::nullopt;
+  if (c.name.size() + c.value.size() > kMaxCookieBytes) return std::nullopt;
 
   std::optional<std::int64_t> expires;
   std::optional<std::int64_t> maxAge;
@@ -240,14 +240,14 @@ bool SetCookie(std::string_view url, std::string_view name, std::string_view dat
     } else if (key == "max-age") {
       const std::string v(value);
       char* end = nullptr;
-      const long long n = std::strtoll(v.c_str(), &end, 10);
+      const long long n = std::strtoll(v.c_str(), &end, 10);  // past the range: the range's end
       if (!v.empty() && end && *end == '\0') maxAge = n;
     } else if (key == "domain") {
       domain = DomainOf(value);
       domainGiven = !domain.empty();
     } else if (key == "path") {
       if (!value.empty() && value.front() == '/' && CleanText(value) &&
-          value.find_first_of(" \t") == std::string_view::npos) {
+          value.find_first_of(" \t") == std::string_view::npos && value.size() <= kMaxCookieBytes) {
         c.path = std::string(value);
         pathGiven = true;
       }
@@ -257,38 +257,85 @@ bool SetCookie(std::string_view url, std::string_view name, std::string_view dat
       c.httpOnly = true;
     }
   }
-  if (!pathGiven) c.path = parts->path;
+  if (!pathGiven) c.path = parts.path;
 
   // Only the url's own host or a domain above it, as browsers take it; an address is only itself.
-  if (domainGiven && domain != parts->host) {
-    const bool above = !IsIpLiteral(parts->host) && domain.find('.') != std::string::npos &&
-                       parts->host.size() > domain.size() &&
-                       parts->host.compare(parts->host.size() - domain.size(), domain.size(), domain) == 0 &&
-                       parts->host[parts->host.size() - domain.size() - 1] == '.';
-    if (!above) return false;
+  if (domainGiven && domain != parts.host) {
+    const bool above = !IsIpLiteral(parts.host) && domain.find('.') != std::string::npos &&
+                       parts.host.size() > domain.size() &&
+                       parts.host.compare(parts.host.size() - domain.size(), domain.size(), domain) == 0 &&
+                       parts.host[parts.host.size() - domain.size() - 1] == '.';
+    if (!above) return std::nullopt;
   }
-  c.domain = domainGiven ? domain : parts->host;
+  c.domain = domainGiven ? domain : parts.host;
   c.includeSubdomains = domainGiven && !IsIpLiteral(c.domain);
 
+  // A time past the last one kept becomes that one (RFC 6265 5.2.1, 5.2.2): "now + max-age" must
+  // neither wrap round into the past nor leave a time no reader of the file can show.
   if (maxAge) {
-    c.expires = *maxAge <= 0 ? 1 : static_cast<std::int64_t>(now) + *maxAge;
+    c.expires = *maxAge <= 0                                              ? 1
+                : *maxAge >= kLastExpiry - static_cast<std::int64_t>(now) ? kLastExpiry
+                                                                          : static_cast<std::int64_t>(now) + *maxAge;
   } else if (expires) {
-    c.expires = *expires <= 0 ? 1 : *expires;
+    c.expires = *expires <= 0 ? 1 : std::min(*expires, kLastExpiry);
   }
-  const bool removal = c.expires != 0 && c.expires <= now;
+  return c;
+}
 
-  const std::string path = CookieStoreFile();
-  StoreLock lock(path);
-  std::vector<StoredCookie> cookies = ReadStore(path, now);
+// Keeps `c` in `cookies`, or removes the one of its name that it expires.
+void Keep(std::vector<StoredCookie>& cookies, const StoredCookie& c, std::time_t now) {
   cookies.erase(std::remove_if(cookies.begin(), cookies.end(),
                                [&](const StoredCookie& o) {
                                  return o.domain == c.domain && o.path == c.path && o.name == c.name;
                                }),
                 cookies.end());
-  if (!removal) cookies.push_back(c);
+  if (c.expires == 0 || c.expires > now) cookies.push_back(c);
+}
+
+// Drops the oldest cookies past the limits. The store is in the order cookies were set, so the
+// newest are at its end.
+void Bound(std::vector<StoredCookie>& cookies) {
+  std::map<std::string_view, std::size_t> ofHost;
+  std::vector<bool> keep(cookies.size(), false);
+  std::size_t total = 0;
+  for (std::size_t i = cookies.size(); i-- > 0;) {
+    if (total == kMaxStoredCookies) break;
+    if (++ofHost[cookies[i].domain] > kMaxCookiesPerHost) continue;
+    keep[i] = true;
+    ++total;
+  }
+  std::vector<StoredCookie> bounded;
+  bounded.reserve(total);
+  for (std::size_t i = 0; i < cookies.size(); ++i)
+    if (keep[i]) bounded.push_back(std::move(cookies[i]));
+  cookies = std::move(bounded);
+}
+
+// Every cookie of `texts` for `url` in one read and one write of the store; each text's result.
+std::vector<bool> SetCookies(std::string_view url, std::string_view name, const std::vector<std::string>& texts,
+                             std::time_t now) {
+  std::vector<bool> kept(texts.size(), false);
+  const auto parts = SplitUrl(url);
+  if (!parts) return kept;
+  if (now == 0) now = std::time(nullptr);
+  std::vector<StoredCookie> parsed;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    auto c = ParseCookie(*parts, name, texts[i], now);
+    if (!c) continue;
+    kept[i] = true;
+    parsed.push_back(std::move(*c));
+  }
+  if (parsed.empty()) return kept;
+
+  const std::string path = CookieStoreFile();
+  StoreLock lock(path);
+  std::vector<StoredCookie> cookies = ReadStore(path, now);
+  for (const StoredCookie& c : parsed) Keep(cookies, c, now);
+  Bound(cookies);
   std::string text = kFileHeader;
   for (const StoredCookie& o : cookies) text += FormatLine(o);
-  return sys::ReplaceFile(path, text, 0600);
+  if (!sys::ReplaceFile(path, text, 0600)) kept.assign(texts.size(), false);
+  return kept;
 }
 
 }  // namespace
@@ -306,7 +353,12 @@ std::vector<StoredCookie> LoadCookies() {
 }
 
 bool StoreSetCookie(std::string_view url, std::string_view header, std::time_t now) {
-  return SetCookie(url, {}, header, now);
+  return SetCookies(url, {}, {std::string(header)}, now).front();
+}
+
+std::size_t StoreSetCookies(std::string_view url, const std::vector<std::string>& headers, std::time_t now) {
+  const auto kept = SetCookies(url, {}, headers, now);
+  return static_cast<std::size_t>(std::count(kept.begin(), kept.end(), true));
 }
 
 bool ParseCookieDate(std::string_view text, std::int64_t& seconds) {
@@ -352,5 +404,5 @@ bool ParseCookieDate(std::string_view text, std::int64_t& seconds) {
 
 bool InternetSetCookieA(const char* url, const char* name, const char* data) {
   if (!url || !data) return false;
-  return inet::SetCookie(url, name ? std::string_view(name) : std::string_view(), data, 0);
+  return inet::SetCookies(url, name ? std::string_view(name) : std::string_view(), {data}, 0).front();
 }

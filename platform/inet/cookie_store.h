@@ -3,6 +3,7 @@
 // request of this layer sends from and stores into, and that the embedded browser loads.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -17,6 +18,18 @@
 bool InternetSetCookieA(const char* url, const char* name, const char* data);
 
 namespace inet {
+
+// The limits browsers keep to (RFC 6265 6.1), so a reply cannot grow the store without bound: a
+// cookie's name and value at most 4096 bytes (a longer one is refused), at most 180 cookies a host
+// and 3000 in the store (past either, the one set longest ago goes). An HTTP reply's Set-Cookie
+// headers after its first 50 are ignored (curl's own limit for a reply).
+constexpr std::size_t kMaxCookieBytes = 4096;
+constexpr std::size_t kMaxCookiesPerHost = 180;
+constexpr std::size_t kMaxStoredCookies = 3000;
+constexpr std::size_t kMaxCookiesPerReply = 50;
+// The latest expiry kept, 9999-12-31 23:59:59 UTC: later times, and max-age values whose sum with
+// the clock would pass it, become this time (RFC 6265 5.2.1, 5.2.2).
+constexpr std::int64_t kLastExpiry = 253402300799;
 
 struct StoredCookie {
   std::string domain;  // host, without a leading dot
@@ -38,6 +51,10 @@ std::vector<StoredCookie> LoadCookies();
 // The cookie of a Set-Cookie header line's value, received from `url`: as InternetSetCookieA
 // with a null name. `now` is the time expiry is measured from (0: the clock).
 bool StoreSetCookie(std::string_view url, std::string_view header, std::time_t now = 0);
+
+// Several cookies from `url` (Set-Cookie values or InternetSetCookieA texts without a name) kept
+// in order with one write of the store; the count kept.
+std::size_t StoreSetCookies(std::string_view url, const std::vector<std::string>& headers, std::time_t now = 0);
 
 // Dates as cookies write them: "Wednesday,06-Jan-16 10:00:00", "Wed, 06 Jan 2016 10:00:00 GMT",
 // "Wed Jan  6 10:00:00 2016"... Always UTC. False when no day, month, year and time are found.

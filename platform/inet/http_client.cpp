@@ -72,7 +72,9 @@ struct HttpFile::Impl {
   bool locationSeen = false;
   bool connected = false;
   bool tooLarge = false;
-  std::size_t received = 0;  // body bytes taken from curl, over all of them
+  bool pastDeadline = false;
+  std::vector<std::string> replyCookies;  // the Set-Cookie values of the reply whose headers are coming
+  std::size_t received = 0;               // body bytes taken from curl, over all of them
   int error = 0;
   int attempts = 0;
   curl_off_t uploadNow = 0, uploadTotal = 0, downloadNow = 0;
@@ -88,9 +90,27 @@ struct HttpFile::Impl {
 
   std::size_t Pending() const { return unread.size() - offset; }
 
+  // Checked inside curl's callbacks too: one call of curl may deliver a whole flood of headers or
+  // body, and the deadline holds inside it as well.
+  bool PastDeadline() {
+    if (deadline != Clock::time_point::max() && Clock::now() >= deadline) pastDeadline = true;
+    return pastDeadline;
+  }
+
+  // The reply's cookies, kept in the one store (later requests and the browser send them too) with
+  // one write of it, and only once its headers came whole.
+  void KeepReplyCookies() {
+    if (replyCookies.empty()) return;
+    char* url = nullptr;
+    curl->easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url);
+    if (url) StoreSetCookies(url, replyCookies);
+    replyCookies.clear();
+  }
+
   static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self) {
     auto* impl = static_cast<Impl*>(self);
     const std::size_t n = size * count;
+    if (impl->PastDeadline()) return 0;  // ends the transfer
     if (impl->Pending() >= kHighWater) {
       impl->paused = true;
       return CURL_WRITEFUNC_PAUSE;
@@ -111,18 +131,18 @@ struct HttpFile::Impl {
     const std::size_t n = size * count;
     const std::string_view line(data, n);
     impl->lastActivity = Clock::now();
+    if (impl->PastDeadline()) return 0;  // ends the transfer
     if (line.size() >= 5 && line.substr(0, 5) == "HTTP/") {
       impl->locationSeen = false;
+      impl->replyCookies.clear();
     } else if (line.size() >= 9 && strncasecmp(line.data(), "location:", 9) == 0) {
       impl->locationSeen = true;
     } else if (line.size() >= 11 && strncasecmp(line.data(), "set-cookie:", 11) == 0) {
-      // Kept in the one store, so later requests and the browser send it too.
       std::string_view value = line.substr(11);
       while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.remove_suffix(1);
-      char* url = nullptr;
-      impl->curl->easy_getinfo(impl->easy, CURLINFO_EFFECTIVE_URL, &url);
-      if (url) StoreSetCookie(url, value);
+      if (impl->replyCookies.size() < kMaxCookiesPerReply) impl->replyCookies.emplace_back(value);
     } else if (line == "\r\n" || line == "\n") {
+      impl->KeepReplyCookies();
       long code = 0;
       impl->curl->easy_getinfo(impl->easy, CURLINFO_RESPONSE_CODE, &code);
       const bool redirect = impl->options.followRedirects && code >= 300 && code < 400 && impl->locationSeen;
@@ -246,7 +266,7 @@ struct HttpFile::Impl {
       return;
     }
     done = true;
-    error = tooLarge ? kErrorReplyTooLarge : ToHttpError(code);
+    error = pastDeadline ? kErrorTimeout : tooLarge ? kErrorReplyTooLarge : ToHttpError(code);
     headersDone = headersDone || code == CURLE_OK;
   }
 

@@ -40,6 +40,7 @@ class TestCard : public QWidget {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setGeometry(parent->rect());
     parent->installEventFilter(this);
+    timer_.setParent(this);  // found by its card
     connect(&timer_, &QTimer::timeout, this, [this] {
       {
         std::lock_guard<std::mutex> lock(state_->mutex);
@@ -47,7 +48,6 @@ class TestCard : public QWidget {
       }
       update();
     });
-    timer_.start(100);
     lower();
     show();
   }
@@ -63,6 +63,10 @@ class TestCard : public QWidget {
       QTimer::singleShot(0, this, [this] { lower(); });
     return false;
   }
+
+  // Frames come only while the card can be seen: a hidden tab or window wakes nobody.
+  void showEvent(QShowEvent*) override { timer_.start(100); }
+  void hideEvent(QHideEvent*) override { timer_.stop(); }
 
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -32,24 +33,53 @@ int CreateTempBeside(const std::string& path, std::string& temp, unsigned mode) 
   return fd;
 }
 
+bool CommitTempFile(int fd, const std::string& temp, const std::string& path) {
+  // The data must be on disk before the name points at it, or a power loss leaves an empty file
+  // where the old one was; the folder is flushed so that the rename itself lasts.
+  bool ok = fsync(fd) == 0;
+  int error = ok ? 0 : errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    std::remove(temp.c_str());
+    errno = error;
+    return false;
+  }
+  SyncFolderOf(path);
+  return true;
+}
+
 bool ReplaceFile(const std::string& path, std::string_view contents, unsigned mode) {
   std::string temp;
   const int fd = CreateTempBeside(path, temp, mode);
   if (fd < 0) return false;
-  bool ok = true;
-  for (std::size_t done = 0; ok && done < contents.size();) {
+  for (std::size_t done = 0; done < contents.size();) {
     const ssize_t n = write(fd, contents.data() + done, contents.size() - done);
-    if (n <= 0) ok = false;
-    else done += static_cast<std::size_t>(n);
+    if (n <= 0) {
+      const int error = n < 0 ? errno : EIO;
+      close(fd);
+      std::remove(temp.c_str());
+      errno = error;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
   }
-  // The data must be on disk before the name points at it, or a power loss leaves an empty file
-  // where the old one was; the folder is flushed so that the rename itself lasts.
-  if (ok && fsync(fd) != 0) ok = false;
-  if (close(fd) != 0) ok = false;
-  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) std::remove(temp.c_str());
-  if (ok) SyncFolderOf(path);
-  return ok;
+  return CommitTempFile(fd, temp, path);
+}
+
+bool UpdateFile(const std::string& path, std::string_view contents, unsigned mode) {
+  struct stat st {};
+  std::string current;
+  if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 07777) == mode &&
+      static_cast<std::size_t>(st.st_size) == contents.size() && ReadWholeFile(path, current) && current == contents)
+    return true;
+  return ReplaceFile(path, contents, mode);
 }
 
 bool ReadWholeFile(const std::string& path, std::string& contents) {

@@ -135,7 +135,7 @@ bool Save(RegistryRoot root, const Hive& hive) {
   }
   std::error_code ec;
   std::filesystem::create_directories(RegistryFolder(), ec);
-  return ReplaceFile(HivePath(root), text, 0600);
+  return UpdateFile(HivePath(root), text, 0600);  // a value set again as it was costs no write
 }
 
 Key* Find(Hive& hive, const std::vector<std::string>& path) {

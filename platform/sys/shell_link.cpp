@@ -218,7 +218,7 @@ bool SaveShellLink(const std::string& path, const ShellLink& link, std::string_v
   if (!link.workingDirectory.empty()) text += "Path=" + EscapeValue(link.workingDirectory) + "\n";
   if (!link.icon.empty()) text += "Icon=" + EscapeValue(link.icon) + "\n";
   text += "Terminal=false\n";
-  return ReplaceFile(path, text, 0755);
+  return UpdateFile(path, text, 0755);  // the log-on entry, written again at every login
 }
 
 bool LoadShellLink(const std::string& path, ShellLink& link) {

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/sys/atomic_file.h"
+#include "platform/sys/debug_output.h"
 #include "shell/LoginFiles.h"
 #include "shell/LoginStore.h"
 #include "tests/support/temp_dir.h"
@@ -43,6 +44,20 @@ TEST(RememberedLoginFile, ProtectedFormKeepsThePasswordOutOfTheHead) {
   struct stat st {};
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A user.dat that cannot be written is no success, and the debugger output says so.
+TEST(RememberedLoginFile, AWriteThatFailsIsSaidInTheDebuggerOutput) {
+  vqtest::TempDir dir;
+  const std::string path = dir.File("user.dat");
+  ASSERT_EQ(mkdir(path.c_str(), 0700), 0);  // nothing can be renamed over it
+  sys::SetDebugOutputEnabled(true);
+  testing::internal::CaptureStderr();
+  const bool written = WriteRememberedLogin(path, 1, "lixiaomei", "meimei666");
+  const std::string said = testing::internal::GetCapturedStderr();
+  sys::SetDebugOutputEnabled(false);
+  EXPECT_FALSE(written);
+  EXPECT_NE(said.find(path), std::string::npos) << said;
 }
 
 TEST(RememberedLoginFile, OlderPlainFormShortFilesAndForeignBlobs) {

@@ -53,6 +53,39 @@ HRESULT CImage::Load(const void* data, std::size_t size) {
   return bitmap_ ? S_OK : E_FAIL;
 }
 
+HRESULT CImage::Load(const void* data, std::size_t size, const PictureFit& fit) {
+  Destroy();
+  if (!data || size == 0 || size > 0x7FFFFFFF) return E_INVALIDARG;
+  const win::detail::ImageFit limits{QSize(fit.largest.cx, fit.largest.cy), QSize(fit.keep.cx, fit.keep.cy)};
+  QImage decoded = win::detail::DecodeImage(static_cast<const uchar*>(data), size, limits);
+  if (decoded.isNull()) return E_FAIL;
+  const QSize stretchTo(fit.stretchTo.cx, fit.stretchTo.cy);
+  if (!stretchTo.isEmpty() && decoded.size() != stretchTo) {
+    if (!decoded.hasAlphaChannel()) {
+      // Stretched once exactly as a HALFTONE draw at each paint would, and only that is kept.
+      CImage whole;
+      whole.bitmap_ = FromDecoded(decoded, &whole.hasAlpha_);
+      decoded = QImage();
+      if (!whole.bitmap_ || !Create(stretchTo.width(), stretchTo.height(), 24)) return E_FAIL;
+      const HDC dc = GetDC();
+      SetStretchBltMode(dc, HALFTONE);
+      whole.Draw(dc, RECT{0, 0, stretchTo.width(), stretchTo.height()});
+      ReleaseDC();
+      return S_OK;
+    }
+    decoded = decoded.scaled(stretchTo, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
+  bitmap_ = FromDecoded(decoded, &hasAlpha_);
+  return bitmap_ ? S_OK : E_FAIL;
+}
+
+bool ReadPictureSize(const void* data, std::size_t size, SIZE& pictureSize) {
+  const QSize announced = win::detail::ImageSizeOf(static_cast<const uchar*>(data), size);
+  if (!announced.isValid() || announced.isEmpty()) return false;
+  pictureSize = SIZE{announced.width(), announced.height()};
+  return true;
+}
+
 void CImage::LoadFromResource(HINSTANCE, UINT id) {
   Destroy();
   const auto bytes = win::resource::Find("BITMAP", id);

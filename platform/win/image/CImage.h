@@ -10,6 +10,7 @@
 #include <cstddef>
 
 #include "platform/win/gdi/gdi.h"
+#include "platform/win/geometry.h"
 
 using HRESULT = std::int32_t;
 constexpr HRESULT S_OK = 0;
@@ -17,6 +18,20 @@ constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005);
 constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057);
 constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
 constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+
+// How a picture is loaded for the one place that shows it, so that it costs what that place
+// draws: refused before it is decoded when its header announces more than `largest` on either
+// side (or no size at all), then kept stretched to `stretchTo` (as a HALFTONE stretch draws it),
+// or at its own size with only its top-left `keep` kept. A zero size: no such step.
+struct PictureFit {
+  SIZE largest{0, 0};
+  SIZE stretchTo{0, 0};
+  SIZE keep{0, 0};
+};
+
+// The width and height a PNG, JPEG, BMP or GIF file's header announces, read without decoding
+// the picture; false for other bytes or a header without a size.
+bool ReadPictureSize(const void* data, std::size_t size, SIZE& pictureSize);
 
 class CImage {
  public:
@@ -30,6 +45,8 @@ class CImage {
   HRESULT Load(const char* pathGbk);
   // The bytes of a PNG, BMP or JPEG file (the stream form of ATL's Load).
   HRESULT Load(const void* data, std::size_t size);
+  // The bytes of a PNG, BMP, JPEG or GIF file, loaded as `fit` says; E_FAIL when refused.
+  HRESULT Load(const void* data, std::size_t size, const PictureFit& fit);
   // A BITMAP resource of the program.
   void LoadFromResource(HINSTANCE module, UINT id);
   BOOL Create(int width, int height, int bitsPerPixel, DWORD flags = 0);

@@ -14,6 +14,7 @@
 #include "comm/util/HttpUtil.h"
 #include "platform/sys/system_error.h"
 #include "tests/platform/inet/http_test_util.h"
+#include "tests/support/fsync_recorder.h"
 #include "tests/support/standin.h"
 #include "tests/support/temp_dir.h"
 
@@ -159,6 +160,18 @@ TEST_F(Download, WritesBelowTheCurrentFolderAndReturnsTheFullPath) {
   EXPECT_EQ(path, cwd_.File("pic/a.png"));
   EXPECT_EQ(ReadFile(path), BodyPattern(5000));
   EXPECT_EQ(EntryCount(cwd_.File("pic")), 1) << "no temporary file stays behind";
+}
+
+// A picture put in place after a power loss must not be an empty file under its name: its bytes
+// reach the disk before the rename, then the folder's entry does.
+TEST_F(Download, TheFileIsFlushedBeforeItTakesItsName) {
+  std::string path = "pic/a.png";
+  vqtest::TakeFsyncedPaths();
+  ASSERT_EQ(DownloadFile(Url("/large?n=5000"), "", path), 0);
+  const auto flushed = vqtest::TakeFsyncedPaths();
+  ASSERT_EQ(flushed.size(), 2u);
+  EXPECT_EQ(flushed[0].rfind(cwd_.File("pic/.a.png."), 0), 0u) << flushed[0] << ": the temp beside it";
+  EXPECT_EQ(flushed[1], cwd_.File("pic"));
 }
 
 TEST_F(Download, WritesBelowAGivenFolderWithWindowsSeparators) {

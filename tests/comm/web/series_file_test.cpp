@@ -19,7 +19,11 @@ void Write(const std::string& path, const std::string& text) {
 
 std::string U8(std::u8string_view s) { return std::string(s.begin(), s.end()); }
 
-const char kPng[] = "\x89PNG\r\n\x1a\n-rest-of-a-picture";
+// 3 x 2, green: a picture whose header gives its size, as every picture held must have.
+const char kPng[] =
+    "\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x00\x00\x03\x00\x00\x00\x02\x08\x02\x00\x00\x00\x12\x16\xf1\x4d"
+    "\x00\x00\x00\x0fIDAT\x78\x9c\x63\x60\x68\x60\x80\x22\x38\x0b\x00\x1e\x14\x03\x01\x43\x1a\xfe\x72"
+    "\x00\x00\x00\x00IEND\xae\x42\x60\x82";
 
 }  // namespace
 

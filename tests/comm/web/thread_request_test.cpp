@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "comm/web/CThreadRequest.h"
 #include "comm/web/FixedText.h"
 #include "comm/web/InstalledPrograms.h"
+#include "comm/web/WebPicture.h"
 #include "tests/platform/inet/http_test_util.h"
 #include "tests/support/download_gate.h"
 #include "tests/support/pump.h"
@@ -624,6 +626,87 @@ TEST_F(WebApiClient, PictureNamesFromTheServerStayInTheirFolder) {
   ASSERT_TRUE(WaitFor(window, WM_WEBDATA_READY, REQ_HOT_COURSES, 1));
   ASSERT_EQ(written.size(), 1u) << "a name that is no name downloads nothing";
   EXPECT_EQ(written[0], dir.path() + "/latestCoursePic/evil.png");
+}
+
+// The start of a PNG file announcing width x height, `size` bytes long: its header, then the head
+// of a picture data chunk that the rest fills. Enough for a reader of the header; nothing decodes.
+std::string PngAnnouncing(std::uint32_t width, std::uint32_t height, std::size_t size) {
+  auto be32 = [](std::uint32_t v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                       static_cast<char>(v)};
+  };
+  auto crc = [](const std::string& bytes) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) {
+      c ^= b;
+      for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return c ^ 0xFFFFFFFFu;
+  };
+  const std::string ihdr = "IHDR" + be32(width) + be32(height) + std::string("\x08\x02\x00\x00\x00", 5);
+  std::string png = "\x89PNG\r\n\x1a\n" + be32(13) + ihdr + be32(crc(ihdr));
+  const std::size_t fill = size > png.size() + 8 ? size - png.size() - 8 : 0;
+  png += be32(static_cast<std::uint32_t>(fill)) + "IDAT";
+  png.resize(size, '\0');
+  return png;
+}
+
+// A photo is held only when it is no larger than its place can show and within the byte limits:
+// one course list cannot make the client hold hundreds of megabytes of pictures.
+TEST_F(WebApiClient, CoursePhotosAreHeldOnlyWithinTheirLimits) {
+  struct Photo {
+    std::string name;
+    std::string bytes;
+    bool held;
+  };
+  std::vector<Photo> photos = {
+      {"small.png", PngAnnouncing(600, 400, 10000), true},
+      {"huge.png", PngAnnouncing(4000, 4000, 62000), false},  // tens of kilobytes, 61 MiB decoded
+      {"wide.png", PngAnnouncing(231 * 8 + 1, 100, 10000), false},
+      {"heavy.png", PngAnnouncing(600, 400, web::kMaxCoursePictureBytes + 1), false},
+  };
+  // Then photos of 3.9 MiB each, until the list's budget of 64 MiB is spent.
+  const std::size_t each = 39 * (1u << 20) / 10;
+  std::size_t spent = 10000;
+  for (int i = 0; i < 18; ++i) {
+    const bool fits = spent + each <= web::kCoursePictureBudget;
+    if (fits) spent += each;
+    photos.push_back({"b" + std::to_string(i) + ".png", PngAnnouncing(600, 400, each), fits});
+  }
+  ASSERT_FALSE(photos.back().held) << "the budget is reached";
+  std::string reply = R"({"result":[)";
+  for (std::size_t i = 0; i < photos.size(); ++i)
+    reply += std::string(i ? "," : "") + R"({"classifyTypeId":"AEF483BE58938D4C30EC15121795DA3C","photoUrl":"p/)" +
+             photos[i].name + R"("})";
+  reply += "]}";
+  WebApiHooks hooks = Hooks();
+  hooks.download = [&photos](const std::string& url, const std::string& folder, std::string& path) {
+    path = folder + path;
+    for (const Photo& p : photos)
+      if (url.size() >= p.name.size() && url.compare(url.size() - p.name.size(), p.name.size(), p.name) == 0) {
+        std::filesystem::create_directories(folder);
+        std::ofstream(path, std::ios::binary) << p.bytes;
+        return 0;
+      }
+    return 404;
+  };
+  hooks.fetch = [&reply](const std::string&) { return WebFetchResult{0, reply}; };
+  CThreadRequest client(Settings(), std::move(hooks));
+  client.RequestHotCourses(window.hwnd());
+  ASSERT_TRUE(WaitFor(mainWindow, WM_COURSES_READY, -1, 2 * photos.size(), 30000))
+      << "once per course and once per picture";
+  std::size_t checked = 0;
+  for (const auto& [category, list] : client.GetCourseMap())
+    for (const CourseInfo& c : list) {
+      const std::string path = TextOf(c.picturePath);
+      for (const Photo& p : photos)
+        if (path.size() > p.name.size() &&
+            path.compare(path.size() - p.name.size() - 1, std::string::npos, "/" + p.name) == 0) {
+          EXPECT_EQ(static_cast<bool>(c.picture), p.held) << p.name;
+          ++checked;
+        }
+    }
+  EXPECT_EQ(checked, photos.size());
 }
 
 TEST_F(WebApiClient, InstalledProgramsAreScannedOnceAndFixed) {

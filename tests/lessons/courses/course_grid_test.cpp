@@ -20,6 +20,7 @@
 #include "platform/win/gdi/CDC.h"
 #include "session/ProcessObjects.h"
 #include "tests/support/download_gate.h"
+#include "tests/support/encoded_image.h"
 #include "tests/support/pump.h"
 #include "ui/UiMessages.h"
 
@@ -269,12 +270,18 @@ TEST_F(CourseModule, LatestModeShowsOneRowPerCategoryAndAClickOpensTheCourseByVa
 TEST_F(CourseModule, ACellShowsItsPictureAsStretchedIntoThePictureArea) {
   const CMfkViewDlg::CellData& cell = grid().m_categories[0].courses[0];
   ASSERT_TRUE(cell.picture);
-  ASSERT_TRUE(cell.scaled);
+  ASSERT_TRUE(cell.source);
+  // Only what the cell draws is kept: the picture at the picture area's size.
+  EXPECT_EQ(cell.picture->GetWidth(), 231);
+  EXPECT_EQ(cell.picture->GetHeight(), 173);
+  CImage whole;
+  ASSERT_EQ(whole.Load(cell.source->bytes.data(), cell.source->bytes.size()), S_OK);
+  ASSERT_GT(whole.GetWidth(), 231) << "the photo is larger than its place";
   MemDC direct;
   CreateMemDC(direct, nullptr, 0, 0, 231, 173);
   ASSERT_TRUE(direct.dc);
   direct.dc->SetStretchBltMode(HALFTONE);
-  cell.picture->Draw(direct.dc->GetSafeHdc(), CRect(0, 0, 231, 173));
+  whole.Draw(direct.dc->GetSafeHdc(), CRect(0, 0, 231, 173));
   const QImage shot = wintest::Grab(grid());
   const int left = grid().m_nMargin + 255;
   int differing = 0;
@@ -302,7 +309,6 @@ TEST_F(CourseModule, ACourseWhosePictureDidNotLoadShowsTheDefaultAndIsLogged) {
   for (auto& course : {&courses[0], &courses[1]}) {
     course->source.reset();
     course->picture.reset();
-    course->scaled.reset();
   }
   // The first with a path but no picture, the second without a path.
   courses[1].hasPicturePath = false;
@@ -318,6 +324,26 @@ TEST_F(CourseModule, ACourseWhosePictureDidNotLoadShowsTheDefaultAndIsLogged) {
     if (line.find("没有加载成功") == std::string::npos) continue;
     EXPECT_NE(line.find(courses[0].picturePath), std::string::npos) << "only the course with a path: " << line;
   }
+}
+
+// A picture far larger than its cell (a few kilobytes of PNG that would decode to 61 MiB) is
+// refused from its header: the cell holds nothing of it and shows the default picture.
+TEST_F(CourseModule, APictureFarLargerThanItsCellIsRefusedUnread) {
+  QImage huge(4000, 4000, QImage::Format_RGB32);
+  huge.fill(QColor(200, 30, 30));
+  const QByteArray bytes = vqtest::Encode(huge, "PNG");
+  ASSERT_LT(bytes.size(), 1 << 20);
+  auto& cell = grid().m_categories[0].courses[0];
+  auto picture = std::make_shared<WebPicture>();
+  picture->path = cell.picturePath;
+  picture->bytes.assign(bytes.begin(), bytes.end());
+  cell.source = picture;
+  cell.decoded = false;
+  cell.picture.reset();
+  const QImage shot = wintest::Grab(grid());
+  EXPECT_TRUE(cell.decoded);
+  EXPECT_FALSE(cell.picture);
+  EXPECT_NE(shot.pixelColor(grid().m_nMargin + 255 + 100, 60), QColor(200, 30, 30));
 }
 
 TEST_F(CourseModule, SeriesTabsShowTheirCoursesAndUnsafePictureNamesAreNotUsed) {

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -267,6 +268,39 @@ TEST_F(Binding, TheTestCardTextStaysInsideASmallVideoArea) {
     }
   EXPECT_GT(lit, 50) << "the text is drawn";
   EXPECT_EQ(edgeLit, 0) << "the text runs off the card's edges";
+}
+
+// The card's frames wake the client only while the card can be seen: its window hidden (a tab
+// not shown), its frame timer stands still.
+TEST_F(Binding, TheTestCardStopsItsFramesWhileItCannotBeSeen) {
+  wintest::Recorder window;
+  ASSERT_TRUE(window.CreateTop(0, 0, 320, 240, WS_POPUP | WS_VISIBLE));
+  wintest::Recorder area;
+  ASSERT_TRUE(area.CreateChild(window, 0, 0, 320, 240));
+  g_vodPlayerApp.m_pPlayer.load()->SetVideoWindow(area.m_hWnd);
+  const std::string vod = "vodA";
+  StartReplay(0, "", &g_vodPlayerApp, static_cast<int32_t>(vod.size()), vod.c_str(), 0, "", 0, "");
+  Advance(600);
+  vqtest::PumpUntilIdle(100);
+  QWidget* host = win::detail::WidgetOf(area.m_hWnd);
+  ASSERT_NE(host, nullptr);
+  auto* card = host->findChild<QWidget*>("vq-player-card");
+  ASSERT_NE(card, nullptr);
+  auto* frames = card->findChild<QTimer*>();
+  ASSERT_NE(frames, nullptr);
+  EXPECT_TRUE(frames->isActive());
+  window.ShowWindow(SW_HIDE);  // the whole page hidden
+  vqtest::PumpUntilIdle(50);
+  EXPECT_FALSE(frames->isActive());
+  window.ShowWindow(SW_SHOW);
+  vqtest::PumpUntilIdle(50);
+  EXPECT_TRUE(frames->isActive());
+  area.ShowWindow(SW_HIDE);  // only the video area hidden
+  vqtest::PumpUntilIdle(50);
+  EXPECT_FALSE(frames->isActive());
+  area.ShowWindow(SW_SHOW);
+  vqtest::PumpUntilIdle(50);
+  EXPECT_TRUE(frames->isActive());
 }
 
 // -- the view ---------------------------------------------------------------------------------

@@ -2,8 +2,12 @@
 // requests of the HTTP client carry to the plain HTTP stand-in (which echoes the Cookie header).
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <map>
@@ -20,6 +24,35 @@
 namespace {
 
 using inet::StoredCookie;
+
+// Counts the times a file is put in place in its folder (renamed into it), as the store does with
+// each write.
+class ReplaceCounter {
+ public:
+  explicit ReplaceCounter(const std::string& file) {
+    const auto slash = file.rfind('/');
+    name_ = file.substr(slash + 1);
+    fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    inotify_add_watch(fd_, file.substr(0, slash).c_str(), IN_MOVED_TO);
+  }
+  ~ReplaceCounter() { close(fd_); }
+  int Count() {
+    alignas(inotify_event) char buffer[65536];
+    for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;) {
+      for (char* at = buffer; at < buffer + n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(at);
+        if (event->len > 0 && name_ == event->name) ++count_;
+        at += sizeof(inotify_event) + event->len;
+      }
+    }
+    return count_;
+  }
+
+ private:
+  std::string name_;
+  int fd_ = -1;
+  int count_ = 0;
+};
 
 class CookieStore : public ::testing::Test {
  protected:
@@ -202,6 +235,85 @@ TEST_F(CookieStore, RequestsSendOnlyWhatMatchesAndKeepWhatServersSet) {
   ASSERT_TRUE(stored.count("sid"));
   EXPECT_EQ(stored.at("sid").domain, "127.0.0.1");
   EXPECT_FALSE(stored.count("stale"));
+}
+
+// Anyone on the path of a plain http reply can add headers to it: a flood of cookies costs one
+// write of the store, keeps the reply's first 50, and the request's deadline holds.
+TEST_F(CookieStore, ASetCookieFloodIsCappedAndWrittenOnce) {
+  vqtest::StandIn server{"http_basic.py"};
+  ASSERT_TRUE(server.ok());
+  const std::string url = "http://127.0.0.1:" + std::to_string(server.port());
+  ASSERT_TRUE(InternetSetCookieA(url.c_str(), nullptr, "before=1; path=/"));  // makes the folder
+  ReplaceCounter writes(inet::CookieStoreFile());
+  inet::HttpOptions options;
+  options.deadlineMs = 4000;
+  const auto start = std::chrono::steady_clock::now();
+  inet::HttpFile file = inet::HttpSession(options).OpenUrl(url + "/cookie-flood?n=1500&size=100");
+  const auto took = std::chrono::steady_clock::now() - start;
+  ASSERT_TRUE(file.IsOpen()) << file.Error();
+  std::string body;
+  EXPECT_TRUE(file.ReadAll(body));
+  EXPECT_LT(took, std::chrono::milliseconds(options.deadlineMs));
+  EXPECT_EQ(writes.Count(), 1);
+  const auto stored = Stored();
+  EXPECT_EQ(stored.size(), 1 + inet::kMaxCookiesPerReply);
+  EXPECT_TRUE(stored.count("before"));
+  EXPECT_TRUE(stored.count("f0"));
+  EXPECT_TRUE(stored.count("f49"));
+  EXPECT_FALSE(stored.count("f50"));
+}
+
+TEST_F(CookieStore, TheStoreKeepsTheBrowsersLimits) {
+  // A name and value past 4096 bytes is refused; one at the limit is kept.
+  EXPECT_TRUE(InternetSetCookieA("http://big.jilan.example", "big", std::string(4093, 'v').c_str()));
+  EXPECT_FALSE(InternetSetCookieA("http://big.jilan.example", "big", std::string(4094, 'v').c_str()));
+  ASSERT_TRUE(InternetSetCookieA("http://big.jilan.example", "big", "gone; max-age=0"));
+
+  // One host past its limit keeps its newest; a host's cookies do not push out another's.
+  std::vector<std::string> many;
+  for (std::size_t i = 0; i < inet::kMaxCookiesPerHost + 20; ++i) many.push_back("h" + std::to_string(i) + "=1");
+  ASSERT_TRUE(InternetSetCookieA("http://other.jilan.example", nullptr, "other=1"));
+  EXPECT_EQ(inet::StoreSetCookies("http://www.jilan.example", many), many.size());
+  auto stored = Stored();
+  EXPECT_EQ(stored.size(), inet::kMaxCookiesPerHost + 1);
+  EXPECT_TRUE(stored.count("other"));
+  EXPECT_FALSE(stored.count("h19"));
+  EXPECT_TRUE(stored.count("h20"));
+
+  // The store past its limit drops the cookies set longest ago, whichever their host.
+  for (int host = 0; host < 20; ++host) {
+    std::vector<std::string> cookies;
+    for (std::size_t i = 0; i < 160; ++i) cookies.push_back("s" + std::to_string(i) + "=1");
+    inet::StoreSetCookies("http://host" + std::to_string(host) + ".jilan.example", cookies);
+  }
+  const auto all = inet::LoadCookies();
+  ASSERT_EQ(all.size(), inet::kMaxStoredCookies);
+  EXPECT_EQ(all.front().domain, "host1.jilan.example");
+  EXPECT_EQ(all.back().domain, "host19.jilan.example");
+}
+
+TEST_F(CookieStore, AnExpiryPastTheLastDateIsCappedNotWrapped) {
+  const std::time_t now = std::time(nullptr);
+  struct Case {
+    const char* attributes;
+    std::int64_t expires;
+  };
+  const Case cases[] = {
+      {"Max-Age=9223372036854775807", inet::kLastExpiry},           {"Max-Age=9000000000000000000", inet::kLastExpiry},
+      {"Max-Age=99999999999999999999999", inet::kLastExpiry},       {"Max-Age=3600", now + 3600},
+      {"expires=Fri, 31 Dec 9999 23:59:59 GMT", inet::kLastExpiry},
+  };
+  for (const Case& c : cases) {
+    const std::string url = "http://www.jilan.example";
+    ASSERT_TRUE(inet::StoreSetCookie(url, "sid=old; path=/", now));
+    ASSERT_TRUE(inet::StoreSetCookie(url, std::string("sid=new; path=/; ") + c.attributes, now)) << c.attributes;
+    const auto stored = Stored();
+    ASSERT_TRUE(stored.count("sid")) << c.attributes;
+    EXPECT_EQ(stored.at("sid").value, "new") << c.attributes;
+    EXPECT_EQ(stored.at("sid").expires, c.expires) << c.attributes;
+  }
+  ASSERT_TRUE(inet::StoreSetCookie("http://www.jilan.example", "sid=x; path=/; Max-Age=-9223372036854775808", now));
+  EXPECT_FALSE(Stored().count("sid"));
 }
 
 TEST_F(CookieStore, WritersAtOnceLoseNothing) {

@@ -65,6 +65,25 @@ TEST(ReplaceFile, FlushesTheFileBeforeTheRenameAndTheFolderAfterIt) {
   EXPECT_EQ(text, "new contents");
 }
 
+// Writing a file again as it is waits for no disk; another text or another mode is written.
+TEST(UpdateFile, WritesOnlyWhatChanged) {
+  vqtest::TempDir dir;
+  const std::string path = dir.File("HKEY_LOCAL_MACHINE.reg");
+  ASSERT_TRUE(sys::UpdateFile(path, "same", 0600));
+  g_target = path;
+  g_flushes.clear();
+  EXPECT_TRUE(sys::UpdateFile(path, "same", 0600));
+  EXPECT_EQ(g_flushes.size(), 0u);
+  EXPECT_TRUE(sys::UpdateFile(path, "same", 0644));
+  EXPECT_EQ(g_flushes.size(), 2u);
+  EXPECT_TRUE(sys::UpdateFile(path, "other", 0644));
+  EXPECT_EQ(g_flushes.size(), 4u);
+  g_target.clear();
+  std::string text;
+  ASSERT_TRUE(sys::ReadWholeFile(path, text));
+  EXPECT_EQ(text, "other");
+}
+
 TEST(ReplaceFile, AFileInTheCurrentFolder) {
   vqtest::TempDir dir;
   char* before = ::getcwd(nullptr, 0);

@@ -2,6 +2,7 @@
 // and the autostart entry that the Run value "VQCLIENT" brings with it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <thread>
@@ -105,6 +106,31 @@ TEST_F(Registry, RunValueVqclientWritesAndRemovesTheAutostartEntry) {
 
   ASSERT_TRUE(run.DeleteValue("vqclient"));
   EXPECT_NE(access(entry.c_str(), F_OK), 0);
+}
+
+// Every login sets the Run value again as it was: that must cost no write (each write waits for
+// the disk twice), of the hive nor of the log-on entry. A changed value is written.
+TEST_F(Registry, AValueSetAgainAsItWasWritesNothing) {
+  auto inode = [](const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  const std::string hive = sys::RegistryFolder() + "/HKEY_LOCAL_MACHINE.reg";
+  RegistryKey run;
+  ASSERT_TRUE(run.Create(RegistryRoot::kLocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Run"));
+  ASSERT_TRUE(run.SetString("VQCLIENT", "\"/opt/vq/vqUpdate\" -auto"));
+  const auto hiveBefore = inode(hive), entryBefore = inode(registry_.AutostartEntry());
+  ASSERT_NE(hiveBefore, 0u);
+  ASSERT_NE(entryBefore, 0u);
+  ASSERT_TRUE(run.SetString("VQCLIENT", "\"/opt/vq/vqUpdate\" -auto"));
+  EXPECT_EQ(inode(hive), hiveBefore);
+  EXPECT_EQ(inode(registry_.AutostartEntry()), entryBefore);
+  ASSERT_TRUE(run.SetString("VQCLIENT", "\"/opt/vq2/vqUpdate\" -auto"));
+  EXPECT_NE(inode(hive), hiveBefore);
+  EXPECT_NE(inode(registry_.AutostartEntry()), entryBefore);
+  std::string value;
+  ASSERT_TRUE(run.QueryString("VQCLIENT", value));
+  EXPECT_EQ(value, "\"/opt/vq2/vqUpdate\" -auto");
 }
 
 // Whatever the client's folder is called, the entry starts the updater in it: the Run value's

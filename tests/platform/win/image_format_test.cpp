@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -82,6 +83,60 @@ TEST(ImageFormat, SignaturesAndWhatIsLeftToTheReader) {
     EXPECT_STREQ(got, c.format) << c.bytes;
   }
   EXPECT_EQ(win::detail::ImageFormatOf(nullptr, 10), nullptr);
+}
+
+// A picture for one place costs what the place shows: refused from its header, before a pixel is
+// decoded, when it is larger than the place allows; else decoded stretched to the place, or cut to
+// what the place shows of it at its own size.
+TEST(PictureFit, APictureIsRefusedFromItsHeaderOrDecodedToWhatItsPlaceShows) {
+  auto picture = [](int w, int h, const char* format) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(qRgb(200, 30, 30));
+    for (int y = 0; y < std::min(h, 173); ++y)
+      for (int x = 0; x < std::min(w, 231); ++x) img.setPixel(x, y, qRgb(20, 40, 220));  // the top left blue
+    return Encode(img, format);
+  };
+  const SIZE area{231, 173};
+  PictureFit stretched, cut;
+  stretched.largest = cut.largest = SIZE{231 * 8, 173 * 8};
+  stretched.stretchTo = area;
+  cut.keep = area;
+  struct Case {
+    QByteArray bytes;
+    const PictureFit* fit;
+    bool loads;
+    int width, height;
+  };
+  const Case cases[] = {
+      {picture(4000, 4000, "PNG"), &stretched, false, 0, 0},  // tens of kilobytes, 61 MiB decoded
+      {picture(4000, 4000, "JPEG"), &stretched, false, 0, 0},
+      {picture(231 * 8 + 1, 100, "PNG"), &cut, false, 0, 0},
+      {picture(231 * 8, 173 * 8, "PNG"), &stretched, true, 231, 173},
+      {picture(600, 400, "JPEG"), &stretched, true, 231, 173},
+      {picture(400, 300, "PNG"), &cut, true, 231, 173},
+      {picture(160, 90, "BMP"), &cut, true, 160, 90},
+  };
+  for (const Case& c : cases) {
+    SIZE announced{};
+    ASSERT_TRUE(ReadPictureSize(c.bytes.constData(), static_cast<size_t>(c.bytes.size()), announced));
+    CImage image;
+    const HRESULT hr = image.Load(c.bytes.constData(), static_cast<size_t>(c.bytes.size()), *c.fit);
+    EXPECT_EQ(SUCCEEDED(hr), c.loads) << announced.cx << " x " << announced.cy;
+    if (!c.loads) {
+      EXPECT_TRUE(image.IsNull());
+      continue;
+    }
+    ASSERT_FALSE(image.IsNull());
+    EXPECT_EQ(image.GetWidth(), c.width) << announced.cx << " x " << announced.cy;
+    EXPECT_EQ(image.GetHeight(), c.height);
+    EXPECT_NEAR(GetBValue(image.GetPixel(3, 3)), 220, 8) << "its top left is the picture's";
+    // Stretched, the bottom right is the picture's (red); cut, it is the corner the place shows.
+    EXPECT_NEAR(GetRValue(image.GetPixel(c.width - 3, c.height - 3)), c.fit == &stretched ? 200 : 20, 8);
+  }
+  SIZE none{};
+  const std::string junk = "\x89PNG\r\n\x1a\n and nothing after it";
+  EXPECT_FALSE(ReadPictureSize(junk.data(), junk.size(), none));
+  EXPECT_FALSE(ReadPictureSize("hello", 5, none));
 }
 
 }  // namespace
