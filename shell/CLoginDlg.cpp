@@ -359,9 +359,8 @@ void CLoginDlg::AcceptLogin(const LoginReply& reply) {
 
   const std::string webHost = TheThreadRequest().settings().webHost;
   const std::string url = webHost.find("://") == std::string::npos ? "http://" + webHost : webHost;
-  for (const std::string& cookie :
-       SessionCookies(theApp, reply.latestLoginMills, CookieDomain(webHost), std::time(nullptr)))
-    SetWebCookie(url, cookie);
+  // The session's cookies in one write of the store, not one a cookie.
+  SetWebCookies(url, SessionCookies(theApp, reply.latestLoginMills, CookieDomain(webHost), std::time(nullptr)));
 
   WriteRememberedLogin("user.dat", m_checkRemember.GetCheck() == BST_CHECKED ? 1 : 0, m_strUser, m_strPassword);
 

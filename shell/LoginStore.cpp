@@ -29,14 +29,14 @@ bool StandInUnprotect(const std::string& blob, std::string& plain) {
 std::mutex g_mu;
 std::vector<std::pair<std::string, std::string>> g_cookies;
 
-bool StandInSetCookie(const std::string& url, const std::string& cookie) {
+bool StandInSetCookies(const std::string& url, const std::vector<std::string>& cookies) {
   std::lock_guard<std::mutex> lock(g_mu);
-  g_cookies.emplace_back(url, cookie);
+  for (const std::string& cookie : cookies) g_cookies.emplace_back(url, cookie);
   return true;
 }
 
 LoginStoreHooks& Hooks() {
-  static LoginStoreHooks hooks{StandInProtect, StandInUnprotect, StandInSetCookie};
+  static LoginStoreHooks hooks{StandInProtect, StandInUnprotect, StandInSetCookies};
   return hooks;
 }
 
@@ -46,7 +46,7 @@ void SetLoginStoreHooks(LoginStoreHooks hooks) {
   LoginStoreHooks& h = Hooks();
   h.protect = hooks.protect ? std::move(hooks.protect) : StandInProtect;
   h.unprotect = hooks.unprotect ? std::move(hooks.unprotect) : StandInUnprotect;
-  h.setCookie = hooks.setCookie ? std::move(hooks.setCookie) : StandInSetCookie;
+  h.setCookies = hooks.setCookies ? std::move(hooks.setCookies) : StandInSetCookies;
 }
 
 void UsePlatformLoginStore() {
@@ -60,8 +60,8 @@ void UsePlatformLoginStore() {
   store.unprotect = [](const std::string& blob, std::string& plain) {
     return sys::UnprotectData(reinterpret_cast<const std::uint8_t*>(blob.data()), blob.size(), plain);
   };
-  store.setCookie = [](const std::string& url, const std::string& cookie) {
-    return InternetSetCookieA(url.c_str(), nullptr, cookie.c_str()) != 0;
+  store.setCookies = [](const std::string& url, const std::vector<std::string>& cookies) {
+    return inet::StoreSetCookies(url, cookies) == cookies.size();
   };
   SetLoginStoreHooks(std::move(store));
 }
@@ -75,7 +75,9 @@ bool UnprotectPassword(const std::string& blob, std::string& plain) {
   return true;
 }
 
-bool SetWebCookie(const std::string& url, const std::string& cookie) { return Hooks().setCookie(url, cookie); }
+bool SetWebCookies(const std::string& url, const std::vector<std::string>& cookies) {
+  return Hooks().setCookies(url, cookies);
+}
 
 std::vector<std::pair<std::string, std::string>> StandInCookies() {
   std::lock_guard<std::mutex> lock(g_mu);

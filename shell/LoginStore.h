@@ -13,8 +13,9 @@ struct LoginStoreHooks {
   std::function<bool(const std::string& plain, std::string& blob)> protect;
   // The password of a protected form; false for a blob of another user or a damaged one.
   std::function<bool(const std::string& blob, std::string& plain)> unprotect;
-  // One cookie in the text form "name=value;expires = ...;domain=...;path=/" for `url`.
-  std::function<bool(const std::string& url, const std::string& cookie)> setCookie;
+  // Cookies in the text form "name=value;expires = ...;domain=...;path=/" for `url`, kept in order
+  // at once (one write of the store); false when one was not kept.
+  std::function<bool(const std::string& url, const std::vector<std::string>& cookies)> setCookies;
 };
 
 void SetLoginStoreHooks(LoginStoreHooks hooks);
@@ -22,7 +23,7 @@ void SetLoginStoreHooks(LoginStoreHooks hooks);
 void UsePlatformLoginStore();
 bool ProtectPassword(const std::string& plain, std::string& blob);
 bool UnprotectPassword(const std::string& blob, std::string& plain);
-bool SetWebCookie(const std::string& url, const std::string& cookie);
+bool SetWebCookies(const std::string& url, const std::vector<std::string>& cookies);
 
 // The stand-in store: the cookies it was given, in order (tests and the stand-in read them).
 std::vector<std::pair<std::string, std::string>> StandInCookies();

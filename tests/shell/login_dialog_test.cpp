@@ -120,6 +120,23 @@ TEST_F(LoginDialog, AcceptedLoginRunsTheChainAndFillsTheSession) {
   EXPECT_EQ(LogText().find("ppp="), std::string::npos);
 }
 
+TEST_F(LoginDialog, TheSessionsCookiesAreStoredInOneWrite) {
+  std::vector<std::size_t> writes;
+  LoginStoreHooks hooks;
+  hooks.setCookies = [&writes](const std::string&, const std::vector<std::string>& cookies) {
+    writes.push_back(cookies.size());
+    return true;
+  };
+  SetLoginStoreHooks(std::move(hooks));
+  Open();
+  Type("zhangwei88", "jilan2026");
+  dlg->OnLogin();
+  const bool idle = WaitIdle();
+  SetLoginStoreHooks({});
+  ASSERT_TRUE(idle);
+  EXPECT_EQ(writes, std::vector<std::size_t>{7});
+}
+
 TEST_F(LoginDialog, UncheckedRememberStillStoresThePasswordButNotTheFlag) {
   Open();
   dlg->m_checkRemember.SetCheck(BST_UNCHECKED);
