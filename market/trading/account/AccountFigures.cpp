@@ -39,6 +39,14 @@ constexpr double kLargestMoney = 1e12;  // yuan; a class account starts with a m
 constexpr double kLargestYield = 1e6;   // a fraction: 100 000 000 %
 double Sane(double value, double largest) { return std::isfinite(value) && std::fabs(value) < largest ? value : 0.0; }
 
+// "%.2f" of a value that rounds to zero, without the minus a tiny loss or -0.0 would give it: a zero
+// yield reads "0.00 %", never "-0.00 %".
+std::string TwoDecimals(double value) {
+  std::string text = Printf("%.2f", value);
+  if (text == "-0.00") text.erase(0, 1);
+  return text;
+}
+
 }  // namespace
 
 // -- statistics ------------------------------------------------------------------------------
@@ -47,7 +55,7 @@ std::string PositionRatioText(double marketValue, double totalAssets) {
   marketValue = Sane(marketValue, kLargestMoney);
   totalAssets = Sane(totalAssets, kLargestMoney);
   if (totalAssets < 0.1) return "0%";
-  return Printf("%.2f%%", marketValue / totalAssets * 100.0);
+  return TwoDecimals(marketValue / totalAssets * 100.0) + "%";
 }
 
 StatisticsFigures ComputeStatistics(const AccountBlock& block, const FundsSummary& funds, double marketValue) {
@@ -57,17 +65,17 @@ StatisticsFigures ComputeStatistics(const AccountBlock& block, const FundsSummar
   const double assets = Sane(funds.totalAssets, kLargestMoney);
   const double profit = haveBlock ? assets - capital : 0.0;
   f.labels = {"初始资金 : ", "总资产 : ", "可用资金 : ", "股票市值 : ", "总盈亏 : ", "仓位 : "};
-  f.values[0] = Signed(Printf("%.2f 元", capital), 0);
-  f.values[1] = Signed(Printf("%.2f 元", assets), profit);
-  f.values[2] = Signed(Printf("%.2f 元", Sane(funds.availableCash, kLargestMoney)), 0);
-  f.values[3] = Signed(Printf("%.2f 元", Sane(marketValue, kLargestMoney)), 0);
-  f.values[4] = Signed(Printf("%.2f 元", profit), profit);
+  f.values[0] = Signed(TwoDecimals(capital) + " 元", 0);
+  f.values[1] = Signed(TwoDecimals(assets) + " 元", profit);
+  f.values[2] = Signed(TwoDecimals(Sane(funds.availableCash, kLargestMoney)) + " 元", 0);
+  f.values[3] = Signed(TwoDecimals(Sane(marketValue, kLargestMoney)) + " 元", 0);
+  f.values[4] = Signed(TwoDecimals(profit) + " 元", profit);
   f.values[5] = Signed(PositionRatioText(marketValue, funds.totalAssets), 0);
   f.yieldLabels = {"总收益率", "日收益率", "本周收益率", "本月收益率"};
   const double yields[4] = {block.totalYield, block.dayYield, block.weekYield, block.monthYield};
   for (int i = 0; i < 4; ++i) {
     const double yield = Sane(yields[i], kLargestYield);
-    f.yields[i] = Signed(Printf("%.2f %%", yield * 100), yield);
+    f.yields[i] = Signed(TwoDecimals(yield * 100) + " %", yield);
   }
   return f;
 }
@@ -170,7 +178,7 @@ UINT RankPicture(int rank) {
 
 StatisticsFigure YieldFigure(double fraction) {
   StatisticsFigure f;
-  f.text = Printf("%.2f%%", fraction * 100);
+  f.text = TwoDecimals(fraction * 100) + "%";
   f.sign = SignOf(std::atof(f.text.c_str()), 0.0001);
   return f;
 }

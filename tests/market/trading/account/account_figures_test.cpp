@@ -99,6 +99,25 @@ TEST(Statistics, FiguresOutOfRangeAreDrawnAsMissing) {
   EXPECT_EQ(f.yields[1].text, "5.00 %");
 }
 
+// A figure that rounds to zero has no minus: a zero yield or a loss of a fraction of a fen.
+TEST(Statistics, FiguresThatRoundToZeroHaveNoMinus) {
+  AccountBlock block;
+  block.status = 1;
+  block.initialCapital = 1000000.0;
+  block.totalYield = -0.0;
+  block.dayYield = -0.00000004;
+  FundsSummary funds{};
+  funds.totalAssets = 999999.996;
+  const StatisticsFigures f = ComputeStatistics(block, funds, 0);
+  EXPECT_EQ(f.yields[0].text, "0.00 %");
+  EXPECT_EQ(f.yields[1].text, "0.00 %");
+  EXPECT_EQ(f.yields[1].sign, 0);
+  EXPECT_EQ(f.values[4].text, "0.00 元");
+  EXPECT_EQ(YieldFigure(-0.0000004).text, "0.00%");
+  EXPECT_EQ(YieldFigure(-0.0).text, "0.00%");
+  EXPECT_EQ(PositionRatioText(-0.0001, 200), "0.00%");
+}
+
 TEST(Statistics, RowTopsKeepTheSecondRowBelowTheFirstAndOffTheSeparators) {
   // A tall band: the rows as the formula puts them (h = 50, y1 = 40 + 25 - 8).
   // h = 50: the formula's 88 would put the separator at 90 through row 2's text.
