@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/win/detail/app_filter.h"
 #include "tests/support/pump.h"
 #include "tests/support/recorder_window.h"
 
@@ -37,6 +38,33 @@ TEST(MessageCore, PostsFromManyThreadsKeepEachThreadsOrder) {
     EXPECT_EQ(m.lParam, last[m.wParam] + 1) << "thread " << m.wParam;
     last[m.wParam] = m.lParam;
   }
+}
+
+// An application-level filter looks at every event before the message core does, also those
+// other threads posted or sent: under the race detector its look must come after the poster's
+// writes, which only the filters' base orders (Qt's queue is not seen).
+TEST(MessageCore, AnApplicationFilterLooksAtPostedAndSentMessagesAfterTheirPoster) {
+  struct TypeCounter : win::detail::AppEventFilter {
+    int seen = 0;
+    bool Filter(QObject*, QEvent* ev) override {
+      if (ev->type() != QEvent::None) ++seen;
+      return false;
+    }
+  };
+  auto* filter = new TypeCounter;
+  win::detail::InstallAppFilter(filter);
+  RecorderWindow window;
+  std::atomic<LRESULT> sent{-1};
+  std::thread worker([&] {
+    for (int i = 0; i < 50; ++i) PostMessage(window.hwnd(), WM_TEST, i, 0);
+    sent = SendMessage(window.hwnd(), WM_TEST, 50, 0);
+  });
+  EXPECT_TRUE(PumpUntil([&] { return sent.load() != -1; }));
+  worker.join();
+  PumpUntilIdle();
+  EXPECT_EQ(window.messages().size(), 51u);
+  EXPECT_GE(filter->seen, 51);
+  delete filter;
 }
 
 TEST(MessageCore, SameThreadPostsArriveInOrderAfterTheCurrentHandler) {
