@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/win/detail/app_filter.h"
+#include "platform/win/target_handle.h"
 #include "tests/support/pump.h"
 #include "tests/support/recorder_window.h"
 
@@ -106,6 +107,30 @@ TEST(MessageCore, HandlesAreNeverReused) {
   EXPECT_TRUE(IsWindow(b.hwnd()));
   EXPECT_FALSE(IsWindow(first));
   EXPECT_FALSE(PostMessage(nullptr, WM_TEST, 0, 0));
+}
+
+// What a reply guard posts by: the handle a target answers to, from any thread, only while it
+// has one, and the new object's once a live handle is rebound to it.
+TEST(MessageCore, ATargetsHandleIsFoundFromAnyThreadOnlyWhileItLives) {
+  struct Unmade : win::MessageTarget {
+    LRESULT OnMessage(UINT, WPARAM, LPARAM) override { return 0; }
+  } other;  // an object without a window of its own, as a subclassing window is
+  RecorderWindow window;
+  EXPECT_EQ(win::HandleOfTarget(other), nullptr);
+  auto fromWorker = [](const win::MessageTarget& t) {
+    HWND found = nullptr;
+    std::thread([&] { found = win::HandleOfTarget(t); }).join();
+    return found;
+  };
+  EXPECT_EQ(fromWorker(window), window.hwnd());
+  const HWND h = window.hwnd();
+  win::RebindWindowHandle(h, other);
+  EXPECT_EQ(win::HandleOfTarget(other), h);
+  EXPECT_EQ(win::HandleOfTarget(window), nullptr);
+  win::RebindWindowHandle(h, window);
+  EXPECT_EQ(win::HandleOfTarget(other), nullptr);
+  window.Destroy();
+  EXPECT_EQ(fromWorker(window), nullptr);
 }
 
 TEST(MessageCore, SendMessageOnTheGuiThreadIsADirectCall) {
