@@ -33,11 +33,25 @@ function(vq_use_gbk target)
   target_compile_options(${target} PRIVATE -finput-charset=UTF-8 -fexec-charset=GB18030)
 endfunction()
 
-# vq_test(NAME LABEL unit|integration|ui [GBK] [GUI] SOURCES ... [LIBS ...])
+# vq_threaded_test(NAME LABEL)
+#   A test program whose tests run threads, its own or those of the code under test (every
+#   integration program, and the unit programs marked THREADS): its tests carry the label `threads`
+#   beside their own, and the target `threaded_tests` builds it. That is the race detector's run
+#   in CI (scripts/test --tsan --threaded); a program of one thread has nothing for it to find.
+function(vq_threaded_test name label)
+  set(labels ${CMAKE_CURRENT_BINARY_DIR}/${name}_threads.cmake)
+  # Read by CTest after the program's discovered tests (the list of their names).
+  file(WRITE ${labels} "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${label};threads\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels})
+  set_property(GLOBAL APPEND PROPERTY VQ_THREADED_TESTS ${name})
+endfunction()
+
+# vq_test(NAME LABEL unit|integration|ui [GBK] [GUI] [THREADS] SOURCES ... [LIBS ...])
 #   A GoogleTest program registered test by test with CTest. GUI tests get a main that builds a
 #   QApplication on the offscreen platform; the others a QCoreApplication-free plain main.
+#   THREADS: a unit program whose tests run threads (vq_threaded_test).
 function(vq_test name)
-  cmake_parse_arguments(A "GBK;GUI;CORE" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "GBK;GUI;CORE;THREADS" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT A_LABEL)
     set(A_LABEL unit)
   endif()
@@ -66,4 +80,7 @@ function(vq_test name)
     DISCOVERY_TIMEOUT 120
     PROPERTIES LABELS ${A_LABEL} TIMEOUT ${A_TIMEOUT}
                ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+  if(A_THREADS OR A_LABEL STREQUAL "integration")
+    vq_threaded_test(${name} ${A_LABEL})
+  endif()
 endfunction()

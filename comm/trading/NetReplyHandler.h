@@ -1,16 +1,21 @@
 // The callback a trading request carries, called on a network thread with the reply packet's
 // header, its body and the body's length.
 //
-// A page binds one of its member functions and itself, together with the page's ReplyGuard:
+// A page binds one of its member functions and itself, together with the page's ReplyGuard, which
+// knows the page's window:
 //
 //   class CSubBuyDlg { ...
 //     void OnOrderReply(_tag_pag_NET_HEAD* head, char* body, int length);
-//     ReplyGuard m_replyGuard;   // last member, so it is disconnected first
+//     ReplyGuard m_replyGuard{*this};   // last member, so it is disconnected first
 //   };
 //   netAsk.PlaceOrder(code, qty, 7, NetReplyHandler(this, &CSubBuyDlg::OnOrderReply, m_replyGuard), price);
 //
 // When the guard is disconnected (at the latest by its destructor) every handler bound through it
 // becomes a no-op; a handler running at that moment is waited for, so none runs afterwards.
+//
+// A handler hands what it read to its window with m_replyGuard.Post or PostOwned. It never reads
+// the window's own members (m_hWnd, GetSafeHwnd, CWnd::PostMessage): the GUI thread writes them
+// as it makes and destroys the window, while the reply is being read.
 #pragma once
 
 #include <array>
@@ -24,6 +29,7 @@
 #include <utility>
 
 #include "comm/protocol/WireHeaders.h"
+#include "platform/win/target_handle.h"
 
 namespace detail {
 struct ReplyGuardState {
@@ -35,7 +41,10 @@ struct ReplyGuardState {
 // Owned by a receiver of replies; disconnects its handlers when destroyed.
 class ReplyGuard {
  public:
+  // A receiver without a window: its handlers post nothing.
   ReplyGuard() : state_(std::make_shared<detail::ReplyGuardState>()) {}
+  // The guard of a window's handlers.
+  explicit ReplyGuard(const win::MessageTarget& window) : ReplyGuard() { window_ = &window; }
   ~ReplyGuard() { Disconnect(); }
   ReplyGuard(const ReplyGuard&) = delete;
   ReplyGuard& operator=(const ReplyGuard&) = delete;
@@ -51,9 +60,22 @@ class ReplyGuard {
     return state_->connected;
   }
 
+  // Any thread: posts to the guard's window by the handle the message core has for it now.
+  // Before the window is made and after it is destroyed there is none, and nothing is posted.
+  BOOL Post(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) const {
+    return ::PostMessage(WindowHandle(), msg, wParam, lParam);
+  }
+  template <class T>
+  BOOL PostOwned(UINT msg, T payload) const {
+    return PostMessageOwned(WindowHandle(), msg, 0, std::move(payload));
+  }
+
  private:
   friend class NetReplyHandler;
+  HWND WindowHandle() const { return window_ ? win::HandleOfTarget(*window_) : nullptr; }
+
   std::shared_ptr<detail::ReplyGuardState> state_;
+  const win::MessageTarget* window_ = nullptr;  // set once, before any handler is bound
 };
 
 class NetReplyHandler {

@@ -67,7 +67,7 @@ void CZshqDlg::OnQuoteReply(_tag_pag_NET_HEAD* head, char* body, int length) {
     }
   }
   // Repainting belongs to the GUI thread.
-  ::PostMessage(GetSafeHwnd(), WM_INDEX_QUOTES_CHANGED, 0, 0);
+  m_replyGuard.Post(WM_INDEX_QUOTES_CHANGED);
 }
 
 LRESULT CZshqDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

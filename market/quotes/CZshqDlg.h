@@ -47,5 +47,5 @@ class CZshqDlg : public CDialogEx {
   std::vector<StockKey> m_keys;
   MemDC m_memDC;
   std::array<CImage, 3> m_arrows;  // rise, fall, flat
-  ReplyGuard m_replyGuard;         // last: disconnected first
+  ReplyGuard m_replyGuard{*this};  // last: disconnected first
 };

@@ -78,7 +78,7 @@ NetReplyHandler CListPageDlg::Handler() { return NetReplyHandler(this, &CListPag
 
 void CListPageDlg::OnReply(_tag_pag_NET_HEAD* head, char* body, int length) {
   if (!head) return;
-  PostMessageOwned(GetSafeHwnd(), WM_LIST_REPLY, 0, ReadListReply(head, body, length));
+  m_replyGuard.PostOwned(WM_LIST_REPLY, ReadListReply(head, body, length));
 }
 
 BOOL CListPageDlg::OnInitDialog() {

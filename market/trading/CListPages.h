@@ -60,7 +60,7 @@ class CListPageDlg : public CDialogEx {
   UINT m_nTemplate;
   const char* m_szCaption;
   bool m_bDated;
-  ReplyGuard m_replyGuard;  // disconnected first thing in OnDestroy and the destructor
+  ReplyGuard m_replyGuard{*this};  // disconnected first thing in OnDestroy and the destructor
 };
 
 // Asks when shown and when the button is pressed.

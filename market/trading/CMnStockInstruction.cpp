@@ -58,7 +58,7 @@ void CMnStockInstruction::OnFundsReply(_tag_pag_NET_HEAD* head, char* body, int 
   if (head == nullptr || head->command != CMD_QUERY_FUNDS) return;
   FundsReply reply = ReadFundsReply(body, ReplyBodyLength(head, length));
   if (!reply.valid) return;  // the figures, the cache and the poll stay as they are
-  PostMessageOwned(GetSafeHwnd(), WM_FUNDS_REPLY, 0, std::move(reply));
+  m_replyGuard.PostOwned(WM_FUNDS_REPLY, std::move(reply));
 }
 
 LRESULT CMnStockInstruction::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

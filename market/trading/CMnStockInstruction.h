@@ -46,5 +46,5 @@ class CMnStockInstruction : public CFrameDlg {
   FundsSummary m_funds;
   double m_dMarketValue = 0;
   AccountBlock m_block;
-  ReplyGuard m_replyGuard;  // last: disconnected first
+  ReplyGuard m_replyGuard{*this};  // last: disconnected first
 };

@@ -107,10 +107,10 @@ void CQryStockDlg::OnQueryReply(_tag_pag_NET_HEAD* head, char* body, int length)
   if (!head) return;
   if (head->command == CMD_QUERY_FUNDS) {
     FundsReply r = ReadFundsReply(body, ReplyBodyLength(head, length));
-    PostMessageOwned(GetSafeHwnd(), WM_POSITIONS_FUNDS_REPLY, 0, FundsCopy{r.valid, r.funds, std::move(r.positions)});
+    m_replyGuard.PostOwned(WM_POSITIONS_FUNDS_REPLY, FundsCopy{r.valid, r.funds, std::move(r.positions)});
     return;
   }
-  PostMessageOwned(GetSafeHwnd(), WM_LIST_REPLY, 0, ReadListReply(head, body, length));
+  m_replyGuard.PostOwned(WM_LIST_REPLY, ReadListReply(head, body, length));
 }
 
 void CQryStockDlg::TakeReply(const ListReplyCopy& reply) {

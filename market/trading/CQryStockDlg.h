@@ -72,5 +72,5 @@ class CQryStockDlg : public CDialogEx {
   int m_nCurrent = kPositions;
   int m_nLeftMargin = 15, m_nRightMargin = 15;
   int m_nButtonWidth = 90, m_nButtonHeight = 30, m_nButtonGap = 10;
-  ReplyGuard m_replyGuard;  // last: disconnected first
+  ReplyGuard m_replyGuard{*this};  // last: disconnected first
 };

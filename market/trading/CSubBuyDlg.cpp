@@ -252,10 +252,10 @@ void CSubBuyDlg::OnOrderReply(_tag_pag_NET_HEAD* head, char* body, int length) {
   if (head == nullptr) return;
   const int n = ReplyBodyLength(head, length);
   if (head->command == CMD_PLACE_ORDER) {
-    PostMessageOwned(GetSafeHwnd(), WM_ORDER_REPLY, 0, ReadStatusReply(body, n));
+    m_replyGuard.PostOwned(WM_ORDER_REPLY, ReadStatusReply(body, n));
   } else if (head->command == CMD_QUERY_QUOTES) {
     const QuoteReply reply = ReadQuoteReply(body, n);
-    if (const QuoteSnapshot* q = reply.Single()) PostMessageOwned(GetSafeHwnd(), WM_FORM_QUOTE_REPLY, 0, *q);
+    if (const QuoteSnapshot* q = reply.Single()) m_replyGuard.PostOwned(WM_FORM_QUOTE_REPLY, *q);
   }
 }
 

@@ -82,5 +82,5 @@ class CSubBuyDlg : public CFrameDlg {
   int m_nMaxQuantity = 0;
   CMenuEdit m_editCode, m_editPrice, m_editQuantity;
   std::string m_strName, m_strCashOrHolding, m_strMax;
-  ReplyGuard m_replyGuard;  // last: disconnected first
+  ReplyGuard m_replyGuard{*this};  // last: disconnected first
 };

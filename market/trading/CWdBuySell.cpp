@@ -69,7 +69,7 @@ void CWdBuySell::OnTimer(UINT_PTR id) {
 void CWdBuySell::OnQuoteReply(_tag_pag_NET_HEAD* head, char* body, int length) {
   if (head == nullptr || head->command != CMD_QUERY_QUOTES) return;
   const QuoteReply reply = ReadQuoteReply(body, ReplyBodyLength(head, length));
-  if (const QuoteSnapshot* q = reply.Single()) PostMessageOwned(GetSafeHwnd(), WM_PANEL_QUOTE_REPLY, 0, *q);
+  if (const QuoteSnapshot* q = reply.Single()) m_replyGuard.PostOwned(WM_PANEL_QUOTE_REPLY, *q);
 }
 
 void CWdBuySell::DrawLevel(CDC& dc, const char* label, float price, float volume, int largest, const CRect& row,

@@ -33,5 +33,5 @@ class CWdBuySell : public CFrameDlg {
   QuoteSnapshot m_quote;
   StockKey m_stock = 0;
   int m_nBarWidth = 0;
-  ReplyGuard m_replyGuard;  // last: disconnected first
+  ReplyGuard m_replyGuard{*this};  // last: disconnected first
 };

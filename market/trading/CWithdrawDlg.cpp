@@ -75,7 +75,7 @@ void CWithdrawDlg::OnWithdrawReply(_tag_pag_NET_HEAD* head, char* body, int leng
     r.status = s.status;
     r.message = s.message;
   }
-  PostMessageOwned(GetSafeHwnd(), WM_LIST_REPLY, 0, std::move(r));
+  m_replyGuard.PostOwned(WM_LIST_REPLY, std::move(r));
 }
 
 void CWithdrawDlg::TakeReply(const Reply& reply) {

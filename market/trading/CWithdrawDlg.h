@@ -62,5 +62,5 @@ class CWithdrawDlg : public CDialogEx {
   int m_nPending = 0;
   int m_nConfirmed = 0;
   std::vector<std::string> m_refusals;
-  ReplyGuard m_replyGuard;  // last: disconnected first
+  ReplyGuard m_replyGuard{*this};  // last: disconnected first
 };

@@ -43,7 +43,7 @@ void CStockLineDlg::OnTrendReply(_tag_pag_NET_HEAD* head, char* body, int length
     tbb::spin_rw_mutex::scoped_lock write(m_lock, true);
     if (!ApplyTrendReply(m_data, body, ReplyBodyLength(head, length))) return;
   }
-  ::PostMessage(GetSafeHwnd(), WM_TREND_DATA_CHANGED, 0, 0);
+  m_replyGuard.Post(WM_TREND_DATA_CHANGED);
 }
 
 TrendChartData CStockLineDlg::Data() const {

@@ -72,7 +72,7 @@ void CTrendLineDlg::OnTrendReply(_tag_pag_NET_HEAD* head, char* body, int length
     ++m_dataVersion;  // even a reply refused part-way may have touched the data
     if (!ApplyTrendReply(m_data, body, ReplyBodyLength(head, length))) return;
   }
-  ::PostMessage(GetSafeHwnd(), WM_TREND_DATA_CHANGED, 0, 0);
+  m_replyGuard.Post(WM_TREND_DATA_CHANGED);
 }
 
 TrendChartData CTrendLineDlg::Data() const {

@@ -78,7 +78,7 @@ class CTrendLineDlg : public CDialogEx {
   mutable tbb::spin_rw_mutex m_lock;
   // A request is on its way: the timer sends no other until it is answered.
   std::atomic<bool> m_pending{false};
-  ReplyGuard m_replyGuard;  // last: disconnected first
+  ReplyGuard m_replyGuard{*this};  // last: disconnected first
 };
 
 // The blink step of every trend chart, 0..4 (main thread).

@@ -59,7 +59,7 @@ void CTrendRemideDlg::OnSignalListReply(_tag_pag_NET_HEAD* head, char* body, int
     m_rows.clear();
     for (StockKey key : reply.keys) m_rows.push_back({key, SignalLine(key, m_names)});
   }
-  ::PostMessage(GetSafeHwnd(), WM_TREND_DATA_CHANGED, 0, 0);
+  m_replyGuard.Post(WM_TREND_DATA_CHANGED);
 }
 
 std::vector<SignalRow> CTrendRemideDlg::Rows() const {

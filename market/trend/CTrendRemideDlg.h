@@ -52,5 +52,5 @@ class CTrendRemideDlg : public CDialogEx {
   MemDC m_memDC;
   mutable tbb::spin_rw_mutex m_lock;
   std::atomic<bool> m_pending{false};
-  ReplyGuard m_replyGuard;  // last
+  ReplyGuard m_replyGuard{*this};  // last
 };

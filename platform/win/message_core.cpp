@@ -1,4 +1,5 @@
 #include "platform/win/message_core.h"
+#include "platform/win/target_handle.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -61,6 +62,7 @@ class Dispatcher;
 struct Core {
   std::mutex mutex;  // the table
   std::unordered_map<std::uintptr_t, MessageTarget*> windows;
+  std::unordered_map<const MessageTarget*, std::uintptr_t> handles;  // the same, the other way
   std::uintptr_t nextId = 0x10000;
   std::mutex dispatcherMutex;
   Dispatcher* dispatcher = nullptr;
@@ -129,18 +131,39 @@ HWND RegisterWindowHandle(MessageTarget& target) {
   std::lock_guard lock(core().mutex);
   const std::uintptr_t id = core().nextId++;
   core().windows.emplace(id, &target);
+  core().handles[&target] = id;
   return reinterpret_cast<HWND>(id);
 }
 
+namespace {
+// Under the table's lock: the target no longer answers to the handle.
+void ForgetHandleOfTarget(std::uintptr_t id, const MessageTarget* target) {
+  auto it = core().handles.find(target);
+  if (it != core().handles.end() && it->second == id) core().handles.erase(it);
+}
+}  // namespace
+
 void UnregisterWindowHandle(HWND hwnd) {
   std::lock_guard lock(core().mutex);
-  core().windows.erase(reinterpret_cast<std::uintptr_t>(hwnd));
+  auto it = core().windows.find(reinterpret_cast<std::uintptr_t>(hwnd));
+  if (it == core().windows.end()) return;
+  ForgetHandleOfTarget(it->first, it->second);
+  core().windows.erase(it);
 }
 
 void RebindWindowHandle(HWND hwnd, MessageTarget& target) {
   std::lock_guard lock(core().mutex);
   auto it = core().windows.find(reinterpret_cast<std::uintptr_t>(hwnd));
-  if (it != core().windows.end()) it->second = &target;
+  if (it == core().windows.end()) return;
+  ForgetHandleOfTarget(it->first, it->second);
+  it->second = &target;
+  core().handles[&target] = it->first;
+}
+
+HWND HandleOfTarget(const MessageTarget& target) {
+  std::lock_guard lock(core().mutex);
+  auto it = core().handles.find(&target);
+  return it == core().handles.end() ? nullptr : reinterpret_cast<HWND>(it->second);
 }
 
 MessageTarget* LookupWindowHandle(HWND hwnd) {

@@ -14,6 +14,7 @@ function(vq_broker_test name)
   endif()
   add_dependencies(${name} vq_notice_publisher)
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES LABELS integration TIMEOUT ${A_TIMEOUT}
+  set_tests_properties(${name} PROPERTIES LABELS "integration;threads" TIMEOUT ${A_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+  set_property(GLOBAL APPEND PROPERTY VQ_THREADED_TESTS ${name})
 endfunction()

@@ -101,7 +101,7 @@ void CMatchInfo::OnSignUpReply(_tag_pag_NET_HEAD* head, char* body, int length) 
     TheNetAsk().SetContestAccount(reply.contest, reply.account);
     TheNetAsk().SessionTick();
   }
-  PostMessageOwned(GetSafeHwnd(), WM_SIGN_UP_REPLY, 0, reply);
+  m_replyGuard.PostOwned(WM_SIGN_UP_REPLY, reply);
 }
 
 void CMatchInfo::TakeSignUp(const SignUpReply& reply) {

@@ -67,5 +67,5 @@ class CMatchInfo : public CWnd {
   int m_nScroll = 0;
   int m_nContentHeight = 0;
   MemDC m_memDC;
-  ReplyGuard m_replyGuard;  // last: disconnected first
+  ReplyGuard m_replyGuard{*this};  // last: disconnected first
 };

@@ -127,7 +127,7 @@ void CMnClassRandDlg::OnRankReply(std::uint64_t request, _tag_pag_NET_HEAD* head
     case 100014: reply.list = ReadRankListReply(body, n); break;
     default: return;
   }
-  PostMessageOwned(GetSafeHwnd(), WM_RANK_REPLY, 0, std::move(reply));
+  m_replyGuard.PostOwned(WM_RANK_REPLY, std::move(reply));
 }
 
 void CMnClassRandDlg::TakeReply(const PostedReply& reply) {

@@ -82,5 +82,5 @@ class CMnClassRandDlg : public CFrameDlg {
   std::vector<StockAccountInfo> m_classAccounts;
   std::array<CImage, 4> m_rankPictures;    // ranks up to 3, 6, 9, 99
   std::array<CImage, 3> m_changePictures;  // up, down, unchanged
-  ReplyGuard m_replyGuard;                 // last: disconnected first
+  ReplyGuard m_replyGuard{*this};          // last: disconnected first
 };

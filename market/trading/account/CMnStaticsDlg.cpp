@@ -85,7 +85,7 @@ void CMnStaticsDlg::OnFundsReply(_tag_pag_NET_HEAD* head, char* body, int length
   if (head == nullptr || head->command != CMD_QUERY_FUNDS) return;
   FundsReply reply = ReadFundsReply(body, ReplyBodyLength(head, length));
   if (!reply.valid) return;
-  PostMessageOwned(GetSafeHwnd(), WM_STATISTICS_FUNDS_REPLY, 0, std::move(reply));
+  m_replyGuard.PostOwned(WM_STATISTICS_FUNDS_REPLY, std::move(reply));
 }
 
 LRESULT CMnStaticsDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -49,5 +49,5 @@ class CMnStaticsDlg : public CFrameDlg {
   double m_dMarketValue = 0;
   AccountBlock m_block;
   std::unique_ptr<CPngButton> m_pViewPositions;
-  ReplyGuard m_replyGuard;  // last: disconnected first
+  ReplyGuard m_replyGuard{*this};  // last: disconnected first
 };

@@ -133,7 +133,7 @@ void CYkLineDlg::OnCurveReply(int range, _tag_pag_NET_HEAD* head, char* body, in
   } else {
     return;
   }
-  PostMessageOwned(GetSafeHwnd(), WM_CURVE_REPLY, 0, std::move(curve));
+  m_replyGuard.PostOwned(WM_CURVE_REPLY, std::move(curve));
 }
 
 void CYkLineDlg::TakeCurve(int range, int command, DayMap days) {

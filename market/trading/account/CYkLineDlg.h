@@ -88,5 +88,5 @@ class CYkLineDlg : public CDialogEx {
   CurveCrosshair m_crosshair;
   MemDC m_memDC;
   PaintCache m_chartPicture{PaintCache::Start::kCoveredByThePicture};  // DrawBase of the plot: covers it first
-  ReplyGuard m_replyGuard;                                             // last: disconnected first
+  ReplyGuard m_replyGuard{*this};                                      // last: disconnected first
 };

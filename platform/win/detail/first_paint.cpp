@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win/detail/app_filter.h"
 #include "platform/win/detail/window_bridge.h"
 #include "platform/win/detail/window_core.h"
 #include "platform/win/detail/x11.h"
@@ -24,9 +25,9 @@
 namespace win::detail {
 namespace {
 
-class FirstPaintFilter : public QObject {
- public:
-  bool eventFilter(QObject* obj, QEvent* ev) override {
+class FirstPaintFilter : public AppEventFilter {
+ protected:
+  bool Filter(QObject* obj, QEvent* ev) override {
     switch (ev->type()) {
       case QEvent::Show: {
         auto* w = qobject_cast<QWidget*>(obj);
@@ -86,8 +87,7 @@ void InstallFirstPaint() {
   static FirstPaintFilter* filter = nullptr;
   if (filter || !qApp) return;
   filter = new FirstPaintFilter;
-  filter->setParent(qApp);
-  qApp->installEventFilter(filter);
+  InstallAppFilter(filter);
 }
 
 }  // namespace win::detail

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "platform/sys/codepage.h"
-#include "platform/sys/thread_handoff.h"
 #include "platform/win/cursor.h"
+#include "platform/win/detail/app_filter.h"
 #include "platform/win/detail/window_bridge.h"
 #include "platform/win/detail/window_core.h"
 #include "platform/win/screen.h"
@@ -309,12 +309,9 @@ QWidget* ControlOf(HWND hwnd) {
   return c && c->kind != CWnd::WidgetKind::kPlain ? c->widget.data() : nullptr;
 }
 
-class InputFilter : public QObject {
- public:
-  bool eventFilter(QObject* obj, QEvent* ev) override {
-    // A message another thread posted passes here before it reaches the message core, which
-    // takes it over from the poster; this look at it must come after the same mark.
-    sys::TakeOver(ev);
+class InputFilter : public AppEventFilter {
+ protected:
+  bool Filter(QObject* obj, QEvent* ev) override {
     switch (ev->type()) {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
@@ -544,8 +541,7 @@ void InstallInputFilter() {
   static InputFilter* filter = nullptr;
   if (filter || !qApp) return;
   filter = new InputFilter;
-  filter->setParent(qApp);
-  qApp->installEventFilter(filter);
+  InstallAppFilter(filter);
 }
 
 void NoteDefault(HWND hwnd, UINT msg) {

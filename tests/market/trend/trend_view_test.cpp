@@ -385,6 +385,37 @@ TEST_F(TrendView, ASmallChartClosedWithItsReplyInFlightGetsNoReply) {
   SUCCEED();
 }
 
+// The replies come on the trading channel's thread while the GUI thread makes and destroys the
+// small chart's window, which polls fast in trading hours: each reply reaches the window only
+// while it lives, and its handler never reads the window object's handle, which the GUI thread
+// writes meanwhile (the race detector reports such a read).
+TEST_F(TrendView, SmallChartsMadeAndDestroyedWhileTheirRepliesArriveHearOnlyWhileTheyLive) {
+  Start();
+  Open(false);
+  ASSERT_TRUE(WaitRows(241));
+  struct CountingLine : CStockLineDlg {
+    using CStockLineDlg::CStockLineDlg;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+      if (message == WM_TREND_DATA_CHANGED) ++changes;
+      return CStockLineDlg::WindowProc(message, wParam, lParam);
+    }
+    int changes = 0;
+  };
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    CountingLine line(&Chart());
+    line.m_clock.source = [] { return At(true); };
+    line.m_nRequestMs = 15;
+    line.SetKeyAndSend(0x010927C0);  // its reply may come before, while or after the window is made
+    ASSERT_TRUE(line.Create(CStockLineDlg::IDD, &Chart()));
+    ASSERT_TRUE(vqtest::PumpUntil([&] { return line.changes >= 2; }));
+    line.DestroyWindow();  // with the next reply on its way
+    const int heard = line.changes;
+    vqtest::PumpFor(60);
+    EXPECT_EQ(line.changes, heard);
+  }
+}
+
 // -- pixels ------------------------------------------------------------------------------------------
 
 TEST_F(TrendView, LineMarkersAndCrosshairInAScreenshot) {

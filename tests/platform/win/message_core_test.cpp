@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/win/detail/app_filter.h"
+#include "platform/win/target_handle.h"
 #include "tests/support/pump.h"
 #include "tests/support/recorder_window.h"
 
@@ -37,6 +39,33 @@ TEST(MessageCore, PostsFromManyThreadsKeepEachThreadsOrder) {
     EXPECT_EQ(m.lParam, last[m.wParam] + 1) << "thread " << m.wParam;
     last[m.wParam] = m.lParam;
   }
+}
+
+// An application-level filter looks at every event before the message core does, also those
+// other threads posted or sent: under the race detector its look must come after the poster's
+// writes, which only the filters' base orders (Qt's queue is not seen).
+TEST(MessageCore, AnApplicationFilterLooksAtPostedAndSentMessagesAfterTheirPoster) {
+  struct TypeCounter : win::detail::AppEventFilter {
+    int seen = 0;
+    bool Filter(QObject*, QEvent* ev) override {
+      if (ev->type() != QEvent::None) ++seen;
+      return false;
+    }
+  };
+  auto* filter = new TypeCounter;
+  win::detail::InstallAppFilter(filter);
+  RecorderWindow window;
+  std::atomic<LRESULT> sent{-1};
+  std::thread worker([&] {
+    for (int i = 0; i < 50; ++i) PostMessage(window.hwnd(), WM_TEST, i, 0);
+    sent = SendMessage(window.hwnd(), WM_TEST, 50, 0);
+  });
+  EXPECT_TRUE(PumpUntil([&] { return sent.load() != -1; }));
+  worker.join();
+  PumpUntilIdle();
+  EXPECT_EQ(window.messages().size(), 51u);
+  EXPECT_GE(filter->seen, 51);
+  delete filter;
 }
 
 TEST(MessageCore, SameThreadPostsArriveInOrderAfterTheCurrentHandler) {
@@ -78,6 +107,30 @@ TEST(MessageCore, HandlesAreNeverReused) {
   EXPECT_TRUE(IsWindow(b.hwnd()));
   EXPECT_FALSE(IsWindow(first));
   EXPECT_FALSE(PostMessage(nullptr, WM_TEST, 0, 0));
+}
+
+// What a reply guard posts by: the handle a target answers to, from any thread, only while it
+// has one, and the new object's once a live handle is rebound to it.
+TEST(MessageCore, ATargetsHandleIsFoundFromAnyThreadOnlyWhileItLives) {
+  struct Unmade : win::MessageTarget {
+    LRESULT OnMessage(UINT, WPARAM, LPARAM) override { return 0; }
+  } other;  // an object without a window of its own, as a subclassing window is
+  RecorderWindow window;
+  EXPECT_EQ(win::HandleOfTarget(other), nullptr);
+  auto fromWorker = [](const win::MessageTarget& t) {
+    HWND found = nullptr;
+    std::thread([&] { found = win::HandleOfTarget(t); }).join();
+    return found;
+  };
+  EXPECT_EQ(fromWorker(window), window.hwnd());
+  const HWND h = window.hwnd();
+  win::RebindWindowHandle(h, other);
+  EXPECT_EQ(win::HandleOfTarget(other), h);
+  EXPECT_EQ(win::HandleOfTarget(window), nullptr);
+  win::RebindWindowHandle(h, window);
+  EXPECT_EQ(win::HandleOfTarget(other), nullptr);
+  window.Destroy();
+  EXPECT_EQ(fromWorker(window), nullptr);
 }
 
 TEST(MessageCore, SendMessageOnTheGuiThreadIsADirectCall) {
