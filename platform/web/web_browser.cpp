@@ -15,6 +15,7 @@
 #include "platform/web/engine.h"
 #include "platform/win/detail/own_window.h"
 #include "platform/win/detail/window_bridge.h"
+#include "platform/win/gdi/CDC.h"
 #include "platform/win/shell_execute.h"
 
 namespace {
@@ -53,6 +54,9 @@ void PrepareEngineEnvironment() {
     }
   }
 }
+
+// What the control shows in place of pages when the web engine cannot be loaded.
+constexpr char kCannotShow[] = "无法显示此网页";
 
 QString FromGbk(std::string_view text) { return QString::fromStdString(sys::GbkToUtf8(text)); }
 
@@ -98,6 +102,7 @@ struct CWebBrowser2::Impl {
   bool silent = false;
   bool loading = false;
   bool navigateSent = false;
+  bool unavailable = false;  // the engine cannot be loaded: the control says the page cannot be shown
   std::string location;
   std::shared_ptr<IDocHostUIHandler> handler;
   std::function<void(const std::string&)> onNavigateComplete;
@@ -132,7 +137,11 @@ struct CWebBrowser2::Impl {
     if (view) return;
     if (!win::detail::WidgetOf(owner->m_hWnd)) return;
     web::detail::Engine* engine = web::detail::LoadEngine();
-    if (!engine) return;
+    if (!engine) {
+      if (!unavailable) owner->Invalidate();
+      unavailable = true;
+      return;
+    }
     PrepareEngineEnvironment();
     g_engineStarted = true;
     LoadPendingCookies();
@@ -261,6 +270,22 @@ void CWebBrowser2::OnSize(UINT type, int cx, int cy) {
   if (impl_->window) impl_->window->resize(cx, cy);
   if (impl_->view) impl_->view->Widget()->setGeometry(0, 0, cx, cy);
 }
+
+void CWebBrowser2::OnPaint() {
+  if (!impl_->unavailable) {
+    CWnd::OnPaint();
+    return;
+  }
+  CPaintDC dc(m_hWnd);
+  CRect client;
+  GetClientRect(&client);
+  dc.FillSolidRect(&client, RGB(255, 255, 255));
+  dc.SetBkMode(TRANSPARENT);
+  dc.SetTextColor(RGB(96, 96, 96));
+  dc.DrawText(sys::Utf8ToGbk(kCannotShow), &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+}
+
+bool CWebBrowser2::CannotShowPages() const { return impl_->unavailable; }
 
 void CWebBrowser2::OnDestroy() {
   impl_->onNavigateComplete = nullptr;

@@ -86,11 +86,15 @@ class CWebBrowser2 : public CWnd {
 
   // True once the web engine's view exists (a real page was asked for).
   bool HasEngine() const;
+  // True when a page was asked for and the web engine could not be loaded: the control then says
+  // that the page cannot be shown.
+  bool CannotShowPages() const;
 
   struct Impl;
 
  protected:
   void OnSize(UINT type, int cx, int cy) override;
+  void OnPaint() override;
   void OnDestroy() override;
 
  private:

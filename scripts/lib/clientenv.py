@@ -219,6 +219,7 @@ class ClientEnv:
                     os.link(source, target)
                 except OSError:
                     shutil.copy2(source, target)
+        self.copy_engine_module()
         self.copy_pictures()
         web = self.host("webapi")
         config = [
@@ -253,6 +254,19 @@ class ClientEnv:
         for sub in (".xdg/config", ".xdg/data", ".xdg/cache", ".run"):
             os.makedirs(os.path.join(self.folder, sub), mode=0o700, exist_ok=True)
         os.chmod(os.path.join(self.folder, ".run"), 0o700)
+
+    def copy_engine_module(self):
+        """The web engine module beside the program, as an installation has it: the programs carry
+        no path of the build and load only the module of their own folder."""
+        source = os.path.join(self.build, "platform", "web", "libvq_web_engine.so")
+        target = os.path.join(self.folder, "libvq_web_engine.so")
+        if os.path.exists(target):
+            os.remove(target)
+        if os.path.exists(source):
+            try:
+                os.link(source, target)
+            except OSError:
+                shutil.copy2(source, target)
 
     def copy_pictures(self):
         """The pictures the client ships as files (drawn by the build), as an installation has them."""
