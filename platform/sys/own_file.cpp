@@ -13,7 +13,8 @@ namespace sys {
 namespace {
 
 std::string OwnerProblem(const struct stat& st, bool groupToo) {
-  if (st.st_uid != 0 && st.st_uid != geteuid()) return "belongs to another user (uid " + std::to_string(st.st_uid) + ")";
+  if (st.st_uid != 0 && st.st_uid != geteuid())
+    return "belongs to another user (uid " + std::to_string(st.st_uid) + ")";
   if (st.st_mode & S_IWOTH) return "can be written by other users";
   if (groupToo && (st.st_mode & S_IWGRP)) return "can be written by its group";
   return {};
@@ -35,7 +36,8 @@ int Checked(int fd, const std::string& path, bool viaLink) {
   if (why.empty() && viaLink) {
     struct stat link {};
     if (::lstat(path.c_str(), &link) != 0) why = "cannot be examined";
-    else if (link.st_uid != 0 && link.st_uid != geteuid()) why = "is a link of another user (uid " + std::to_string(link.st_uid) + ")";
+    else if (link.st_uid != 0 && link.st_uid != geteuid())
+      why = "is a link of another user (uid " + std::to_string(link.st_uid) + ")";
   }
   if (!why.empty()) return Refuse(fd, path, why);
   // Opened without waiting (a pipe in its place would have stopped the reader); reads block again.
@@ -60,7 +62,7 @@ void SayRefused(const std::string& path, const std::string& why) {
   static std::set<std::string> said;
   {
     std::lock_guard<std::mutex> lock(mutex);
-    if (!said.insert(path).second) return;
+    if (!said.insert(path + "\n" + why).second) return;
   }
   const std::string line = std::string(program_invocation_short_name) + ": " + path + " not used: it " + why + "\n";
   // Always on stderr, where a start from a shell shows it; the debugger output has it too.
@@ -96,7 +98,7 @@ std::FILE* OpenOwnStream(const std::string& path, const char* mode) {
   return f;
 }
 
-bool ReadOwnFile(const std::string& path, std::string& contents) {
+bool ReadOwnFile(const std::string& path, std::string& contents, std::size_t maxBytes) {
   const int fd = OpenOwnFile(path);
   if (fd < 0) return false;
   std::string out;
@@ -104,9 +106,15 @@ bool ReadOwnFile(const std::string& path, std::string& contents) {
   bool ok = true;
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n > 0) out.append(buffer, static_cast<std::size_t>(n));
-    else if (n < 0 && errno == EINTR) continue;
-    else {
+    if (n > 0) {
+      out.append(buffer, static_cast<std::size_t>(n));
+      if (out.size() > maxBytes) {
+        ok = false;
+        break;
+      }
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
       ok = n == 0;
       break;
     }

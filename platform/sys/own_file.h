@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -25,10 +26,11 @@ int OpenOwnFile(const std::string& path);
 int OpenOwnFileToAppend(const std::string& path, unsigned mode = 0644);
 // The same as stdio streams ("rb" reads, "ab" appends); null when missing or refused.
 std::FILE* OpenOwnStream(const std::string& path, const char* mode);
-// The whole file when it is the user's own; false when it is missing, refused or unreadable.
-bool ReadOwnFile(const std::string& path, std::string& contents);
+// The whole file when it is the user's own; false when it is missing, refused, unreadable or
+// longer than `maxBytes`.
+bool ReadOwnFile(const std::string& path, std::string& contents, std::size_t maxBytes = SIZE_MAX);
 
-// Says once per path that `path` is not used and why ("vqClient: config.ini not used: it ...").
+// Says once per path and reason that `path` is not used and why ("vqClient: config.ini not used: it ...").
 void SayRefused(const std::string& path, const std::string& why);
 
 }  // namespace sys

@@ -1,7 +1,9 @@
 // Private-profile (INI) files, with the semantics of GetPrivateProfileString and its kin:
 // sections and keys match case-insensitively, values are trimmed and lose one pair of enclosing
 // quotes, texts are bytes as the file holds them (GBK stays GBK), and a relative path (".\\x.ini"
-// or "x.ini") is taken from the current folder. "\\" separators are accepted.
+// or "x.ini") is taken from the current folder. "\\" separators are accepted. A file another user
+// could have written (not this user's or root's, or writable by others) is not read: it reads as
+// missing, and it is said once on stderr (platform/sys/own_file.h).
 #pragma once
 
 #include <cstdint>

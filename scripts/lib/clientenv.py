@@ -39,6 +39,11 @@ QUOTE_PROGRAM = "QuoteStandIn"  # the stem of the quotes module's outside progra
 CHANNEL = "12"  # the registry's "channel": exit then sends the device unbind with it
 
 
+# Names the client folder a client works in (settings, data, user.dat, log.txt); without it the
+# client works in its program's folder.
+CLIENT_FOLDER_VARIABLE = "VQ_CLIENT_FOLDER"
+
+
 def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
@@ -206,20 +211,24 @@ class ClientEnv:
     def host(self, name):
         return "127.0.0.1:%d" % self.standins[name].port
 
+    def _place(self, source, name):
+        """`source` in the client folder as `name`: a link of its own (not a symbolic one; the
+        client takes the folder of its own executable as its folder), else a copy."""
+        target = os.path.join(self.folder, name)
+        if os.path.exists(target):
+            os.remove(target)
+        if os.path.exists(source):
+            try:
+                os.link(source, target)
+            except OSError:
+                shutil.copy2(source, target)
+
     def write_folder(self):
         for program in ("vqClient", "vqUpdate"):
-            source = os.path.join(self.programs, program)
-            target = os.path.join(self.folder, program)
-            if os.path.exists(target):
-                os.remove(target)
-            if os.path.exists(source):
-                # A link of its own (not a symbolic one): the client takes the folder of its own
-                # executable as its folder, and "-auto" enters it.
-                try:
-                    os.link(source, target)
-                except OSError:
-                    shutil.copy2(source, target)
-        self.copy_engine_module()
+            self._place(os.path.join(self.programs, program), program)
+        # The web engine module beside the program, as an installation has it: the programs carry
+        # no path of the build and load only the module of their own folder.
+        self._place(os.path.join(self.build, "platform", "web", "libvq_web_engine.so"), "libvq_web_engine.so")
         self.copy_pictures()
         web = self.host("webapi")
         config = [
@@ -254,19 +263,6 @@ class ClientEnv:
         for sub in (".xdg/config", ".xdg/data", ".xdg/cache", ".run"):
             os.makedirs(os.path.join(self.folder, sub), mode=0o700, exist_ok=True)
         os.chmod(os.path.join(self.folder, ".run"), 0o700)
-
-    def copy_engine_module(self):
-        """The web engine module beside the program, as an installation has it: the programs carry
-        no path of the build and load only the module of their own folder."""
-        source = os.path.join(self.build, "platform", "web", "libvq_web_engine.so")
-        target = os.path.join(self.folder, "libvq_web_engine.so")
-        if os.path.exists(target):
-            os.remove(target)
-        if os.path.exists(source):
-            try:
-                os.link(source, target)
-            except OSError:
-                shutil.copy2(source, target)
 
     def copy_pictures(self):
         """The pictures the client ships as files (drawn by the build), as an installation has them."""
@@ -326,9 +322,15 @@ class ClientEnv:
         path = os.path.join(self.log_dir, log_name + NETLOG_SUFFIX)
         return {"QTWEBENGINE_CHROMIUM_FLAGS": (flags + " --log-net-log=" + path).strip()}
 
-    def start_client(self, args=(), extra_env=None, log_name="client", cwd=None, program="vqClient"):
+    def start_client(self, args=(), extra_env=None, log_name="client", cwd=None, program="vqClient",
+                     named_folder=True):
+        """The client, working in this set-up's folder, which it is told by CLIENT_FOLDER_VARIABLE
+        (it works in its program's folder otherwise, whatever `cwd` is). named_folder=False
+        leaves it to find its folder itself, as an installed client does."""
         log = open(os.path.join(self.log_dir, "%s.log" % log_name), "w")
         env = self.browser_log_environment(log_name)
+        if named_folder:
+            env[CLIENT_FOLDER_VARIABLE] = self.folder
         env.update(extra_env or {})
         proc = subprocess.Popen([os.path.join(self.folder, program)] + list(args), cwd=cwd or self.folder,
                                 env=self.client_environment(env), stdin=subprocess.DEVNULL, stdout=log,
