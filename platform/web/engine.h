@@ -29,7 +29,8 @@ struct PageEvents {
   std::function<void()> loadStarted;
   std::function<void()> urlChanged;
   std::function<void()> loadFinished;
-  std::function<void(const QUrl&)> newWindow;
+  // A page asks for a new window; `userGesture`: it did so in answer to the user's own input.
+  std::function<void(const QUrl&, bool userGesture)> newWindow;
   // True: the holder dealt with the menu; false: the engine's own is shown.
   std::function<bool(const QPoint& global)> contextMenu;
 };

@@ -8,9 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/sys/codepage.h"
+#include "platform/sys/debug_output.h"
 #include "platform/web/cookie_file.h"
 #include "platform/web/engine.h"
 #include "platform/win/detail/own_window.h"
@@ -92,6 +95,25 @@ void OpenNewWindow(const QUrl& url) {
   if (win::IsWebAddress(address)) ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, 1);
 }
 
+// A page's new window reaches the default browser only when the user's own click asked for it,
+// and at most one every few seconds for all pages: a script opening windows in a loop, or one
+// click that opens thirty, would start the desktop's browser again and again.
+constexpr auto kPageWindowInterval = std::chrono::seconds(3);
+
+void OpenPageWindow(const QUrl& url, bool userGesture) {
+  static std::optional<std::chrono::steady_clock::time_point> last;
+  const std::string address = url.toString(QUrl::FullyEncoded).toStdString();
+  if (!win::IsWebAddress(address)) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (!userGesture || (last && now - *last < kPageWindowInterval)) {
+    OutputDebugStringA(userGesture ? "browser: a new window within seconds of the last one is dropped"
+                                   : "browser: a new window no click asked for is dropped");
+    return;
+  }
+  last = now;
+  OpenNewWindow(url);
+}
+
 }  // namespace
 
 struct CWebBrowser2::Impl {
@@ -157,7 +179,7 @@ struct CWebBrowser2::Impl {
       if (loading) NavigateComplete();
     };
     events.loadFinished = [this] { DocumentComplete(); };
-    events.newWindow = [](const QUrl& url) { OpenNewWindow(url); };
+    events.newWindow = [](const QUrl& url, bool userGesture) { OpenPageWindow(url, userGesture); };
     events.contextMenu = [this](const QPoint& global) { return ContextMenu(global); };
     view = engine->NewView(window, std::move(events));
     QWidget* v = view->Widget();
