@@ -438,9 +438,14 @@ class Control:
     """The program's test control line (CONTROL_SWITCH): windows and tray icons as the program
     holds them, and posted messages."""
 
+    # The program drops a line that has been idle for two minutes (its cap on idle connections):
+    # after a pause this long the next question goes on a new line.
+    IDLE_SECONDS = 60
+
     def __init__(self, path):
         self.path = path
         self.sock = None
+        self.used = 0.0
 
     def connect(self, timeout=20):
         deadline = time.time() + timeout
@@ -451,18 +456,22 @@ class Control:
                 s.settimeout(10)
                 self.sock = s
                 self.reader = s.makefile("r", encoding="ascii")
+                self.used = time.time()
                 return True
             except OSError:
                 time.sleep(0.1)
         return False
 
     def ask(self, line, timeout=30):
+        if self.sock is not None and time.time() - self.used > self.IDLE_SECONDS:
+            self.close()
         if self.sock is None and not self.connect():
             raise RuntimeError("the program's control line does not answer")
         try:
             self.sock.settimeout(timeout)
             self.sock.sendall((line + "\n").encode("ascii"))
             answer = self.reader.readline()
+            self.used = time.time()
         except OSError:
             # A busy program (a loaded machine, a web engine starting) may answer after the time:
             # the late answer must not be read as the next one's, so the line starts afresh.
