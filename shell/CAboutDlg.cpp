@@ -5,6 +5,7 @@
 
 #include "PictureIds.h"
 #include "comm/web/CThreadRequest.h"
+#include "platform/sys/own_file.h"
 #include "platform/win/cursor.h"
 #include "platform/win/gdi/CDC.h"
 #include "platform/win/shell_execute.h"
@@ -32,7 +33,7 @@ static const bool kTemplate100 = RegisterKitTemplate(CAboutDlg::kTemplateId, REC
 
 bool ReadVersionText(const char* path, char (&version)[32]) {
   std::memset(version, 0, sizeof version);
-  std::FILE* f = std::fopen(path, "rb");
+  std::FILE* f = sys::OpenOwnStream(path, "rb");
   if (!f) return false;
   const size_t n = std::fread(version, 1, sizeof version, f);
   std::fclose(f);

@@ -1,5 +1,6 @@
 #include "shell/ClientFolder.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -18,6 +19,11 @@ bool IsAutoStartCommandLine(const std::string& commandLine) {
   const std::string flag = "-auto";
   return commandLine.size() >= flag.size() &&
          commandLine.compare(commandLine.size() - flag.size(), flag.size(), flag) == 0;
+}
+
+std::string ClientFolder() {
+  if (const char* named = std::getenv("VQ_CLIENT_FOLDER"); named && *named) return named;
+  return FolderOf(ProgramPath());
 }
 
 bool EnterFolder(const std::string& folder) {

@@ -11,3 +11,7 @@ std::string FolderOf(const std::string& programPath);
 bool IsAutoStartCommandLine(const std::string& commandLine);
 // Makes `folder` the current directory; false when it cannot.
 bool EnterFolder(const std::string& folder);
+// The folder the client works in, whatever folder it was started in: the one $VQ_CLIENT_FOLDER
+// names (the tests and the demo prepare one), else the program's own. Its settings and data are
+// read relative to it.
+std::string ClientFolder();

@@ -88,9 +88,10 @@ BOOL CvqClientApp::InitInstance() {
   std::memset(m_szVersion, 0, sizeof m_szVersion);
   std::memset(m_szLocalIp, 0, sizeof m_szLocalIp);
 
-  // An unattended start reads every file from the client's folder, whoever started it where.
+  // An unattended start reads every file from the client's folder, whoever started it where (the
+  // program enters it for every start before anything is read; see main).
   const bool autoStart = IsAutoStartCommandLine(GetCommandLineA());
-  if (autoStart) EnterFolder(FolderOf(ProgramPath()));
+  if (autoStart) EnterFolder(ClientFolder());
 
   ReadVersionText("version.data", m_szVersion);
   HandleCommand(ID_APP_ABOUT, [this] { ShowAbout(); });

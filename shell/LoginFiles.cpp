@@ -2,22 +2,22 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "platform/sys/atomic_file.h"
 #include "platform/sys/debug_output.h"
+#include "platform/sys/own_file.h"
 #include "shell/LoginStore.h"
 
 namespace {
 
 bool ReadAtMost(const std::string& path, size_t limit, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  std::FILE* f = sys::OpenOwnStream(path, "rb");
+  if (!f) return false;
   out.assign(limit, '\0');
-  in.read(out.data(), static_cast<std::streamsize>(limit));
-  out.resize(static_cast<size_t>(in.gcount()));
+  out.resize(std::fread(out.data(), 1, limit, f));
+  std::fclose(f);
   return true;
 }
 
@@ -31,7 +31,7 @@ std::string InFolder(const std::string& folder, const std::string& name) {
 
 bool ReadRememberedLogin(const std::string& path, RememberedLogin& out) {
   std::string bytes;
-  if (!sys::ReadWholeFile(path, bytes) || bytes.size() < kRememberedHeadSize) return false;
+  if (!sys::ReadOwnFile(path, bytes) || bytes.size() < kRememberedHeadSize) return false;
   RememberedLogin r;
   std::int32_t flag = 0;
   std::memcpy(&flag, bytes.data(), 4);

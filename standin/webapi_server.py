@@ -62,7 +62,8 @@ Web pages of the embedded browser and of the site, in the school's look (GET, HT
 as kind "page" with its path, method, cookies and body): /web/course?id=ID (or /web/course/ID),
 /web/video?id=ID or ?vu=ID (the player address's form; a moving test picture in place of a player,
 with the width and height it was given), /web/live?id=ID and /web/replay?id=ID (or /ID), /web/group,
-/web/popup?to=URL (opens URL in a new window once loaded), /web/form (a text field and a text area,
+/web/popup?to=URL[&times=N][&on=click] (opens URL in a new window N times once loaded, or at each
+click on the page), /web/form (a text field and a text area,
 posted to /web/echo), /web/echo, /web/tall (taller and wider than any window), /web/links?to=URL (one
 link to URL over the whole page; window.clicks counts its clicks), /web/frames?src=URL (a frame of URL;
 the page keeps the messages posted to it in window.heard); the site's home page
@@ -897,8 +898,12 @@ def web_page(handler, path, q, body):
                       told, dark=True)
     elif path == "/web/popup":
         to = json.dumps(urllib.parse.unquote(q.get("to", ""))).replace("</", "<\\/")
-        page = ('<body><h1 id="title">popup</h1>%s<script>window.addEventListener("load",function(){'
-                'window.open(%s);});</script></body></html>' % (told, to))
+        times = max(1, min(100, int(q.get("times", "1") or 1)))
+        # on=click: each click anywhere on the page opens them (window.clicks counts the clicks).
+        when = ('document.addEventListener("click",function(){window.clicks=(window.clicks||0)+1;pop();});'
+                if q.get("on") == "click" else 'window.addEventListener("load",pop);')
+        page = ('<body style="margin:0;height:100vh"><h1 id="title">popup</h1>%s<script>function pop(){'
+                'for(var i=0;i<%d;i++)window.open(%s);}%s</script></body></html>' % (told, times, to, when))
     elif path == "/web/links":
         to = html_text(urllib.parse.unquote(q.get("to", "")))
         page = ('<body><h1 id="title">links</h1>%s<a id="link" href="%s" onclick="window.clicks=(window.clicks||0)+1"'

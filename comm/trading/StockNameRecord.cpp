@@ -6,6 +6,7 @@
 
 #include "comm/protocol/WireCodec.h"
 #include "platform/sys/atomic_file.h"
+#include "platform/sys/own_file.h"
 
 namespace {
 struct FileCloser {
@@ -23,7 +24,7 @@ StockNameRecord CleanRecord(const char* raw) {
 
 StockNameFile ReadStockNameFile(const std::string& path) {
   StockNameFile out;
-  File f(std::fopen(path.c_str(), "rb"));
+  File f(sys::OpenOwnStream(path, "rb"));
   if (!f) return out;
   out.opened = true;
   char head[8];

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "comm/util/TextUtil.h"
+#include "platform/sys/own_file.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ void WriteLog(const char* text) {
   const std::size_t length = static_cast<std::size_t>(head) + n + 1;
 
   tbb::spin_rw_mutex::scoped_lock lock(g_logLock, /*write=*/true);
-  if (std::FILE* file = std::fopen("log.txt", "ab")) {
+  // Never through a link, nor into a file another user could have put there.
+  if (std::FILE* file = sys::OpenOwnStream("log.txt", "ab")) {
     std::fwrite(line, 1, length, file);
     std::fclose(file);
   }

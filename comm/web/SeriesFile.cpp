@@ -1,26 +1,17 @@
 #include "comm/web/SeriesFile.h"
 
-#include <fstream>
-
 #include "comm/web/FixedText.h"
 #include "comm/web/JsonReply.h"
 #include "comm/web/WebFileName.h"
 #include "comm/web/WebRequestUrl.h"
+#include "platform/sys/own_file.h"
 
 namespace web {
 namespace {
 
-constexpr std::streamoff kMaxFileBytes = 16 * 1024 * 1024;
+constexpr std::size_t kMaxFileBytes = 16 * 1024 * 1024;
 
-bool ReadFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  const std::streamoff size = in.tellg();
-  if (size < 0 || size > kMaxFileBytes) return false;
-  in.seekg(0);
-  text.resize(static_cast<size_t>(size));
-  return static_cast<bool>(in.read(text.data(), size));
-}
+bool ReadFile(const std::string& path, std::string& text) { return sys::ReadOwnFile(path, text, kMaxFileBytes); }
 
 // Absolute picture path of a "picName" under a picture folder, and the picture when it loads.
 template <class Record>

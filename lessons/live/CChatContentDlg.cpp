@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include "comm/util/HttpUtil.h"
 #include "comm/util/JsonRead.h"
@@ -14,6 +12,7 @@
 #include "lessons/live/LiveLook.h"
 #include "lessons/live/LiveMessages.h"
 #include "platform/sys/codepage.h"
+#include "platform/sys/own_file.h"
 #include "session/ProcessObjects.h"
 #include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
@@ -47,11 +46,9 @@ DownloadRules HistoryDownloadRules() {
 }
 
 std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+  std::string text;
+  sys::ReadOwnFile(path, text);
+  return text;
 }
 
 bool IsJsonObject(const std::string& text) {

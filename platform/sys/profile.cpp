@@ -12,6 +12,7 @@
 
 #include "platform/sys/atomic_file.h"
 #include "platform/sys/mbcs.h"
+#include "platform/sys/own_file.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ bool Lookup(const char* section, const char* key, const char* path, std::string&
   if (!section || !key) return false;
   std::string text;
   std::vector<std::string> lines;
-  if (!sys::ReadWholeFile(FilePath(path), text) || !ReadLines(text, lines)) return false;
+  if (!sys::ReadOwnFile(FilePath(path), text) || !ReadLines(text, lines)) return false;
   std::size_t begin, end, at;
   std::string_view v;
   if (!FindSection(lines, section, begin, end) || !FindKey(lines, begin, end, key, at, v)) return false;
@@ -156,7 +157,7 @@ bool WritePrivateProfileStringA(const char* sectionName, const char* keyName, co
   const std::string file = FilePath(path);
   std::string text;
   std::vector<std::string> lines;
-  if (sys::ReadWholeFile(file, text)) ReadLines(text, lines);
+  if (sys::ReadOwnFile(file, text)) ReadLines(text, lines);
   // New files get Windows line ends, as the shipped ones have; a file keeps its own.
   const std::string eol =
       text.find('\n') != std::string::npos && text.find("\r\n") == std::string::npos ? "\n" : "\r\n";

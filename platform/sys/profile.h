@@ -3,7 +3,9 @@
 // the call), values are trimmed and lose one pair of enclosing quotes, a default loses only its
 // trailing blanks, a rewrite keeps the file's UTF-8 mark and line ends, texts are bytes as the
 // file holds them (GBK stays GBK), and a relative path (".\\x.ini" or "x.ini") is taken from the
-// current folder. "\\" separators are accepted.
+// current folder. "\\" separators are accepted. A file another user could have written (not this
+// user's or root's, or writable by others) is not read: it reads as missing, and it is said once
+// on stderr (platform/sys/own_file.h).
 #pragma once
 
 #include <cstdint>

@@ -29,7 +29,8 @@ struct PageEvents {
   std::function<void()> loadStarted;
   std::function<void()> urlChanged;
   std::function<void()> loadFinished;
-  std::function<void(const QUrl&)> newWindow;
+  // A page asks for a new window; `userGesture`: it did so in answer to the user's own input.
+  std::function<void(const QUrl&, bool userGesture)> newWindow;
   // True: the holder dealt with the menu; false: the engine's own is shown.
   std::function<bool(const QPoint& global)> contextMenu;
 };
@@ -73,9 +74,13 @@ using EngineEntry = Engine* (*)();
 inline constexpr char kEngineEntry[] = "vq_web_engine";
 
 // Opens the module (once) after making the GL share context the engine needs before it loads;
-// null when it cannot be opened (said on the debugger output). Looked for beside the program,
-// then where the build made it; $VQ_WEB_ENGINE_MODULE names another.
+// null when it cannot be opened (said on the debugger output). $VQ_WEB_ENGINE_MODULE names one
+// (the tests name the build's), else it is the one beside the program.
 Engine* LoadEngine();
+// Opens a module file for loading when no other user can have put it there: it and its folder
+// belong to root or this user and neither its group nor others may write them. The descriptor,
+// or -1 with `why` ("is in a folder that belongs to another user (uid 65534)").
+int OpenEngineModule(const std::string& path, std::string& why);
 // The engine once loaded, else null (never loads).
 Engine* LoadedEngine();
 

@@ -8,13 +8,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/sys/codepage.h"
+#include "platform/sys/debug_output.h"
 #include "platform/web/cookie_file.h"
 #include "platform/web/engine.h"
 #include "platform/win/detail/own_window.h"
 #include "platform/win/detail/window_bridge.h"
+#include "platform/win/gdi/CDC.h"
 #include "platform/win/shell_execute.h"
 
 namespace {
@@ -54,6 +58,9 @@ void PrepareEngineEnvironment() {
   }
 }
 
+// What the control shows in place of pages when the web engine cannot be loaded.
+constexpr char kCannotShow[] = "无法显示此网页";
+
 QString FromGbk(std::string_view text) { return QString::fromStdString(sys::GbkToUtf8(text)); }
 
 // A JavaScript string literal of `text`.
@@ -88,6 +95,25 @@ void OpenNewWindow(const QUrl& url) {
   if (win::IsWebAddress(address)) ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, 1);
 }
 
+// A page's new window reaches the default browser only when the user's own click asked for it,
+// and at most one every few seconds for all pages: a script opening windows in a loop, or one
+// click that opens thirty, would start the desktop's browser again and again.
+constexpr auto kPageWindowInterval = std::chrono::seconds(3);
+
+void OpenPageWindow(const QUrl& url, bool userGesture) {
+  static std::optional<std::chrono::steady_clock::time_point> last;
+  const std::string address = url.toString(QUrl::FullyEncoded).toStdString();
+  if (!win::IsWebAddress(address)) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (!userGesture || (last && now - *last < kPageWindowInterval)) {
+    OutputDebugStringA(userGesture ? "browser: a new window within seconds of the last one is dropped"
+                                   : "browser: a new window no click asked for is dropped");
+    return;
+  }
+  last = now;
+  OpenNewWindow(url);
+}
+
 }  // namespace
 
 struct CWebBrowser2::Impl {
@@ -98,6 +124,7 @@ struct CWebBrowser2::Impl {
   bool silent = false;
   bool loading = false;
   bool navigateSent = false;
+  bool unavailable = false;  // the engine cannot be loaded: the control says the page cannot be shown
   std::string location;
   std::shared_ptr<IDocHostUIHandler> handler;
   std::function<void(const std::string&)> onNavigateComplete;
@@ -132,7 +159,11 @@ struct CWebBrowser2::Impl {
     if (view) return;
     if (!win::detail::WidgetOf(owner->m_hWnd)) return;
     web::detail::Engine* engine = web::detail::LoadEngine();
-    if (!engine) return;
+    if (!engine) {
+      if (!unavailable) owner->Invalidate();
+      unavailable = true;
+      return;
+    }
     PrepareEngineEnvironment();
     g_engineStarted = true;
     LoadPendingCookies();
@@ -148,7 +179,7 @@ struct CWebBrowser2::Impl {
       if (loading) NavigateComplete();
     };
     events.loadFinished = [this] { DocumentComplete(); };
-    events.newWindow = [](const QUrl& url) { OpenNewWindow(url); };
+    events.newWindow = [](const QUrl& url, bool userGesture) { OpenPageWindow(url, userGesture); };
     events.contextMenu = [this](const QPoint& global) { return ContextMenu(global); };
     view = engine->NewView(window, std::move(events));
     QWidget* v = view->Widget();
@@ -261,6 +292,22 @@ void CWebBrowser2::OnSize(UINT type, int cx, int cy) {
   if (impl_->window) impl_->window->resize(cx, cy);
   if (impl_->view) impl_->view->Widget()->setGeometry(0, 0, cx, cy);
 }
+
+void CWebBrowser2::OnPaint() {
+  if (!impl_->unavailable) {
+    CWnd::OnPaint();
+    return;
+  }
+  CPaintDC dc(m_hWnd);
+  CRect client;
+  GetClientRect(&client);
+  dc.FillSolidRect(&client, RGB(255, 255, 255));
+  dc.SetBkMode(TRANSPARENT);
+  dc.SetTextColor(RGB(96, 96, 96));
+  dc.DrawText(sys::Utf8ToGbk(kCannotShow), &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+}
+
+bool CWebBrowser2::CannotShowPages() const { return impl_->unavailable; }
 
 void CWebBrowser2::OnDestroy() {
   impl_->onNavigateComplete = nullptr;

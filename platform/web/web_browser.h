@@ -6,7 +6,8 @@
 // property (no script dialogs); the navigate-complete and document-complete notices; a document
 // host handler that decides the context menu and the scroll bars; the page body's attributes and
 // style set by script. A page that asks for a new window gets nothing here: http and https
-// addresses go to the user's default browser (xdg-open), any other address is refused.
+// addresses go to the user's default browser (xdg-open) when the user's click asked for it, at
+// most one every few seconds; any other address is refused.
 #pragma once
 
 #include <functional>
@@ -86,11 +87,15 @@ class CWebBrowser2 : public CWnd {
 
   // True once the web engine's view exists (a real page was asked for).
   bool HasEngine() const;
+  // True when a page was asked for and the web engine could not be loaded: the control then says
+  // that the page cannot be shown.
+  bool CannotShowPages() const;
 
   struct Impl;
 
  protected:
   void OnSize(UINT type, int cx, int cy) override;
+  void OnPaint() override;
   void OnDestroy() override;
 
  private:

@@ -101,7 +101,13 @@ bool SingleInstance::ListenForShow(std::function<void()> onShow) {
   auto show = [impl](const std::string&) {
     if (impl->onShow) impl->onShow();
   };
-  if (!impl_->server->Listen(impl_->socketPath, answer, 64, true, show)) {
+  // One short line from a start that asks at once: a few at a time, each for a moment.
+  detail::LocalLineServer::Limits limits;
+  limits.maxLine = 64;
+  limits.oneLine = true;
+  limits.maxClients = 4;
+  limits.idleMs = 2000;
+  if (!impl_->server->Listen(impl_->socketPath, answer, limits, show)) {
     impl_->server.reset();
     return false;
   }

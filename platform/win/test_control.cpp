@@ -160,7 +160,13 @@ bool StartTestControl(const std::string& socket) {
   auto answer = [](const std::string& text) -> std::optional<std::string> {
     return Answer(QByteArray::fromStdString(text).trimmed().toStdString()) + "\n";
   };
-  if (!line->server.Listen(socket, answer, 64 * 1024, false)) {
+  // The walk keeps its line open between its questions, which may be a minute apart; its
+  // helper opens a new one after a pause (scripts/lib/clientenv.py, Control).
+  detail::LocalLineServer::Limits limits;
+  limits.maxLine = 64 * 1024;
+  limits.maxClients = 4;
+  limits.idleMs = 120 * 1000;
+  if (!line->server.Listen(socket, answer, limits)) {
     delete line;
     return false;
   }

@@ -40,6 +40,11 @@ QUOTE_BACKGROUND = "1d3557"  # what the stand-in quote program paints under its 
 CHANNEL = "12"  # the registry's "channel": exit then sends the device unbind with it
 
 
+# Names the client folder a client works in (settings, data, user.dat, log.txt); without it the
+# client works in its program's folder.
+CLIENT_FOLDER_VARIABLE = "VQ_CLIENT_FOLDER"
+
+
 def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
@@ -221,19 +226,24 @@ class ClientEnv:
     def host(self, name):
         return "127.0.0.1:%d" % self.standins[name].port
 
+    def _place(self, source, name):
+        """`source` in the client folder as `name`: a link of its own (not a symbolic one; the
+        client takes the folder of its own executable as its folder), else a copy."""
+        target = os.path.join(self.folder, name)
+        if os.path.exists(target):
+            os.remove(target)
+        if os.path.exists(source):
+            try:
+                os.link(source, target)
+            except OSError:
+                shutil.copy2(source, target)
+
     def write_folder(self):
         for program in ("vqClient", "vqUpdate"):
-            source = os.path.join(self.programs, program)
-            target = os.path.join(self.folder, program)
-            if os.path.exists(target):
-                os.remove(target)
-            if os.path.exists(source):
-                # A link of its own (not a symbolic one): the client takes the folder of its own
-                # executable as its folder, and "-auto" enters it.
-                try:
-                    os.link(source, target)
-                except OSError:
-                    shutil.copy2(source, target)
+            self._place(os.path.join(self.programs, program), program)
+        # The web engine module beside the program, as an installation has it: the programs carry
+        # no path of the build and load only the module of their own folder.
+        self._place(os.path.join(self.build, "platform", "web", "libvq_web_engine.so"), "libvq_web_engine.so")
         self.copy_pictures()
         web = self.host("webapi")
         config = [
@@ -327,9 +337,15 @@ class ClientEnv:
         path = os.path.join(self.log_dir, log_name + NETLOG_SUFFIX)
         return {"QTWEBENGINE_CHROMIUM_FLAGS": (flags + " --log-net-log=" + path).strip()}
 
-    def start_client(self, args=(), extra_env=None, log_name="client", cwd=None, program="vqClient"):
+    def start_client(self, args=(), extra_env=None, log_name="client", cwd=None, program="vqClient",
+                     named_folder=True):
+        """The client, working in this set-up's folder, which it is told by CLIENT_FOLDER_VARIABLE
+        (it works in its program's folder otherwise, whatever `cwd` is). named_folder=False
+        leaves it to find its folder itself, as an installed client does."""
         log = open(os.path.join(self.log_dir, "%s.log" % log_name), "w")
         env = self.browser_log_environment(log_name)
+        if named_folder:
+            env[CLIENT_FOLDER_VARIABLE] = self.folder
         env.update(extra_env or {})
         proc = subprocess.Popen([os.path.join(self.folder, program)] + list(args), cwd=cwd or self.folder,
                                 env=self.client_environment(env), stdin=subprocess.DEVNULL, stdout=log,
@@ -437,9 +453,14 @@ class Control:
     """The program's test control line (CONTROL_SWITCH): windows and tray icons as the program
     holds them, and posted messages."""
 
+    # The program drops a line that has been idle for two minutes (its cap on idle connections):
+    # after a pause this long the next question goes on a new line.
+    IDLE_SECONDS = 60
+
     def __init__(self, path):
         self.path = path
         self.sock = None
+        self.used = 0.0
 
     def connect(self, timeout=20):
         deadline = time.time() + timeout
@@ -450,18 +471,22 @@ class Control:
                 s.settimeout(10)
                 self.sock = s
                 self.reader = s.makefile("r", encoding="ascii")
+                self.used = time.time()
                 return True
             except OSError:
                 time.sleep(0.1)
         return False
 
     def ask(self, line, timeout=30):
+        if self.sock is not None and time.time() - self.used > self.IDLE_SECONDS:
+            self.close()
         if self.sock is None and not self.connect():
             raise RuntimeError("the program's control line does not answer")
         try:
             self.sock.settimeout(timeout)
             self.sock.sendall((line + "\n").encode("ascii"))
             answer = self.reader.readline()
+            self.used = time.time()
         except OSError:
             # A busy program (a loaded machine, a web engine starting) may answer after the time:
             # the late answer must not be read as the next one's, so the line starts afresh.

@@ -3,6 +3,7 @@
 // again in reverse order after it.
 #include <malloc.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -32,15 +33,14 @@ int main(int argc, char** argv) {
   // come from the heap and their holes stay resident; a fixed threshold keeps each in a mapping of
   // its own that goes back to the system when freed (3-4 MB less after the login).
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-  std::string commandLine;
-  // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict, an error here) on `" " + std::string`.
-  for (int i = 0; i < argc; ++i) {
-    if (i) commandLine += ' ';
-    commandLine += argv[i];
+  // Every start works in the client's folder, whatever folder a shell, a file manager or the
+  // log-on entry started it in: config.ini, version.data, stockname.data, user.dat and the broker
+  // settings are read from there before anything else, never from a folder another user chose.
+  const std::string folder = ClientFolder();
+  if (!EnterFolder(folder)) {
+    std::fprintf(stderr, "vqClient: cannot work in the client folder '%s'\n", folder.c_str());
+    return 1;
   }
-  // An unattended start reads config.ini, version.data, stockname.data and the broker settings
-  // from the client's own folder, so it enters it before anything is read.
-  if (IsAutoStartCommandLine(commandLine)) EnterFolder(FolderOf(ProgramPath()));
 
   win::GuiApplication gui(argc, argv);
   win::StartTestControl(win::TestControlSocket(argc, argv));  // only with --test-control= (the end-to-end walk)

@@ -697,8 +697,10 @@ class Walk:
                         "the client 立即体验 started ends when told to")
         self.serial += 1
         control_path = os.path.join(self.env.folder, ".run", "control-%d" % self.serial)
-        self.env.start_client([CONTROL_SWITCH + control_path], user, log_name="installed-client", cwd=target,
-                              program=os.path.join(target, "vqClient"))
+        # Started in the download folder and naming no folder: the installed client works in its
+        # own folder all the same.
+        self.env.start_client([CONTROL_SWITCH + control_path], user, log_name="installed-client", cwd=start_in,
+                              program=os.path.join(target, "vqClient"), named_folder=False)
         self.control = Control(control_path)
         logins = len([r for r in self.records("webapi") if r.get("path", "").startswith("/acct/dl")])
         self.log_in("installed-login")

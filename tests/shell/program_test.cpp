@@ -1,5 +1,5 @@
-// The vqClient program as a process (offscreen): a second start, and the unattended start from a
-// folder that is not the client's.
+// The vqClient program as a process (offscreen): a second start, the unattended start from a
+// folder that is not the client's, and a start from a folder of another user.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -29,10 +30,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One client process; killed at the end when it still runs.
+// One client process, started in `folder` with this process's environment and `env` ("NAME=value"
+// entries) added; killed at the end when it still runs.
 class Client {
  public:
-  Client(const std::string& program, const std::string& folder, const std::vector<std::string>& args) {
+  Client(const std::string& program, const std::string& folder, const std::vector<std::string>& args,
+         const std::vector<std::string>& env = {}) {
     std::vector<std::string> argv = {program};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> raw;
@@ -43,7 +46,12 @@ class Client {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, raw.data(), environ) != 0) pid_ = -1;
+    std::vector<char*> environment;
+    for (char** e = environ; *e; ++e) environment.push_back(*e);
+    std::vector<std::string> added = env;
+    for (auto& e : added) environment.push_back(e.data());
+    environment.push_back(nullptr);
+    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, raw.data(), environment.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
   }
   ~Client() {
@@ -151,11 +159,13 @@ TEST_F(Program, ASecondStartEndsAtOnceAndLeavesTheDeviceBound) {
   WriteConfig(client.path());
   sys::RegistryKey key;
   ASSERT_TRUE(SetChannel(key));
-  Client first(VQ_CLIENT_PATH, client.path(), {});
+  // The built program, told to work in the prepared folder.
+  const std::vector<std::string> named = {"VQ_CLIENT_FOLDER=" + client.path()};
+  Client first(VQ_CLIENT_PATH, client.path(), {}, named);
   ASSERT_TRUE(first.ok());
   // The login dialog asks for the opinions feed as it opens: the first client is up.
   ASSERT_TRUE(WaitForRequest("/opinion/findLatestOpinions", 30000));
-  Client second(VQ_CLIENT_PATH, client.path(), {});
+  Client second(VQ_CLIENT_PATH, client.path(), {}, named);
   ASSERT_TRUE(second.ok());
   EXPECT_EQ(second.Wait(30000), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -176,6 +186,41 @@ TEST_F(Program, TheUnattendedStartReadsItsFilesFromTheClientsFolder) {
     EXPECT_EQ(client.Wait(0), -1) << "it keeps running in the tray";
   }
   EXPECT_TRUE(fs::is_empty(elsewhere.path())) << "nothing was read or written there";
+}
+
+// Started from a shell or a file manager in a folder another user can write, the client still
+// works in its own folder: her config.ini (her web server), hqconfig.ini and user.dat there are
+// never read, and nothing is written there.
+TEST_F(Program, AStartFromAnotherUsersFolderWorksInTheClientsFolder) {
+  const fs::path folder = MakeClientFolder();
+  ASSERT_FALSE(HasFailure());
+  vqtest::StandIn hers("webapi_server.py");
+  ASSERT_TRUE(hers.ok());
+  vqtest::TempDir theirs;
+  const std::string herHost = "127.0.0.1:" + std::to_string(hers.port());
+  std::ofstream(theirs.File("config.ini"))
+      << "[web]\nwebhost=" << herHost << "\ncoursehost=" << herHost << "\ncommunityhost=" << herHost
+      << "\nopenapihost=" << herHost << "\nmessagehost=" << herHost << "\npicturehost=" << herHost
+      << "\n[arp]\nhost=127.0.0.1\nport=1\n";
+  std::ofstream(theirs.File("hqconfig.ini")) << "[HQ]\ndefaultexe=/bin/true\n";
+  ASSERT_TRUE(WriteRememberedLogin(theirs.File("user.dat"), 1, "hers", "hers"));
+  ::chmod(theirs.path().c_str(), 0777);  // a folder anybody may write, as /tmp or a shared one
+  if (::geteuid() == 0) {
+    // Hers, as another user made them (as root the test can give them away).
+    for (const char* name : {"config.ini", "hqconfig.ini", "user.dat"})
+      ASSERT_EQ(::chown(theirs.File(name).c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(theirs.path().c_str(), 65534, 65534), 0);
+  }
+  Client client((folder / "vqClient").string(), theirs.path(), {});
+  ASSERT_TRUE(client.ok());
+  EXPECT_TRUE(WaitForRequest("/opinion/findLatestOpinions", 30000)) << "the client folder's settings";
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  EXPECT_TRUE(hers.Records("request").empty()) << "her server was asked";
+  EXPECT_EQ(client.Wait(0), -1) << "it shows its login dialog";
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(theirs.path())) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"config.ini", "hqconfig.ini", "user.dat"})) << "written there";
 }
 
 // A shutdown, the end of the session, kill or Ctrl+C: the client leaves as by the tray menu's exit

@@ -75,7 +75,7 @@ class View : public web::detail::EngineView {
     QObject::connect(page_, &QWebEnginePage::urlChanged, view_, [this](const QUrl&) { Notify(events_.urlChanged); });
     QObject::connect(page_, &QWebEnginePage::loadFinished, view_, [this](bool) { Notify(events_.loadFinished); });
     QObject::connect(page_, &QWebEnginePage::newWindowRequested, view_, [this](QWebEngineNewWindowRequest& request) {
-      if (events_.newWindow) events_.newWindow(request.requestedUrl());
+      if (events_.newWindow) events_.newWindow(request.requestedUrl(), request.isUserInitiated());
     });
   }
   ~View() override { delete view_.data(); }

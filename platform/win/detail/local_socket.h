@@ -14,11 +14,26 @@ namespace win::detail {
 class LocalLineServer {
  public:
   // Each line a client sends ('\n' ended, the '\n' kept) goes to the handler; what it returns is
-  // written back, nullopt writes nothing. A client that sends more than `maxLine` bytes without
-  // an end of line is dropped, and so is each client after its first line when `oneLine` is set.
+  // written back, nullopt writes nothing. Answers are written as the client takes them: the GUI
+  // thread never waits for a reader.
   using OnLine = std::function<std::optional<std::string>(const std::string& line)>;
-  // Runs after a line's answer went out (the client need not wait for what it does).
+  // Runs once a line's answer has gone out (the client need not wait for what it does), or when
+  // the client went away before it took it.
   using AfterAnswer = std::function<void(const std::string& line)>;
+
+  struct Limits {
+    // A client that sends more than this without an end of line is dropped.
+    std::size_t maxLine = 64;
+    // Each client is dropped after its first line's answer.
+    bool oneLine = false;
+    // Clients at once; a connection beyond them is closed at once.
+    std::size_t maxClients = 4;
+    // A client that has neither sent a whole line nor taken some of its answer for this long is
+    // dropped.
+    int idleMs = 2000;
+    // Answers a client has not taken yet; beyond, it is dropped.
+    std::size_t maxUnread = 4 * 1024 * 1024;
+  };
 
   LocalLineServer();
   ~LocalLineServer();
@@ -27,7 +42,7 @@ class LocalLineServer {
 
   // Listens on `path` (mode 0600; whatever was at the path must have been removed); call on the
   // GUI thread. False when the socket cannot be made.
-  bool Listen(const std::string& path, OnLine onLine, std::size_t maxLine, bool oneLine, AfterAnswer afterAnswer = {});
+  bool Listen(const std::string& path, OnLine onLine, const Limits& limits, AfterAnswer afterAnswer = {});
   // Stops listening and drops every client; the socket file stays.
   void Close();
 

@@ -3,15 +3,19 @@
 // stock-name cache, modes, contest dates and replies too short for their layout.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdarg>
 #include <cstdio>
 #include <ctime>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "comm/protocol/WireCodec.h"
@@ -24,6 +28,38 @@
 
 using namespace trading_test;
 using namespace std::chrono_literals;
+
+// A reader of the name file held inside its open of it until the gate opens: this program's own
+// open() stands in front of the C library's (a pipe no longer holds it: only a plain file is read).
+namespace {
+std::mutex g_heldMutex;
+std::string g_heldPath;  // guarded by g_heldMutex
+std::atomic<bool> g_holding{false}, g_held{false};
+}  // namespace
+
+extern "C" int open(const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if (flags & O_CREAT) {
+    va_list args;
+    va_start(args, flags);
+    mode = static_cast<mode_t>(va_arg(args, int));
+    va_end(args);
+  }
+  using Open = int (*)(const char*, int, ...);
+  static const auto real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "open"));
+  if (g_holding) {
+    bool match;
+    {
+      std::lock_guard<std::mutex> lock(g_heldMutex);
+      match = g_heldPath == path;
+    }
+    if (match) {
+      g_held = true;
+      while (g_holding) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  return real(path, flags, mode);
+}
 
 namespace {
 
@@ -400,13 +436,16 @@ TEST_F(TradingSession, ThousandRecordsOrStaleFileAskAgainAndServeTheFileMeanwhil
 TEST_F(TradingSession, ANameFileReadDuringTheReplyNeverReplacesTheReplysTable) {
   Start({}, {}, false);  // no file yet: the start-up request waits for the servers
   const std::string path = dir.File("stockname.data");
-  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  {
+    std::lock_guard<std::mutex> lock(g_heldMutex);
+    g_heldPath = path;
+  }
+  g_holding = true;
   std::thread lookup([&] {
     StockNameRecord r;
-    ask->FindStockName(r, 600000);  // empty table: reads the file, and blocks in it
+    ask->FindStockName(r, 600000);  // empty table: reads the file, and is held in it
   });
-  const int writer = open(path.c_str(), O_WRONLY);  // returns once the lookup has opened the file
-  ASSERT_GE(writer, 0);
+  ASSERT_TRUE(WaitFor([&] { return g_held.load(); })) << "the lookup opens the file";
   Connect();
   ASSERT_TRUE(WaitPackets(*trade, CMD_QUERY_STOCK_NAMES, 1));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the reply arrives meanwhile
@@ -421,8 +460,14 @@ TEST_F(TradingSession, ANameFileReadDuringTheReplyNeverReplacesTheReplysTable) {
     std::snprintf(r.name, sizeof r.name, "OLD%d", i);
     old.append(reinterpret_cast<const char*>(&r), sizeof r);
   }
-  EXPECT_EQ(write(writer, old.data(), old.size()), static_cast<ssize_t>(old.size()));
-  close(writer);
+  {
+    std::FILE* f = std::fopen((path + ".new").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(std::fwrite(old.data(), 1, old.size(), f), old.size());
+    std::fclose(f);
+    ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
+  }
+  g_holding = false;  // the lookup reads the older table now
   lookup.join();
 
   StockNameRecord r;

@@ -1,15 +1,16 @@
 // log.txt: the line format, appending, the empty text and the cut of a long text.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <cstdarg>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -79,30 +80,44 @@ TEST_F(LogFile, LongTextIsCutButTheLineStillEnds) {
   EXPECT_EQ(text.substr(nl + 1 + 19), "next\n");
 }
 
-// True once a thread of this process waits inside an open() call (the kernel shows the call).
-bool SomeThreadWaitsInOpen() {
-  const std::string number = std::to_string(SYS_openat) + " ";
-  DIR* tasks = opendir("/proc/self/task");
-  if (!tasks) return false;
-  bool found = false;
-  while (dirent* e = readdir(tasks)) {
-    std::ifstream in(std::string("/proc/self/task/") + e->d_name + "/syscall");
-    std::string line;
-    if (std::getline(in, line) && line.compare(0, number.size(), number) == 0) found = true;
+// The first writer is held inside its open of log.txt until the gate opens: this program's own
+// open() stands in front of the C library's (a pipe no longer holds it: the log takes only a
+// plain file).
+std::atomic<bool> g_holdLog{false};
+std::atomic<bool> g_heldInOpen{false};
+
+}  // namespace
+
+extern "C" int open(const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if (flags & O_CREAT) {
+    va_list args;
+    va_start(args, flags);
+    mode = static_cast<mode_t>(va_arg(args, int));
+    va_end(args);
   }
-  closedir(tasks);
-  return found;
+  using Open = int (*)(const char*, int, ...);
+  static const auto real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "open"));
+  if (g_holdLog && std::strcmp(path, "log.txt") == 0) {
+    g_heldInOpen = true;
+    while (g_holdLog) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return real(path, flags, mode);
 }
 
-// log.txt is a pipe nobody reads yet, so the first writer stays inside its write of the file; a
-// second writer must wait for it, even when log.txt has become an ordinary file meanwhile.
+namespace {
+
+// The first writer stays inside its open of the file; a second writer must wait for it, even
+// when log.txt has been replaced by another file meanwhile.
 TEST_F(LogFile, ASecondWriterWaitsForTheLineBeingWritten) {
-  ASSERT_EQ(mkfifo("log.txt", 0600), 0);
-  ASSERT_EQ(link("log.txt", "pipe"), 0);
+  { std::ofstream old("old.txt"); }
+  ASSERT_EQ(link("old.txt", "log.txt"), 0);
+  g_holdLog = true;
   std::thread first([] { WriteLog("first"); });
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!SomeThreadWaitsInOpen() && std::chrono::steady_clock::now() < deadline)
+  while (!g_heldInOpen && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(g_heldInOpen);
   { std::ofstream plain("plain.txt"); }
   ASSERT_EQ(std::rename("plain.txt", "log.txt"), 0);
   std::atomic<bool> secondDone{false};
@@ -112,16 +127,16 @@ TEST_F(LogFile, ASecondWriterWaitsForTheLineBeingWritten) {
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_FALSE(secondDone) << "two writers were inside the log at once";
-  const int reader = open("pipe", O_RDONLY);  // lets the first write end
-  ASSERT_GE(reader, 0);
-  std::string piped;
-  char buffer[256];
-  for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) piped.append(buffer, static_cast<std::size_t>(n));
-  close(reader);
+  g_holdLog = false;  // lets the first write end
   first.join();
   second.join();
-  EXPECT_TRUE(IsStamped(piped.substr(0, piped.size() - 1), "first")) << piped;
-  EXPECT_TRUE(IsStamped(Contents().substr(0, Contents().size() - 1), "second")) << Contents();
+  const std::string text = Contents();
+  std::istringstream in(text);
+  std::string one, two;
+  std::getline(in, one);
+  std::getline(in, two);
+  EXPECT_TRUE(IsStamped(one, "first")) << text;
+  EXPECT_TRUE(IsStamped(two, "second")) << text;
 }
 
 TEST_F(LogFile, LinesFromManyThreadsStayWhole) {

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -81,6 +82,16 @@ class Browser : public ::testing::Test {
     browser.Navigate(Url(path).c_str());
     ASSERT_TRUE(WaitForPage(browser, path)) << path;
   }
+  // Clicks the page until it has seen one click (the first may come before the page takes input).
+  void ClickPage() {
+    for (int i = 0; i < 20 && Eval(browser, "String(window.clicks || 0)") == "0"; ++i) {
+      QTest::mouseClick(webtest::InputOf(browser), Qt::LeftButton, Qt::NoModifier, QPoint(320, 240));
+      vqtest::PumpFor(200);
+    }
+    ASSERT_EQ(Eval(browser, "String(window.clicks || 0)"), "1") << "the click reached the page";
+  }
+  // Pages hand on a new window at most once in a few seconds, whichever test ran before.
+  static void WaitOutTheLastNewWindow() { vqtest::PumpFor(3100); }
   // The requests of pages whose path starts with `part`.
   std::vector<Json::Value> Pages(const std::string& part) const {
     std::vector<Json::Value> out;
@@ -187,15 +198,20 @@ TEST_F(Browser, WithoutTheHandlerThePageKeepsTheEnginesMenuAndScrollBars) {
 }
 
 TEST_F(Browser, NewWindowsOpenInTheDefaultBrowserOnlyForWebAddresses) {
+  WaitOutTheLastNewWindow();
   const std::string live = Url("/web/live?id=9");
-  Open("/web/popup?to=" + live);
+  Open("/web/popup?on=click&to=" + live);
+  ClickPage();
   ASSERT_TRUE(vqtest::PumpUntil([&] { return !opened.empty(); }, 5000));
   EXPECT_EQ(opened, std::vector<std::string>{live});
   EXPECT_TRUE(Pages("/web/live?id=9").empty()) << "the engine itself never loads it";
 
   opened.clear();
-  Open("/web/popup?to=file:///etc/passwd");
-  Open("/web/popup?to=data:text/html,x");
+  WaitOutTheLastNewWindow();
+  for (const char* to : {"file:///etc/passwd", "data:text/html,x"}) {
+    Open(std::string("/web/popup?on=click&to=") + to);
+    ClickPage();
+  }
   const COleVariant none, blank("_blank");
   browser.Navigate("ftp://127.0.0.1/x", &none, &blank);
   vqtest::PumpFor(500);
@@ -203,6 +219,42 @@ TEST_F(Browser, NewWindowsOpenInTheDefaultBrowserOnlyForWebAddresses) {
   browser.Navigate(live.c_str(), &none, &blank);
   EXPECT_EQ(opened, std::vector<std::string>{live});
   EXPECT_NE(browser.GetLocationURL().find("popup"), std::string::npos) << "a new window leaves this page";
+}
+
+// A page may start the desktop's browser only when the user clicked, and only once in a few
+// seconds: not from a script alone (forty windows on load), nor thirty times for one click, nor
+// again for a second click at once; a click after the pause opens one more.
+TEST_F(Browser, ANewWindowNeedsAClickAndComesAtMostOnceInAFewSeconds) {
+  using Clock = std::chrono::steady_clock;
+  std::vector<Clock::time_point> times;
+  win::SetBrowserOpener([&](const std::string& url) {
+    opened.push_back(url);
+    times.push_back(Clock::now());
+    return true;
+  });
+  WaitOutTheLastNewWindow();
+  const std::string live = Url("/web/live?id=7");
+  Open("/web/popup?times=40&to=" + live);
+  vqtest::PumpFor(1500);
+  EXPECT_TRUE(opened.empty()) << opened.size() << " windows no click asked for";
+
+  Open("/web/popup?on=click&times=30&to=" + live);
+  ClickPage();
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return !opened.empty(); }, 3000));
+  vqtest::PumpFor(500);
+  EXPECT_EQ(opened.size(), 1u) << "one click, one window";
+  // A second click at once, and one after the pause.
+  QTest::mouseClick(webtest::InputOf(browser), Qt::LeftButton, Qt::NoModifier, QPoint(320, 240));
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return Eval(browser, "String(window.clicks)") == "2"; }, 3000));
+  vqtest::PumpUntil([&] { return Clock::now() - times.front() > std::chrono::milliseconds(3100); }, 5000);
+  QTest::mouseClick(webtest::InputOf(browser), Qt::LeftButton, Qt::NoModifier, QPoint(320, 240));
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return Eval(browser, "String(window.clicks)") == "3"; }, 3000));
+  vqtest::PumpUntil([&] { return opened.size() >= 2; }, 3000);
+  vqtest::PumpFor(500);
+  EXPECT_EQ(opened, (std::vector<std::string>{live, live})) << "one for the first click, one after the pause";
+  for (size_t i = 1; i < times.size(); ++i)
+    EXPECT_GE(times[i] - times[i - 1], std::chrono::milliseconds(2900)) << "two within seconds";
+  EXPECT_TRUE(Pages("/web/live?id=7").empty());
 }
 
 TEST_F(Browser, SilentPagesShowNoDialogs) {

@@ -3,7 +3,8 @@
 // does. A stand-in xdg-open first in PATH writes down every address it is given. The control shows
 // only http, https and about:blank: addresses of other schemes are refused whoever asks (the
 // holder, a page, a frame), a link of an unknown scheme goes nowhere, a local file never runs, and
-// new windows still go to the default browser for web addresses only. Skips without Xvfb.
+// new windows still go to the default browser for web addresses only, for a click and once per
+// click. Skips without Xvfb.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -173,13 +174,20 @@ TEST_F(BrowserOnX, FramesShowOnlyWebAddresses) {
 
 TEST_F(BrowserOnX, NewWindowsGoToTheDefaultBrowserOnlyForWebAddresses) {
   for (const char* to : {"vqprobe:popup", "file:///etc/passwd", "data:text/html,x", "mailto:a@example.org"}) {
-    Open("/web/popup?to=" + Escaped(to));
+    Open("/web/popup?on=click&to=" + Escaped(to));
+    ClickLink();
     vqtest::PumpFor(500);
   }
   EXPECT_EQ(HandOffs(), "");
+  // Forty windows a script opens with no click reach nothing; thirty for one click, one.
   const std::string live = Url("/web/live?id=9");
-  Open("/web/popup?to=" + Escaped(live));
+  Open("/web/popup?times=40&to=" + Escaped(live));
+  vqtest::PumpFor(1500);
+  EXPECT_EQ(HandOffs(), "");
+  Open("/web/popup?on=click&times=30&to=" + Escaped(live));
+  ClickLink();
   EXPECT_TRUE(vqtest::PumpUntil([&] { return !HandOffs().empty(); }, 5000));
+  vqtest::PumpFor(1500);
   EXPECT_EQ(HandOffs(), live + "\n");
   EXPECT_EQ(Pages("/web/live?id=9"), 0u) << "the engine itself never loads it";
 }
