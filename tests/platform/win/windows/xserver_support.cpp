@@ -17,6 +17,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/win/detail/window_core.h"
 #include "tests/support/pump.h"
@@ -270,6 +271,28 @@ void Outside::UseForeign(unsigned long w) {
   XRaiseWindow(d, w);
   XSetInputFocus(d, w, RevertToParent, now);
   Sync();
+}
+
+int Outside::WmState(unsigned long w) {
+  Display* d = D(display);
+  const Atom state = XInternAtom(d, "WM_STATE", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  int value = -1;
+  if (XGetWindowProperty(d, w, state, 0, 2, False, state, &type, &format, &n, &after, &data) == Success && data &&
+      format == 32 && n >= 1)
+    value = static_cast<int>(reinterpret_cast<const long*>(data)[0]);
+  if (data) XFree(data);
+  return value;
+}
+
+int Outside::InitialState(unsigned long w) {
+  XWMHints* hints = XGetWMHints(D(display), w);
+  const int value = hints && (hints->flags & StateHint) ? hints->initial_state : -1;
+  if (hints) XFree(hints);
+  return value;
 }
 
 unsigned long Outside::TransientFor(unsigned long w) {

@@ -35,6 +35,10 @@ struct Outside {
   void* display = nullptr;
 
   bool Viewable(unsigned long window);
+  // The ICCCM state the window manager gave the window (WM_STATE: 0 withdrawn, 1 normal, 3
+  // iconic), and the one the window asks to be mapped in (WM_HINTS); -1 when it has none.
+  int WmState(unsigned long window);
+  int InitialState(unsigned long window);
   unsigned long FocusWindow();
   QSize MinimumSizeHint(unsigned long window);
   QRect Geometry(unsigned long window);  // on the screen
