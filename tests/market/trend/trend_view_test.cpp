@@ -297,6 +297,8 @@ TEST_F(TrendView, TypingOnTheChartOpensTheSearchWithThatCharacter) {
     edit = search.m_edit.GetWindowTextString();
     search.GetWindowRect(&box);
     for (std::size_t i = 0; i < search.m_listDlg.RowCount(); ++i) lines.push_back(search.m_listDlg.Row(i).line);
+    vqtest::PumpUntilIdle(50);
+    SaveShot(wintest::Grab(search), "trend_search.png");
     // Down twice, Up three times: back on the first line.
     for (int k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up}) wintest::Key(search.m_edit, k);
     selected = search.m_listDlg.m_list.GetCurSel();
