@@ -30,7 +30,7 @@ def main():
                     "--benchmark_repetitions=" + repetitions, "--benchmark_out=" + path,
                     "--benchmark_out_format=json"] + rest, check=True, stdout=subprocess.DEVNULL)
     load_after = os.getloadavg()
-    with open(path) as f:
+    with open(path, encoding="utf-8", errors="replace") as f:  # labels may hold GBK bytes
         runs = json.load(f)["benchmarks"]
     os.unlink(path)
     by_name = {}

@@ -35,6 +35,15 @@ NetAskSettings WithDefaults(NetAskSettings s) {
 }
 }  // namespace
 
+namespace {
+// Versions of the name table count over the whole run, so a version names one table of one
+// session: a reader that keeps a table by its version never takes another session's for it.
+std::uint64_t NextStockNameVersion() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+}  // namespace
+
 CNetAsk::CNetAsk(NetAskSettings settings)
     : settings_(WithDefaults(std::move(settings))),
       pool4_(4),
@@ -241,7 +250,7 @@ void CNetAsk::LoadStockNames() {
     if (file.opened) {
       Lock lock(lock_, true);
       stockNames_ = std::move(file.records);
-      ++stockNamesVersion_;
+      stockNamesVersion_ = NextStockNameVersion();
     }
   }
   if (fresh) return;
@@ -273,7 +282,7 @@ void CNetAsk::OnStockNamesReply(const char* body, int length) {
   WriteStockNameFile(settings_.stockNamePath, TodayYyyymmdd(), table);
   Lock lock(lock_, true);
   stockNames_ = std::move(table);
-  ++stockNamesVersion_;
+  stockNamesVersion_ = NextStockNameVersion();
 }
 
 // ---- replies ----------------------------------------------------------------------------------

@@ -111,7 +111,8 @@ class CNetAsk {
   void LoadStockNames();
   bool FindStockName(StockNameRecord& out, int code);
   StockNameMap GetStockNameMap() const;
-  // Changes whenever another table is put in place: a copy is worth taking only then.
+  // Changes whenever another table is put in place, and is never the same for two tables of the
+  // run (0: none yet): a copy is worth taking only then.
   std::uint64_t GetStockNameVersion() const { return stockNamesVersion_.load(); }
 
   // Positions cache (written by the funds handler of the trading summary).

@@ -35,35 +35,46 @@ void CInputStockListDlg::OnSize(UINT type, int cx, int cy) {
   if (m_list.GetSafeHwnd()) m_list.MoveWindow(0, 0, cx, cy);
 }
 
+namespace {
+
+// The session's table as the search last indexed it: copied and indexed once per version of it,
+// not at every opening of the box. An empty table in the session leaves the last one in use.
+std::shared_ptr<StockSearchTable> SessionSearchTable() {
+  static std::shared_ptr<StockSearchTable> table = std::make_shared<StockSearchTable>();
+  static bool made = false;
+  if (!HasProcessObjects()) return table;
+  // The version first: a table swapped in meanwhile is copied at the next keystroke.
+  const std::uint64_t version = TheNetAsk().GetStockNameVersion();
+  if (made && version == table->version) return table;
+  StockNameMap fresh = TheNetAsk().GetStockNameMap();
+  if (!fresh.empty() || !made) {
+    auto next = std::make_shared<StockSearchTable>();
+    next->index = StockSearchIndex(fresh, TheRomSpell());
+    table = std::move(next);
+  }
+  table->version = version;
+  made = true;
+  return table;
+}
+
+}  // namespace
+
+SearchRow CInputStockListDlg::Row(std::size_t at) const { return m_table->index.Row(m_found[at]); }
+
 void CInputStockListDlg::Refill(const std::string& typed) {
   if (m_list.GetSafeHwnd()) m_list.ResetContent();
-  m_rows.clear();
+  m_found.clear();
   if (typed.empty()) {
     if (IsWindowVisible()) ShowWindow(SW_HIDE);
     return;
   }
   if (!IsWindowVisible()) ShowWindow(SW_SHOW);
-  if (HasProcessObjects()) {
-    // The version first: a table swapped in meanwhile is copied at the next keystroke.
-    const std::uint64_t version = TheNetAsk().GetStockNameVersion();
-    if (!m_indexed || version != m_namesVersion) {
-      StockNameMap fresh = TheNetAsk().GetStockNameMap();
-      // An empty table in the session leaves the last copy in use.
-      if (!fresh.empty()) {
-        m_names = std::move(fresh);
-        m_indexed = false;
-      }
-      m_namesVersion = version;
-    }
-  }
-  if (!m_indexed) {
-    m_index = StockSearchIndex(m_names, m_spell);
-    m_indexed = true;
-  }
-  for (std::uint32_t at : m_index.Search(typed)) m_rows.push_back(m_index.Row(at));
-  if (!m_list.GetSafeHwnd()) return;
-  for (const SearchRow& row : m_rows) m_list.AddString(row.line.c_str());
-  if (!m_rows.empty()) m_list.SetCurSel(0);
+  m_table = SessionSearchTable();
+  m_found = m_table->index.Search(typed);
+  if (!m_list.GetSafeHwnd() || m_found.empty()) return;
+  // The list asks for the lines of the rows it shows only.
+  m_list.SetRows(static_cast<int>(m_found.size()), [this](int at) { return Row(static_cast<std::size_t>(at)).line; });
+  m_list.SetCurSel(0);
 }
 
 // -- the box -------------------------------------------------------------------------------------
@@ -107,8 +118,8 @@ BOOL CResearchStockDlg::PreTranslateMessage(MSG* msg) {
 
 void CResearchStockDlg::ChooseSelected() {
   const int at = m_listDlg.m_list.GetSafeHwnd() ? m_listDlg.m_list.GetCurSel() : -1;
-  if (at < 0 || static_cast<std::size_t>(at) >= m_listDlg.m_rows.size()) return;
-  const StockKey key = m_listDlg.m_rows[static_cast<std::size_t>(at)].key;
+  if (at < 0 || static_cast<std::size_t>(at) >= m_listDlg.RowCount()) return;
+  const StockKey key = m_listDlg.Row(static_cast<std::size_t>(at)).key;
   if (CView* view = FindActiveViewOfClass(RUNTIME_CLASS(CTrendPasswordView))) {
     view->PostMessage(WM_SHOW_STOCK_LINE, key, 0);
   }

@@ -23,18 +23,20 @@ class CInputStockListDlg : public CDialogEx {
   // Rebuilds the list for the typed text.
   void Refill(const std::string& typed);
 
+  // The rows of the last refill: how many, and each one's key and line.
+  std::size_t RowCount() const { return m_found.size(); }
+  SearchRow Row(std::size_t at) const;
+
   CListBox m_list;
-  std::vector<SearchRow> m_rows;
-  StockNameMap m_names;  // the working copy of the trading session's table
-  CRomSpell m_spell;
-  StockSearchIndex m_index;  // over m_names, made again when the session's table changes
-  std::uint64_t m_namesVersion = 0;
-  bool m_indexed = false;
 
  protected:
   void OnSize(UINT type, int cx, int cy) override;
   void OnOK() override {}
   void OnCancel() override {}
+
+ private:
+  std::vector<std::uint32_t> m_found;         // positions in m_index's table
+  std::shared_ptr<StockSearchTable> m_table;  // the table m_found is of
 };
 
 class CResearchStockDlg : public CDialogEx {

@@ -198,6 +198,11 @@ SearchRow MakeSearchRow(const StockNameRecord& r) {
 
 }  // namespace
 
+const CRomSpell& TheRomSpell() {
+  static const CRomSpell spell;
+  return spell;
+}
+
 std::vector<SearchRow> SearchStocks(const StockNameMap& names, const std::string& typed, const CRomSpell& spell) {
   std::vector<SearchRow> rows;
   for (const StockNameRecord* r : KeptInKeyOrder(names)) {

@@ -93,3 +93,13 @@ class StockSearchIndex {
   std::string m_typed;  // the text of m_found; empty before the first search
   std::vector<std::uint32_t> m_found;
 };
+
+// The pinyin-initial tables, made once for the run.
+const CRomSpell& TheRomSpell();
+
+// The index of one version of the session's name table, made once for that version and read by
+// every opening of the search.
+struct StockSearchTable {
+  std::uint64_t version = 0;
+  StockSearchIndex index;
+};

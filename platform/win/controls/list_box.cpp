@@ -1,19 +1,19 @@
 #include "platform/win/controls/list_box.h"
 
-#include <QListWidget>
-#include <QSignalBlocker>
+#include <QItemSelectionModel>
 
 #include <strings.h>
 
-#include "platform/sys/codepage.h"
+#include "platform/win/detail/widgets.h"
 #include "platform/win/detail/window_core.h"
 
 namespace {
 
-constexpr int kGbkRole = Qt::UserRole + 1;  // the item's text as given, GBK bytes
-constexpr int kDataRole = Qt::UserRole + 2;
+using win::detail::ListBoxModel;
+using win::detail::ListBoxWidget;
 
-QListWidget* List(const CWnd& w) { return qobject_cast<QListWidget*>(w.Core()->widget.data()); }
+ListBoxWidget* View(const CWnd& w) { return dynamic_cast<ListBoxWidget*>(w.Core()->widget.data()); }
+ListBoxModel* Rows(const CWnd& w) { return View(w) ? &View(w)->Rows() : nullptr; }
 
 void Notify(HWND list, WORD code) {
   CWnd* l = CWnd::FromHandle(list);
@@ -22,12 +22,25 @@ void Notify(HWND list, WORD code) {
                               reinterpret_cast<LPARAM>(list));
 }
 
-QListWidgetItem* MakeItem(LPCSTR text) {
-  const std::string gbk = text ? text : "";
-  auto* item = new QListWidgetItem(QString::fromStdString(sys::GbkToUtf8(gbk)));
-  item->setData(kGbkRole, QByteArray::fromStdString(gbk));
-  item->setData(kDataRole, QVariant::fromValue<qulonglong>(0));
-  return item;
+// Changes made by the program notify nothing, as on Windows.
+class Quiet {
+ public:
+  explicit Quiet(ListBoxWidget* view) : view_(view), was_(view->property("vqQuiet").toBool()) {
+    view_->setProperty("vqQuiet", true);
+  }
+  ~Quiet() { view_->setProperty("vqQuiet", was_); }
+  Quiet(const Quiet&) = delete;
+  Quiet& operator=(const Quiet&) = delete;
+
+ private:
+  ListBoxWidget* view_;
+  bool was_;
+};
+
+void SelectRow(ListBoxWidget* view, int row) {
+  const Quiet quiet(view);
+  view->setCurrentIndex(row < 0 ? QModelIndex() : view->Rows().index(row));
+  if (row < 0) view->selectionModel()->clearSelection();
 }
 
 }  // namespace
@@ -39,101 +52,110 @@ BOOL CListBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
 CWnd::WidgetKind CListBox::GetWidgetKind(DWORD) const { return WidgetKind::kListBox; }
 
 int CListBox::OnCreate(LPCREATESTRUCT cs) {
-  if (QListWidget* l = List(*this)) {
+  if (ListBoxWidget* v = View(*this)) {
     const HWND self = m_hWnd;
-    QObject::connect(l, &QListWidget::currentRowChanged, l, [self](int) { Notify(self, LBN_SELCHANGE); });
-    QObject::connect(l, &QListWidget::itemDoubleClicked, l, [self](QListWidgetItem*) { Notify(self, LBN_DBLCLK); });
+    QObject::connect(v->selectionModel(), &QItemSelectionModel::currentRowChanged, v,
+                     [self, v](const QModelIndex&, const QModelIndex&) {
+                       if (!v->property("vqQuiet").toBool()) Notify(self, LBN_SELCHANGE);
+                     });
+    QObject::connect(v, &QAbstractItemView::doubleClicked, v, [self](const QModelIndex&) { Notify(self, LBN_DBLCLK); });
   }
   return CWnd::OnCreate(cs);
 }
 
 int CListBox::AddString(LPCSTR text) {
-  QListWidget* l = List(*this);
-  if (!l) return LB_ERR;
-  int at = l->count();
+  ListBoxModel* rows = Rows(*this);
+  if (!rows) return LB_ERR;
+  int at = rows->Count();
   if (GetStyle() & LBS_SORT) {
     // Sorted lists compare without regard to case, as Windows does.
-    for (int i = 0; i < l->count(); ++i)
-      if (strcasecmp(l->item(i)->data(kGbkRole).toByteArray().constData(), text ? text : "") > 0) {
+    for (int i = 0; i < rows->Count(); ++i)
+      if (strcasecmp(rows->Text(i).c_str(), text ? text : "") > 0) {
         at = i;
         break;
       }
   }
-  const QSignalBlocker block(l);
-  l->insertItem(at, MakeItem(text));
+  const Quiet quiet(View(*this));
+  rows->Insert(at, text ? text : "");
   return at;
 }
 
 int CListBox::InsertString(int index, LPCSTR text) {
-  QListWidget* l = List(*this);
-  if (!l || index > l->count()) return LB_ERR;
-  const int at = index < 0 ? l->count() : index;
-  const QSignalBlocker block(l);
-  l->insertItem(at, MakeItem(text));
+  ListBoxModel* rows = Rows(*this);
+  if (!rows || index > rows->Count()) return LB_ERR;
+  const int at = index < 0 ? rows->Count() : index;
+  const Quiet quiet(View(*this));
+  rows->Insert(at, text ? text : "");
   return at;
 }
 
 int CListBox::DeleteString(UINT index) {
-  QListWidget* l = List(*this);
-  if (!l || static_cast<int>(index) >= l->count()) return LB_ERR;
-  const QSignalBlocker block(l);
-  delete l->takeItem(static_cast<int>(index));
-  return l->count();
+  ListBoxModel* rows = Rows(*this);
+  if (!rows || static_cast<int>(index) >= rows->Count()) return LB_ERR;
+  const Quiet quiet(View(*this));
+  rows->Remove(static_cast<int>(index));
+  return rows->Count();
 }
 
 void CListBox::ResetContent() {
-  if (QListWidget* l = List(*this)) {
-    const QSignalBlocker block(l);
-    l->clear();
+  if (ListBoxModel* rows = Rows(*this)) {
+    const Quiet quiet(View(*this));
+    rows->Clear();
   }
 }
 
-int CListBox::GetCount() const { return List(*this) ? List(*this)->count() : LB_ERR; }
+void CListBox::SetRows(int count, std::function<std::string(int)> text) {
+  if (ListBoxModel* rows = Rows(*this)) {
+    const Quiet quiet(View(*this));
+    rows->SetSource(count < 0 ? 0 : count, std::move(text));
+  }
+}
+
+int CListBox::GetCount() const { return Rows(*this) ? Rows(*this)->Count() : LB_ERR; }
 
 int CListBox::GetCurSel() const {
-  QListWidget* l = List(*this);
-  return l && l->currentRow() >= 0 ? l->currentRow() : LB_ERR;
+  ListBoxWidget* v = View(*this);
+  return v && v->currentIndex().isValid() ? v->currentIndex().row() : LB_ERR;
 }
 
 int CListBox::SetCurSel(int index) {
-  QListWidget* l = List(*this);
-  if (!l) return LB_ERR;
-  const QSignalBlocker block(l);
-  if (index < 0 || index >= l->count()) {
-    l->setCurrentRow(-1);
+  ListBoxWidget* v = View(*this);
+  if (!v) return LB_ERR;
+  if (index < 0 || index >= v->Rows().Count()) {
+    SelectRow(v, -1);
     return index < 0 ? 0 : LB_ERR;
   }
-  l->setCurrentRow(index);
+  SelectRow(v, index);
   return index;
 }
 
 int CListBox::GetText(int index, std::string& text) const {
-  QListWidget* l = List(*this);
-  if (!l || index < 0 || index >= l->count()) return LB_ERR;
-  text = l->item(index)->data(kGbkRole).toByteArray().toStdString();
+  ListBoxModel* rows = Rows(*this);
+  if (!rows || index < 0 || index >= rows->Count()) return LB_ERR;
+  text = rows->Text(index);
   return static_cast<int>(text.size());
 }
 
 int CListBox::SetItemData(int index, UINT_PTR data) {
-  QListWidget* l = List(*this);
-  if (!l || index < 0 || index >= l->count()) return LB_ERR;
-  l->item(index)->setData(kDataRole, QVariant::fromValue<qulonglong>(data));
+  ListBoxModel* rows = Rows(*this);
+  if (!rows || index < 0 || index >= rows->Count()) return LB_ERR;
+  rows->SetData(index, data);
   return 0;
 }
 
 UINT_PTR CListBox::GetItemData(int index) const {
-  QListWidget* l = List(*this);
-  if (!l || index < 0 || index >= l->count()) return static_cast<UINT_PTR>(LB_ERR);
-  return static_cast<UINT_PTR>(l->item(index)->data(kDataRole).toULongLong());
+  ListBoxModel* rows = Rows(*this);
+  if (!rows || index < 0 || index >= rows->Count()) return static_cast<UINT_PTR>(LB_ERR);
+  return rows->Data(index);
 }
 
 int CListBox::FindStringExact(int startAfter, LPCSTR text) const {
-  QListWidget* l = List(*this);
-  if (!l || !text) return LB_ERR;
-  const int n = l->count();
+  ListBoxModel* rows = Rows(*this);
+  if (!rows || !text) return LB_ERR;
+  const int n = rows->Count();
   for (int k = 1; k <= n; ++k) {
     const int i = ((startAfter < 0 ? -1 : startAfter) + k) % n;
-    if (strcasecmp(l->item(i)->data(kGbkRole).toByteArray().constData(), text) == 0) return i;
+    if (strcasecmp(rows->Text(i).c_str(), text) == 0) return i;
   }
   return LB_ERR;
 }

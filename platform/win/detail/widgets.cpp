@@ -64,6 +64,13 @@ Qt::WindowFlags TopLevelFlags(bool owned, DWORD exStyle) {
   return flags;
 }
 
+ListBoxWidget::ListBoxWidget(QWidget* parent, Qt::WindowFlags flags)
+    : ControlWidget(parent, flags), rows_(new ListBoxModel(this)) {
+  setUniformItemSizes(true);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setModel(rows_);
+}
+
 QWidget* MakeWidget(CWnd::WidgetKind kind, QWidget* parent, bool child, DWORD exStyle) {
   Qt::WindowFlags flags;
   if (!child) flags = TopLevelFlags(parent != nullptr, exStyle);

@@ -3,10 +3,11 @@
 #pragma once
 
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QWidget>
 
+#include "platform/win/detail/list_box_model.h"
 #include "platform/win/detail/window_core.h"
 
 namespace win::detail {
@@ -43,7 +44,16 @@ class ControlWidget : public Base {
 };
 
 using LineEditWidget = ControlWidget<QLineEdit, WM_CTLCOLOREDIT>;
-using ListBoxWidget = ControlWidget<QListWidget, WM_CTLCOLORLISTBOX>;
+// A list box's view over its rows: every row one line of the same height, so the view lays out and
+// shapes only the rows it shows, however many there are.
+class ListBoxWidget : public ControlWidget<QListView, WM_CTLCOLORLISTBOX> {
+ public:
+  ListBoxWidget(QWidget* parent, Qt::WindowFlags flags);
+  ListBoxModel& Rows() { return *rows_; }
+
+ private:
+  ListBoxModel* rows_;  // a child of the view
+};
 
 class TextEditWidget : public ControlWidget<QPlainTextEdit, WM_CTLCOLOREDIT> {
  public:

@@ -405,6 +405,22 @@ TEST_F(TradingSession, FreshNameFileOfMoreThanThousandSendsNoRequest) {
   EXPECT_TRUE(Packets(*trade, CMD_QUERY_STOCK_NAMES).empty());
 }
 
+// Readers keep what they made of a table by its version (the stock search its index): two sessions
+// of the run reading the same file must not give one version to both tables.
+TEST_F(TradingSession, NameTableVersionsAreNeverReusedInTheRun) {
+  WriteNameFile(dir.File("stockname.data"), TodayYyyymmdd(), 1001);
+  Start({}, {}, false);
+  StockNameRecord r;
+  ASSERT_TRUE(ask->FindStockName(r, 600000));
+  const std::uint64_t first = ask->GetStockNameVersion();
+  EXPECT_NE(first, 0u);
+  ask.reset();
+  Start({}, {}, false);
+  ASSERT_TRUE(ask->FindStockName(r, 600000));
+  EXPECT_NE(ask->GetStockNameVersion(), 0u);
+  EXPECT_NE(ask->GetStockNameVersion(), first);
+}
+
 TEST_F(TradingSession, ThousandRecordsOrStaleFileAskAgainAndServeTheFileMeanwhile) {
   struct Case {
     int date;

@@ -11,12 +11,14 @@
 #include <QDir>
 #include <QImage>
 
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "comm/trading/TradeCommands.h"
 #include "market/trend/CResearchStockDlg.h"
 #include "market/trend/CStockLineDlg.h"
 #include "market/trend/CTrendPasswordView.h"
@@ -294,7 +296,9 @@ TEST_F(TrendView, TypingOnTheChartOpensTheSearchWithThatCharacter) {
     shown = true;
     edit = search.m_edit.GetWindowTextString();
     search.GetWindowRect(&box);
-    for (const SearchRow& r : search.m_listDlg.m_rows) lines.push_back(r.line);
+    for (std::size_t i = 0; i < search.m_listDlg.RowCount(); ++i) lines.push_back(search.m_listDlg.Row(i).line);
+    vqtest::PumpUntilIdle(50);
+    SaveShot(wintest::Grab(search), "trend_search.png");
     // Down twice, Up three times: back on the first line.
     for (int k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up}) wintest::Key(search.m_edit, k);
     selected = search.m_listDlg.m_list.GetCurSel();
@@ -336,6 +340,60 @@ TEST_F(TrendView, KeysThatComeToTheChartWhileTheSearchOpensLandInItsEdit) {
   wintest::Key(Chart(), Qt::Key_P, Qt::NoModifier, "p");
   ASSERT_TRUE(vqtest::PumpUntil([&] { return !edit.empty(); }));
   EXPECT_EQ(edit, "Pfyh");
+}
+
+// Every opening of the box reads the table it indexed last, until another table arrives: the next
+// opening then shows that table's rows, and the box's rows, list lines and selection agree.
+TEST_F(TrendView, TheSearchShowsANewNameTableAtTheNextOpening) {
+  Start();
+  Open(false);
+  ASSERT_TRUE(WaitRows(241));
+  struct Seen {
+    std::vector<std::string> rows, listed;
+    int selected = -2;
+  };
+  const auto openWithP = [&] {
+    Seen seen;
+    bool shown = false;
+    Chart().m_onSearch = [&](CResearchStockDlg& search) {
+      shown = true;
+      for (std::size_t i = 0; i < search.m_listDlg.RowCount(); ++i) seen.rows.push_back(search.m_listDlg.Row(i).line);
+      for (int i = 0; i < search.m_listDlg.m_list.GetCount(); ++i) {
+        std::string line;
+        search.m_listDlg.m_list.GetText(i, line);
+        seen.listed.push_back(line);
+      }
+      seen.selected = search.m_listDlg.m_list.GetCurSel();
+      search.m_edit.SetWindowText("");
+    };
+    Chart().SetFocus();
+    wintest::Key(Chart(), Qt::Key_P, Qt::NoModifier, "p");
+    EXPECT_TRUE(vqtest::PumpUntil([&] { return shown; }));
+    vqtest::PumpUntilIdle(50);
+    return seen;
+  };
+  const Seen first = openWithP(), again = openWithP();
+  ASSERT_FALSE(first.rows.empty());
+  EXPECT_EQ(first.rows, first.listed);
+  EXPECT_EQ(again.rows, first.rows);
+  EXPECT_EQ(first.selected, 0);
+  // A names reply of two stocks replaces the table.
+  struct {
+    std::int32_t count = 2;
+    StockNameRecord r[2];
+  } body;
+  body.r[0].key = MakeStockKey(kMarketShanghai, 600000);
+  std::strcpy(body.r[0].name, "浦发新名");
+  body.r[1].key = MakeStockKey(kMarketShenzhen, 2);
+  std::strcpy(body.r[1].name, "万科Ａ");
+  _tag_pag_NET_HEAD head{};
+  head.command = CMD_QUERY_STOCK_NAMES;
+  head.bodyLength = sizeof body;
+  ask->OnReply(&head, reinterpret_cast<char*>(&body), sizeof body);
+  const Seen fresh = openWithP();
+  EXPECT_EQ(fresh.rows, std::vector<std::string>{"SH600000 浦发新名"});
+  EXPECT_EQ(fresh.listed, fresh.rows);
+  EXPECT_EQ(fresh.selected, 0);
 }
 
 TEST_F(TrendView, TheSmallChartOfAStockFillsDrawsAndCloses) {

@@ -4,15 +4,18 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QTimer>
 
+#include "platform/sys/codepage.h"
 #include "platform/win/controls/button.h"
 #include "platform/win/controls/edit.h"
 #include "platform/win/controls/list_box.h"
 #include "platform/win/controls/menu.h"
 #include "platform/win/controls/progress.h"
 #include "platform/win/controls/static.h"
+#include "platform/win/detail/widgets.h"
 #include "platform/win/detail/window_bridge.h"
 #include "platform/win/gdi/gdi.h"
 #include "tests/platform/win/windows/window_test_support.h"
@@ -242,6 +245,91 @@ TEST_F(Controls, ListBoxKeepsGbkStringsDataAndNotifiesUserSelection) {
   list.ResetContent();
   EXPECT_EQ(list.GetCount(), 0);
   EXPECT_EQ(list.GetCurSel(), LB_ERR);
+}
+
+// Rows given whole (as a long search result is) look, select and notify as the same rows did in
+// Qt's item list the box was before, and as rows added one by one; only the rows in view are read.
+TEST_F(Controls, ListBoxRowsGivenWholeLookSelectAndNotifyAsItemRows) {
+  constexpr int kRows = 20000;
+  const auto line = [](int i) { return "SH" + std::to_string(600000 + i) + " \xD6\xD0\xB9\xFA"; };
+  const DWORD style = WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY;
+  CListBox added, given;
+  ASSERT_TRUE(added.Create(style, RECT{10, 10, 160, 210}, &parent, 31));
+  ASSERT_TRUE(given.Create(style, RECT{170, 10, 320, 210}, &parent, 32));
+  for (int i = 0; i < kRows; ++i) added.AddString(line(i).c_str());
+  int asked = 0;
+  given.SetRows(kRows, [&](int i) {
+    ++asked;
+    return line(i);
+  });
+  // The item list of before, beside them: same place in the parent, same font.
+  QListWidget before(parent.Core()->widget);
+  win::detail::PrepareControl(&before);
+  before.setGeometry(330, 10, 150, 200);
+  before.setFont(given.Core()->widget->font());
+  for (int i = 0; i < kRows; ++i) before.addItem(QString::fromStdString(sys::GbkToUtf8(line(i))));
+  before.show();
+  EXPECT_EQ(given.GetCount(), kRows);
+  EXPECT_EQ(given.GetCurSel(), LB_ERR);
+  added.SetCurSel(0);
+  given.SetCurSel(0);
+  before.setCurrentRow(0);
+  parent.Clear();
+  const auto look = [&] {
+    const QImage a = wintest::Grab(added), g = wintest::Grab(given);
+    const QImage b = before.grab().toImage().convertToFormat(g.format());
+    EXPECT_EQ(a, g);
+    EXPECT_EQ(b, g);
+    int inked = 0;  // the rows' texts, not an empty face
+    for (int y = 0; y < g.height(); ++y)
+      for (int x = 0; x < g.width(); ++x) inked += g.pixel(x, y) != g.pixel(0, g.height() - 1);
+    EXPECT_GT(inked, 500);
+  };
+  look();
+  EXPECT_LT(asked, 100);  // the rows in view, not 20000
+  std::string t;
+  EXPECT_EQ(given.GetText(kRows - 1, t), static_cast<int>(line(kRows - 1).size()));
+  EXPECT_EQ(t, line(kRows - 1));
+  EXPECT_EQ(given.FindStringExact(-1, line(7).c_str()), 7);
+  EXPECT_EQ(given.GetItemData(7), 0u);
+
+  // A click on the third row, a double-click on it, Down and End, in each list.
+  auto* view = qobject_cast<QAbstractItemView*>(given.Core()->widget.data());
+  ASSERT_NE(view, nullptr);
+  const QRect third = view->visualRect(view->model()->index(2, 0));
+  EXPECT_EQ(third, before.visualItemRect(before.item(2)));
+  for (CListBox* list : {&added, &given}) {
+    const QPoint at = wintest::ScreenOf(*list, third.center().x(), third.center().y());
+    wintest::Click(parent, at);
+    EXPECT_EQ(list->GetCurSel(), 2);
+    wintest::Mouse(parent, QEvent::MouseButtonDblClick, at);
+    wintest::Mouse(parent, QEvent::MouseButtonRelease, at);
+    wintest::Key(*list, Qt::Key_Down);
+    EXPECT_EQ(list->GetCurSel(), 3);
+    wintest::Key(*list, Qt::Key_End);
+    EXPECT_EQ(list->GetCurSel(), kRows - 1);
+  }
+  EXPECT_EQ(Commands(), (std::vector<std::pair<int, int>>{{31, LBN_SELCHANGE},
+                                                          {31, LBN_DBLCLK},
+                                                          {31, LBN_SELCHANGE},
+                                                          {31, LBN_SELCHANGE},
+                                                          {32, LBN_SELCHANGE},
+                                                          {32, LBN_DBLCLK},
+                                                          {32, LBN_SELCHANGE},
+                                                          {32, LBN_SELCHANGE}}));
+  before.setCurrentRow(kRows - 1);
+  look();  // scrolled to the end alike
+
+  // A single row changed turns the rows into the box's own; giving none empties it.
+  EXPECT_EQ(given.SetItemData(kRows - 1, 5), 0);
+  EXPECT_EQ(given.GetItemData(kRows - 1), 5u);
+  EXPECT_EQ(given.DeleteString(0), kRows - 1);
+  given.GetText(0, t);
+  EXPECT_EQ(t, line(1));
+  given.SetRows(0, nullptr);
+  EXPECT_EQ(given.GetCount(), 0);
+  EXPECT_EQ(given.GetCurSel(), LB_ERR);
+  EXPECT_EQ(CountOf(32, LBN_SELCHANGE), 3);  // the program's changes notify nothing
 }
 
 TEST_F(Controls, ProgressBarRangeStepAndWrap) {
