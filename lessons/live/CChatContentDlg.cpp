@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "comm/util/HttpUtil.h"
-#include "comm/util/JsonRead.h"
 #include "comm/util/TextUtil.h"
 #include "comm/web/CThreadRequest.h"
 #include "lessons/live/LiveFiles.h"
@@ -59,11 +58,6 @@ std::string ReadWhole(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
-}
-
-bool IsJsonObject(const std::string& text) {
-  Json::Value root;
-  return ReadJsonObject(text, root);
 }
 }  // namespace
 
@@ -128,19 +122,20 @@ void CChatContentDlg::LoadQuestionHistory(const std::string& liveCode) {
   // The code names a file: only a plain file name is used.
   if (IsSafeFileName(liveCode)) {
     const std::string path = "datafile/ChatRecordData/" + liveCode + ".json";
-    std::string text = ReadWhole(path);
-    // A file cut short or not JSON is fetched again; a download is kept only when it is whole.
-    if (!IsJsonObject(text) && HasProcessObjects()) {
+    // Read as the file is; a file cut short or not JSON is fetched again, and a download is kept
+    // only when it is whole. The text is parsed once: a long history is a large file.
+    std::vector<ChatLine> lines;
+    bool read = ReadQuestionHistory(ReadWhole(path), lines);
+    if (!read && HasProcessObjects()) {
       std::string host = TheThreadRequest().settings().pictureHost;
       if (host.find("://") == std::string::npos) host = "http://" + host;
       std::string target = path;
       if (DownloadFile(host + "/pc/opencourse/" + liveCode + ".json", "", target, HistoryDownloadRules()) == 0) {
-        text = ReadWhole(target);
-        if (!IsJsonObject(text)) std::remove(target.c_str());
+        read = ReadQuestionHistory(ReadWhole(target), lines);
+        if (!read) std::remove(target.c_str());
       }
     }
-    std::vector<ChatLine> lines;
-    if (ReadQuestionHistory(text, lines)) m_lines = std::move(lines);
+    if (read) m_lines = std::move(lines);
   }
   m_nHistoryCount = static_cast<int>(m_lines.size());
   if (m_hWnd) Invalidate();
