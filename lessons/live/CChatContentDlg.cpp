@@ -1,11 +1,12 @@
 #include "lessons/live/CChatContentDlg.h"
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <limits>
+#include <utility>
 
 #include "comm/util/HttpUtil.h"
-#include "comm/util/JsonRead.h"
 #include "comm/util/TextUtil.h"
 #include "comm/web/CThreadRequest.h"
 #include "lessons/live/LiveFiles.h"
@@ -23,6 +24,11 @@ static const bool kTemplate553 = RegisterKitTemplate(IDD_CHAT_CONTENT, RECT{0, 0
 
 namespace {
 constexpr const char* kPictureFolder = "videoPicture/teacherHeadPicture/";
+
+// One piece of measuring: at least this many lines (a short list is whole at its first paint),
+// then more while the piece stays well inside a frame.
+constexpr size_t kPieceLinesAtLeast = 200;
+constexpr auto kPieceTime = std::chrono::milliseconds(4);
 
 std::vector<std::string> Pieces(const std::string& text) {
   std::vector<std::string> pieces;
@@ -50,11 +56,6 @@ std::string ReadWhole(const std::string& path) {
   sys::ReadOwnFile(path, text);
   return text;
 }
-
-bool IsJsonObject(const std::string& text) {
-  Json::Value root;
-  return ReadJsonObject(text, root);
-}
 }  // namespace
 
 int ChatTextRows(const std::vector<int>& pieces, int wrap) {
@@ -78,6 +79,10 @@ CChatContentDlg::~CChatContentDlg() {
 BOOL CChatContentDlg::OnInitDialog() {
   CDialogEx::OnInitDialog();
   m_measured.clear();
+  m_nWrap = -1;
+  m_nMeasuredRows = 0;
+  m_nUnmeasured = 0;
+  m_nWaitingBelow = 0;
   m_font.CreateFont(19, 0, 0, 0, 300, FALSE, FALSE, FALSE, 0, 0, 0, 0, 0, "微软雅黑");
   m_scroll.Create(CRect(0, 0, 0, 0), this, ID_LIVE_SCROLLBAR, WS_CHILD);
   m_scroll.m_style.back = LiveLook<ChatLinesStyle>().back;
@@ -114,19 +119,20 @@ void CChatContentDlg::LoadQuestionHistory(const std::string& liveCode) {
   // The code names a file: only a plain file name is used.
   if (IsSafeFileName(liveCode)) {
     const std::string path = "datafile/ChatRecordData/" + liveCode + ".json";
-    std::string text = ReadWhole(path);
-    // A file cut short or not JSON is fetched again; a download is kept only when it is whole.
-    if (!IsJsonObject(text) && HasProcessObjects()) {
+    // Read as the file is; a file cut short or not JSON is fetched again, and a download is kept
+    // only when it is whole. The text is parsed once: a long history is a large file.
+    std::vector<ChatLine> lines;
+    bool read = ReadQuestionHistory(ReadWhole(path), lines);
+    if (!read && HasProcessObjects()) {
       std::string host = TheThreadRequest().settings().pictureHost;
       if (host.find("://") == std::string::npos) host = "http://" + host;
       std::string target = path;
       if (DownloadFile(host + "/pc/opencourse/" + liveCode + ".json", "", target, HistoryDownloadRules()) == 0) {
-        text = ReadWhole(target);
-        if (!IsJsonObject(text)) std::remove(target.c_str());
+        read = ReadQuestionHistory(ReadWhole(target), lines);
+        if (!read) std::remove(target.c_str());
       }
     }
-    std::vector<ChatLine> lines;
-    if (ReadQuestionHistory(text, lines)) m_lines = std::move(lines);
+    if (read) m_lines = std::move(lines);
   }
   m_nHistoryCount = static_cast<int>(m_lines.size());
   if (m_hWnd) Invalidate();
@@ -143,31 +149,100 @@ const CImage* CChatContentDlg::PictureOf(const ChatLine& line) const {
   return &m_imgBanner;
 }
 
-long long CChatContentDlg::MeasureLines(CDC& dc, int wrap) {
-  if (m_measured.size() > m_lines.size()) m_measured.resize(m_lines.size());
-  long long rows = 0;
-  for (size_t k = 0; k < m_lines.size(); ++k) {
-    const ChatLine& line = m_lines[k];
-    if (k >= m_measured.size() || m_measured[k].flag != line.flag || m_measured[k].text != line.text ||
-        m_measured[k].name != line.name) {
-      Measured m;
-      m.text = line.text;
-      m.name = line.name;
-      m.flag = line.flag;
-      for (const std::string& p : Pieces(line.text)) m.pieces.push_back(dc.GetTextExtent(p).cx);
-      m.nameWidth = dc.GetTextExtent(line.name).cx;
-      m.picture = PictureOf(line);
-      if (k < m_measured.size()) m_measured[k] = std::move(m);
-      else m_measured.push_back(std::move(m));
-    }
-    Measured& m = m_measured[k];
-    if (m.wrap != wrap) {
-      m.rows = ChatTextRows(m.pieces, wrap);
-      m.wrap = wrap;
-    }
-    rows += m.rows;
+void CChatContentDlg::Measure(CDC& dc, size_t k) {
+  const ChatLine& line = std::as_const(m_lines)[k];
+  Measured& m = m_measured[k];
+  m.pieces.clear();
+  for (const std::string& p : Pieces(line.text)) m.pieces.push_back(dc.GetTextExtent(p).cx);
+  m.nameWidth = dc.GetTextExtent(line.name).cx;
+  m.picture = PictureOf(line);
+  m.rows = ChatTextRows(m.pieces, m_nWrap);
+  m.done = true;
+  m_nMeasuredRows += m.rows;
+  --m_nUnmeasured;
+}
+
+void CChatContentDlg::Unmeasure(size_t k) {
+  Measured& m = m_measured[k];
+  if (!m.done) return;
+  m_nMeasuredRows -= m.rows;
+  m = Measured{};
+  ++m_nUnmeasured;
+  m_nWaitingBelow = std::max(m_nWaitingBelow, k + 1);
+}
+
+void CChatContentDlg::SyncMeasures(int wrap) {
+  const ChatLineList::Changes changes = m_lines.TakeChanges();
+  if (changes.all) {
+    m_measured.clear();
+    m_nMeasuredRows = 0;
+    m_nUnmeasured = 0;
+    m_nWaitingBelow = 0;
   }
-  return rows;
+  const size_t kept = std::min(changes.kept, m_lines.size());
+  if (m_measured.size() > kept) {
+    for (size_t k = kept; k < m_measured.size(); ++k) {
+      if (m_measured[k].done) m_nMeasuredRows -= m_measured[k].rows;
+      else --m_nUnmeasured;
+    }
+    m_measured.resize(kept);
+    m_nWaitingBelow = std::min(m_nWaitingBelow, kept);
+  }
+  for (size_t k : changes.touched)
+    if (k < m_measured.size()) Unmeasure(k);
+  if (m_measured.size() < m_lines.size()) {
+    m_nUnmeasured += m_lines.size() - m_measured.size();
+    m_measured.resize(m_lines.size());
+    m_nWaitingBelow = m_lines.size();
+  }
+  if (wrap != m_nWrap) {
+    m_nWrap = wrap;
+    m_nMeasuredRows = 0;
+    for (Measured& m : m_measured) {
+      if (!m.done) continue;
+      m.rows = ChatTextRows(m.pieces, wrap);
+      m_nMeasuredRows += m.rows;
+    }
+  }
+}
+
+void CChatContentDlg::MeasureSome(CDC& dc) {
+  const auto start = std::chrono::steady_clock::now();
+  size_t measured = 0;
+  while (m_nUnmeasured > 0 && m_nWaitingBelow > 0) {
+    const size_t k = --m_nWaitingBelow;
+    if (m_measured[k].done) continue;
+    Measure(dc, k);
+    if (++measured >= kPieceLinesAtLeast && measured % 16 == 0 &&
+        std::chrono::steady_clock::now() - start >= kPieceTime)
+      break;
+  }
+  if (m_nUnmeasured > 0 && !m_bPiecePosted && PostMessage(WM_MEASURE_CHAT_LINES)) m_bPiecePosted = true;
+}
+
+int CChatContentDlg::ContentHeight(int fontHeight) const {
+  // Each line takes its rows and 60 pixels (label above, gap below); one not yet measured, one row.
+  const long long rows = m_nMeasuredRows + static_cast<long long>(m_nUnmeasured);
+  const long long content = rows * fontHeight + 60LL * static_cast<long long>(m_lines.size());
+  return static_cast<int>(std::min<long long>(content, std::numeric_limits<int>::max()));
+}
+
+LRESULT CChatContentDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_MEASURE_CHAT_LINES) return CScrolledLinesDlg::WindowProc(message, wParam, lParam);
+  m_bPiecePosted = false;
+  CRect client;
+  GetClientRect(&client);
+  if (client.Width() - 25 != m_nWrap) {
+    Invalidate();  // the paint measures at the new width
+    return 0;
+  }
+  CClientDC dc(m_hWnd);
+  dc.SelectObject(&m_font);
+  SyncMeasures(m_nWrap);
+  MeasureSome(dc);
+  // The lines in view stay as they are; only the scroll range grows.
+  SetContentHeight(ContentHeight(dc.GetTextExtent("国").cy), client.Height());
+  return 0;
 }
 
 void CChatContentDlg::OnPaint() {
@@ -181,7 +256,9 @@ void CChatContentDlg::OnPaint() {
   dc.SelectObject(&m_font);
   dc.SetBkMode(TRANSPARENT);
   const int wrap = client.Width() - 25;
-  const long long allRows = MeasureLines(dc, wrap);
+  SyncMeasures(wrap);
+  const size_t waiting = m_nUnmeasured;
+  m_lastPaint = {};
   const int fontHeight = dc.GetTextExtent("国").cy;
   int y = client.bottom + m_nScrollOffset - 10;
   int tallest = 0;
@@ -191,7 +268,8 @@ void CChatContentDlg::OnPaint() {
     if (!p.IsNull()) tallest = std::max(tallest, p.GetHeight());
   const int reach = 7 + (tallest + 1) / 2;
   for (size_t k = m_lines.size(); k-- > 0;) {
-    const ChatLine& line = m_lines[k];
+    const ChatLine& line = std::as_const(m_lines)[k];
+    if (!m_measured[k].done) Measure(dc, k);
     const Measured& measured = m_measured[k];
     const int rows = measured.rows;
     CRect box(client.left + 15, y - rows * fontHeight, client.left + wrap + 10, y);
@@ -204,6 +282,7 @@ void CChatContentDlg::OnPaint() {
     const int lineTop = std::min(top - 40, pictureTop);
     const int lineBottom = std::max(y + 7, picture ? pictureTop + picture->GetHeight() : y + 7);
     if (lineBottom > client.top && lineTop < client.bottom) {
+      ++m_lastPaint.drawn;
       dc.SetTextColor(s.text);
       dc.DrawText(line.text, &box, DT_WORDBREAK | DT_END_ELLIPSIS);
       CPen pen(PS_SOLID, 1, s.separator);
@@ -227,9 +306,9 @@ void CChatContentDlg::OnPaint() {
     // below y. Once that is above the client, nothing more is drawn.
     if (y + reach <= client.top) break;
   }
-  // Each line takes its rows and 60 pixels (label above, gap below).
-  const long long content = allRows * fontHeight + 60LL * static_cast<long long>(m_lines.size());
-  SetContentHeight(static_cast<int>(std::min<long long>(content, std::numeric_limits<int>::max())), client.Height());
+  MeasureSome(dc);
+  m_lastPaint.measured = waiting - m_nUnmeasured;
+  SetContentHeight(ContentHeight(fontHeight), client.Height());
 }
 
 std::string TakeTypedQuestion(CEdit& edit, CChatContentDlg& list) {

@@ -7,7 +7,7 @@
 
 #include "comm/util/PaintUtil.h"
 #include "lessons/live/CScrolledLinesDlg.h"
-#include "lessons/live/ChatLine.h"
+#include "lessons/live/ChatLineList.h"
 #include "platform/win/controls/edit.h"
 #include "platform/win/gdi/CGdiObject.h"
 #include "platform/win/image/CImage.h"
@@ -30,8 +30,15 @@ class CChatContentDlg : public CScrolledLinesDlg {
   void AppendLine(const ChatLine& line);
   void ClearLines();
   void LoadQuestionHistory(const std::string& liveCode);
+  // False while lines above the view wait to be measured (a long history is measured in pieces,
+  // newest first; until then each counts one row in the scroll range).
+  bool AllMeasured() const { return m_nUnmeasured == 0 && m_measured.size() == m_lines.size(); }
 
-  std::vector<ChatLine> m_lines;
+  ChatLineList m_lines;
+  // What the last paint did: the lines it drew and those it measured.
+  struct PaintWork {
+    size_t drawn = 0, measured = 0;
+  } m_lastPaint;
   int m_nHistoryCount = 0;
   CImage m_imgBanner, m_imgSystem, m_imgTourist;
   CImage m_imgTeachers[8];
@@ -42,26 +49,36 @@ class CChatContentDlg : public CScrolledLinesDlg {
   BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
   void OnOK() override {}
   void OnCancel() override {}
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   // What a paint needs of a line that stays while the font does: the widths of the text's pieces
-  // and of the name, its picture and its rows at the last wrap width, with the texts they were
-  // measured from (a line changed in place is measured again). The list has no limit and measuring
-  // is text shaping, so each line is measured once, and a paint walks the lines in view only (the
-  // height of all comes from the rows kept here); otherwise every new line would cost a pass over
-  // all before it.
+  // and of the name, its picture and its rows at the current wrap width (a line reached for
+  // writing is measured again). Measuring is text shaping and the list has no limit, so each line
+  // is measured once, a paint walks the lines in view only, the height of all is a running sum,
+  // and lines not yet measured (a long history) are measured in pieces of a few milliseconds,
+  // newest first, with a posted message between pieces, so the GUI thread never stalls on them.
   struct Measured {
-    std::string text, name;
-    int flag = 0;
     std::vector<int> pieces;
     int nameWidth = 0;
     const CImage* picture = nullptr;
-    int wrap = -1, rows = 1;  // ChatTextRows(pieces, wrap)
+    int rows = 1;  // ChatTextRows(pieces, m_nWrap)
+    bool done = false;
   };
-  // Measures what is new or changed; returns the rows of all lines at `wrap`.
-  long long MeasureLines(CDC& dc, int wrap);
+  // Follows the lines' changes since the last call and the wrap width.
+  void SyncMeasures(int wrap);
+  void Measure(CDC& dc, size_t k);
+  void Unmeasure(size_t k);
+  // Measures waiting lines, newest first, for about one piece's time; asks for the next piece.
+  void MeasureSome(CDC& dc);
+  int ContentHeight(int fontHeight) const;
   const CImage* PictureOf(const ChatLine& line) const;
   CFont m_font;
   MemDC m_memDC;
   std::vector<Measured> m_measured;  // parallel to m_lines
+  int m_nWrap = -1;
+  long long m_nMeasuredRows = 0;  // rows of the measured lines
+  size_t m_nUnmeasured = 0;
+  size_t m_nWaitingBelow = 0;  // no line at or past this index waits to be measured
+  bool m_bPiecePosted = false;
 };

@@ -27,6 +27,8 @@ constexpr UINT WM_LESSON_STATE = WM_USER + 54;        // 1078: wParam const Live
 constexpr UINT WM_LESSON_CAPTION = WM_USER + 58;      // 1082: wParam const LessonPageRecord*
 // Our own: a deadline of the video area for a join or a replay that never answers.
 constexpr UINT WM_LOAD_TIMED_OUT = WM_USER + 90;
+// Our own: the message list measures the next piece of a long history (posted to itself).
+constexpr UINT WM_MEASURE_CHAT_LINES = WM_USER + 91;
 
 // Control ids.
 constexpr UINT ID_BAR_VOLUME = 22221;

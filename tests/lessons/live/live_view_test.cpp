@@ -22,6 +22,8 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "lessons/live/CChatContentDlg.h"
@@ -704,6 +706,136 @@ TEST(MessageList, AtEveryOffsetAShortListShowsTheRowsOfOneShowingAllLines) {
     ++compared;
   }
   EXPECT_GT(compared, 500);
+}
+
+// What a list shows and its scroll bar's state, to compare two lists.
+struct ListState {
+  QImage shown;
+  int offset, content, view, barContent, barView, thumb;
+  bool barShown;
+  bool operator==(const ListState&) const = default;
+};
+ListState StateOf(CChatContentDlg& list) {
+  QImage shown = wintest::Grab(list);
+  return {shown,
+          list.m_nScrollOffset,
+          list.m_nContentHeight,
+          list.m_nViewHeight,
+          list.m_scroll.m_nContentHeight,
+          list.m_scroll.m_nViewHeight,
+          list.m_scroll.m_nThumbPos,
+          list.m_scroll.IsWindowVisible() != FALSE};
+}
+
+// Two message lists of the size `place` side by side in `host`.
+void ShowSideBySide(wintest::Recorder& host, CChatContentDlg& left, CChatContentDlg& right, const CRect& place) {
+  ASSERT_TRUE(host.CreateTop(0, 0, 700, 1000, WS_POPUP | WS_VISIBLE));
+  int x = 0;
+  for (CChatContentDlg* list : {&left, &right}) {
+    ASSERT_TRUE(list->Create(IDD_CHAT_CONTENT, &host));
+    list->MoveWindow(x, 0, place.Width(), place.Height());
+    list->ShowWindow(SW_SHOW);
+    x += 340;
+  }
+}
+
+// A replay's long history is measured in pieces, newest first, the GUI thread free between them.
+// Once all are measured the list shows what a list that measured every line at its paints shows:
+// the same pixels at the bottom and at the top, the same scroll range, thumb and offset, and again
+// after one more line.
+TEST(MessageList, ALongHistoryLoadedInPiecesShowsWhatOneDrawnWholeShows) {
+  static bool skin = (CreateSkinResources(), true);
+  (void)skin;
+  vqtest::TempDir dir;
+  vqtest::InFolder in(dir.path());
+  constexpr int kLines = 6000;
+  std::string json = "{\"code\":\"0\",\"qaList\":[";
+  for (int i = 0; i < kLines; ++i) {
+    std::string text = "question " + std::to_string(i);
+    if (i % 5 == 0)
+      for (int w = 0; w < 12; ++w) text += " about the volume and the trend";
+    if (i % 11 == 0) text += "\\nand a second paragraph";
+    json += (i ? "," : "") + std::string("{\"name\":\"asker") + std::to_string(i % 97) + "\",\"question\":\"" + text +
+            "\",\"published\":\"true\",\"submitTime\":\"" + std::to_string(1700000000000LL + i * 1000LL) + "\"}";
+  }
+  json += "]}";
+  std::filesystem::create_directories("datafile/ChatRecordData");
+  std::ofstream("datafile/ChatRecordData/long.json", std::ios::binary) << json;
+  std::vector<ChatLine> lines;
+  ASSERT_TRUE(ReadQuestionHistory(json, lines));
+  ASSERT_EQ(lines.size(), static_cast<size_t>(kLines));
+
+  wintest::Recorder host;
+  const CRect place = LayOutChatPane(328, 1080, true).list;
+  CChatContentDlg loaded, whole;
+  ShowSideBySide(host, loaded, whole, place);
+  // A few lines at a time, each paint measuring all it has.
+  for (size_t k = 0; k < lines.size(); ++k) {
+    whole.AppendLine(lines[k]);
+    if (k % 100 == 99) wintest::Grab(whole);
+  }
+  wintest::Grab(whole);
+  ASSERT_TRUE(whole.AllMeasured());
+
+  loaded.LoadQuestionHistory("long");
+  ASSERT_EQ(loaded.m_nHistoryCount, kLines);
+  wintest::Grab(loaded);
+  EXPECT_FALSE(loaded.AllMeasured()) << "the first paint measures one piece, not the whole history";
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return loaded.AllMeasured(); }, 60000));
+  wintest::Pump();
+  EXPECT_TRUE(StateOf(loaded) == StateOf(whole)) << "at the newest lines";
+  EXPECT_GT(loaded.m_nContentHeight, kLines * 79);
+
+  for (CChatContentDlg* list : {&loaded, &whole})
+    list->SendMessage(WM_SCROLL_CONTENT + 1, static_cast<WPARAM>(list->m_nContentHeight - list->m_nViewHeight), 0);
+  EXPECT_TRUE(StateOf(loaded) == StateOf(whole)) << "at the oldest lines";
+
+  for (CChatContentDlg* list : {&loaded, &whole}) {
+    list->SendMessage(WM_SCROLL_CONTENT + 1, 0, 0);
+    list->AppendLine({"10:21:07", "asker:", "one more question after the history", 0});
+  }
+  EXPECT_TRUE(StateOf(loaded) == StateOf(whole)) << "after one more line";
+}
+
+// One more line in a list of 100,000 measures that line and draws the lines in view, no others;
+// what shows is what a list of only the last lines shows.
+TEST(MessageList, OneMoreLineAtAHundredThousandMeasuresItAndDrawsOnlyTheLinesInView) {
+  static bool skin = (CreateSkinResources(), true);
+  (void)skin;
+  wintest::Recorder host;
+  const CRect place = LayOutChatPane(328, 1080, false).list;
+  CChatContentDlg big, recent;
+  ShowSideBySide(host, big, recent, place);
+  std::vector<ChatLine> lines;
+  for (int i = 0; i < 100000; ++i)
+    lines.push_back({"10:21:07", i % 3 ? "asker:" : "系统消息:",
+                     "question " + std::to_string(i) + (i % 4 ? "" : " that is long enough to wrap onto another row"),
+                     i % 3 ? 0 : 2});
+  big.m_lines = lines;
+  wintest::Grab(big);
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return big.AllMeasured(); }, 120000));
+  wintest::Pump();
+
+  const ChatLine more{"10:21:08", "asker:", "one more question", 0};
+  big.AppendLine(more);
+  const QImage shown = wintest::Grab(big);
+  EXPECT_EQ(big.m_lastPaint.measured, 1u);
+  const size_t inView = static_cast<size_t>(place.Height() / 79 + 2);  // a line is at least 79 pixels
+  EXPECT_GE(big.m_lastPaint.drawn, 3u);
+  EXPECT_LE(big.m_lastPaint.drawn, inView);
+
+  recent.m_lines = std::vector<ChatLine>(lines.end() - 40, lines.end());
+  recent.AppendLine(more);
+  const QImage last = wintest::Grab(recent);
+  const int width = place.Width() - 5;  // left of the scroll bar
+  for (int y = 0; y < place.Height(); ++y) {
+    const auto* a = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+    const auto* b = reinterpret_cast<const QRgb*>(last.constScanLine(y));
+    if (!std::equal(a, a + width, b)) {
+      ADD_FAILURE() << "row " << y << " differs";
+      break;
+    }
+  }
 }
 
 TEST_F(LiveViewTest, TenThousandCallbacksWhileTheViewOpensAndClosesAndClosingNeverDeadlocks) {
