@@ -41,7 +41,7 @@ constexpr int64_t kDayMs = 86400000;
 std::string Lesson(const std::string& id, int64_t begin, int status, const std::string& extra = "") {
   return R"({"liveId":")" + id + R"(","appJoinVideoId":"room)" + id + R"(","appVodVideoId":"vod)" + id +
          R"(","teacherId":"T1","teacherName":"\u738b\u7267\u4e4b","title":"\u9996\u5e2d","descShort":"a\\r\\nb)"
-         "\n"
+         R"(\n)"
          R"(c",)" +
          U8(u8R"("liveTitle":"盘前早参","liveCode":"c1","beginTime":)") + std::to_string(begin) + R"(,"endTime":)" +
          std::to_string(begin + 1800000) + R"(,"liveStatus":)" + std::to_string(status) +
