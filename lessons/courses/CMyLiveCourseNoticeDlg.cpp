@@ -3,6 +3,7 @@
 #include "comm/util/ImageUtil.h"
 #include "lessons/courses/CourseGridLayout.h"
 #include "platform/win/gdi/CDC.h"
+#include "platform/win/timers.h"
 #include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinNames.h"
@@ -69,7 +70,7 @@ void CMyLiveCourseNoticeDlg::OnPaint() {
   if (!paint) return;
   const LiveNoticeStyle& s = LiveNoticeLook();
   // The countdowns move on once a minute from the first paint on.
-  if (!m_bTimerStarted) m_bTimerStarted = SetTimer(s.timerId, s.timerMs) != 0;
+  if (!m_bTimerStarted) m_bTimerStarted = win::SetShownTimer(GetSafeHwnd(), s.timerId, s.timerMs) != 0;
   CDC& dc = paint.dc();
   const CRect& client = paint.area();
   dc.FillSolidRect(&client, s.back);

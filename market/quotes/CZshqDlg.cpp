@@ -7,6 +7,7 @@
 #include "market/quotes/QuotesMessages.h"
 #include "market/trading/TradingReplies.h"
 #include "platform/win/gdi/CDC.h"
+#include "platform/win/timers.h"
 #include "session/ProcessObjects.h"
 #include "ui/BufferedPaint.h"
 #include "ui/KitTemplates.h"
@@ -25,7 +26,7 @@ BOOL CZshqDlg::OnInitDialog() {
   CDialogEx::OnInitDialog();
   m_keys.assign(std::begin(kIndexKeys), std::end(kIndexKeys));
   for (int d : {1, -1, 0}) LoadPngResource(m_arrows[ArrowSlot(d)], IndexArrowPicture(d));
-  SetTimer(INDEX_REFRESH_TIMER, m_nRefreshMs);
+  win::SetShownTimer(GetSafeHwnd(), INDEX_REFRESH_TIMER, m_nRefreshMs);
   return TRUE;
 }
 

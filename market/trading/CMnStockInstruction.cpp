@@ -9,6 +9,7 @@
 #include "market/trading/TradingMessages.h"
 #include "platform/win/gdi/CDC.h"
 #include "platform/win/message_core.h"
+#include "platform/win/timers.h"
 #include "session/ProcessObjects.h"
 
 CMnStockInstruction::CMnStockInstruction() : CFrameDlg(SummaryFrame(), 389) { m_strTitle = "操盘统计"; }
@@ -17,8 +18,8 @@ CMnStockInstruction::~CMnStockInstruction() { m_replyGuard.Disconnect(); }
 
 BOOL CMnStockInstruction::OnInitDialog() {
   CFrameDlg::OnInitDialog();
-  SetTimer(FUNDS_POLL_TIMER, 1000);
-  SetTimer(ACCOUNT_SYNC_TIMER, 500);
+  win::SetShownTimer(GetSafeHwnd(), FUNDS_POLL_TIMER, 1000);
+  win::SetShownTimer(GetSafeHwnd(), ACCOUNT_SYNC_TIMER, 500);
   return TRUE;
 }
 
@@ -37,7 +38,7 @@ void CMnStockInstruction::OnShowWindow(BOOL show, UINT status) {
   CFrameDlg::OnShowWindow(show, status);
   if (!show) return;
   QueryFunds();
-  SetTimer(ACCOUNT_SYNC_TIMER, 500);
+  win::SetShownTimer(GetSafeHwnd(), ACCOUNT_SYNC_TIMER, 500);
 }
 
 void CMnStockInstruction::OnTimer(UINT_PTR id) {
@@ -76,7 +77,7 @@ void CMnStockInstruction::TakeFunds(const FundsReply& reply) {
   if (HasProcessObjects()) TheNetAsk().SetPositions(m_positions, m_funds);
   Invalidate(FALSE);
   KillTimer(FUNDS_POLL_TIMER);
-  SetTimer(FUNDS_POLL_TIMER, 4000);
+  win::SetShownTimer(GetSafeHwnd(), FUNDS_POLL_TIMER, 4000);
 }
 
 std::vector<CMnStockInstruction::Line> CMnStockInstruction::Lines() const {

@@ -11,6 +11,7 @@
 #include "market/trading/TradingMessages.h"
 #include "platform/win/gdi/CDC.h"
 #include "platform/win/message_core.h"
+#include "platform/win/timers.h"
 #include "session/ProcessObjects.h"
 #include "ui/CMbDlg.h"
 #include "ui/KitTemplates.h"
@@ -63,7 +64,7 @@ BOOL CSubBuyDlg::OnInitDialog() {
     b.m_style.text = b.m_style.checkedText = s.label;
     b.Create(kFractions[i], WS_CHILD | WS_VISIBLE, none, this, IDC_HALF + i);
   }
-  SetTimer(ORDER_FORM_REFRESH_TIMER, 1500);
+  win::SetShownTimer(GetSafeHwnd(), ORDER_FORM_REFRESH_TIMER, 1500);
   CRect client;
   GetClientRect(&client);
   OnSize(0, client.Width(), client.Height());

@@ -11,6 +11,7 @@
 #include "market/trading/TradingReplies.h"
 #include "platform/win/gdi/CDC.h"
 #include "platform/win/message_core.h"
+#include "platform/win/timers.h"
 #include "session/ProcessObjects.h"
 
 CWdBuySell::CWdBuySell() : CFrameDlg(QuotePanelFrame(), 389) { m_strTitle = "当前行情"; }
@@ -19,7 +20,7 @@ CWdBuySell::~CWdBuySell() { m_replyGuard.Disconnect(); }
 
 BOOL CWdBuySell::OnInitDialog() {
   CFrameDlg::OnInitDialog();
-  SetTimer(QUOTE_REFRESH_TIMER, 3000);
+  win::SetShownTimer(GetSafeHwnd(), QUOTE_REFRESH_TIMER, 3000);
   return TRUE;
 }
 

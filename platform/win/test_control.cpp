@@ -13,6 +13,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/sys/debug_output.h"
@@ -20,6 +21,7 @@
 #include "platform/win/detail/window_bridge.h"
 #include "platform/win/message_core.h"
 #include "platform/win/single_instance.h"
+#include "platform/win/timers.h"
 #include "platform/win/tray.h"
 #include "platform/win/wnd.h"
 
@@ -83,6 +85,16 @@ std::string Answer(const std::string& line) {
       if (!wnd || (wnd->GetStyle() & WS_CHILD)) continue;
       out +=
           Number(w) + " " + std::to_string(IsWindowVisible(w) ? 1 : 0) + " " + Geometry(w) + " " + Hex(Text(w)) + ";";
+    }
+    return out;
+  }
+  if (command == "timers") {
+    std::string out;
+    for (const RunningTimer& t : RunningTimers()) {
+      CWnd* wnd = t.hwnd ? CWnd::FromHandle(t.hwnd) : nullptr;
+      out += Number(t.hwnd) + " " + std::to_string(t.id) + " " + std::to_string(t.periodMs) + " " +
+             std::to_string(t.ticks) + " " + std::to_string(t.hwnd && IsWindowVisible(t.hwnd) ? 1 : 0) + " " +
+             (wnd ? typeid(*wnd).name() : "-") + ";";
     }
     return out;
   }

@@ -9,6 +9,8 @@
 //   post <hwnd> <msg> <wparam> <lparam>   PostMessage; "ok" or "error"
 //   tray <hwnd>              its tray icons: "<id> <tip hex>;..." (empty: none)
 //   trayclick <hwnd> <id> <mouse message>  as the tray hands a click to the icon
+//   timers                   the running SetTimer timers: "<hwnd> <id> <ms> <ticks> <visible> <class>;..."
+//                            (the class as the compiler names its type): what wakes an idle client
 //   repaint <hwnd> <count>   invalidates and repaints the window at once, `count` times after one
 //                            warm-up; "<microseconds of all of them>" (the start-up benchmark's)
 // Titles and tips are GBK bytes in hex. The socket is the user's own: mode 0600 in a folder of

@@ -19,6 +19,7 @@
 #include "platform/win/detail/x11.h"
 #include "platform/win/gdi/gdi.h"
 #include "platform/win/screen.h"
+#include "platform/win/timers.h"
 #include "platform/win/wnd.h"
 
 using win::detail::CoreOf;
@@ -218,6 +219,10 @@ BOOL CWnd::SetWindowRgn(HRGN region, BOOL redraw) {
 int CWnd::GetWindowRgn(HRGN region) const { return ::GetWindowRgn(m_hWnd, region); }
 HRGN CWnd::GetWindowRgnHandle() const { return core_->region; }
 
+namespace {
+void SyncShownTimers(HWND changed, bool shown);
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Show states. Top-level windows are frameless, so the layer maximises and minimises them itself:
 // maximised fills the work area, minimised hides the widget while the window stays "visible".
@@ -232,6 +237,7 @@ BOOL CWnd::ShowWindow(int command) {
     if (visible) c.style |= WS_VISIBLE;
     else c.style &= ~WS_VISIBLE;
     if (changed) SendMessage(WM_SHOWWINDOW, visible ? TRUE : FALSE, 0);
+    if (changed && IsWindow(m_hWnd)) SyncShownTimers(m_hWnd, visible);
   };
   bool stateChanged = false;
   auto restore = [&]() {
@@ -716,9 +722,35 @@ BOOL CWnd::RedrawWindow(const RECT* rect, HRGN, UINT flags) {
 // the loop hands out; Qt does not re-enter a timer whose handler is still running.
 
 namespace {
-std::map<std::pair<HWND, UINT_PTR>, std::unique_ptr<QTimer>>& TimerTable() {
-  static std::map<std::pair<HWND, UINT_PTR>, std::unique_ptr<QTimer>> table;
+struct TimerSlot {
+  std::unique_ptr<QTimer> timer;
+  unsigned long long ticks = 0;
+  bool whileShown = false;  // stopped while its window is not visible (win::SetShownTimer)
+};
+std::map<std::pair<HWND, UINT_PTR>, TimerSlot>& TimerTable() {
+  static std::map<std::pair<HWND, UINT_PTR>, TimerSlot> table;
   return table;
+}
+
+bool WithinWindow(HWND hwnd, HWND ancestor) {
+  for (const WindowCore* c = CoreOf(hwnd); c; c = IsChildCore(*c) ? CoreOf(c->parent) : nullptr)
+    if (c->hwnd == ancestor) return true;
+  return false;
+}
+
+// A window shown or hidden takes its children with it: the shown-only timers of the whole tree
+// stop when it hides and start again when it shows. One shown with its parent never saw its own
+// show message, so it gets a tick at once to bring what it shows up to date.
+void SyncShownTimers(HWND changed, bool shown) {
+  for (auto& [key, slot] : TimerTable()) {
+    if (!slot.whileShown || !WithinWindow(key.first, changed)) continue;
+    if (!shown) {
+      slot.timer->stop();
+    } else if (!slot.timer->isActive() && IsWindowVisible(key.first)) {
+      slot.timer->start();
+      if (key.first != changed) ::PostMessage(key.first, WM_TIMER, key.second, 0);
+    }
+  }
 }
 }  // namespace
 
@@ -727,6 +759,28 @@ UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs, void (*timerProc)(HWND, UINT
 }
 
 BOOL CWnd::KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }
+
+namespace win {
+bool TimerRunning(HWND hwnd, UINT_PTR id) {
+  const auto it = TimerTable().find({hwnd, id});
+  return it != TimerTable().end() && it->second.timer->isActive();
+}
+
+UINT_PTR SetShownTimer(HWND hwnd, UINT_PTR id, UINT elapseMs) {
+  if (!hwnd || !::SetTimer(hwnd, id, elapseMs, nullptr)) return 0;
+  TimerSlot& slot = TimerTable()[{hwnd, id}];
+  slot.whileShown = true;
+  if (!IsWindowVisible(hwnd)) slot.timer->stop();
+  return id;
+}
+
+std::vector<RunningTimer> RunningTimers() {
+  std::vector<RunningTimer> out;
+  for (const auto& [key, slot] : TimerTable())
+    if (slot.timer->isActive()) out.push_back({key.first, key.second, slot.timer->interval(), slot.ticks});
+  return out;
+}
+}  // namespace win
 
 namespace win::detail {
 void KillTimersOfWindow(HWND hwnd) {
@@ -741,12 +795,18 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, void (*timerProc)(HWND,
   static UINT_PTR nextFree = 0x7F00;
   if (!hwnd && id == 0) id = ++nextFree;
   auto& slot = TimerTable()[{hwnd, id}];
-  if (!slot) {
-    slot = std::make_unique<QTimer>();
+  slot.whileShown = false;
+  if (!slot.timer) {
+    slot.timer = std::make_unique<QTimer>();
     // Qt's default coarse timers may fire up to 5 % early; callers treat periods as deadlines.
-    slot->setTimerType(Qt::PreciseTimer);
-    QObject::connect(slot.get(), &QTimer::timeout, [hwnd, id, timerProc]() {
+    slot.timer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(slot.timer.get(), &QTimer::timeout, [hwnd, id, timerProc, s = &slot]() {
+      ++s->ticks;
       if (hwnd && !IsWindow(hwnd)) return;
+      if (s->whileShown && !IsWindowVisible(hwnd)) {
+        s->timer->stop();  // hidden some way that sent no show message: started again when shown
+        return;
+      }
       const auto tick = static_cast<DWORD>(QDateTime::currentMSecsSinceEpoch());
       MSG m{hwnd, WM_TIMER, id, reinterpret_cast<LPARAM>(timerProc), tick, {}};
       if (hwnd && WindowSystem::PreTranslate(m)) return;
@@ -755,7 +815,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, void (*timerProc)(HWND,
     });
   }
   // Windows raises periods below 10 ms to 10 ms; an existing id restarts with the new period.
-  slot->start(static_cast<int>(std::max<UINT>(elapseMs, 10)));
+  slot.timer->start(static_cast<int>(std::max<UINT>(elapseMs, 10)));
   return id;
 }
 

@@ -16,6 +16,7 @@
 #include "market/trading/account/AccountMessages.h"
 #include "platform/win/gdi/CDC.h"
 #include "platform/win/message_core.h"
+#include "platform/win/timers.h"
 #include "session/ProcessObjects.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinNames.h"
@@ -52,7 +53,7 @@ BOOL CMnClassRandDlg::OnInitDialog() {
   m_pageDlg.ShowWindow(SW_SHOW);
   m_comboBox.Create(this);
   m_comboBox.ShowWindow(SW_SHOW);
-  SetTimer(ACCOUNT_SYNC_TIMER, 500);
+  win::SetShownTimer(GetSafeHwnd(), ACCOUNT_SYNC_TIMER, 500);
   FillChooser();
   for (int i = 0; i < 4; ++i) {
     LoadPngResource(m_rankPictures[i], kRankPictureIds[i]);
@@ -100,7 +101,7 @@ void CMnClassRandDlg::SetMode(int mode) {
     if (m_comboBox.GetSafeHwnd()) m_comboBox.ShowWindow(SW_HIDE);
   }
   m_block = {};
-  SetTimer(ACCOUNT_SYNC_TIMER, 500);
+  win::SetShownTimer(GetSafeHwnd(), ACCOUNT_SYNC_TIMER, 500);
   QueryRanking({});
   Invalidate(FALSE);
 }

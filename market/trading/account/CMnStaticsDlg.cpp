@@ -8,6 +8,7 @@
 #include "market/trading/account/AccountMessages.h"
 #include "platform/win/gdi/CDC.h"
 #include "platform/win/message_core.h"
+#include "platform/win/timers.h"
 #include "session/ProcessObjects.h"
 #include "ui/KitTemplates.h"
 #include "ui/SkinNames.h"
@@ -32,8 +33,8 @@ BOOL CMnStaticsDlg::OnInitDialog() {
                            ID_VIEW_POSITIONS);
   m_pViewPositions->m_style.text = palette::white;
   LayOutViewPositions();
-  SetTimer(STATISTICS_POLL_TIMER, 4000);
-  SetTimer(ACCOUNT_SYNC_TIMER, 500);
+  win::SetShownTimer(GetSafeHwnd(), STATISTICS_POLL_TIMER, 4000);
+  win::SetShownTimer(GetSafeHwnd(), ACCOUNT_SYNC_TIMER, 500);
   return TRUE;
 }
 
@@ -76,7 +77,7 @@ void CMnStaticsDlg::ResetFigures() {
   m_dMarketValue = 0;
   m_funds = {};
   m_block = {};
-  SetTimer(ACCOUNT_SYNC_TIMER, 500);
+  win::SetShownTimer(GetSafeHwnd(), ACCOUNT_SYNC_TIMER, 500);
   LayOutViewPositions();
   Invalidate(FALSE);
 }

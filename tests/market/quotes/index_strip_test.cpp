@@ -14,6 +14,8 @@
 
 #include "market/quotes/CZshqDlg.h"
 #include "market/quotes/IndexStrip.h"
+#include "market/quotes/QuotesMessages.h"
+#include "platform/win/timers.h"
 #include "tests/comm/trading/trading_support.h"
 #include "tests/platform/win/windows/window_test_support.h"
 #include "tests/support/exchange_session.h"
@@ -152,6 +154,27 @@ TEST_F(IndexStrip, ShowingAsksOnceAndTheTimerAsksAgainWhileVisible) {
   ASSERT_TRUE(strip->Create(CZshqDlg::IDD, &frame));
   const std::size_t shown = Requests();
   EXPECT_TRUE(WaitRequests(shown + 3, 3000));
+}
+
+// Hidden itself or with the main window, the strip's timer stands still; shown with the main
+// window it asks at once (the period here is a minute), shown itself its show handler asks.
+TEST_F(IndexStrip, ItsTimerStandsStillWhileTheStripOrTheMainWindowIsHidden) {
+  Start();
+  OpenStrip(true, 60000);
+  const HWND h = strip->GetSafeHwnd();
+  EXPECT_TRUE(win::TimerRunning(h, INDEX_REFRESH_TIMER));
+  for (CWnd* hidden : {static_cast<CWnd*>(strip.get()), static_cast<CWnd*>(&frame)}) {
+    SCOPED_TRACE(hidden == &frame ? "the main window" : "the strip");
+    const std::size_t before = Requests();
+    hidden->ShowWindow(SW_HIDE);
+    EXPECT_FALSE(win::TimerRunning(h, INDEX_REFRESH_TIMER));
+    vqtest::PumpFor(200);
+    EXPECT_EQ(Requests(), before);
+    hidden->ShowWindow(SW_SHOW);
+    EXPECT_TRUE(win::TimerRunning(h, INDEX_REFRESH_TIMER));
+    EXPECT_TRUE(WaitAnswered(before + 1)) << "shown again with figures as old as the hiding";
+    EXPECT_EQ(Requests(), before + 1);
+  }
 }
 
 // -- replies ------------------------------------------------------------------------------------

@@ -25,6 +25,7 @@
 #include "market/trading/TradingMessages.h"
 #include "market/trading/account/AccountMessages.h"
 #include "platform/win/message_core.h"
+#include "platform/win/timers.h"
 #include "session/ProcessObjects.h"
 #include "tests/comm/trading/trading_support.h"
 #include "tests/platform/win/windows/window_test_support.h"
@@ -146,6 +147,11 @@ class AccountPage : public testing::Test {
         timeoutMs);
   }
 
+  void SwitchAccountTab(int tab, CWnd* page) {
+    view->m_tabDlg.PostMessage(WM_BUTTON_NOTIFY, 0, tab);
+    ASSERT_TRUE(vqtest::PumpUntil([&] { return view->VisiblePage() == page; }, 3000)) << tab;
+  }
+
   void SwitchAccount(int id) {
     view->m_tabDlg.PostMessage(WM_BUTTON_NOTIFY, 0, id);
     vqtest::PumpUntilIdle(300);
@@ -218,6 +224,37 @@ TEST_F(AccountPage, ShortcutsAndViewPositionsOpenTheirPagesAndMarkTheTab) {
     ASSERT_TRUE(vqtest::PumpUntil([&] { return view->VisiblePage() == c.page; }, 3000)) << c.tab;
     EXPECT_TRUE(vqtest::PumpUntil([&] { return view->m_tabDlg.CheckedTab() == c.tab; }, 3000)) << c.tab;
   }
+}
+
+// The panels' polls and redraws run only on the page that shows: the account page's stand still
+// while the buy page shows and the other way round, and the statistics ask for fresh figures as
+// soon as their page is back (their poll is four seconds).
+TEST_F(AccountPage, PollsStandStillOnThePageThatIsNotShown) {
+  Start();
+  OpenView();
+  CMnStaticsDlg& stats = Page().m_staticsDlg;
+  ASSERT_TRUE(vqtest::PumpUntil([&] { return stats.Block().status == 1; }, 8000));
+  CTradePageDlg& buy = view->m_buyDlg;
+  const std::pair<CWnd*, UINT_PTR> accountTimers[] = {{&stats, STATISTICS_POLL_TIMER}};
+  const std::pair<CWnd*, UINT_PTR> buyTimers[] = {{&buy.m_orderForm, ORDER_FORM_REFRESH_TIMER},
+                                                  {&buy.m_summary, FUNDS_POLL_TIMER},
+                                                  {&buy.m_quotePanel, QUOTE_REFRESH_TIMER}};
+  auto expectRunning = [](const auto& timers, bool running) {
+    for (const auto& [wnd, id] : timers) EXPECT_EQ(win::TimerRunning(wnd->GetSafeHwnd(), id), running) << id;
+  };
+  expectRunning(accountTimers, true);
+  expectRunning(buyTimers, false);
+
+  SwitchAccountTab(ID_TAB_BUY, &buy);
+  expectRunning(accountTimers, false);
+  expectRunning(buyTimers, true);
+
+  const std::size_t before = Packets(*trade, CMD_QUERY_FUNDS).size();
+  SwitchAccountTab(ID_TAB_ACCOUNT, &Page());
+  expectRunning(accountTimers, true);
+  expectRunning(buyTimers, false);
+  EXPECT_TRUE(vqtest::PumpUntil([&] { return Packets(*trade, CMD_QUERY_FUNDS).size() > before; }, 1500))
+      << "the statistics came back with the figures of before";
 }
 
 // The statistics' last row narrows 查看持仓 while it leaves the button less than its width (the

@@ -1,9 +1,11 @@
 // Windows: creation and destruction, geometry, show states, text, styles, z-order, timers, focus.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <chrono>
 #include <map>
 
 #include "platform/win/screen.h"
+#include "platform/win/timers.h"
 #include "platform/win/wnd.h"
 #include "tests/platform/win/windows/window_test_support.h"
 
@@ -336,3 +338,70 @@ TEST(WindowFocus, SetFocusSendsKillThenSetWithTheOtherHandle) {
 }
 
 }  // namespace
+
+// A shown-only timer stands still while its window or a parent is hidden, whichever way it was
+// hidden, and runs again when the window can be seen; one shown with its parent gets a tick at
+// once, one shown itself refreshes in its own show handler.
+TEST(WindowTimers, AShownTimerStandsStillWhileItsWindowCannotBeSeen) {
+  Recorder top, page;
+  ASSERT_TRUE(top.CreateTop(0, 0, 200, 100));
+  ASSERT_TRUE(page.CreateChild(top, 0, 0, 100, 100, 1, WS_VISIBLE));
+  top.ShowWindow(SW_SHOW);
+  ASSERT_EQ(win::SetShownTimer(page.m_hWnd, 5, 40), 5U);
+  EXPECT_TRUE(win::TimerRunning(page.m_hWnd, 5));
+
+  struct Case {
+    const char* what;
+    Recorder* hidden;
+    bool catchUpTick;
+  };
+  for (const Case& c : {Case{"the page itself", &page, false}, Case{"its parent", &top, true}}) {
+    SCOPED_TRACE(c.what);
+    c.hidden->ShowWindow(SW_HIDE);
+    EXPECT_FALSE(win::TimerRunning(page.m_hWnd, 5));
+    page.Clear();
+    wintest::Pump(150);
+    EXPECT_EQ(page.Count(WM_TIMER), 0) << "a hidden window's timer ticked";
+    c.hidden->ShowWindow(SW_SHOW);
+    EXPECT_TRUE(win::TimerRunning(page.m_hWnd, 5));
+    wintest::Pump(10);
+    EXPECT_EQ(page.Count(WM_TIMER), c.catchUpTick ? 1 : 0);
+    wintest::Pump(120);
+    EXPECT_GE(page.Count(WM_TIMER), 2);
+  }
+
+  // Shown again while its parent is hidden: it still cannot be seen, so it stays still.
+  top.ShowWindow(SW_HIDE);
+  page.ShowWindow(SW_HIDE);
+  page.ShowWindow(SW_SHOW);
+  EXPECT_FALSE(win::TimerRunning(page.m_hWnd, 5));
+
+  // Set while hidden: it waits for the window to show.
+  ASSERT_EQ(win::SetShownTimer(page.m_hWnd, 6, 40), 6U);
+  EXPECT_FALSE(win::TimerRunning(page.m_hWnd, 6));
+  top.ShowWindow(SW_SHOW);
+  EXPECT_TRUE(win::TimerRunning(page.m_hWnd, 6));
+
+  // An ordinary timer runs hidden, and SetTimer on a shown-only id makes it ordinary.
+  page.SetTimer(7, 40);
+  page.SetTimer(6, 40);
+  top.ShowWindow(SW_HIDE);
+  EXPECT_TRUE(win::TimerRunning(page.m_hWnd, 7));
+  EXPECT_TRUE(win::TimerRunning(page.m_hWnd, 6));
+  EXPECT_FALSE(win::TimerRunning(page.m_hWnd, 5));
+  EXPECT_TRUE(page.KillTimer(5)) << "a timer standing still is still there to kill";
+}
+
+// What the test control line lists: every running timer with its period and ticks so far.
+TEST(WindowTimers, RunningTimersListsPeriodsAndTicks) {
+  Recorder r;
+  ASSERT_TRUE(r.CreateTop(0, 0, 10, 10));
+  r.SetTimer(3, 20);
+  wintest::Pump(100);
+  const auto all = win::RunningTimers();
+  const auto it =
+      std::find_if(all.begin(), all.end(), [&](const win::RunningTimer& t) { return t.hwnd == r.m_hWnd && t.id == 3; });
+  ASSERT_NE(it, all.end());
+  EXPECT_EQ(it->periodMs, 20);
+  EXPECT_GE(it->ticks, 2U);
+}
