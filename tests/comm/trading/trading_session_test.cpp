@@ -3,13 +3,11 @@
 // stock-name cache, modes, contest dates and replies too short for their layout.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdarg>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -22,44 +20,13 @@
 #include "comm/trading/CNetAsk.h"
 #include "comm/trading/TradeDate.h"
 #include "tests/comm/trading/trading_support.h"
+#include "tests/support/open_hold.h"
 #include "tests/support/pump.h"
 #include "tests/support/recorder_window.h"
 #include "tests/support/temp_dir.h"
 
 using namespace trading_test;
 using namespace std::chrono_literals;
-
-// A reader of the name file held inside its open of it until the gate opens: this program's own
-// open() stands in front of the C library's (a pipe no longer holds it: only a plain file is read).
-namespace {
-std::mutex g_heldMutex;
-std::string g_heldPath;  // guarded by g_heldMutex
-std::atomic<bool> g_holding{false}, g_held{false};
-}  // namespace
-
-extern "C" int open(const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (flags & O_CREAT) {
-    va_list args;
-    va_start(args, flags);
-    mode = static_cast<mode_t>(va_arg(args, int));
-    va_end(args);
-  }
-  using Open = int (*)(const char*, int, ...);
-  static const auto real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "open"));
-  if (g_holding) {
-    bool match;
-    {
-      std::lock_guard<std::mutex> lock(g_heldMutex);
-      match = g_heldPath == path;
-    }
-    if (match) {
-      g_held = true;
-      while (g_holding) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  }
-  return real(path, flags, mode);
-}
 
 namespace {
 
@@ -452,16 +419,12 @@ TEST_F(TradingSession, ThousandRecordsOrStaleFileAskAgainAndServeTheFileMeanwhil
 TEST_F(TradingSession, ANameFileReadDuringTheReplyNeverReplacesTheReplysTable) {
   Start({}, {}, false);  // no file yet: the start-up request waits for the servers
   const std::string path = dir.File("stockname.data");
-  {
-    std::lock_guard<std::mutex> lock(g_heldMutex);
-    g_heldPath = path;
-  }
-  g_holding = true;
+  vqtest::HoldOpensOf(path);
   std::thread lookup([&] {
     StockNameRecord r;
     ask->FindStockName(r, 600000);  // empty table: reads the file, and is held in it
   });
-  ASSERT_TRUE(WaitFor([&] { return g_held.load(); })) << "the lookup opens the file";
+  ASSERT_TRUE(WaitFor([&] { return vqtest::AnOpenIsHeld(); })) << "the lookup opens the file";
   Connect();
   ASSERT_TRUE(WaitPackets(*trade, CMD_QUERY_STOCK_NAMES, 1));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the reply arrives meanwhile
@@ -483,7 +446,7 @@ TEST_F(TradingSession, ANameFileReadDuringTheReplyNeverReplacesTheReplysTable) {
     std::fclose(f);
     ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
   }
-  g_holding = false;  // the lookup reads the older table now
+  vqtest::ReleaseHeldOpens();  // the lookup reads the older table now
   lookup.join();
 
   StockNameRecord r;

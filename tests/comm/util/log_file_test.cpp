@@ -1,7 +1,6 @@
 // log.txt: the line format, appending, the empty text and the cut of a long text.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +8,6 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
-#include <cstdarg>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -18,6 +16,7 @@
 #include <vector>
 
 #include "comm/util/LogFile.h"
+#include "tests/support/open_hold.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -80,44 +79,18 @@ TEST_F(LogFile, LongTextIsCutButTheLineStillEnds) {
   EXPECT_EQ(text.substr(nl + 1 + 19), "next\n");
 }
 
-// The first writer is held inside its open of log.txt until the gate opens: this program's own
-// open() stands in front of the C library's (a pipe no longer holds it: the log takes only a
-// plain file).
-std::atomic<bool> g_holdLog{false};
-std::atomic<bool> g_heldInOpen{false};
-
-}  // namespace
-
-extern "C" int open(const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (flags & O_CREAT) {
-    va_list args;
-    va_start(args, flags);
-    mode = static_cast<mode_t>(va_arg(args, int));
-    va_end(args);
-  }
-  using Open = int (*)(const char*, int, ...);
-  static const auto real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "open"));
-  if (g_holdLog && std::strcmp(path, "log.txt") == 0) {
-    g_heldInOpen = true;
-    while (g_holdLog) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return real(path, flags, mode);
-}
-
-namespace {
-
 // The first writer stays inside its open of the file; a second writer must wait for it, even
 // when log.txt has been replaced by another file meanwhile.
 TEST_F(LogFile, ASecondWriterWaitsForTheLineBeingWritten) {
   { std::ofstream old("old.txt"); }
   ASSERT_EQ(link("old.txt", "log.txt"), 0);
-  g_holdLog = true;
+  // The first writer is held inside its open of log.txt until the test lets it go.
+  vqtest::HoldOpensOf("log.txt");
   std::thread first([] { WriteLog("first"); });
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!g_heldInOpen && std::chrono::steady_clock::now() < deadline)
+  while (!vqtest::AnOpenIsHeld() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  ASSERT_TRUE(g_heldInOpen);
+  ASSERT_TRUE(vqtest::AnOpenIsHeld());
   { std::ofstream plain("plain.txt"); }
   ASSERT_EQ(std::rename("plain.txt", "log.txt"), 0);
   std::atomic<bool> secondDone{false};
@@ -127,7 +100,7 @@ TEST_F(LogFile, ASecondWriterWaitsForTheLineBeingWritten) {
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_FALSE(secondDone) << "two writers were inside the log at once";
-  g_holdLog = false;  // lets the first write end
+  vqtest::ReleaseHeldOpens();  // lets the first write end
   first.join();
   second.join();
   const std::string text = Contents();
