@@ -60,6 +60,9 @@ struct UrlParts {
 };
 
 std::optional<UrlParts> SplitUrl(std::string_view url) {
+  // A url holds no control character: one in its path would become the cookie's default path and
+  // break the store's line of it.
+  if (!CleanText(url)) return std::nullopt;
   UrlParts parts;
   const std::string lower = Lower(url.substr(0, std::min<std::size_t>(url.size(), 8)));
   if (lower.rfind("http://", 0) == 0) {

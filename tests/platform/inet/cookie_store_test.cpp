@@ -167,6 +167,8 @@ TEST_F(CookieStore, WhatTheSetterKeeps) {
       {"http://www.jilan.example", nullptr, "no equals sign", false, "", false, ""},
       {"ftp://www.jilan.example", nullptr, "m=12", false, "", false, ""},
       {"www.jilan.example", nullptr, "n=13", false, "", false, ""},
+      {"http://www.jilan.example/a\r=b/page", nullptr, "o=14", false, "", false, ""},  // its default path
+      {"http://www.jilan.example/a\tb/page", nullptr, "p=15", false, "", false, ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(InternetSetCookieA(c.url, c.name, c.data), c.ok) << c.data;
