@@ -30,7 +30,7 @@ TRADING = seeds_of("trading_reply")
 TRADING_FRAME = {
     "one_frame": b"\0" + frame(TRADING["account_block"]),
     "two_frames": b"\0" + frame(TRADING["stock_names"]) + frame(TRADING["contest"]),
-    "in_pieces": b"\x01" + frame(TRADING["stock_names"]) + frame(TRADING["contest"]),
+    "split_across_reads": b"\x01" + frame(TRADING["stock_names"]) + frame(TRADING["contest"]),
     "large_frame": b"\x40" + frame(b"\x01" * 30000) + frame(b"x"),
     "over_the_bound": b"\0" + frame(b"x") + frame(b"")[:20] + struct.pack("<II", 40001, 0),
     "wrong_magic_after_one": b"\0" + frame(b"one") + frame(b"two", magic=b"qzt2015\0"),

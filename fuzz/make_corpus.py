@@ -129,7 +129,7 @@ USAGE_SEEDS = {
     "zlib_damaged": b"\0" + usage_frame(SEEDS["reply"], compress=True)[:-3],
     "bare_table": b"\0" + SEEDS["batch_then_envelope"],
     "wrong_magic": b"\0" + b"kfb60834" + usage_frame(SEEDS["reply"])[8:],
-    "frames_in_pieces": b"\2" + usage_frame(SEEDS["reply"]) + usage_frame(SEEDS["module_event"], compress=True),
+    "frames_split_across_reads": b"\2" + usage_frame(SEEDS["reply"]) + usage_frame(SEEDS["module_event"], compress=True),
     "zero_length_then_frame": b"\0" + usage_frame(b"") + usage_frame(SEEDS["reply"]),
     "over_the_bound": b"\0" + usage_frame(SEEDS["reply"]) + b"qzt2015\0" + struct.pack("<IIIII", 0, 0, 0, 65537, 0),
     "unknown_method": b"\0" + b"qzt2015\0" + struct.pack("<IIIII", 0x02000000, 0, 0, 3, 3) + b"abc" +
